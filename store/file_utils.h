@@ -1,0 +1,26 @@
+#pragma once
+// File utilities shared by the views and scans: may an output file be overwritten, the sorted recursive
+// listing every store scan uses, and one-key writes to the settings file.
+#include <string>
+#include <vector>
+
+namespace kelto {
+
+// True when the file exists but cannot be opened for reading; false when missing or readable. Never throws.
+bool IsFileInUse(const std::string& file_name);
+
+// Clears `list`, then CollectFiles. Paths are folder + name with one "/" between; entries in byte order
+// of their names, depth first (a subfolder's files stand where the subfolder was met). The same mask
+// selects files and the subfolders entered ("*.*" or "" enters every subfolder).
+void ListFiles(const std::string& folder, std::vector<std::string>& list, const std::string& mask, bool recurse = true);
+void CollectFiles(const std::string& folder, std::vector<std::string>& list, const std::string& mask, bool recurse = true);
+
+// Matches a file name against a mask with "*" and "?" (ASCII case-insensitive, as the listing did).
+bool MatchesMask(const std::string& name, const std::string& mask);
+
+// One key of AppDir + "kelto2.ini", created when missing. Raises FileError when it cannot be written.
+void WriteSettingString(const std::string& section, const std::string& key, const std::string& value);
+// One key read from AppDir + "kelto2.ini"; "" when missing.
+std::string ReadSettingString(const std::string& section, const std::string& key);
+
+}  // namespace kelto

@@ -1,0 +1,140 @@
+#pragma once
+// The store frame: record kinds, record buffers and their copy-in, the stored-line rule, field layouts as
+// data, and the upsert that puts a line into its file.
+//
+// A stored line is a JV-Data record without its two-character id, every field cut at its first NUL,
+// trimmed of half- and full-width spaces and left-justified to its width, ended by CR LF.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kelto {
+
+// ---- kinds ----------------------------------------------------------------------------------------------
+
+struct KindInfo {
+  std::string_view kind;  // "RA"; previous layouts are "UMOld", "BROld", "HNOld", "SKOld", "CKOld"
+  int record_length;      // JV-Data bytes, id and CR LF included
+  int line_length;        // stored bytes, CR LF included (0: not stored as a line)
+};
+// nullptr for an unknown kind.
+const KindInfo* FindKind(std::string_view kind);
+const std::vector<KindInfo>& AllKinds();
+
+// ---- record buffers -------------------------------------------------------------------------------------
+
+// One buffer per JV-Data kind holding the last record copied in, byte for byte (size = record length).
+extern std::string RecordTK, RecordRA, RecordSE, RecordHR, RecordO1, RecordO2, RecordO3, RecordO4, RecordO5,
+    RecordO6, RecordWF, RecordUM, RecordKS, RecordCH, RecordBR, RecordBN, RecordHN, RecordSK, RecordHY,
+    RecordCK, RecordRC, RecordHC, RecordWH, RecordWE, RecordAV, RecordJC, RecordTC, RecordCC;
+extern std::string RecordUMOld, RecordBROld, RecordHNOld, RecordSKOld, RecordCKOld;
+// Refills every buffer with NUL bytes at its kind's record length (start-up and tests).
+void ResetRecordBuffers();
+// The buffer of a kind ("RA", "UMOld", ...); nullptr for an unknown kind.
+std::string* RecordBuffer(std::string_view kind);
+
+// ---- copy-in --------------------------------------------------------------------------------------------
+
+// Copies the first `size` bytes of a record (CP932 bytes as the data control delivered them) into the
+// kind's buffer: never more than the data holds or the buffer holds. The rest of the buffer is cleared
+// (NUL) first, so a short record never carries fields of the previous one. False for an unknown kind or
+// a negative size.
+bool CopyRecord(std::string_view kind, std::string_view data, int size);
+// A wide-string source (UTF-16): converted to CP932 here, the one place that does so; false when the
+// conversion fails.
+bool CopyRecordWide(std::string_view kind, std::u16string_view data, int size);
+
+// Named members, one per buffer (CopyRecordTK fills RecordTK ...), all CopyRecord underneath.
+bool CopyRecordTK(std::string_view data, int size);
+bool CopyRecordRA(std::string_view data, int size);
+bool CopyRecordSE(std::string_view data, int size);
+bool CopyRecordHR(std::string_view data, int size);
+bool CopyRecordO1(std::string_view data, int size);
+bool CopyRecordO2(std::string_view data, int size);
+bool CopyRecordO3(std::string_view data, int size);
+bool CopyRecordO4(std::string_view data, int size);
+bool CopyRecordO5(std::string_view data, int size);
+bool CopyRecordO6(std::string_view data, int size);
+bool CopyRecordWF(std::string_view data, int size);
+bool CopyRecordUM(std::string_view data, int size);
+bool CopyRecordKS(std::string_view data, int size);
+bool CopyRecordCH(std::string_view data, int size);
+bool CopyRecordBR(std::string_view data, int size);
+bool CopyRecordBN(std::string_view data, int size);
+bool CopyRecordHN(std::string_view data, int size);
+bool CopyRecordSK(std::string_view data, int size);
+bool CopyRecordHY(std::string_view data, int size);
+bool CopyRecordCK(std::string_view data, int size);
+bool CopyRecordRC(std::string_view data, int size);
+bool CopyRecordHC(std::string_view data, int size);
+bool CopyRecordWH(std::string_view data, int size);
+bool CopyRecordWE(std::string_view data, int size);
+bool CopyRecordAV(std::string_view data, int size);
+bool CopyRecordJC(std::string_view data, int size);
+bool CopyRecordTC(std::string_view data, int size);
+bool CopyRecordCC(std::string_view data, int size);
+bool CopyRecordUMOld(std::string_view data, int size);
+bool CopyRecordBROld(std::string_view data, int size);
+bool CopyRecordHNOld(std::string_view data, int size);
+bool CopyRecordSKOld(std::string_view data, int size);
+bool CopyRecordCKOld(std::string_view data, int size);
+
+// ---- layouts as data ------------------------------------------------------------------------------------
+
+// A field an extractor hands out by name: `length` bytes from `start` (1-based, in the stored line).
+// Repeated items: item i (0-based, i < count) starts at start + i * stride.
+struct FieldSpec {
+  std::string_view name;
+  int start;
+  int length;
+  int count = 1;
+  int stride = 0;
+};
+
+struct KindLayout {
+  std::string_view kind;
+  int record_length;
+  int line_length;
+  // The stored units in record order, after the two-character id: the width of each unit as the record
+  // holds it. Each unit is cut at NUL, TrimSpaces'd and PadRight'ed to its width.
+  std::vector<int> units;
+  std::vector<FieldSpec> fields;
+
+  // The field of `name` (item `index`) from a stored line, exactly as stored (trailing spaces kept);
+  // "" for a name the layout does not have or an index out of range. Lookup is by a hash built once.
+  std::string Get(std::string_view line, std::string_view name, int index = 0) const;
+  const FieldSpec* Find(std::string_view name) const;
+
+ private:
+  mutable std::vector<std::pair<std::string_view, int>> sorted_;  // name -> index into fields, built once
+};
+
+// Builds the stored line (CR LF included) from a record laid out by `units`, starting at record byte 3.
+std::string BuildStoredLine(std::string_view record, const std::vector<int>& units);
+// One unit: bytes up to the first NUL, TrimSpaces, PadRight(width).
+std::string StoredField(std::string_view raw, int width);
+
+// ---- writing --------------------------------------------------------------------------------------------
+
+struct KeyRange {
+  int start;   // 1-based, in the stored line
+  int length;
+};
+
+// Completes a merging kind's new line from the matched block (nullptr: nothing matched).
+using MergeHook = std::function<void(std::string& new_line, const std::string* matched_block)>;
+
+// Replaces the first line of the file whose key bytes equal those of `line`, in place; else appends.
+// `key` empty: append mode (HC). Creates the file's folder levels when missing. The line length is the
+// length of `line` (checked by the caller against its kind). A file whose size is not a multiple of the
+// line length has a damaged tail: a new line goes to the last whole-line boundary. A short write puts
+// back what was there and raises FileError.
+void UpsertStoredLine(const std::string& path, const std::string& line, const std::vector<KeyRange>& key,
+                      const MergeHook& merge = nullptr);
+
+// Records skipped because a key piece failed its check (never written elsewhere). Reset by tests.
+extern std::int64_t SkippedKeyRecords;
+
+}  // namespace kelto

@@ -1,0 +1,118 @@
+#pragma once
+// Small stateless text, number and date helpers shared by the whole program.
+// Every text is CP932 bytes; positions are 1-based and count bytes (a full-width character takes two).
+// Nothing here throws: a text that is not a number takes the default the caller names.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kelto {
+
+// ---- substrings and trimming ---------------------------------------------------------------------------
+
+// Bytes from..from+len-1 (1-based) of s; shorter or empty past the end, never throws. from < 1 counts from 1.
+std::string Copy(std::string_view s, int from, int len);
+
+// Half-width spaces (0x20) and full-width spaces (81 40) at the start / end / both ends. Byte-wise (see the
+// trailing rule in TrimRightSpaces). Tabs and other control bytes stay.
+std::string TrimLeftSpaces(std::string_view s);
+std::string TrimRightSpaces(std::string_view s);
+std::string TrimSpaces(std::string_view s);
+
+// The standard trim: removes bytes 0x00-0x20 at both ends (the full-width space stays).
+std::string Trim(std::string_view s);
+std::string TrimLeft(std::string_view s);
+std::string TrimRight(std::string_view s);
+
+// TrimSpaces, then spaces appended (PadRight) or put in front (PadLeft) up to width bytes; never cuts.
+std::string PadRight(std::string_view s, int width);
+std::string PadLeft(std::string_view s, int width);
+
+// Every occurrence of old_pattern, left to right, without overlap; inserted text is not searched again.
+std::string ReplaceAll(std::string_view text, std::string_view old_pattern, std::string_view new_pattern);
+
+// ---- numbers --------------------------------------------------------------------------------------------
+
+// "Read as a number": optional leading spaces, optional sign, decimal digits, nothing after.
+// Otherwise `def`. Out-of-range values also give `def`.
+int StrToIntDef(std::string_view s, int def);
+std::int64_t StrToInt64Def(std::string_view s, std::int64_t def);
+// True and the value when s reads as an integer by the rule above.
+bool TryStrToInt(std::string_view s, int& out);
+// A real number with "." only (C locale, never the process locale): optional leading spaces, sign, digits,
+// optional fraction and exponent, nothing after. Otherwise `def`.
+double StrToFloatDef(std::string_view s, double def);
+bool TryStrToFloat(std::string_view s, double& out);
+
+// Decimal text of an integer (no locale).
+std::string IntToStr(std::int64_t v);
+
+// Half away from zero: X + 0.5 (or X - 0.5 below 0) truncated toward zero. Callers pick the precision
+// of X (float, double or long double) as their rule says.
+int RoundOff(long double x);
+std::int64_t RoundOff64(long double x);
+
+// x written with exactly `decimals` fraction digits, rounded half away from zero first (never via printf
+// rounding). FormatFixed(0.0625, 3) == "0.063".
+std::string FormatFixed(long double x, int decimals);
+
+// NumberText read as a real number (0 when not a number) with "," between groups of three integer digits,
+// exactly `decimals` fraction digits, at most 15 significant digits, leading "-" when negative.
+std::string FormatThousands(std::string_view number_text, int decimals);
+
+// Value of a decimal text times 10^digits, without floating-point rounding (see the header of each rule):
+// negative or non-number gives 0; the fraction is cut or filled to `digits` characters.
+std::int64_t DecimalTextToScaledInt(std::string_view text, int digits);
+
+// ---- times ----------------------------------------------------------------------------------------------
+
+// A race time M SS T (1343 = 1:34.3) as tenths of a second. Blank times give negative results
+// (four spaces -60100, empty -100); callers treat those as missing.
+int TimeToTenths(std::string_view time_text);
+
+// Tenths written as "A.B" ("0123" -> "12.3"); "0.0" and blank times give "計不".
+std::string TenthsText(std::string_view tenths);
+
+// ---- dates ----------------------------------------------------------------------------------------------
+
+struct DateTime {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+};
+
+// The program's clock. Tests replace it with SetClockForTests; nullptr restores the system clock.
+DateTime Now();
+void SetClockForTests(DateTime (*clock)());
+
+// YYYY<sep>MM<sep>DD (year at least four digits).
+std::string FormatDateSep(const DateTime& d, std::string_view separator);
+// FormatDateSep, a space, then hh:nn:ss.
+std::string FormatDateTimeSep(const DateTime& d, std::string_view separator);
+// YYYYMMDD.
+std::string DateToYmd(const DateTime& d);
+
+// Civil-day arithmetic on YYYYMMDD texts. ParseYmd is false for a blank or impossible date.
+bool ParseYmd(std::string_view ymd, DateTime& out);
+bool IsValidDate(int year, int month, int day);
+// Days from 1970-01-01 (proleptic Gregorian); valid dates only.
+std::int64_t DaysFromCivil(int year, int month, int day);
+DateTime CivilFromDays(std::int64_t days);
+// YYYYMMDD of ymd shifted by `days`; "" when ymd is not a valid date.
+std::string AddDaysYmd(std::string_view ymd, int days);
+
+// Weekday kanji (月 火 水 木 金 土 日) of YYYYMMDD; "" for a text that is not a valid date.
+std::string WeekdayOfDate(std::string_view ymd);
+// 月 "1" ... 日 "7"; anything else "0".
+std::string WeekdayNumber(std::string_view kanji);
+
+// ---- names ----------------------------------------------------------------------------------------------
+
+// ToHalfWidth then standard trim; "01".."20" give the circled numbers (87 40 .. 87 53), anything else "**".
+std::string ToCircledNumber(std::string_view s);
+// Small full-width katakana to large (ッ→ツ ...), then ToFullWidth of the whole text.
+std::string NormalizeKana(std::string_view s);
+// 邊→辺, 邉→辺, 澤→沢, 濱→浜, 齋→斉, 斎→斉, 櫻→桜, in this order.
+std::string NormalizeKanjiVariants(std::string_view s);
+// Three truncated local jockey short names to their full forms, then NormalizeKanjiVariants.
+std::string NormalizeJockeyName(std::string_view name);
+
+}  // namespace kelto
