@@ -1,0 +1,237 @@
+#include "platform/ini/ini_file.h"
+
+#include <optional>
+#include <stdexcept>
+
+#include "platform/fs/files.h"
+
+namespace kelto {
+
+namespace {
+
+// One line of the file as it stands: its text without the line end, and the line end itself ("\r\n",
+// "\n" or "" for a last line without one), so untouched lines go back byte for byte.
+struct Line {
+  std::string_view text;
+  std::string_view end;
+};
+
+std::vector<Line> SplitLines(std::string_view data) {
+  std::vector<Line> lines;
+  std::size_t pos = 0;
+  while (pos < data.size()) {
+    const std::size_t lf = data.find('\n', pos);
+    if (lf == std::string_view::npos) {
+      lines.push_back({data.substr(pos), std::string_view()});
+      break;
+    }
+    std::size_t text_end = lf;
+    if (text_end > pos && data[text_end - 1] == '\r') --text_end;
+    lines.push_back({data.substr(pos, text_end - pos), data.substr(text_end, lf + 1 - text_end)});
+    pos = lf + 1;
+  }
+  return lines;
+}
+
+bool IsBlankByte(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+// Trailing bytes of a CP932 double-byte character are 0x40 and above, so trimming these ASCII blanks
+// never cuts a character.
+std::string_view TrimBlanks(std::string_view s) {
+  std::size_t b = 0;
+  std::size_t e = s.size();
+  while (b < e && IsBlankByte(s[b])) ++b;
+  while (e > b && IsBlankByte(s[e - 1])) --e;
+  return s.substr(b, e - b);
+}
+
+bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// ASCII letters match without regard to case; the second byte of a double-byte character is compared
+// exactly (it may fall in the ASCII letter range, and folding it would make different kanji match).
+bool NamesMatch(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const unsigned char ca = static_cast<unsigned char>(a[i]);
+    if (IsLeadByte(ca) && i + 1 < a.size()) {
+      if (a[i] != b[i] || a[i + 1] != b[i + 1]) return false;
+      ++i;
+      continue;
+    }
+    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+  }
+  return true;
+}
+
+enum class Kind { kOther, kSection, kValue };
+
+struct Parsed {
+  Kind kind = Kind::kOther;
+  std::string_view name;   // section or key name, trimmed
+  std::string_view value;  // value, trimmed (kValue only)
+};
+
+Parsed ParseLine(std::string_view text) {
+  Parsed p;
+  const std::string_view t = TrimBlanks(text);
+  if (t.empty() || t.front() == ';') return p;
+  if (t.front() == '[') {
+    const std::size_t close = t.rfind(']');
+    if (close == std::string_view::npos) return p;  // a broken header is neither section nor value
+    p.kind = Kind::kSection;
+    p.name = TrimBlanks(t.substr(1, close - 1));
+    return p;
+  }
+  const std::size_t eq = t.find('=');
+  if (eq == std::string_view::npos) return p;
+  p.kind = Kind::kValue;
+  p.name = TrimBlanks(t.substr(0, eq));
+  p.value = TrimBlanks(t.substr(eq + 1));
+  return p;
+}
+
+// Where a key stands: the index of the first matching value line inside any section of that name.
+struct Lookup {
+  std::optional<std::size_t> value_line;
+  std::optional<std::size_t> first_section_line;     // header of the first section of that name
+  std::optional<std::size_t> last_key_of_first_section;  // last value line of that section
+};
+
+Lookup Find(const std::vector<Line>& lines, std::string_view section, std::string_view key) {
+  Lookup found;
+  bool in_section = false;
+  bool in_first = false;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const Parsed p = ParseLine(lines[i].text);
+    if (p.kind == Kind::kSection) {
+      in_section = NamesMatch(p.name, section);
+      in_first = in_section && !found.first_section_line;
+      if (in_first) found.first_section_line = i;
+      continue;
+    }
+    if (!in_section || p.kind != Kind::kValue) continue;
+    if (in_first) found.last_key_of_first_section = i;
+    if (!found.value_line && NamesMatch(p.name, key)) found.value_line = i;
+  }
+  return found;
+}
+
+void CheckPiece(std::string_view piece, const char* what, bool is_key) {
+  for (char c : piece) {
+    if (c == '\r' || c == '\n') throw std::invalid_argument(std::string("settings ") + what + " holds a line break");
+  }
+  if (is_key && (TrimBlanks(piece).empty() || piece.find('=') != std::string_view::npos))
+    throw std::invalid_argument("settings key is empty or holds \"=\"");
+}
+
+}  // namespace
+
+std::string IniFile::ReadString(std::string_view section, std::string_view key, std::string_view def) const {
+  const std::optional<std::string> data = ReadFileIfExists(path_);
+  if (!data) return std::string(def);
+  const std::vector<Line> lines = SplitLines(*data);
+  const Lookup found = Find(lines, TrimBlanks(section), TrimBlanks(key));
+  if (!found.value_line) return std::string(def);
+  return std::string(ParseLine(lines[*found.value_line].text).value);
+}
+
+void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) const {
+  CheckPiece(section, "section", false);
+  CheckPiece(key, "key", true);
+  CheckPiece(value, "value", false);
+  const std::string_view sec = TrimBlanks(section);
+  const std::string_view k = TrimBlanks(key);
+
+  const std::optional<std::string> data = ReadFileIfExists(path_);
+  const std::string_view old = data ? std::string_view(*data) : std::string_view();
+  const std::vector<Line> lines = SplitLines(old);
+  const Lookup found = Find(lines, sec, k);
+
+  std::string out;
+  out.reserve(old.size() + sec.size() + k.size() + value.size() + 8);
+  auto append_line = [&](const Line& line) {
+    out.append(line.text);
+    out.append(line.end);
+  };
+  // A line that gets a new line after it needs a line end of its own.
+  auto append_line_ended = [&](const Line& line) {
+    out.append(line.text);
+    out.append(line.end.empty() ? std::string_view("\r\n") : line.end);
+  };
+  const std::string new_key_line = std::string(k) + "=" + std::string(value) + "\r\n";
+
+  if (found.value_line) {
+    // Everything up to and including "=" stays as written; only the value changes.
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (i != *found.value_line) {
+        append_line(lines[i]);
+        continue;
+      }
+      const std::string_view text = lines[i].text;
+      out.append(text.substr(0, text.find('=') + 1));
+      out.append(value);
+      out.append(lines[i].end);
+    }
+  } else if (found.first_section_line) {
+    const std::size_t after = found.last_key_of_first_section.value_or(*found.first_section_line);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (i == after) {
+        append_line_ended(lines[i]);
+        out += new_key_line;
+      } else {
+        append_line(lines[i]);
+      }
+    }
+  } else {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (i + 1 == lines.size()) append_line_ended(lines[i]);
+      else append_line(lines[i]);
+    }
+    out += "[";
+    out.append(sec);
+    out += "]\r\n";
+    out += new_key_line;
+  }
+  // The whole file goes through a temporary file and a rename: a failed write leaves the old file as it was.
+  WriteFileAtomic(path_, out);
+}
+
+bool IniFile::SectionExists(std::string_view section) const {
+  const std::optional<std::string> data = ReadFileIfExists(path_);
+  if (!data) return false;
+  const std::string_view sec = TrimBlanks(section);
+  for (const Line& line : SplitLines(*data)) {
+    const Parsed p = ParseLine(line.text);
+    if (p.kind == Kind::kSection && NamesMatch(p.name, sec)) return true;
+  }
+  return false;
+}
+
+std::vector<std::string> IniFile::SectionKeys(std::string_view section) const {
+  std::vector<std::string> keys;
+  const std::optional<std::string> data = ReadFileIfExists(path_);
+  if (!data) return keys;
+  const std::string_view sec = TrimBlanks(section);
+  bool in_section = false;
+  for (const Line& line : SplitLines(*data)) {
+    const Parsed p = ParseLine(line.text);
+    if (p.kind == Kind::kSection) {
+      in_section = NamesMatch(p.name, sec);
+      continue;
+    }
+    if (!in_section || p.kind != Kind::kValue) continue;
+    bool seen = false;
+    for (const std::string& k : keys) {
+      if (NamesMatch(k, p.name)) {
+        seen = true;
+        break;
+      }
+    }
+    if (!seen) keys.emplace_back(p.name);
+  }
+  return keys;
+}
+
+}  // namespace kelto
