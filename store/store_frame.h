@@ -16,9 +16,11 @@ namespace kelto {
 
 struct KindInfo {
   std::string_view kind;  // "RA"; previous layouts are "UMOld", "BROld", "HNOld", "SKOld", "CKOld"
-  int record_length;      // JV-Data bytes, id and CR LF included
+  int record_length;      // JV-Data bytes, id and CR LF included (0: a line of the program's own, no record)
   int line_length;        // stored bytes, CR LF included (0: not stored as a line)
 };
+// Besides the JV-Data kinds the table holds the lines of the program's own, without a record buffer:
+// "SD" (201), "SDOld" (197), "BB" (108) and "RaceIndex" (the horse race index, 1549).
 // nullptr for an unknown kind.
 const KindInfo* FindKind(std::string_view kind);
 const std::vector<KindInfo>& AllKinds();
@@ -45,6 +47,9 @@ bool CopyRecord(std::string_view kind, std::string_view data, int size);
 // A wide-string source (UTF-16): converted to CP932 here, the one place that does so; false when the
 // conversion fails.
 bool CopyRecordWide(std::string_view kind, std::u16string_view data, int size);
+// The same copy into a buffer of the caller's own (the record-time dialog keeps its own RC buffer): the
+// buffer is resized to `record_length`, cleared, then filled. False for a negative size or length.
+bool CopyRecordTo(std::string& record, int record_length, std::string_view data, int size);
 
 // Named members, one per buffer (CopyRecordTK fills RecordTK ...), all CopyRecord underneath.
 bool CopyRecordTK(std::string_view data, int size);
@@ -108,7 +113,43 @@ struct KindLayout {
   const FieldSpec* Find(std::string_view name) const;
 
  private:
+  friend class LayoutBuilder;
+  void BuildIndex() const;
   mutable std::vector<std::pair<std::string_view, int>> sorted_;  // name -> index into fields, built once
+};
+
+// Stable storage for field names made at run time ("PayTansyoUmaban1"): the view lives for the whole run.
+std::string_view InternName(std::string_view name);
+
+// Builds a KindLayout in record order. Each call adds stored units (and the names an extractor hands out)
+// at the running position, which starts at character 1 of the line (record byte 3). Names are interned.
+class LayoutBuilder {
+ public:
+  LayoutBuilder(std::string_view kind, int record_length, int line_length);
+  // One field, one unit.
+  LayoutBuilder& Field(std::string_view name, int width);
+  // name1 .. name<count>, one unit each.
+  LayoutBuilder& Numbered(std::string_view name, int count, int width);
+  // One name over `count` units of `unit_width` (lap times, flag arrays).
+  LayoutBuilder& Split(std::string_view name, int count, int unit_width);
+  // A repeated item: one name with count and stride (the item's width), each item stored as `item_units`.
+  LayoutBuilder& Group(std::string_view name, int count, const std::vector<int>& item_units);
+  // Stored units without a name of their own.
+  LayoutBuilder& Units(int count, int width);
+  // A name over `length` characters from `start` that adds no units (a field inside units already laid).
+  LayoutBuilder& Alias(std::string_view name, int start, int length, int count = 1, int stride = 0);
+  // DataKubun (1), MakeDate (8, one unit), Year (4), MonthDay (4), JyoCD (2), Kaiji (2), Nichiji (2),
+  // RaceNum (2): the header of every race kind, characters 1-25.
+  LayoutBuilder& RaceHeader();
+  // 1-based start of the next unit.
+  int next_start() const { return next_; }
+  // Checks that the units fill the line before its CR LF and that every name is unique; throws
+  // std::logic_error otherwise (a wrong table must not reach the store).
+  KindLayout Build();
+
+ private:
+  KindLayout layout_;
+  int next_ = 1;
 };
 
 // Builds the stored line (CR LF included) from a record laid out by `units`, starting at record byte 3.
@@ -133,6 +174,19 @@ using MergeHook = std::function<void(std::string& new_line, const std::string* m
 // back what was there and raises FileError.
 void UpsertStoredLine(const std::string& path, const std::string& line, const std::vector<KeyRange>& key,
                       const MergeHook& merge = nullptr);
+
+// ---- reading --------------------------------------------------------------------------------------------
+
+// The stored lines of a file's content, without their CR LF. Lines in step are taken as whole blocks of
+// `line_length` ending in CR LF (a stray LF inside a field cannot split a line); from a place that is out
+// of step (a file damaged by an older writer) the rest is read as text lines ended by LF (CR dropped).
+std::vector<std::string_view> SplitStoredLines(std::string_view content, int line_length);
+
+// The first stored line (without CR LF) whose characters at each key range equal the matching value,
+// exactly; "" when the path is "", the file is missing or no line matches. The file is read in one read;
+// FileError when it exists but cannot be read. `key` and `values` have the same size.
+std::string FindStoredLine(const std::string& path, int line_length, const std::vector<KeyRange>& key,
+                           const std::vector<std::string_view>& values);
 
 // Records skipped because a key piece failed its check (never written elsewhere). Reset by tests.
 extern std::int64_t SkippedKeyRecords;

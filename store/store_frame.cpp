@@ -1,0 +1,380 @@
+#include "store/store_frame.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <set>
+#include <stdexcept>
+
+#include "platform/fs/files.h"
+#include "platform/text/cp932.h"
+#include "store/text_helpers.h"
+
+namespace kelto {
+
+// ---- kinds and record buffers ---------------------------------------------------------------------------
+
+std::string RecordTK(21657, '\0'), RecordRA(1272, '\0'), RecordSE(555, '\0'), RecordHR(719, '\0'),
+    RecordO1(962, '\0'), RecordO2(2042, '\0'), RecordO3(2654, '\0'), RecordO4(4031, '\0'),
+    RecordO5(12293, '\0'), RecordO6(83285, '\0'), RecordWF(7215, '\0'), RecordUM(1609, '\0'),
+    RecordKS(4173, '\0'), RecordCH(3862, '\0'), RecordBR(545, '\0'), RecordBN(477, '\0'), RecordHN(251, '\0'),
+    RecordSK(208, '\0'), RecordHY(123, '\0'), RecordCK(6870, '\0'), RecordRC(501, '\0'), RecordHC(60, '\0'),
+    RecordWH(847, '\0'), RecordWE(42, '\0'), RecordAV(78, '\0'), RecordJC(161, '\0'), RecordTC(45, '\0'),
+    RecordCC(50, '\0');
+// The previous CK layout keeps every place the condensed line reads at the current positions, so its
+// buffer has the current length.
+std::string RecordUMOld(1577, '\0'), RecordBROld(537, '\0'), RecordHNOld(245, '\0'), RecordSKOld(178, '\0'),
+    RecordCKOld(6870, '\0');
+
+std::int64_t SkippedKeyRecords = 0;
+
+namespace {
+
+struct KindEntry {
+  KindInfo info;
+  std::string* buffer;  // nullptr for the lines of the program's own
+};
+
+const std::vector<KindEntry>& KindEntries() {
+  static const std::vector<KindEntry> entries = {
+      {{"TK", 21657, 21655}, &RecordTK},  {{"RA", 1272, 1270}, &RecordRA},   {{"SE", 555, 566}, &RecordSE},
+      {{"HR", 719, 717}, &RecordHR},      {{"O1", 962, 960}, &RecordO1},     {{"O2", 2042, 2040}, &RecordO2},
+      {{"O3", 2654, 2652}, &RecordO3},    {{"O4", 4031, 4029}, &RecordO4},   {{"O5", 12293, 12291}, &RecordO5},
+      {{"O6", 83285, 83283}, &RecordO6},  {{"WF", 7215, 7213}, &RecordWF},   {{"UM", 1609, 1607}, &RecordUM},
+      {{"KS", 4173, 4171}, &RecordKS},    {{"CH", 3862, 3860}, &RecordCH},   {{"BR", 545, 543}, &RecordBR},
+      {{"BN", 477, 475}, &RecordBN},      {{"HN", 251, 249}, &RecordHN},     {{"SK", 208, 206}, &RecordSK},
+      {{"HY", 123, 121}, &RecordHY},      {{"CK", 6870, 234}, &RecordCK},    {{"RC", 501, 499}, &RecordRC},
+      {{"HC", 60, 58}, &RecordHC},        {{"WH", 847, 0}, &RecordWH},       {{"WE", 42, 0}, &RecordWE},
+      {{"AV", 78, 0}, &RecordAV},         {{"JC", 161, 0}, &RecordJC},       {{"TC", 45, 0}, &RecordTC},
+      {{"CC", 50, 0}, &RecordCC},         {{"UMOld", 1577, 1575}, &RecordUMOld},
+      {{"BROld", 537, 535}, &RecordBROld}, {{"HNOld", 245, 243}, &RecordHNOld},
+      {{"SKOld", 178, 176}, &RecordSKOld}, {{"CKOld", 6870, 234}, &RecordCKOld},
+      {{"SD", 0, 201}, nullptr},          {{"SDOld", 0, 197}, nullptr},      {{"BB", 0, 108}, nullptr},
+      {{"RaceIndex", 0, 1549}, nullptr},
+  };
+  return entries;
+}
+
+const KindEntry* FindEntry(std::string_view kind) {
+  for (const KindEntry& e : KindEntries())
+    if (e.info.kind == kind) return &e;
+  return nullptr;
+}
+
+}  // namespace
+
+const KindInfo* FindKind(std::string_view kind) {
+  const KindEntry* e = FindEntry(kind);
+  return e ? &e->info : nullptr;
+}
+
+const std::vector<KindInfo>& AllKinds() {
+  static const std::vector<KindInfo> kinds = [] {
+    std::vector<KindInfo> v;
+    for (const KindEntry& e : KindEntries()) v.push_back(e.info);
+    return v;
+  }();
+  return kinds;
+}
+
+void ResetRecordBuffers() {
+  for (const KindEntry& e : KindEntries())
+    if (e.buffer) e.buffer->assign(static_cast<std::size_t>(e.info.record_length), '\0');
+}
+
+std::string* RecordBuffer(std::string_view kind) {
+  const KindEntry* e = FindEntry(kind);
+  return e ? e->buffer : nullptr;
+}
+
+// ---- copy-in --------------------------------------------------------------------------------------------
+
+bool CopyRecordTo(std::string& record, int record_length, std::string_view data, int size) {
+  if (size < 0 || record_length < 0) return false;
+  // A short record must not inherit the tail of the previous one, so the whole buffer is cleared first.
+  record.assign(static_cast<std::size_t>(record_length), '\0');
+  const std::size_t n = std::min({static_cast<std::size_t>(size), data.size(), record.size()});
+  if (n > 0) std::memcpy(record.data(), data.data(), n);
+  return true;
+}
+
+bool CopyRecord(std::string_view kind, std::string_view data, int size) {
+  const KindEntry* e = FindEntry(kind);
+  if (!e || !e->buffer) return false;
+  return CopyRecordTo(*e->buffer, e->info.record_length, data, size);
+}
+
+bool CopyRecordWide(std::string_view kind, std::u16string_view data, int size) {
+  if (!RecordBuffer(kind) || size < 0) return false;
+  bool ok = true;
+  const std::string cp932 = Utf16ToCp932(data, &ok);
+  if (!ok) return false;
+  return CopyRecord(kind, cp932, size);
+}
+
+bool CopyRecordTK(std::string_view data, int size) { return CopyRecord("TK", data, size); }
+bool CopyRecordRA(std::string_view data, int size) { return CopyRecord("RA", data, size); }
+bool CopyRecordSE(std::string_view data, int size) { return CopyRecord("SE", data, size); }
+bool CopyRecordHR(std::string_view data, int size) { return CopyRecord("HR", data, size); }
+bool CopyRecordO1(std::string_view data, int size) { return CopyRecord("O1", data, size); }
+bool CopyRecordO2(std::string_view data, int size) { return CopyRecord("O2", data, size); }
+bool CopyRecordO3(std::string_view data, int size) { return CopyRecord("O3", data, size); }
+bool CopyRecordO4(std::string_view data, int size) { return CopyRecord("O4", data, size); }
+bool CopyRecordO5(std::string_view data, int size) { return CopyRecord("O5", data, size); }
+bool CopyRecordO6(std::string_view data, int size) { return CopyRecord("O6", data, size); }
+bool CopyRecordWF(std::string_view data, int size) { return CopyRecord("WF", data, size); }
+bool CopyRecordUM(std::string_view data, int size) { return CopyRecord("UM", data, size); }
+bool CopyRecordKS(std::string_view data, int size) { return CopyRecord("KS", data, size); }
+bool CopyRecordCH(std::string_view data, int size) { return CopyRecord("CH", data, size); }
+bool CopyRecordBR(std::string_view data, int size) { return CopyRecord("BR", data, size); }
+bool CopyRecordBN(std::string_view data, int size) { return CopyRecord("BN", data, size); }
+bool CopyRecordHN(std::string_view data, int size) { return CopyRecord("HN", data, size); }
+bool CopyRecordSK(std::string_view data, int size) { return CopyRecord("SK", data, size); }
+bool CopyRecordHY(std::string_view data, int size) { return CopyRecord("HY", data, size); }
+bool CopyRecordCK(std::string_view data, int size) { return CopyRecord("CK", data, size); }
+bool CopyRecordRC(std::string_view data, int size) { return CopyRecord("RC", data, size); }
+bool CopyRecordHC(std::string_view data, int size) { return CopyRecord("HC", data, size); }
+bool CopyRecordWH(std::string_view data, int size) { return CopyRecord("WH", data, size); }
+bool CopyRecordWE(std::string_view data, int size) { return CopyRecord("WE", data, size); }
+bool CopyRecordAV(std::string_view data, int size) { return CopyRecord("AV", data, size); }
+bool CopyRecordJC(std::string_view data, int size) { return CopyRecord("JC", data, size); }
+bool CopyRecordTC(std::string_view data, int size) { return CopyRecord("TC", data, size); }
+bool CopyRecordCC(std::string_view data, int size) { return CopyRecord("CC", data, size); }
+bool CopyRecordUMOld(std::string_view data, int size) { return CopyRecord("UMOld", data, size); }
+bool CopyRecordBROld(std::string_view data, int size) { return CopyRecord("BROld", data, size); }
+bool CopyRecordHNOld(std::string_view data, int size) { return CopyRecord("HNOld", data, size); }
+bool CopyRecordSKOld(std::string_view data, int size) { return CopyRecord("SKOld", data, size); }
+bool CopyRecordCKOld(std::string_view data, int size) { return CopyRecord("CKOld", data, size); }
+
+// ---- layouts --------------------------------------------------------------------------------------------
+
+std::string_view InternName(std::string_view name) {
+  // Node-based: an element never moves, so the views handed out stay valid.
+  static std::set<std::string, std::less<>> pool;
+  auto it = pool.find(name);
+  if (it == pool.end()) it = pool.emplace(name).first;
+  return *it;
+}
+
+void KindLayout::BuildIndex() const {
+  sorted_.clear();
+  sorted_.reserve(fields.size());
+  for (std::size_t i = 0; i < fields.size(); ++i) sorted_.emplace_back(fields[i].name, static_cast<int>(i));
+  // Stable, so with a repeated name the first entry wins, as a linear scan of the table would.
+  std::stable_sort(sorted_.begin(), sorted_.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
+const FieldSpec* KindLayout::Find(std::string_view name) const {
+  if (sorted_.size() != fields.size()) BuildIndex();
+  auto it = std::lower_bound(sorted_.begin(), sorted_.end(), name,
+                             [](const auto& entry, std::string_view n) { return entry.first < n; });
+  if (it == sorted_.end() || it->first != name) return nullptr;
+  return &fields[static_cast<std::size_t>(it->second)];
+}
+
+std::string KindLayout::Get(std::string_view line, std::string_view name, int index) const {
+  const FieldSpec* f = Find(name);
+  if (!f || index < 0 || index >= f->count) return "";
+  return Copy(line, f->start + index * f->stride, f->length);
+}
+
+LayoutBuilder::LayoutBuilder(std::string_view kind, int record_length, int line_length) {
+  layout_.kind = InternName(kind);
+  layout_.record_length = record_length;
+  layout_.line_length = line_length;
+}
+
+LayoutBuilder& LayoutBuilder::Field(std::string_view name, int width) {
+  layout_.fields.push_back({InternName(name), next_, width});
+  layout_.units.push_back(width);
+  next_ += width;
+  return *this;
+}
+
+LayoutBuilder& LayoutBuilder::Numbered(std::string_view name, int count, int width) {
+  for (int i = 1; i <= count; ++i) Field(std::string(name) + IntToStr(i), width);
+  return *this;
+}
+
+LayoutBuilder& LayoutBuilder::Split(std::string_view name, int count, int unit_width) {
+  layout_.fields.push_back({InternName(name), next_, count * unit_width});
+  return Units(count, unit_width);
+}
+
+LayoutBuilder& LayoutBuilder::Group(std::string_view name, int count, const std::vector<int>& item_units) {
+  int item_width = 0;
+  for (int w : item_units) item_width += w;
+  layout_.fields.push_back({InternName(name), next_, item_width, count, item_width});
+  for (int i = 0; i < count; ++i)
+    for (int w : item_units) {
+      layout_.units.push_back(w);
+      next_ += w;
+    }
+  return *this;
+}
+
+LayoutBuilder& LayoutBuilder::Units(int count, int width) {
+  for (int i = 0; i < count; ++i) {
+    layout_.units.push_back(width);
+    next_ += width;
+  }
+  return *this;
+}
+
+LayoutBuilder& LayoutBuilder::Alias(std::string_view name, int start, int length, int count, int stride) {
+  layout_.fields.push_back({InternName(name), start, length, count, stride});
+  return *this;
+}
+
+LayoutBuilder& LayoutBuilder::RaceHeader() {
+  return Field("DataKubun", 1)
+      .Field("MakeDate", 8)
+      .Field("Year", 4)
+      .Field("MonthDay", 4)
+      .Field("JyoCD", 2)
+      .Field("Kaiji", 2)
+      .Field("Nichiji", 2)
+      .Field("RaceNum", 2);
+}
+
+KindLayout LayoutBuilder::Build() {
+  const std::string kind(layout_.kind);
+  if (next_ - 1 != layout_.line_length - 2)
+    throw std::logic_error("layout " + kind + ": units fill " + IntToStr(next_ - 1) + " characters, the line holds " +
+                           IntToStr(layout_.line_length - 2));
+  layout_.BuildIndex();
+  for (std::size_t i = 1; i < layout_.sorted_.size(); ++i)
+    if (layout_.sorted_[i - 1].first == layout_.sorted_[i].first)
+      throw std::logic_error("layout " + kind + ": field name twice: " + std::string(layout_.sorted_[i].first));
+  return layout_;
+}
+
+// ---- the stored-line rule -------------------------------------------------------------------------------
+
+std::string StoredField(std::string_view raw, int width) {
+  if (width < 0) width = 0;
+  if (raw.size() > static_cast<std::size_t>(width)) raw = raw.substr(0, static_cast<std::size_t>(width));
+  const std::size_t nul = raw.find('\0');
+  if (nul != std::string_view::npos) raw = raw.substr(0, nul);
+  return PadRight(TrimSpaces(raw), width);
+}
+
+std::string BuildStoredLine(std::string_view record, const std::vector<int>& units) {
+  std::size_t total = 2;
+  for (int w : units) total += static_cast<std::size_t>(std::max(w, 0));
+  std::string line;
+  line.reserve(total);
+  std::size_t pos = 2;  // after the two-character record id
+  for (int w : units) {
+    const std::size_t width = static_cast<std::size_t>(std::max(w, 0));
+    // Clamped: a record shorter than its layout gives blank fields, never a short line.
+    const std::string_view raw = pos < record.size() ? record.substr(pos, width) : std::string_view();
+    line += StoredField(raw, static_cast<int>(width));
+    pos += width;
+  }
+  line += "\r\n";
+  return line;
+}
+
+// ---- writing --------------------------------------------------------------------------------------------
+
+void UpsertStoredLine(const std::string& path, const std::string& line, const std::vector<KeyRange>& key,
+                      const MergeHook& merge) {
+  if (path.empty()) throw std::invalid_argument("UpsertStoredLine: no path");
+  if (line.empty()) throw std::invalid_argument("UpsertStoredLine: empty line for " + path);
+  const std::size_t length = line.size();
+  for (const KeyRange& k : key)
+    if (k.start < 1 || k.length < 1 || static_cast<std::size_t>(k.start - 1 + k.length) > length)
+      throw std::invalid_argument("UpsertStoredLine: key outside the line for " + path);
+
+  const std::string folder = ParentFolder(path);
+  if (!folder.empty() && !DirectoryExists(folder)) CreateDirectories(folder);
+
+  std::string new_line = line;
+  std::int64_t offset = 0;
+  if (key.empty()) {
+    // Append mode: no scan. A damaged tail is overwritten so the file stays in step.
+    const std::int64_t size = FileSize(path);
+    if (size > 0) offset = size - size % static_cast<std::int64_t>(length);
+    if (merge) merge(new_line, nullptr);
+  } else {
+    const std::optional<std::string> content = ReadFileIfExists(path);
+    bool matched = false;
+    if (content) {
+      const std::size_t whole = content->size() - content->size() % length;
+      for (std::size_t block = 0; block < whole; block += length) {
+        bool equal = true;
+        for (const KeyRange& k : key) {
+          const std::size_t at = static_cast<std::size_t>(k.start - 1);
+          if (std::memcmp(content->data() + block + at, line.data() + at, static_cast<std::size_t>(k.length)) != 0) {
+            equal = false;
+            break;
+          }
+        }
+        if (equal) {
+          offset = static_cast<std::int64_t>(block);
+          matched = true;
+          if (merge) {
+            const std::string block_text = content->substr(block, length);
+            merge(new_line, &block_text);
+          }
+          break;
+        }
+      }
+      // No match: the new line goes to the last whole-line boundary, over a damaged tail if there is one
+      // (an old piece that held the same key is completed the same way).
+      if (!matched) offset = static_cast<std::int64_t>(whole);
+    }
+    if (!matched && merge) merge(new_line, nullptr);
+  }
+  if (new_line.size() != length)
+    throw std::logic_error("UpsertStoredLine: the merged line changed its length for " + path);
+  WriteAt(path, offset, new_line);
+}
+
+// ---- reading --------------------------------------------------------------------------------------------
+
+std::vector<std::string_view> SplitStoredLines(std::string_view content, int line_length) {
+  std::vector<std::string_view> lines;
+  const std::size_t length = line_length > 2 ? static_cast<std::size_t>(line_length) : 0;
+  if (length) lines.reserve(content.size() / length + 1);
+  std::size_t pos = 0;
+  while (pos < content.size()) {
+    if (length && pos + length <= content.size() && content[pos + length - 2] == '\r' &&
+        content[pos + length - 1] == '\n') {
+      lines.push_back(content.substr(pos, length - 2));
+      pos += length;
+      continue;
+    }
+    std::size_t end = content.find('\n', pos);
+    const std::size_t next = end == std::string_view::npos ? content.size() : end + 1;
+    if (end == std::string_view::npos) end = content.size();
+    std::string_view text = content.substr(pos, end - pos);
+    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+    lines.push_back(text);
+    pos = next;
+  }
+  return lines;
+}
+
+std::string FindStoredLine(const std::string& path, int line_length, const std::vector<KeyRange>& key,
+                           const std::vector<std::string_view>& values) {
+  if (path.empty() || key.size() != values.size()) return "";
+  const std::optional<std::string> content = ReadFileIfExists(path);
+  if (!content) return "";
+  for (std::string_view l : SplitStoredLines(*content, line_length)) {
+    bool equal = true;
+    for (std::size_t i = 0; i < key.size() && equal; ++i) {
+      const KeyRange& k = key[i];
+      if (k.start < 1 || k.length < 0 || values[i].size() != static_cast<std::size_t>(k.length) ||
+          static_cast<std::size_t>(k.start - 1 + k.length) > l.size() ||
+          l.substr(static_cast<std::size_t>(k.start - 1), static_cast<std::size_t>(k.length)) != values[i])
+        equal = false;
+    }
+    if (equal) return std::string(l);
+  }
+  return "";
+}
+
+}  // namespace kelto

@@ -1,0 +1,271 @@
+#include "store/store_paths.h"
+
+#include "platform/text/sj.h"
+#include "store/folders.h"
+#include "store/text_helpers.h"
+
+namespace kelto {
+
+using namespace kelto::literals;
+
+bool IsDigitsPiece(std::string_view s, std::size_t width) {
+  if (s.size() != width) return false;
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+bool IsAlnumPiece(std::string_view s, std::size_t width) {
+  if (s.size() != width) return false;
+  for (char c : s)
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
+  return true;
+}
+
+namespace {
+
+// Checked pieces only ever reach a path; an unset data folder would make every path relative to the
+// working folder, so it gives no path either.
+bool DayOk(std::string_view year, std::string_view month_day) {
+  return !DataDir.empty() && IsDigitsPiece(year, 4) && IsDigitsPiece(month_day, 4);
+}
+bool CourseOk(std::string_view jyo_cd) { return IsAlnumPiece(jyo_cd, 2); }
+bool HorseOk(std::string_view ketto_num) { return !DataDir.empty() && IsDigitsPiece(ketto_num, 10); }
+bool CodeOk(std::string_view code, std::size_t width) { return !DataDir.empty() && IsAlnumPiece(code, width); }
+
+std::string Month(std::string_view month_day) { return Copy(month_day, 1, 2); }
+
+int CourseNumber(std::string_view jyo_cd) { return StrToIntDef(jyo_cd, 0); }
+
+// n is 1 to 10 here.
+std::string TwoDigits(int n) {
+  const char digits[2] = {static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)};
+  return std::string(digits, 2);
+}
+
+// RA: JRA courses, local tracks, overseas.
+std::string RaGroup(std::string_view jyo_cd) {
+  const int n = CourseNumber(jyo_cd);
+  if (n >= 1 && n <= 10) return "0";
+  if (n > 10) return "A";
+  return "B";
+}
+
+// SE and SD: one file per JRA course, one for all local tracks, one for all overseas races.
+std::string SeGroup(std::string_view jyo_cd) {
+  const int n = CourseNumber(jyo_cd);
+  if (n >= 1 && n <= 10) return TwoDigits(n);
+  if (n > 10) return "0A";
+  return "0B";
+}
+
+// CK puts overseas races into the local file.
+std::string CkGroup(std::string_view jyo_cd) {
+  const int n = CourseNumber(jyo_cd);
+  if (n >= 1 && n <= 10) return TwoDigits(n);
+  return "0A";
+}
+
+std::string UmLetter(std::string_view ketto_num) {
+  switch (StrToIntDef(Copy(ketto_num, 8, 1), 0)) {
+    case 0: case 1: return "A";
+    case 2: case 3: return "B";
+    case 4: case 5: return "C";
+    case 6: case 7: return "D";
+    default: return "E";
+  }
+}
+
+std::string UmBase(std::string_view ketto_num) {
+  const std::string k14 = Copy(ketto_num, 1, 4);
+  return DataDir + "UM/" + k14 + "/UM" + k14 + Copy(ketto_num, 5, 3) + UmLetter(ketto_num);
+}
+
+std::string HorseFile(std::string_view kind, std::string_view ketto_num, std::string_view extension) {
+  if (!HorseOk(ketto_num)) return "";
+  const std::string k14 = Copy(ketto_num, 1, 4);
+  return DataDir + std::string(kind) + "/" + k14 + "/" + std::string(kind) + k14 + Copy(ketto_num, 5, 3) +
+         std::string(extension);
+}
+
+// O1 to O4, TK and HR: one file per month.
+std::string MonthFile(std::string_view kind, std::string_view year, std::string_view month_day) {
+  if (!DayOk(year, month_day)) return "";
+  const std::string y(year), k(kind);
+  return DataDir + k + "/" + y + "/" + k + y + Month(month_day) + ".dat";
+}
+
+// SE, CK and SD: year and month folders, one file per day and course group.
+std::string DayCourseFile(std::string_view kind, std::string_view year, std::string_view month_day,
+                          const std::string& group, std::string_view extension) {
+  const std::string y(year), k(kind);
+  return DataDir + k + "/" + y + "/" + Month(month_day) + "/" + k + y + std::string(month_day) + group +
+         std::string(extension);
+}
+
+}  // namespace
+
+std::string TkFilePath(std::string_view year, std::string_view month_day) {
+  return MonthFile("TK", year, month_day);
+}
+
+std::string RaFilePath(std::string_view year, std::string_view month_day, std::string_view jyo_cd) {
+  if (!DayOk(year, month_day) || !CourseOk(jyo_cd)) return "";
+  const std::string y(year);
+  return DataDir + "RA/" + y + "/RA" + y + Month(month_day) + RaGroup(jyo_cd) + ".dat";
+}
+
+std::string SeFilePath(std::string_view year, std::string_view month_day, std::string_view jyo_cd) {
+  if (!DayOk(year, month_day) || !CourseOk(jyo_cd)) return "";
+  return DayCourseFile("SE", year, month_day, SeGroup(jyo_cd), ".dat");
+}
+
+std::string HrFilePath(std::string_view year, std::string_view month_day) {
+  return MonthFile("HR", year, month_day);
+}
+
+std::string O1FilePath(std::string_view year, std::string_view month_day) {
+  return MonthFile("O1", year, month_day);
+}
+std::string O2FilePath(std::string_view year, std::string_view month_day) {
+  return MonthFile("O2", year, month_day);
+}
+std::string O3FilePath(std::string_view year, std::string_view month_day) {
+  return MonthFile("O3", year, month_day);
+}
+std::string O4FilePath(std::string_view year, std::string_view month_day) {
+  return MonthFile("O4", year, month_day);
+}
+
+std::string O5FilePath(std::string_view year, std::string_view month_day) {
+  if (!DayOk(year, month_day)) return "";
+  const std::string y(year);
+  return DataDir + "O5/" + y + "/O5" + y + std::string(month_day) + ".dat";
+}
+
+std::string O6FilePath(std::string_view year, std::string_view month_day, std::string_view jyo_cd) {
+  if (!DayOk(year, month_day) || !CourseOk(jyo_cd)) return "";
+  const std::string y(year);
+  return DataDir + "O6/" + y + "/O6" + y + std::string(month_day) + std::string(jyo_cd) + ".dat";
+}
+
+std::string WfFilePath(std::string_view year) {
+  if (DataDir.empty() || !IsDigitsPiece(year, 4)) return "";
+  return DataDir + "WF/WF" + std::string(year) + ".dat";
+}
+
+std::string UmFilePath(std::string_view ketto_num, std::string_view kind) {
+  const std::string k = Trim(kind);
+  if ((k != "datn" && k != "idx") || !HorseOk(ketto_num)) return "";
+  return UmBase(ketto_num) + "." + k;
+}
+
+std::string UmFilePathOld(std::string_view ketto_num, std::string_view kind) {
+  const std::string k = Trim(kind);
+  if ((k != "dat" && k != "idx") || !HorseOk(ketto_num)) return "";
+  return UmBase(ketto_num) + "." + k;
+}
+
+std::string KsFilePath(std::string_view kisyu_code) {
+  if (!CodeOk(kisyu_code, 5)) return "";
+  return DataDir + "KS/KS" + Copy(kisyu_code, 1, 3) + ".dat";
+}
+
+std::string ChFilePath(std::string_view chokyosi_code) {
+  if (!CodeOk(chokyosi_code, 5)) return "";
+  return DataDir + "CH/CH" + Copy(chokyosi_code, 1, 3) + ".dat";
+}
+
+std::string BrFilePath(std::string_view breeder_code) {
+  if (!CodeOk(breeder_code, 8)) return "";
+  return DataDir + "BR/BR" + Copy(breeder_code, 1, 2) + ".datn";
+}
+
+std::string BrFilePathOld(std::string_view breeder_code) {
+  if (!CodeOk(breeder_code, 6)) return "";
+  return DataDir + "BR/BR" + Copy(breeder_code, 1, 2) + ".dat";
+}
+
+std::string BnFilePath(std::string_view banusi_code) {
+  if (!CodeOk(banusi_code, 6)) return "";
+  return DataDir + "BN/BN" + Copy(banusi_code, 1, 2) + ".dat";
+}
+
+std::string HnFilePath(std::string_view hansyoku_num) {
+  if (DataDir.empty() || !IsDigitsPiece(hansyoku_num, 10)) return "";
+  const std::string h12 = Copy(hansyoku_num, 1, 2);
+  return DataDir + "HN/" + h12 + "/HN" + h12 + Copy(hansyoku_num, 3, 5) + ".datn";
+}
+
+std::string HnFilePathOld(std::string_view hansyoku_num) {
+  if (DataDir.empty() || !IsDigitsPiece(hansyoku_num, 8)) return "";
+  const std::string h12 = Copy(hansyoku_num, 1, 2);
+  return DataDir + "HN/" + h12 + "/HN" + h12 + Copy(hansyoku_num, 3, 3) + ".dat";
+}
+
+std::string SkFilePath(std::string_view ketto_num) { return HorseFile("SK", ketto_num, ".datn"); }
+std::string SkFilePathOld(std::string_view ketto_num) { return HorseFile("SK", ketto_num, ".dat"); }
+std::string HyFilePath(std::string_view ketto_num) { return HorseFile("HY", ketto_num, ".dat"); }
+
+std::string CkFilePath(std::string_view year, std::string_view month_day, std::string_view jyo_cd) {
+  if (!DayOk(year, month_day) || !CourseOk(jyo_cd)) return "";
+  return DayCourseFile("CK", year, month_day, CkGroup(jyo_cd), ".dat");
+}
+
+std::string RcFilePath(std::string_view jyo_cd) {
+  if (DataDir.empty() || !CourseOk(jyo_cd)) return "";
+  return DataDir + "RC/RC" + std::string(jyo_cd) + ".dat";
+}
+
+std::string HcFilePath(std::string_view year, std::string_view month_day) {
+  if (!DayOk(year, month_day)) return "";
+  const int day = StrToIntDef(Copy(month_day, 3, 2), 0);
+  const char* third = day <= 10 ? "A" : day <= 20 ? "B" : "C";
+  const std::string y(year);
+  return DataDir + "HC/" + y + "/HC" + y + Month(month_day) + third + ".dat";
+}
+
+std::string SdFilePath(std::string_view year, std::string_view month_day, std::string_view jyo_cd) {
+  if (!DayOk(year, month_day) || !CourseOk(jyo_cd)) return "";
+  return DayCourseFile("SD", year, month_day, SeGroup(jyo_cd), ".datn");
+}
+
+std::string SdFilePathOld(std::string_view year, std::string_view month_day, std::string_view jyo_cd) {
+  if (!DayOk(year, month_day) || !CourseOk(jyo_cd)) return "";
+  return DayCourseFile("SD", year, month_day, SeGroup(jyo_cd), ".dat");
+}
+
+std::string BbFilePath(std::string_view year, std::string_view month_day) {
+  if (!DayOk(year, month_day)) return "";
+  const int month = StrToIntDef(Month(month_day), 0);
+  const char* quarter = month >= 1 && month <= 3   ? "A"
+                        : month >= 4 && month <= 6 ? "B"
+                        : month >= 7 && month <= 9 ? "C"
+                                                   : "D";
+  const std::string y(year);
+  return DataDir + "BB/" + y + "/BB" + y + quarter + ".dat";
+}
+
+std::string SilksBitmapPath(std::string_view banusi_code) {
+  if (!CodeOk(banusi_code, 6)) return "";
+  return DataDir + "FK/FK" + std::string(banusi_code) + ".bmp";
+}
+
+std::string TargetPlaceLetter(std::string_view jyo_cd) {
+  static const std::pair<std::string_view, std::string_view> letters[] = {
+      {"01", "札"_sjv}, {"02", "函"_sjv}, {"03", "福"_sjv}, {"04", "新"_sjv}, {"05", "東"_sjv},
+      {"06", "中"_sjv}, {"07", "名"_sjv}, {"08", "京"_sjv}, {"09", "阪"_sjv}, {"10", "小"_sjv},
+  };
+  for (const auto& [code, letter] : letters)
+    if (code == jyo_cd) return std::string(letter);
+  return "";
+}
+
+std::string TargetMarkFilePath(std::string_view year, std::string_view jyo_cd, std::string_view kaiji) {
+  const std::string letter = TargetPlaceLetter(jyo_cd);
+  const std::string y = Trim(year);
+  if (letter.empty() || MarkDir.empty() || !IsDigitsPiece(y, 4) || !IsDigitsPiece(kaiji, 2)) return "";
+  return MarkDir + "UM" + Copy(y, 3, 2) + Copy(kaiji, 2, 1) + letter + ".DAT";
+}
+
+}  // namespace kelto
