@@ -1,0 +1,112 @@
+#include "store/file_utils.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <set>
+#include <utility>
+
+#include "platform/fs/files.h"
+#include "platform/ini/ini_file.h"
+#include "store/folders.h"
+
+namespace kelto {
+
+bool IsFileInUse(const std::string& file_name) {
+  if (file_name.empty()) return false;
+  struct stat st;
+  if (::stat(file_name.c_str(), &st) != 0) return false;  // missing (or unreachable): nothing to overwrite
+  // Non-blocking, so a named pipe cannot hang the caller.
+  const int fd = ::open(file_name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return true;
+  struct stat opened;
+  const bool is_file = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode);
+  ::close(fd);
+  // A folder or device standing where the file should go cannot be overwritten either.
+  return !is_file;
+}
+
+namespace {
+
+char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool Glob(const char* name, const char* mask) {
+  // Iterative "*" matching with one back-tracking point: linear enough for file names.
+  const char* star = nullptr;
+  const char* star_name = nullptr;
+  while (*name != '\0') {
+    if (*mask == '*') {
+      star = mask++;
+      star_name = name;
+    } else if (*mask == '?' || (*mask != '\0' && AsciiLower(*mask) == AsciiLower(*name))) {
+      ++mask;
+      ++name;
+    } else if (star != nullptr) {
+      mask = star + 1;
+      name = ++star_name;
+    } else {
+      return false;
+    }
+  }
+  while (*mask == '*') ++mask;
+  return *mask == '\0';
+}
+
+struct DirId {
+  dev_t dev;
+  ino_t ino;
+  bool operator<(const DirId& o) const { return dev != o.dev ? dev < o.dev : ino < o.ino; }
+};
+
+void Collect(const std::string& folder, std::vector<std::string>& list, const std::string& mask, bool recurse,
+             std::set<DirId>& entered) {
+  const std::string prefix = WithTrailingSlash(folder);
+  // A linked folder that leads back to one of the folders being listed would never end.
+  struct stat st;
+  const bool known = ::stat(prefix.c_str(), &st) == 0;
+  const DirId id{known ? st.st_dev : 0, known ? st.st_ino : 0};
+  if (known && !entered.insert(id).second) return;
+  for (const DirEntry& entry : ListDirectory(prefix)) {
+    if (!MatchesMask(entry.name, mask)) continue;
+    if (!entry.is_directory) {
+      list.push_back(prefix + entry.name);
+    } else if (recurse) {
+      Collect(prefix + entry.name + "/", list, mask, recurse, entered);
+    }
+  }
+  if (known) entered.erase(id);
+}
+
+}  // namespace
+
+bool MatchesMask(const std::string& name, const std::string& mask) {
+  if (mask.empty() || mask == "*.*" || mask == "*") return true;
+  if (Glob(name.c_str(), mask.c_str())) return true;
+  // A mask ending in ".*" also takes names without an extension ("abc.*" lists "abc"), as the system
+  // listing did.
+  if (mask.size() >= 2 && mask.compare(mask.size() - 2, 2, ".*") == 0 && name.find('.') == std::string::npos)
+    return Glob(name.c_str(), mask.substr(0, mask.size() - 2).c_str());
+  return false;
+}
+
+void ListFiles(const std::string& folder, std::vector<std::string>& list, const std::string& mask, bool recurse) {
+  list.clear();
+  CollectFiles(folder, list, mask, recurse);
+}
+
+void CollectFiles(const std::string& folder, std::vector<std::string>& list, const std::string& mask, bool recurse) {
+  if (folder.empty()) return;
+  std::set<DirId> entered;
+  Collect(folder, list, mask, recurse, entered);
+}
+
+void WriteSettingString(const std::string& section, const std::string& key, const std::string& value) {
+  IniFile(SettingsPath()).WriteString(section, key, value);
+}
+
+std::string ReadSettingString(const std::string& section, const std::string& key) {
+  return IniFile(SettingsPath()).ReadString(section, key, "");
+}
+
+}  // namespace kelto

@@ -1,0 +1,145 @@
+#include "store/file_utils.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/fs/files.h"
+#include "store/folders.h"
+
+using namespace kelto;
+
+namespace {
+
+class FileUtilsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static std::atomic<int> n{0};
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = (std::filesystem::temp_directory_path() /
+            ("kelto_fu_" + std::to_string(::getpid()) + "_" + info->name() + "_" + std::to_string(n++)))
+               .string() +
+           "/";
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    SetFolders(dir_);
+  }
+  void TearDown() override {
+    ResetFolders();
+    std::filesystem::remove_all(dir_);
+  }
+  void Put(const std::string& rel, const std::string& data = "") const {
+    std::filesystem::create_directories(std::filesystem::path(dir_ + rel).parent_path());
+    std::ofstream(dir_ + rel, std::ios::binary) << data;
+  }
+
+  std::string dir_;
+};
+
+TEST_F(FileUtilsTest, ListFilesMaskSelectsFilesAndTheSubfoldersEntered) {
+  Put("d/b.txt");
+  Put("d/a.dat");
+  Put("d/2020/c.dat");
+  Put("d/zz.dat");
+  Put("e/2020/y.dat");
+  Put("e/old.dat/x.dat");
+  const std::string d = dir_ + "d";
+  struct Case {
+    std::string folder, mask;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {d, "*.dat", {d + "/a.dat", d + "/zz.dat"}},  // "2020" does not match: not entered
+      {d + "/", "*.dat", {d + "/a.dat", d + "/zz.dat"}},
+      {d, "*.*", {d + "/2020/c.dat", d + "/a.dat", d + "/b.txt", d + "/zz.dat"}},
+      {d + "/", "", {d + "/2020/c.dat", d + "/a.dat", d + "/b.txt", d + "/zz.dat"}},
+      {d, "*.TXT", {d + "/b.txt"}},
+      {d, "?.dat", {d + "/a.dat"}},
+      {dir_ + "e", "*.dat", {dir_ + "e/old.dat/x.dat"}},  // a folder the mask matches is entered
+      {d + "/missing", "*.*", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder + " " + c.mask);
+    std::vector<std::string> list = {"stale"};
+    ListFiles(c.folder, list, c.mask);
+    EXPECT_EQ(list, c.expected);
+  }
+  // CollectFiles appends without clearing.
+  std::vector<std::string> list = {"kept"};
+  CollectFiles(d + "/2020", list, "*.*");
+  EXPECT_EQ(list, (std::vector<std::string>{"kept", d + "/2020/c.dat"}));
+  ListFiles(d, list, "*.*", false);
+  EXPECT_EQ(list, (std::vector<std::string>{d + "/a.dat", d + "/b.txt", d + "/zz.dat"}));
+}
+
+TEST_F(FileUtilsTest, ListFilesSurvivesALinkBackToAnAncestor) {
+  Put("d/sub/x.dat");
+  std::filesystem::create_directory_symlink(dir_ + "d", dir_ + "d/sub/up");
+  std::vector<std::string> list;
+  ListFiles(dir_ + "d", list, "*.*");
+  EXPECT_EQ(list, (std::vector<std::string>{dir_ + "d/sub/x.dat"}));
+}
+
+TEST(MatchesMask, Table) {
+  struct Case {
+    const char* name;
+    const char* mask;
+    bool match;
+  };
+  const Case cases[] = {
+      {"a.dat", "*.dat", true},   {"A.DAT", "*.dat", true},    {"a.datn", "*.dat", false},
+      {"x0.dat", "*0.dat", true}, {"x1.dat", "*0.dat", false}, {"2020", "*.*", true},
+      {"2020", "", true},         {"abc", "abc.*", true},      {"abc.idx", "abc.*", true},
+      {"ab", "a?", true},         {"abc", "a?", false},        {"a.b.dat", "*.dat", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MatchesMask(c.name, c.mask), c.match) << c.name << " " << c.mask;
+}
+
+TEST_F(FileUtilsTest, IsFileInUse) {
+  Put("ok.pdf", "x");
+  Put("plain", "x");
+  std::filesystem::create_directories(dir_ + "folder.pdf");
+  EXPECT_FALSE(IsFileInUse(dir_ + "ok.pdf"));
+  EXPECT_FALSE(IsFileInUse(dir_ + "missing.pdf"));
+  EXPECT_FALSE(IsFileInUse(dir_ + "plain/below.pdf"));  // cannot exist: nothing to overwrite
+  EXPECT_FALSE(IsFileInUse(""));
+  EXPECT_TRUE(IsFileInUse(dir_ + "folder.pdf"));  // exists but cannot be opened as a file
+}
+
+TEST_F(FileUtilsTest, SettingStringsGoToTheSettingsFile) {
+  EXPECT_EQ(ReadSettingString("FILE_OUT", "mkfld"), "");
+  WriteSettingString("FILE_OUT", "mkfld", dir_ + "ptxt/");
+  WriteSettingString("UMA_DB", "nfmdt_cv", "1");
+  WriteSettingString("file_out", "MKFLD", "/other/");
+  EXPECT_EQ(ReadFileIfExists(dir_ + "kelto2.ini"), "[FILE_OUT]\r\nmkfld=/other/\r\n[UMA_DB]\r\nnfmdt_cv=1\r\n");
+  EXPECT_EQ(ReadSettingString("UMA_DB", "NFMDT_CV"), "1");
+
+  SetFolders(dir_ + "plain/");  // a folder that is a file: the write must fail loudly
+  Put("plain", "x");
+  EXPECT_THROW(WriteSettingString("A", "k", "v"), FileError);
+}
+
+TEST_F(FileUtilsTest, FoldersAndDataTree) {
+  SetFolders(dir_ + "app");
+  EXPECT_EQ(AppDir, dir_ + "app/");
+  EXPECT_EQ(FileDir, dir_ + "app/file/");
+  EXPECT_EQ(DataDir, dir_ + "app/data/");
+  EXPECT_EQ(MarkDir, dir_ + "app/ptxt/");
+  EXPECT_EQ(SettingsPath(), dir_ + "app/kelto2.ini");
+  CreateDataTree();
+  std::vector<std::string> names;
+  for (const DirEntry& e : ListDirectory(DataDir)) names.push_back(e.name);
+  EXPECT_EQ(names.size(), 25u);
+  EXPECT_TRUE(DirectoryExists(DataDir + "HC"));
+  EXPECT_TRUE(DirectoryExists(FileDir + "shbdat"));
+  ResetFolders();
+  EXPECT_EQ(AppDir, "");
+  EXPECT_EQ(MarkDir, "");
+}
+
+}  // namespace
