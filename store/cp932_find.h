@@ -1,0 +1,26 @@
+#pragma once
+// Substring search on CP932 text that only accepts matches starting on a character boundary, so that the
+// trail byte of a two-byte character followed by the next byte can never pass for the needle.
+#include <cstddef>
+#include <string_view>
+
+#include "platform/text/cp932.h"
+
+namespace kelto {
+
+// 0-based byte position of the first match of `needle` that starts on a character boundary of `text`;
+// std::string_view::npos when there is none. An empty needle matches at 0.
+inline std::size_t FindOnCharBoundary(std::string_view text, std::string_view needle) {
+  std::size_t i = 0;
+  while (i + needle.size() <= text.size()) {
+    if (text.compare(i, needle.size(), needle) == 0) return i;
+    i += IsCp932LeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
+  }
+  return std::string_view::npos;
+}
+
+inline bool ContainsOnCharBoundary(std::string_view text, std::string_view needle) {
+  return FindOnCharBoundary(text, needle) != std::string_view::npos;
+}
+
+}  // namespace kelto
