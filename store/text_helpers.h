@@ -13,8 +13,9 @@ namespace kelto {
 // Bytes from..from+len-1 (1-based) of s; shorter or empty past the end, never throws. from < 1 counts from 1.
 std::string Copy(std::string_view s, int from, int len);
 
-// Half-width spaces (0x20) and full-width spaces (81 40) at the start / end / both ends. Byte-wise (see the
-// trailing rule in TrimRightSpaces). Tabs and other control bytes stay.
+// Half-width spaces (0x20) and full-width spaces (81 40) at the start / end / both ends. A full-width space
+// counts only as a character of its own: the trail byte 0x81 of a two-byte character followed by "@" stays.
+// Tabs and other control bytes stay.
 std::string TrimLeftSpaces(std::string_view s);
 std::string TrimRightSpaces(std::string_view s);
 std::string TrimSpaces(std::string_view s);
@@ -29,6 +30,8 @@ std::string PadRight(std::string_view s, int width);
 std::string PadLeft(std::string_view s, int width);
 
 // Every occurrence of old_pattern, left to right, without overlap; inserted text is not searched again.
+// Matches start on character boundaries, never at the trail byte of a two-byte character. An empty
+// old_pattern leaves the text unchanged.
 std::string ReplaceAll(std::string_view text, std::string_view old_pattern, std::string_view new_pattern);
 
 // ---- numbers --------------------------------------------------------------------------------------------

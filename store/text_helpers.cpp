@@ -1,0 +1,526 @@
+#include "store/text_helpers.h"
+
+#include <atomic>
+#include <charconv>
+#include <cmath>
+#include <ctime>
+#include <limits>
+#include <system_error>
+
+#include "platform/text/cp932.h"
+#include "platform/text/sj.h"
+#include "platform/text/width.h"
+
+namespace kelto {
+
+using namespace kelto::literals;
+
+namespace {
+
+constexpr std::string_view kFullWidthSpace = "\x81\x40";
+
+// Bytes of the character starting at i: two for a lead byte with its trail, otherwise one (a lead byte cut off
+// at the end of the text counts as one byte).
+std::size_t CharLen(std::string_view s, std::size_t i) {
+  return IsCp932LeadByte(static_cast<unsigned char>(s[i])) && i + 1 < s.size() ? 2 : 1;
+}
+
+bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Leading half-width spaces, an optional sign, then decimal digits up to the end. Returns the digits (with a
+// "-" in front when negative) ready for from_chars, or false.
+bool SplitInteger(std::string_view s, std::string_view& digits, bool& negative) {
+  std::size_t i = 0;
+  while (i < s.size() && s[i] == ' ') ++i;
+  negative = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+    negative = s[i] == '-';
+    ++i;
+  }
+  if (i == s.size()) return false;
+  for (std::size_t k = i; k < s.size(); ++k)
+    if (!IsAsciiDigit(s[k])) return false;
+  digits = s.substr(i);
+  return true;
+}
+
+template <typename Int>
+bool ParseInteger(std::string_view s, Int& out) {
+  std::string_view digits;
+  bool negative = false;
+  if (!SplitInteger(s, digits, negative)) return false;
+  // Parse the magnitude as unsigned so the most negative value still reads.
+  using Unsigned = std::make_unsigned_t<Int>;
+  Unsigned magnitude = 0;
+  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
+  if (ec != std::errc() || end != digits.data() + digits.size()) return false;
+  const Unsigned limit = negative ? Unsigned(std::numeric_limits<Int>::max()) + 1u
+                                  : Unsigned(std::numeric_limits<Int>::max());
+  if (magnitude > limit) return false;
+  out = negative ? static_cast<Int>(Unsigned(0) - magnitude) : static_cast<Int>(magnitude);
+  return true;
+}
+
+// Rounds to the nearest integer with halves away from zero, in long double, as a whole number.
+long double RoundAway(long double x) { return x >= 0 ? std::trunc(x + 0.5L) : std::trunc(x - 0.5L); }
+
+template <typename Int>
+Int ClampToInt(long double r) {
+  if (std::isnan(r)) return 0;
+  if (r <= static_cast<long double>(std::numeric_limits<Int>::min())) return std::numeric_limits<Int>::min();
+  if (r >= static_cast<long double>(std::numeric_limits<Int>::max())) return std::numeric_limits<Int>::max();
+  return static_cast<Int>(r);
+}
+
+// Adds one to a string of decimal digits ("999" -> "1000").
+void IncrementDigits(std::string& digits) {
+  for (std::size_t k = digits.size(); k-- > 0;) {
+    if (digits[k] != '9') {
+      ++digits[k];
+      return;
+    }
+    digits[k] = '0';
+  }
+  digits.insert(digits.begin(), '1');
+}
+
+// Rounds the decimal digit string to `keep` leading digits, halves away from zero. The result may grow by one
+// digit on a carry; keep == 0 gives "1" or "".
+void RoundDigits(std::string& digits, std::size_t keep) {
+  if (digits.size() <= keep) return;
+  const bool up = digits[keep] >= '5';
+  digits.resize(keep);
+  if (up) IncrementDigits(digits);
+}
+
+// Puts the decimal point into a non-negative integer digit string scaled by 10^decimals, with the sign.
+std::string PlaceDecimals(std::string digits, int decimals, bool negative, bool group_thousands) {
+  const std::size_t first = digits.find_first_not_of('0');
+  digits = first == std::string::npos ? std::string() : digits.substr(first);
+  const bool zero = digits.empty();
+  const auto dec = static_cast<std::size_t>(decimals);
+  if (digits.size() < dec + 1) digits.insert(0, dec + 1 - digits.size(), '0');
+  std::string whole = digits.substr(0, digits.size() - dec);
+  if (group_thousands) {
+    std::string grouped;
+    for (std::size_t k = 0; k < whole.size(); ++k) {
+      if (k > 0 && (whole.size() - k) % 3 == 0) grouped.push_back(',');
+      grouped.push_back(whole[k]);
+    }
+    whole.swap(grouped);
+  }
+  std::string out = negative && !zero ? "-" : "";
+  out += whole;
+  if (dec > 0) {
+    out.push_back('.');
+    out.append(digits, digits.size() - dec, dec);
+  }
+  return out;
+}
+
+std::string TwoDigits(int v) {
+  std::string s = IntToStr(v);
+  if (v >= 0 && s.size() < 2) s.insert(0, 2 - s.size(), '0');
+  return s;
+}
+
+std::string FourDigits(int v) {
+  std::string s = IntToStr(v < 0 ? -static_cast<std::int64_t>(v) : v);
+  if (s.size() < 4) s.insert(0, 4 - s.size(), '0');
+  return v < 0 ? "-" + s : s;
+}
+
+// A time of three bytes or less has lost its leading zero.
+std::string WithLeadingZero(std::string_view time_text) {
+  std::string t;
+  t.reserve(time_text.size() + 1);
+  if (time_text.size() <= 3) t.push_back('0');
+  t.append(time_text);
+  return t;
+}
+
+constexpr std::string_view kWeekdays = "月火水木金土日"_sjv;  // Monday first, two bytes each
+
+DateTime SystemClock() {
+  const std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  return DateTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+}
+
+std::atomic<DateTime (*)()> g_clock{nullptr};
+
+}  // namespace
+
+// ---- substrings and trimming ---------------------------------------------------------------------------
+
+std::string Copy(std::string_view s, int from, int len) {
+  if (len <= 0) return {};
+  const std::size_t start = from < 1 ? 0 : static_cast<std::size_t>(from) - 1;
+  if (start >= s.size()) return {};
+  return std::string(s.substr(start, static_cast<std::size_t>(len)));
+}
+
+std::string TrimLeftSpaces(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    if (s[i] == ' ') ++i;
+    else if (s.substr(i, 2) == kFullWidthSpace) i += 2;
+    else break;
+  }
+  return std::string(s.substr(i));
+}
+
+// Walks the characters from the start, so a trailing 81 40 only counts when it is a character of its own and
+// not the trail byte 0x81 of one character followed by "@".
+std::string TrimRightSpaces(std::string_view s) {
+  std::size_t keep = 0;
+  for (std::size_t i = 0; i < s.size();) {
+    const std::size_t len = CharLen(s, i);
+    const bool space = (len == 1 && s[i] == ' ') || (len == 2 && s.substr(i, 2) == kFullWidthSpace);
+    i += len;
+    if (!space) keep = i;
+  }
+  return std::string(s.substr(0, keep));
+}
+
+std::string TrimSpaces(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    if (s[i] == ' ') ++i;
+    else if (s.substr(i, 2) == kFullWidthSpace) i += 2;
+    else break;
+  }
+  return TrimRightSpaces(s.substr(i));
+}
+
+std::string TrimLeft(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size() && static_cast<unsigned char>(s[i]) <= 0x20) ++i;
+  return std::string(s.substr(i));
+}
+
+std::string TrimRight(std::string_view s) {
+  std::size_t n = s.size();
+  while (n > 0 && static_cast<unsigned char>(s[n - 1]) <= 0x20) --n;
+  return std::string(s.substr(0, n));
+}
+
+std::string Trim(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size() && static_cast<unsigned char>(s[i]) <= 0x20) ++i;
+  return TrimRight(s.substr(i));
+}
+
+std::string PadRight(std::string_view s, int width) {
+  std::string out = TrimSpaces(s);
+  if (width > 0 && out.size() < static_cast<std::size_t>(width)) out.append(static_cast<std::size_t>(width) - out.size(), ' ');
+  return out;
+}
+
+std::string PadLeft(std::string_view s, int width) {
+  std::string out = TrimSpaces(s);
+  if (width > 0 && out.size() < static_cast<std::size_t>(width)) out.insert(0, static_cast<std::size_t>(width) - out.size(), ' ');
+  return out;
+}
+
+// Matches start on character boundaries only: a pattern must not match the trail byte of a two-byte
+// character (the trail of ソ is "\", the trail of ＝ followed by "@" looks like a full-width space).
+std::string ReplaceAll(std::string_view text, std::string_view old_pattern, std::string_view new_pattern) {
+  if (old_pattern.empty()) return std::string(text);
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    if (text.compare(i, old_pattern.size(), old_pattern) == 0) {
+      out.append(new_pattern);
+      i += old_pattern.size();
+    } else {
+      const std::size_t len = CharLen(text, i);
+      out.append(text.substr(i, len));
+      i += len;
+    }
+  }
+  return out;
+}
+
+// ---- numbers --------------------------------------------------------------------------------------------
+
+bool TryStrToInt(std::string_view s, int& out) { return ParseInteger(s, out); }
+
+int StrToIntDef(std::string_view s, int def) {
+  int v = 0;
+  return ParseInteger(s, v) ? v : def;
+}
+
+std::int64_t StrToInt64Def(std::string_view s, std::int64_t def) {
+  std::int64_t v = 0;
+  return ParseInteger(s, v) ? v : def;
+}
+
+bool TryStrToFloat(std::string_view s, double& out) {
+  std::size_t i = 0;
+  while (i < s.size() && s[i] == ' ') ++i;
+  const std::size_t start = i;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+  const std::size_t number = i;  // from_chars takes no "+"
+  std::size_t digits = 0;
+  while (i < s.size() && IsAsciiDigit(s[i])) ++i, ++digits;
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    while (i < s.size() && IsAsciiDigit(s[i])) ++i, ++digits;
+  }
+  if (digits == 0) return false;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    std::size_t exponent_digits = 0;
+    while (i < s.size() && IsAsciiDigit(s[i])) ++i, ++exponent_digits;
+    if (exponent_digits == 0) return false;
+  }
+  if (i != s.size()) return false;
+  double v = 0;
+  const auto [end, ec] = std::from_chars(s.data() + number, s.data() + s.size(), v);
+  if (ec != std::errc() || end != s.data() + s.size()) return false;
+  out = s[start] == '-' ? -v : v;
+  return true;
+}
+
+double StrToFloatDef(std::string_view s, double def) {
+  double v = 0;
+  return TryStrToFloat(s, v) ? v : def;
+}
+
+std::string IntToStr(std::int64_t v) {
+  char buf[24];
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, end);
+}
+
+int RoundOff(long double x) { return ClampToInt<int>(RoundAway(x)); }
+
+std::int64_t RoundOff64(long double x) { return ClampToInt<std::int64_t>(RoundAway(x)); }
+
+std::string FormatFixed(long double x, int decimals) {
+  if (!std::isfinite(x)) {
+    char buf[16];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, x);
+    return std::string(buf, end);
+  }
+  if (decimals < 0) decimals = 0;
+  if (decimals > 30) decimals = 30;
+  long double scale = 1;  // exact: every power of ten up to 10^27 fits the long double mantissa
+  for (int k = 0; k < decimals; ++k) scale *= 10;
+  const long double scaled = RoundAway(x * scale);
+  // `scaled` is a whole number, so its fixed text has no fraction and no rounding happens here.
+  char buf[5000];
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, std::fabs(scaled), std::chars_format::fixed, 0);
+  if (ec != std::errc()) return "0";
+  return PlaceDecimals(std::string(buf, end), decimals, scaled < 0 || std::signbit(scaled), false);
+}
+
+std::string FormatThousands(std::string_view number_text, int decimals) {
+  const double value = StrToFloatDef(number_text, 0.0);
+  if (decimals < 0) decimals = 0;
+  if (decimals > 30) decimals = 30;
+  // The shortest text that reads back as `value`: a digit string and the power of ten of its first digit.
+  char buf[64];
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific);
+  if (ec != std::errc()) return PlaceDecimals("0", decimals, false, true);
+  const std::string_view text(buf, static_cast<std::size_t>(end - buf));
+  const std::size_t e_pos = text.find('e');
+  std::string digits;
+  for (char c : text.substr(0, e_pos))
+    if (c != '.') digits.push_back(c);
+  int exponent = 0;
+  std::string_view exp_text = text.substr(e_pos + 1);
+  if (!exp_text.empty() && exp_text[0] == '+') exp_text.remove_prefix(1);
+  std::from_chars(exp_text.data(), exp_text.data() + exp_text.size(), exponent);
+
+  // At most 15 significant digits, then `decimals` fraction digits, both halves away from zero.
+  RoundDigits(digits, 15);
+  if (digits.size() > 15) {  // carry out of the 15th digit: 9.99..9 became 10.00..0
+    digits.pop_back();
+    ++exponent;
+  }
+  // value = 0.digits * 10^(exponent + 1); the scaled integer keeps exponent + 1 + decimals leading digits.
+  const long long keep = static_cast<long long>(exponent) + 1 + decimals;
+  std::string scaled = "0";
+  if (keep >= static_cast<long long>(digits.size())) {
+    scaled = digits + std::string(static_cast<std::size_t>(keep) - digits.size(), '0');
+  } else if (keep >= 0) {
+    RoundDigits(digits, static_cast<std::size_t>(keep));
+    if (!digits.empty()) scaled = digits;
+  }
+  return PlaceDecimals(scaled, decimals, value < 0, true);
+}
+
+std::int64_t DecimalTextToScaledInt(std::string_view text, int digits) {
+  const std::string t = Trim(text);
+  double value = 0;
+  if (!TryStrToFloat(t, value) || value < 0) return 0;
+  const std::size_t count = digits > 0 ? static_cast<std::size_t>(digits) : 0;
+  std::string whole = t;
+  std::string fraction;
+  if (const std::size_t dot = t.find('.'); dot != std::string::npos) {
+    whole = t.substr(0, dot);
+    fraction = t.substr(dot + 1, count);
+  }
+  fraction.append(count - fraction.size(), '0');
+  return StrToInt64Def(whole + fraction, 0);
+}
+
+// ---- times ----------------------------------------------------------------------------------------------
+
+int TimeToTenths(std::string_view time_text) {
+  const std::string t = WithLeadingZero(time_text);
+  const int minutes = StrToIntDef(Copy(t, 1, 1), -100);
+  const int tenths = StrToIntDef(Copy(t, 2, 3), -100);
+  return minutes * 600 + tenths;
+}
+
+std::string TenthsText(std::string_view tenths) {
+  const std::string t = WithLeadingZero(tenths);
+  const std::string text = IntToStr(StrToIntDef(Copy(t, 1, 3), 0)) + "." + IntToStr(StrToIntDef(Copy(t, 4, 1), 0));
+  return text == "0.0" ? "計不"_sj : text;
+}
+
+// ---- dates ----------------------------------------------------------------------------------------------
+
+DateTime Now() {
+  DateTime (*clock)() = g_clock.load();
+  return clock ? clock() : SystemClock();
+}
+
+void SetClockForTests(DateTime (*clock)()) { g_clock.store(clock); }
+
+std::string FormatDateSep(const DateTime& d, std::string_view separator) {
+  std::string out = FourDigits(d.year);
+  out.append(separator);
+  out += TwoDigits(d.month);
+  out.append(separator);
+  out += TwoDigits(d.day);
+  return out;
+}
+
+std::string FormatDateTimeSep(const DateTime& d, std::string_view separator) {
+  return FormatDateSep(d, separator) + " " + TwoDigits(d.hour) + ":" + TwoDigits(d.minute) + ":" + TwoDigits(d.second);
+}
+
+std::string DateToYmd(const DateTime& d) { return FormatDateSep(d, ""); }
+
+bool IsValidDate(int year, int month, int day) {
+  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1) return false;
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
+bool ParseYmd(std::string_view ymd, DateTime& out) {
+  if (ymd.size() != 8) return false;
+  for (char c : ymd)
+    if (!IsAsciiDigit(c)) return false;
+  const int year = StrToIntDef(ymd.substr(0, 4), 0);
+  const int month = StrToIntDef(ymd.substr(4, 2), 0);
+  const int day = StrToIntDef(ymd.substr(6, 2), 0);
+  if (!IsValidDate(year, month, day)) return false;
+  out = DateTime{year, month, day, 0, 0, 0};
+  return true;
+}
+
+// The usual era-based conversion (400-year cycles of 146097 days), exact over the whole proleptic calendar.
+std::int64_t DaysFromCivil(int year, int month, int day) {
+  const std::int64_t y = static_cast<std::int64_t>(year) - (month <= 2 ? 1 : 0);
+  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const std::int64_t yoe = y - era * 400;
+  const std::int64_t mp = (static_cast<std::int64_t>(month) + 9) % 12;
+  const std::int64_t doy = (153 * mp + 2) / 5 + day - 1;
+  const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+DateTime CivilFromDays(std::int64_t days) {
+  const std::int64_t z = days + 719468;
+  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const std::int64_t doe = z - era * 146097;
+  const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const std::int64_t mp = (5 * doy + 2) / 153;
+  const std::int64_t day = doy - (153 * mp + 2) / 5 + 1;
+  const std::int64_t month = mp < 10 ? mp + 3 : mp - 9;
+  const std::int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+  return DateTime{static_cast<int>(year), static_cast<int>(month), static_cast<int>(day), 0, 0, 0};
+}
+
+std::string AddDaysYmd(std::string_view ymd, int days) {
+  DateTime d;
+  if (!ParseYmd(ymd, d)) return {};
+  const DateTime shifted = CivilFromDays(DaysFromCivil(d.year, d.month, d.day) + days);
+  if (!IsValidDate(shifted.year, shifted.month, shifted.day)) return {};
+  return DateToYmd(shifted);
+}
+
+std::string WeekdayOfDate(std::string_view ymd) {
+  int year = 0, month = 0, day = 0;
+  if (!TryStrToInt(Trim(Copy(ymd, 1, 4)), year) || !TryStrToInt(Trim(Copy(ymd, 5, 2)), month) ||
+      !TryStrToInt(Trim(Copy(ymd, 7, 2)), day) || !IsValidDate(year, month, day))
+    return {};
+  // 1970-01-01 was a Thursday (index 3 with Monday as 0).
+  std::int64_t index = (DaysFromCivil(year, month, day) + 3) % 7;
+  if (index < 0) index += 7;
+  return std::string(kWeekdays.substr(static_cast<std::size_t>(index) * 2, 2));
+}
+
+std::string WeekdayNumber(std::string_view kanji) {
+  if (kanji.size() != 2) return "0";
+  for (std::size_t k = 0; k < 7; ++k)
+    if (kWeekdays.substr(k * 2, 2) == kanji) return IntToStr(static_cast<std::int64_t>(k) + 1);
+  return "0";
+}
+
+// ---- names ----------------------------------------------------------------------------------------------
+
+std::string ToCircledNumber(std::string_view s) {
+  const std::string t = Trim(ToHalfWidth(s));
+  if (t.size() != 2 || !IsAsciiDigit(t[0]) || !IsAsciiDigit(t[1])) return "**";
+  const int n = (t[0] - '0') * 10 + (t[1] - '0');
+  if (n < 1 || n > 20) return "**";
+  return std::string{static_cast<char>(0x87), static_cast<char>(0x3F + n)};
+}
+
+std::string NormalizeKana(std::string_view s) {
+  static constexpr std::string_view kSmall = "ッァィゥェォャュョ"_sjv;
+  static constexpr std::string_view kLarge = "ツアイウエオヤユヨ"_sjv;
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    const std::size_t len = CharLen(s, i);
+    const std::string_view ch = s.substr(i, len);
+    std::string_view replaced = ch;
+    if (len == 2) {
+      for (std::size_t k = 0; k < kSmall.size(); k += 2)
+        if (kSmall.substr(k, 2) == ch) replaced = kLarge.substr(k, 2);
+    }
+    out.append(replaced);
+    i += len;
+  }
+  return ToFullWidth(out);
+}
+
+std::string NormalizeKanjiVariants(std::string_view s) {
+  static constexpr std::string_view kFrom[] = {"邊"_sjv, "邉"_sjv, "澤"_sjv, "濱"_sjv, "齋"_sjv, "斎"_sjv, "櫻"_sjv};
+  static constexpr std::string_view kTo[] = {"辺"_sjv, "辺"_sjv, "沢"_sjv, "浜"_sjv, "斉"_sjv, "斉"_sjv, "桜"_sjv};
+  std::string out(s);
+  for (std::size_t k = 0; k < std::size(kFrom); ++k) out = ReplaceAll(out, kFrom[k], kTo[k]);
+  return out;
+}
+
+std::string NormalizeJockeyName(std::string_view name) {
+  // Local race data cuts these foreign-born riders' names to three characters.
+  static constexpr std::string_view kShort[] = {"カスペ"_sjv, "ベルモ"_sjv, "ロドラ"_sjv};
+  static constexpr std::string_view kFull[] = {"カスペル"_sjv, "ベルモン"_sjv, "ロドラン"_sjv};
+  for (std::size_t k = 0; k < std::size(kShort); ++k)
+    if (name == kShort[k]) return NormalizeKanjiVariants(kFull[k]);
+  return NormalizeKanjiVariants(name);
+}
+
+}  // namespace kelto

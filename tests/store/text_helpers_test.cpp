@@ -1,0 +1,371 @@
+#include "store/text_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "platform/text/cp932.h"
+#include "platform/text/sj.h"
+
+using namespace kelto;
+using namespace kelto::literals;
+
+namespace {
+
+// ---- substrings and trimming ---------------------------------------------------------------------------
+
+TEST(TextCopy, ClampsInsteadOfThrowing) {
+  EXPECT_EQ(Copy("abcdef", 2, 3), "bcd");
+  EXPECT_EQ(Copy("abcdef", 5, 10), "ef");
+  EXPECT_EQ(Copy("abcdef", 7, 1), "");
+  EXPECT_EQ(Copy("abcdef", 0, 2), "ab");
+  EXPECT_EQ(Copy("abcdef", -3, 2), "ab");
+  EXPECT_EQ(Copy("abcdef", 2, 0), "");
+  EXPECT_EQ(Copy("abcdef", 2, -1), "");
+  EXPECT_EQ(Copy("", 1, 4), "");
+}
+
+struct TrimCase {
+  std::string in, left, right, both;
+};
+
+TEST(TextTrimSpaces, HalfAndFullWidthSpacesOnly) {
+  const std::string fs = "　"_sj;
+  const TrimCase cases[] = {
+      {fs + "ab " + fs, "ab " + fs, fs + "ab", "ab"},
+      {"  " + fs + " ", "", "", ""},
+      {"", "", "", ""},
+      {"\tab\t", "\tab\t", "\tab\t", "\tab\t"},
+      {" \tab\t ", "\tab\t ", " \tab\t", "\tab\t"},
+      {"a" + fs + "b", "a" + fs + "b", "a" + fs + "b", "a" + fs + "b"},
+      // ＝ is 81 81: its trail byte and a following "@" look like a full-width space, but are not one.
+      {"＝@"_sj, "＝@"_sj, "＝@"_sj, "＝@"_sj},
+      {"＝@"_sj + fs, "＝@"_sj + fs, "＝@"_sj, "＝@"_sj},
+      {"\x81", "\x81", "\x81", "\x81"},  // a lone lead byte is no space
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Cp932ToUtf8(c.in));
+    EXPECT_EQ(TrimLeftSpaces(c.in), c.left);
+    EXPECT_EQ(TrimRightSpaces(c.in), c.right);
+    EXPECT_EQ(TrimSpaces(c.in), c.both);
+  }
+}
+
+TEST(TextTrim, RemovesControlBytesButNotTheFullWidthSpace) {
+  const std::string fs = "　"_sj;
+  EXPECT_EQ(Trim(std::string("\0\t ab \r\n", 8)), "ab");
+  EXPECT_EQ(Trim(fs + "ab" + fs), fs + "ab" + fs);
+  EXPECT_EQ(TrimLeft(" \tab "), "ab ");
+  EXPECT_EQ(TrimRight(" ab\t "), " ab");
+  EXPECT_EQ(Trim("   "), "");
+}
+
+TEST(TextPad, TrimsThenPadsAndNeverCuts) {
+  EXPECT_EQ(PadRight("abc", 2), "abc");
+  EXPECT_EQ(PadRight(" ab", 4), "ab  ");
+  EXPECT_EQ(PadRight("ab", 0), "ab");
+  EXPECT_EQ(PadRight(" ab ", -1), "ab");
+  EXPECT_EQ(PadRight("", 3), "   ");
+  EXPECT_EQ(PadRight("　馬"_sj, 5), "馬"_sj + "   ");  // a full-width character counts two bytes
+  EXPECT_EQ(PadLeft("7", 3), "  7");
+  EXPECT_EQ(PadLeft("1234", 3), "1234");
+  EXPECT_EQ(PadLeft(" 馬 "_sj, 3), " "_sj + "馬"_sj);
+}
+
+struct ReplaceCase {
+  std::string text, from, to, want;
+};
+
+TEST(TextReplaceAll, LeftToRightWithoutOverlapOrRescan) {
+  const ReplaceCase cases[] = {
+      {"aaa", "aa", "b", "ba"},
+      {"aa", "a", "aa", "aaaa"},
+      {"abc", "", "x", "abc"},
+      {"abcabc", "bc", "", "aa"},
+      {"", "a", "b", ""},
+      {"a\\b", "\\", "/", "a/b"},
+      // The trail byte of ソ is "\": only the real backslash is replaced.
+      {"ソ\\"_sj, "\\", "/", "ソ/"_sj},
+      {"馬場馬"_sj, "馬"_sj, "う"_sj, "う場う"_sj},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Cp932ToUtf8(c.text));
+    EXPECT_EQ(ReplaceAll(c.text, c.from, c.to), c.want);
+  }
+}
+
+// ---- numbers --------------------------------------------------------------------------------------------
+
+TEST(TextNumbers, IntegerReadingRule) {
+  struct Case {
+    const char* text;
+    int want;
+  };
+  const Case cases[] = {
+      {"12", 12},   {"  12", 12}, {"-7", -7},  {"+7", 7},      {"007", 7},          {"12 ", 99},
+      {"1.0", 99},  {"", 99},     {" ", 99},   {"-", 99},      {"+", 99},           {"- 1", 99},
+      {"0x1F", 99}, {"$1F", 99},  {"1e3", 99}, {"\t1", 99},    {"2147483647", 2147483647},
+      {"-2147483648", std::numeric_limits<int>::min()},        {"2147483648", 99}, {"99999999999", 99},
+  };
+  for (const auto& c : cases) EXPECT_EQ(StrToIntDef(c.text, 99), c.want) << '"' << c.text << '"';
+  int v = 5;
+  EXPECT_FALSE(TryStrToInt("x", v));
+  EXPECT_EQ(v, 5);
+  EXPECT_TRUE(TryStrToInt(" -3", v));
+  EXPECT_EQ(v, -3);
+  EXPECT_EQ(StrToInt64Def("9223372036854775807", 0), std::numeric_limits<std::int64_t>::max());
+  EXPECT_EQ(StrToInt64Def("-9223372036854775808", 0), std::numeric_limits<std::int64_t>::min());
+  EXPECT_EQ(StrToInt64Def("9223372036854775808", -1), -1);
+  EXPECT_EQ(StrToInt64Def("3000000000", 0), 3000000000LL);
+}
+
+TEST(TextNumbers, RealReadingRuleIgnoresTheProcessLocale) {
+  // A locale with a decimal comma must not change how "." texts read (Qt may switch LC_NUMERIC).
+  const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+  std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+  struct Case {
+    const char* text;
+    double want;
+  };
+  const Case cases[] = {{"1.5", 1.5},  {" -2.25", -2.25}, {"+3", 3},   {".5", 0.5},   {"5.", 5},
+                        {"1e2", 100},  {"1.5E-1", 0.15},  {"1,5", -1}, {"1.5 ", -1},  {"", -1},
+                        {".", -1},     {"e5", -1},        {"1e", -1},  {"inf", -1},   {"nan", -1},
+                        {"0x10", -1},  {"1e999", -1},     {"-", -1}};
+  for (const auto& c : cases) EXPECT_EQ(StrToFloatDef(c.text, -1), c.want) << '"' << c.text << '"';
+  EXPECT_EQ(FormatFixed(1.5L, 1), "1.5");
+  std::setlocale(LC_NUMERIC, saved.c_str());
+}
+
+TEST(TextNumbers, IntToStr) {
+  EXPECT_EQ(IntToStr(0), "0");
+  EXPECT_EQ(IntToStr(-42), "-42");
+  EXPECT_EQ(IntToStr(std::numeric_limits<std::int64_t>::min()), "-9223372036854775808");
+}
+
+TEST(TextRoundOff, HalvesGoAwayFromZero) {
+  struct Case {
+    long double x;
+    int want;
+  };
+  const Case cases[] = {{0.5L, 1},  {-0.5L, -1}, {1.4999L, 1}, {-1.5L, -2}, {2.5L, 3},  {-2.5L, -3},
+                        {2.49L, 2}, {0.0L, 0},   {-0.4L, 0},   {1e12L, std::numeric_limits<int>::max()},
+                        {-1e12L, std::numeric_limits<int>::min()}};
+  for (const auto& c : cases) EXPECT_EQ(RoundOff(c.x), c.want) << static_cast<double>(c.x);
+  // The largest double below one half must not round up through the addition.
+  EXPECT_EQ(RoundOff(0.49999999999999994), 0);
+  EXPECT_EQ(RoundOff64(5e12L + 0.5L), 5000000000001LL);
+  EXPECT_EQ(RoundOff64(-5e12L - 0.5L), -5000000000001LL);
+}
+
+TEST(TextRoundOff, ThePrecisionOfTheSumDecidesTheTie) {
+  // 1.025f is slightly below 1.025. Evaluated in extended precision 20 * M + 90 stays below the tie ...
+  const float m = 1.025f;
+  EXPECT_EQ(RoundOff(20.0L * static_cast<long double>(m) + 90), 110);
+  // ... while a float product already rounds to 20.5 (so the cast after a float multiply is too late) ...
+  EXPECT_EQ(20.0f * m, 20.5f);
+  EXPECT_EQ(RoundOff(static_cast<long double>(20.0f * m) + 90), 111);
+  // ... and a sum rounded to a 32-bit float first lands on the tie and goes up.
+  EXPECT_EQ(RoundOff(static_cast<float>(20.0L * static_cast<long double>(m) + 90)), 111);
+}
+
+TEST(TextFormatFixed, RoundsHalfAwayThenFormats) {
+  struct Case {
+    long double x;
+    int decimals;
+    const char* want;
+  };
+  const Case cases[] = {
+      {0.0625L, 3, "0.063"}, {-0.0625L, 3, "-0.063"}, {2.5L, 0, "3"},    {-2.5L, 0, "-3"},  {0.125L, 2, "0.13"},
+      {1.0L, 2, "1.00"},     {0.0L, 1, "0.0"},        {-0.04L, 1, "0.0"}, {12.345L, -1, "12"}, {9.999L, 2, "10.00"},
+      {123456789.0L, 0, "123456789"}, {0.5L, 0, "1"}, {-0.0L, 0, "0"}, {1e20L, 1, "100000000000000000000.0"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FormatFixed(c.x, c.decimals), c.want) << static_cast<double>(c.x);
+}
+
+TEST(TextFormatThousands, GroupsDigits) {
+  struct Case {
+    const char* text;
+    int decimals;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"1234567", 0, "1,234,567"},
+      {"123", 0, "123"},
+      {"1000", 0, "1,000"},
+      {"999999", 0, "999,999"},
+      {"-1234567", 0, "-1,234,567"},
+      {"  42", 0, "42"},
+      {"abc", 0, "0"},
+      {"", 0, "0"},
+      {"1234.5", 0, "1,235"},
+      {"-1234.5", 0, "-1,235"},
+      {"0.4", 0, "0"},
+      {"-0.4", 0, "0"},
+      {"0.6", 0, "1"},
+      {"1234.5678", 2, "1,234.57"},
+      {"0.125", 2, "0.13"},
+      {"7", 3, "7.000"},
+      {"1e6", 0, "1,000,000"},
+      // At most 15 significant digits, the 16th rounds away from zero.
+      {"1234567890123455", 0, "1,234,567,890,123,460"},
+      {"1234567890123445", 0, "1,234,567,890,123,450"},
+      {"9999999999999999", 0, "10,000,000,000,000,000"},
+      {"100000000000000000000", 0, "100,000,000,000,000,000,000"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FormatThousands(c.text, c.decimals), c.want) << '"' << c.text << '"';
+}
+
+TEST(TextDecimalTextToScaledInt, NoFloatingPointRounding) {
+  struct Case {
+    const char* text;
+    int digits;
+    std::int64_t want;
+  };
+  const Case cases[] = {
+      {"12.3", 1, 123}, {"12", 1, 120},   {"12.35", 1, 123}, {"1.5", 2, 150}, {"-1.0", 1, 0},
+      {"abc", 1, 0},    {"2.0", 1, 20},   {" 7.25 ", 1, 72}, {"", 1, 0},      {"0.3", 1, 3},
+      {".5", 1, 5},     {"999.9", 1, 9999}, {"4.1", 0, 4},   {"1.15", 2, 115}, {"-0.0", 1, 0},
+      {"12.3", -1, 12}, {"1e2", 1, 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DecimalTextToScaledInt(c.text, c.digits), c.want) << '"' << c.text << '"';
+}
+
+// ---- times ----------------------------------------------------------------------------------------------
+
+TEST(TextTimes, TimeToTenths) {
+  struct Case {
+    const char* text;
+    int want;
+  };
+  const Case cases[] = {{"1343", 943}, {"0595", 595}, {"0000", 0}, {"2005", 1205}, {"995", 995},
+                        {"    ", -60100}, {"", -100}, {"343", 343}, {"A343", -59657}, {"1ABC", 500}};
+  for (const auto& c : cases) EXPECT_EQ(TimeToTenths(c.text), c.want) << '"' << c.text << '"';
+}
+
+TEST(TextTimes, TenthsText) {
+  struct Case {
+    const char* text;
+    std::string want;
+  };
+  const Case cases[] = {{"0123", "12.3"}, {"125", "12.5"},      {"0523", "52.3"},     {"1234", "123.4"},
+                        {"0005", "0.5"},  {"0000", "計不"_sj}, {"   ", "計不"_sj}, {"", "計不"_sj},
+                        {"    ", "計不"_sj}, {"0120", "12.0"}};
+  for (const auto& c : cases) EXPECT_EQ(TenthsText(c.text), c.want) << '"' << c.text << '"';
+}
+
+// ---- dates ----------------------------------------------------------------------------------------------
+
+DateTime FixedClock() { return DateTime{2024, 3, 9, 7, 5, 3}; }
+
+TEST(TextDates, ClockIsInjectable) {
+  SetClockForTests(&FixedClock);
+  EXPECT_EQ(FormatDateTimeSep(Now(), "/"), "2024/03/09 07:05:03");
+  SetClockForTests(nullptr);
+  EXPECT_GE(Now().year, 2024);
+}
+
+TEST(TextDates, Formats) {
+  const DateTime d{987, 1, 2, 13, 0, 59};
+  EXPECT_EQ(FormatDateSep(d, ""), "09870102");
+  EXPECT_EQ(FormatDateSep(d, "-"), "0987-01-02");
+  EXPECT_EQ(FormatDateTimeSep(d, ""), "09870102 13:00:59");
+  EXPECT_EQ(DateToYmd(DateTime{2023, 12, 31}), "20231231");
+}
+
+TEST(TextDates, ParseAndValidity) {
+  DateTime d;
+  ASSERT_TRUE(ParseYmd("20240229", d));
+  EXPECT_EQ(d.year, 2024);
+  EXPECT_EQ(d.month, 2);
+  EXPECT_EQ(d.day, 29);
+  for (const char* bad : {"20230229", "20241301", "20240100", "00000000", "        ", "", "2024011", "2024-1-1",
+                          "202401011", " 2024010"})
+    EXPECT_FALSE(ParseYmd(bad, d)) << '"' << bad << '"';
+  EXPECT_TRUE(IsValidDate(2000, 2, 29));
+  EXPECT_FALSE(IsValidDate(1900, 2, 29));
+  EXPECT_FALSE(IsValidDate(2024, 4, 31));
+}
+
+TEST(TextDates, CivilDayArithmetic) {
+  EXPECT_EQ(DaysFromCivil(1970, 1, 1), 0);
+  EXPECT_EQ(DaysFromCivil(2000, 3, 1), 11017);
+  EXPECT_EQ(DaysFromCivil(1969, 12, 31), -1);
+  for (std::int64_t days : {-719162LL, -1LL, 0LL, 11016LL, 19782LL, 2932896LL}) {
+    const DateTime d = CivilFromDays(days);
+    EXPECT_EQ(DaysFromCivil(d.year, d.month, d.day), days);
+  }
+  const DateTime d = CivilFromDays(11016);
+  EXPECT_EQ(DateToYmd(d), "20000229");
+
+  struct Case {
+    const char* ymd;
+    int days;
+    const char* want;
+  };
+  const Case cases[] = {{"20240228", 1, "20240229"}, {"20240229", 1, "20240301"}, {"20231231", 1, "20240101"},
+                        {"20240101", -1, "20231231"}, {"20240315", 0, "20240315"}, {"20240101", 366, "20250101"},
+                        {"20240230", 1, ""},          {"        ", 1, ""},         {"99991231", 1, ""},
+                        {"00010101", -1, ""}};
+  for (const auto& c : cases) EXPECT_EQ(AddDaysYmd(c.ymd, c.days), c.want) << c.ymd << " " << c.days;
+}
+
+TEST(TextDates, Weekdays) {
+  EXPECT_EQ(WeekdayOfDate("20240309"), "土"_sj);
+  EXPECT_EQ(WeekdayOfDate("20240310"), "日"_sj);
+  EXPECT_EQ(WeekdayOfDate("20240311"), "月"_sj);
+  EXPECT_EQ(WeekdayOfDate("19700101"), "木"_sj);
+  EXPECT_EQ(WeekdayOfDate("19691231"), "水"_sj);
+  EXPECT_EQ(WeekdayOfDate("2024 3 9"), "土"_sj);  // each piece is trimmed
+  EXPECT_EQ(WeekdayOfDate("20240230"), "");
+  EXPECT_EQ(WeekdayOfDate("        "), "");
+  EXPECT_EQ(WeekdayOfDate(""), "");
+
+  struct Case {
+    std::string kanji;
+    const char* want;
+  };
+  const Case cases[] = {{"月"_sj, "1"}, {"火"_sj, "2"}, {"水"_sj, "3"}, {"木"_sj, "4"}, {"金"_sj, "5"},
+                        {"土"_sj, "6"}, {"日"_sj, "7"}, {"月曜"_sj, "0"}, {"", "0"},    {"x", "0"}};
+  for (const auto& c : cases) EXPECT_EQ(WeekdayNumber(c.kanji), c.want) << Cp932ToUtf8(c.kanji);
+}
+
+// ---- names ----------------------------------------------------------------------------------------------
+
+TEST(TextNames, CircledNumbers) {
+  struct Case {
+    std::string text;
+    std::string want;
+  };
+  const Case cases[] = {{"01", "①"_sj},  {"05", "⑤"_sj},         {"０５"_sj, "⑤"_sj}, {" 20 ", "⑳"_sj},
+                        {"20", "\x87\x53"}, {"5", "**"},             {"21", "**"},          {"00", "**"},
+                        {"", "**"},         {"ab", "**"},            {"１"_sj, "**"},       {"-1", "**"}};
+  for (const auto& c : cases) EXPECT_EQ(ToCircledNumber(c.text), c.want) << Cp932ToUtf8(c.text);
+}
+
+TEST(TextNames, NormalizeKana) {
+  EXPECT_EQ(NormalizeKana("キャッツ"_sj), "キヤツツ"_sj);
+  EXPECT_EQ(NormalizeKana("ｷｬｯﾂ"_sj), "キャッツ"_sj);  // widened after the replacement: the small letters stay
+  EXPECT_EQ(NormalizeKana("ァィゥェォャュョッ"_sj), "アイウエオヤユヨツ"_sj);
+  EXPECT_EQ(NormalizeKana("ｶﾞｯﾂ ABC"_sj), "ガッツ　ＡＢＣ"_sj);
+  EXPECT_EQ(NormalizeKana("っ"_sj), "っ"_sj);  // hiragana stays
+}
+
+TEST(TextNames, NormalizeKanjiVariants) {
+  EXPECT_EQ(NormalizeKanjiVariants("齋藤斎"_sj), "斉藤斉"_sj);
+  EXPECT_EQ(NormalizeKanjiVariants("渡邊渡邉"_sj), "渡辺渡辺"_sj);
+  EXPECT_EQ(NormalizeKanjiVariants("澤濱櫻"_sj), "沢浜桜"_sj);
+  EXPECT_EQ(NormalizeKanjiVariants("田中"_sj), "田中"_sj);
+}
+
+TEST(TextNames, NormalizeJockeyName) {
+  EXPECT_EQ(NormalizeJockeyName("カスペ"_sj), "カスペル"_sj);
+  EXPECT_EQ(NormalizeJockeyName("ベルモ"_sj), "ベルモン"_sj);
+  EXPECT_EQ(NormalizeJockeyName("ロドラ"_sj), "ロドラン"_sj);
+  EXPECT_EQ(NormalizeJockeyName("カスペ "_sj), "カスペ "_sj);  // only an exact match
+  EXPECT_EQ(NormalizeJockeyName("齋藤"_sj), "斉藤"_sj);
+}
+
+}  // namespace
