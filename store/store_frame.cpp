@@ -257,7 +257,7 @@ std::string StoredField(std::string_view raw, int width) {
   if (raw.size() > static_cast<std::size_t>(width)) raw = raw.substr(0, static_cast<std::size_t>(width));
   const std::size_t nul = raw.find('\0');
   if (nul != std::string_view::npos) raw = raw.substr(0, nul);
-  return PadRight(TrimSpaces(raw), width);
+  return PadRight(raw, width);  // PadRight trims half- and full-width spaces first
 }
 
 std::string BuildStoredLine(std::string_view record, const std::vector<int>& units) {

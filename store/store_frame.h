@@ -171,7 +171,9 @@ using MergeHook = std::function<void(std::string& new_line, const std::string* m
 // `key` empty: append mode (HC). Creates the file's folder levels when missing. The line length is the
 // length of `line` (checked by the caller against its kind). A file whose size is not a multiple of the
 // line length has a damaged tail: a new line goes to the last whole-line boundary. A short write puts
-// back what was there and raises FileError.
+// back what was there and raises FileError. An empty path or line, a key range outside the line or a merge
+// that changes the line's length is a program fault (std::invalid_argument / std::logic_error) and writes
+// nothing.
 void UpsertStoredLine(const std::string& path, const std::string& line, const std::vector<KeyRange>& key,
                       const MergeHook& merge = nullptr);
 
