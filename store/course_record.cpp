@@ -1,0 +1,236 @@
+#include "store/course_record.h"
+
+#include <stdexcept>
+
+#include "store/horse_master.h"
+#include "store/store_paths.h"
+#include "store/text_helpers.h"
+
+namespace kelto {
+
+namespace {
+
+KindLayout MakeRcLayout() {
+  LayoutBuilder b("RC", 501, 499);
+  b.Field("DataKubun", 1)
+      .Field("MakeDate", 8)
+      .Field("RecInfoKubun", 1)
+      .Field("Year", 4)
+      .Field("MonthDay", 4)
+      .Field("JyoCD", 2)
+      .Field("Kaiji", 2)
+      .Field("Nichiji", 2)
+      .Field("RaceNum", 2)
+      .Field("TokuNum", 4)
+      .Field("Hondai", 60)
+      .Field("GradeCD", 1)
+      .Field("SyubetuCD", 2)
+      .Field("Kyori", 4)
+      .Field("TrackCD", 2)
+      .Field("RecKubun", 1)
+      .Field("RecTime", 4)
+      .Field("TenkoCD", 1)
+      .Field("SibaBabaCD", 1)
+      .Field("DirtBabaCD", 1);
+  // A record holder: KettoNum, Bamei, UmaKigoCD, SexCD, ChokyosiCode, ChokyosiName, Futan, KisyuCode,
+  // KisyuName, each stored as its own field; readers take the item whole.
+  for (int i = 1; i <= 3; ++i) {
+    b.Alias("RecUmaInfo" + IntToStr(i), b.next_start(), 130);
+    for (int width : {10, 36, 2, 1, 5, 34, 3, 5, 34}) b.Units(1, width);
+  }
+  return b.Build();
+}
+
+// A date the record gives as year, month and day, each part stored on its own.
+void SplitDate(LayoutBuilder& b, std::string_view name) {
+  b.Alias(name, b.next_start(), 8);
+  b.Units(1, 4).Units(2, 2);
+}
+
+KindLayout MakeHcLayout() {
+  LayoutBuilder b("HC", 60, 58);
+  b.Field("DataKubun", 1);
+  SplitDate(b, "MakeDate");
+  b.Field("TresenKubun", 1);
+  SplitDate(b, "ChokyoDate");
+  b.Field("ChokyoTime", 4)
+      .Field("KettoNum", 10)
+      .Field("HaronTime4", 4)
+      .Field("LapTime4", 3)
+      .Field("HaronTime3", 4)
+      .Field("LapTime3", 3)
+      .Field("HaronTime2", 4)
+      .Field("LapTime2", 3)
+      .Field("LapTime1", 3);
+  return b.Build();
+}
+
+// The runner fields an SD line takes from the SE record: record byte where the field starts, width.
+struct SeSource {
+  std::string_view name;
+  int record_start;
+  int width;
+};
+constexpr SeSource kSdFromSe[] = {
+    {"DataKubun", 3, 1},     {"Year", 12, 4},          {"MonthDay", 16, 4},    {"JyoCD", 20, 2},
+    {"RaceNum", 26, 2},      {"Umaban", 29, 2},        {"KettoNum", 31, 10},   {"Bamei", 41, 36},
+    {"IJyoCD", 332, 1},      {"KakuteiJyuni", 335, 2}, {"Honsyokin", 366, 8},  {"Fukasyokin", 374, 8},
+};
+
+// The race summary, piece by piece.
+constexpr std::pair<std::string_view, int> kSummary[] = {
+    {"TrackCD", 2}, {"Kyori", 4}, {"SyubetuCD", 2}, {"JyokenCD5", 3}, {"GradeCD", 1}, {"KigoCD", 3},
+    {"Ryakusyo6", 12},
+};
+
+KindLayout MakeSdLayout(std::string_view kind, int line_length, int hansyoku_num) {
+  LayoutBuilder b(kind, 0, line_length);
+  for (const SeSource& f : kSdFromSe) b.Field(f.name, f.width);
+  for (const auto& [name, width] : kSummary) b.Field(name, width);
+  b.Field("Ketto3InfoHansyokuNum1", hansyoku_num)
+      .Field("Ketto3InfoBamei1", 36)
+      .Field("Ketto3InfoHansyokuNum5", hansyoku_num)
+      .Field("Ketto3InfoBamei5", 36);
+  return b.Build();
+}
+
+const std::vector<KeyRange>& RcKey() {
+  static const std::vector<KeyRange> key = {{10, 11}, {25, 2}};  // RecInfoKubun .. JyoCD, RaceNum
+  return key;
+}
+
+const std::vector<KeyRange>& SdKey() {
+  static const std::vector<KeyRange> key = {{2, 12}, {16, 10}};  // Year .. RaceNum, KettoNum
+  return key;
+}
+
+std::string BuildLine(const std::string& record, const KindLayout& layout) {
+  std::string line = BuildStoredLine(record, layout.units);
+  if (static_cast<int>(line.size()) != layout.line_length)
+    throw std::logic_error(std::string(layout.kind) + " line of " + IntToStr(static_cast<std::int64_t>(line.size())) +
+                           " bytes, expected " + IntToStr(layout.line_length));
+  return line;
+}
+
+// The name of the file alone: a folder above it may hold any text.
+std::string_view FileName(std::string_view path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+bool EndsWith(std::string_view s, std::string_view tail) {
+  return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
+}
+
+// The shared file of a day's local tracks ("...0A.dat") or overseas races ("...0B.dat").
+bool IsSharedDayFile(std::string_view se_file) {
+  const std::string_view name = FileName(se_file);
+  return EndsWith(name, "A.dat") || EndsWith(name, "B.dat");
+}
+
+struct SdVariant {
+  const KindLayout& layout;
+  std::string (*path)(std::string_view, std::string_view, std::string_view);
+  std::string (*find_um)(std::string_view);
+  std::string (*um_field)(std::string_view, std::string_view);
+  int hansyoku_num;
+};
+
+void StoreSd(const SdVariant& v, std::string_view year, std::string_view month_day, std::string_view jyo_cd,
+             std::string_view ketto_num, std::string_view se_file, std::string_view race_summary) {
+  if (!IsJraCourse(jyo_cd) || IsSharedDayFile(se_file)) return;
+  const std::string path = v.path(year, month_day, jyo_cd);
+  if (path.empty()) {
+    ++SkippedKeyRecords;
+    return;
+  }
+  const std::string um = v.find_um(ketto_num);
+
+  std::string line;
+  line.reserve(static_cast<std::size_t>(v.layout.line_length));
+  for (const SeSource& f : kSdFromSe) line += StoredField(Copy(RecordSE, f.record_start, f.width), f.width);
+  int at = 1;
+  for (const auto& [name, width] : kSummary) {
+    line += PadRight(Copy(race_summary, at, width), width);
+    at += width;
+  }
+  // Blank pedigree when the horse has no UM line yet: the sire-data rebuild fills it later.
+  line += StoredField(v.um_field(um, "Ketto3InfoHansyokuNum1"), v.hansyoku_num);
+  line += StoredField(v.um_field(um, "Ketto3InfoBamei1"), 36);
+  line += StoredField(v.um_field(um, "Ketto3InfoHansyokuNum5"), v.hansyoku_num);
+  line += StoredField(v.um_field(um, "Ketto3InfoBamei5"), 36);
+  line += "\r\n";
+  if (static_cast<int>(line.size()) != v.layout.line_length)
+    throw std::logic_error(std::string(v.layout.kind) + " line of " +
+                           IntToStr(static_cast<std::int64_t>(line.size())) + " bytes");
+  UpsertStoredLine(path, line, SdKey());
+}
+
+}  // namespace
+
+const KindLayout& RcLayout() {
+  static const KindLayout layout = MakeRcLayout();
+  return layout;
+}
+
+const KindLayout& HcLayout() {
+  static const KindLayout layout = MakeHcLayout();
+  return layout;
+}
+
+const KindLayout& SdLayout() {
+  static const KindLayout layout = MakeSdLayout("SD", 201, 10);
+  return layout;
+}
+
+const KindLayout& SdLayoutOld() {
+  static const KindLayout layout = MakeSdLayout("SDOld", 197, 8);
+  return layout;
+}
+
+bool IsJraCourse(std::string_view jyo_cd) {
+  const int n = StrToIntDef(TrimSpaces(jyo_cd), 0);
+  return n >= 1 && n <= 10;
+}
+
+void StoreRCRecord() {
+  const std::string line = BuildLine(RecordRC, RcLayout());
+  const std::string path = RcFilePath(GetRCField(line, "JyoCD"));
+  if (path.empty()) {
+    ++SkippedKeyRecords;
+    return;
+  }
+  UpsertStoredLine(path, line, RcKey());
+}
+
+void StoreHCRecord(bool upsert) {
+  if (upsert) throw std::invalid_argument("StoreHCRecord: hill training lines are only appended");
+  const std::string line = BuildLine(RecordHC, HcLayout());
+  const std::string date = GetHCField(line, "ChokyoDate");
+  const std::string path = HcFilePath(Copy(date, 1, 4), Copy(date, 5, 4));
+  if (path.empty()) {
+    ++SkippedKeyRecords;
+    return;
+  }
+  UpsertStoredLine(path, line, {});
+}
+
+void StoreSDLine(std::string_view year, std::string_view month_day, std::string_view jyo_cd,
+                 std::string_view ketto_num, std::string_view se_file, std::string_view race_summary) {
+  StoreSd({SdLayout(), SdFilePath, FindUMRecord, GetUMField, 10}, year, month_day, jyo_cd, ketto_num, se_file,
+          race_summary);
+}
+
+void StoreSDLineOld(std::string_view year, std::string_view month_day, std::string_view jyo_cd,
+                    std::string_view ketto_num, std::string_view se_file, std::string_view race_summary) {
+  StoreSd({SdLayoutOld(), SdFilePathOld, FindUMRecordOld, GetUMFieldOld, 8}, year, month_day, jyo_cd, ketto_num,
+          se_file, race_summary);
+}
+
+std::string GetRCField(std::string_view line, std::string_view field_name) { return RcLayout().Get(line, field_name); }
+
+std::string GetHCField(std::string_view line, std::string_view field_name) { return HcLayout().Get(line, field_name); }
+
+std::string GetSDField(std::string_view line, std::string_view field_name) { return SdLayout().Get(line, field_name); }
+
+}  // namespace kelto

@@ -1,0 +1,36 @@
+#pragma once
+// The horse race index: per horse, the days (and courses) of its stored runner lines, so that earlier runs
+// are found without scanning every SE file. One 1549-byte line per horse in the ".idx" file beside the
+// horse's UM file:
+//   1-10 KettoNum, 11 SexCD, 12-47 Bamei, 48-1547 the race list, CR LF.
+// The list holds entries of 10 characters, the race date YYYYMMDD and the JyoCD, newest first, one entry
+// per date (whatever the course), at most 150 (the newest), left-justified and filled with spaces.
+#include <string>
+#include <string_view>
+
+#include "store/store_frame.h"
+
+namespace kelto {
+
+inline constexpr int kRaceIndexLineLength = 1549;
+inline constexpr int kRaceIndexListLength = 1500;
+inline constexpr int kRaceIndexEntryLength = 10;
+
+// Field names: KettoNum, SexCD, Bamei, RaceList.
+const KindLayout& RaceIndexLayout();
+
+// Adds the race day to the horse's list, creating the file and the horse's line when missing. A date that is
+// already listed changes nothing in the list (whatever the course); name and sex of this call are always
+// taken over. The line stays 1549 bytes: beyond 150 entries the oldest falls out.
+// KettoNum must be 10 digits, RaceDate 8 digits and JyoCD (trimmed) two letters or digits: otherwise the
+// entry is skipped and counted in SkippedKeyRecords (a wrong-width entry would shift every later one).
+// Bamei longer than 36 bytes is cut on a character boundary. FileError when the file cannot be written.
+void AddHorseRaceIndexEntry(std::string_view ketto_num, std::string_view bamei, std::string_view sex_cd,
+                            std::string_view race_date, std::string_view jyo_cd);
+
+// The horse's race list without surrounding spaces (a multiple of 10 characters, newest first); "" when
+// the key is not 10 digits, the file is missing or holds no line of the horse. FileError when the file
+// cannot be read.
+std::string GetHorseRaceIndex(std::string_view ketto_num);
+
+}  // namespace kelto

@@ -1,0 +1,235 @@
+#include "store/runner_kind.h"
+
+#include <stdexcept>
+
+#include "store/course_record.h"
+#include "store/horse_race_index.h"
+#include "store/race_kinds.h"
+#include "store/store_paths.h"
+#include "store/text_helpers.h"
+
+namespace kelto {
+
+namespace {
+
+// Characters 1-534 of the line are the record's fields DataKubun .. RecordUpKubun; the record then holds
+// the 16-byte data-mining prediction and KyakusituKubun at byte 553.
+constexpr int kRecordFieldsLength = 534;
+constexpr int kKyakusituRecordByte = 553;
+
+// The race summary fields, in line order, with their widths (the RA field of the same name fills each).
+constexpr std::pair<std::string_view, int> kSummaryFields[] = {
+    {"TrackCD", 2}, {"Kyori", 4}, {"SyubetuCD", 2}, {"JyokenCD5", 3}, {"GradeCD", 1}, {"KigoCD", 3},
+    {"Ryakusyo6", 12},
+};
+
+KindLayout MakeSeLayout() {
+  LayoutBuilder b("SE", 555, kSeLineLength);
+  b.RaceHeader()
+      .Field("Wakuban", 1)
+      .Field("Umaban", 2)
+      .Field("KettoNum", 10)
+      .Field("Bamei", 36)
+      .Field("UmaKigoCD", 2)
+      .Field("SexCD", 1)
+      .Field("HinsyuCD", 1)
+      .Field("KeiroCD", 2)
+      .Field("Barei", 2)
+      .Field("TozaiCD", 1)
+      .Field("ChokyosiCode", 5)
+      .Field("ChokyosiRyakusyo", 8)
+      .Field("BanusiCode", 6)
+      .Field("BanusiName", 64)
+      .Field("Fukusyoku", 60)
+      .Field("reserved1", 60)
+      .Field("Futan", 3)
+      .Field("FutanBefore", 3)
+      .Field("Blinker", 1)
+      .Field("reserved2", 1)
+      .Field("KisyuCode", 5)
+      .Field("KisyuCodeBefore", 5)
+      .Field("KisyuRyakusyo", 8)
+      .Field("KisyuRyakusyoBefore", 8)
+      .Field("MinaraiCD", 1)
+      .Field("MinaraiCDBefore", 1)
+      .Field("BaTaijyu", 3)
+      .Field("ZogenFugo", 1)
+      .Field("ZogenSa", 3)
+      .Field("IJyoCD", 1)
+      .Field("NyusenJyuni", 2)
+      .Field("KakuteiJyuni", 2)
+      .Field("DochakuKubun", 1)
+      .Field("DochakuTosu", 1)
+      .Field("Time", 4)
+      .Field("ChakusaCD", 3)
+      .Field("ChakusaCDP", 3)
+      .Field("ChakusaCDPP", 3);
+  for (int i = 1; i <= 4; ++i) b.Field("Jyuni" + IntToStr(i) + "c", 2);
+  b.Field("Odds", 4)
+      .Field("Ninki", 2)
+      .Field("Honsyokin", 8)
+      .Field("Fukasyokin", 8)
+      .Field("reserved3", 3)
+      .Field("reserved4", 3)
+      .Field("HaronTimeL4", 3)
+      .Field("HaronTimeL3", 3);
+  for (int i = 1; i <= 3; ++i) {
+    const std::string n = IntToStr(i);
+    b.Field("ChakuUma_KettoNum" + n, 10).Field("ChakuUma_Bamei" + n, 36);
+  }
+  b.Field("TimeDiff", 4).Field("RecordUpKubun", 1);
+  if (b.next_start() != kRecordFieldsLength + 1) throw std::logic_error("SE layout: record fields misplaced");
+  b.Field("KyakusituKubun", 1);
+  for (const auto& [name, width] : kSummaryFields) b.Field(name, width);
+  b.Field("UserYoso", 2);
+  return b.Build();
+}
+
+// The units of characters 1-534, which the line takes from the record in order.
+const std::vector<int>& RecordFieldUnits() {
+  static const std::vector<int> units = [] {
+    std::vector<int> v;
+    int sum = 0;
+    for (int w : SeLayout().units) {
+      if (sum >= kRecordFieldsLength) break;
+      v.push_back(w);
+      sum += w;
+    }
+    return v;
+  }();
+  return units;
+}
+
+const std::vector<KeyRange>& SeKey() {
+  static const std::vector<KeyRange> key = {{10, 16}, {29, 10}};  // TRaceId, KettoNum
+  return key;
+}
+
+// Writes `text` over the field `name` of a line, left-justified at the field's width.
+void PutField(std::string& line, std::string_view name, std::string_view text) {
+  const FieldSpec* f = SeLayout().Find(name);
+  line.replace(static_cast<std::size_t>(f->start - 1), static_cast<std::size_t>(f->length),
+               PadRight(text, f->length).substr(0, static_cast<std::size_t>(f->length)));
+}
+
+// Copies the field `name` byte for byte from a stored block into a line of the same layout.
+void KeepField(std::string& line, const std::string& block, std::string_view name) {
+  const FieldSpec* f = SeLayout().Find(name);
+  line.replace(static_cast<std::size_t>(f->start - 1), static_cast<std::size_t>(f->length), block,
+               static_cast<std::size_t>(f->start - 1), static_cast<std::size_t>(f->length));
+}
+
+// The abnormal outcomes take the places 96 to 99; "" keeps the record's places.
+std::string AbnormalPlace(std::string_view ijyo_cd) {
+  switch (StrToIntDef(TrimSpaces(ijyo_cd), -1)) {
+    case 1: return "96";
+    case 2: return "97";
+    case 3: return "98";
+    case 4: return "99";
+    default: return "";
+  }
+}
+
+// The 27-character summary of the race from its stored RA line, or 27 spaces without one.
+std::string RaceSummary(const std::string& line) {
+  const std::string ra = FindRARecord(GetSEField(line, "Year"), GetSEField(line, "MonthDay"),
+                                      GetSEField(line, "JyoCD"), GetSEField(line, "RaceNum"));
+  std::string summary;
+  for (const auto& [name, width] : kSummaryFields)
+    summary += ra.empty() ? std::string(static_cast<std::size_t>(width), ' ') : PadRight(GetRAField(ra, name), width);
+  return summary;
+}
+
+// Fields the stored line keeps when a later record of the runner replaces it at a local track: the local
+// data gives corner places and the last 600 m once, and later records come without them.
+constexpr std::string_view kKeptAtLocalTracks[] = {"Jyuni1c", "Jyuni2c", "Jyuni3c", "Jyuni4c", "HaronTimeL3"};
+
+using SdWriter = void (*)(std::string_view, std::string_view, std::string_view, std::string_view, std::string_view,
+                          std::string_view);
+
+void StoreSe(std::string_view jyo_cd, SdWriter store_sd) {
+  std::string line = BuildStoredLine(RecordSE, RecordFieldUnits());
+  line.resize(kRecordFieldsLength);  // without the CR LF the builder adds
+  if (const std::string place = AbnormalPlace(GetSEField(line, "IJyoCD")); !place.empty()) {
+    PutField(line, "NyusenJyuni", place);
+    PutField(line, "KakuteiJyuni", place);
+  }
+  const std::string year = GetSEField(line, "Year");
+  const std::string month_day = GetSEField(line, "MonthDay");
+  const std::string path = SeFilePath(year, month_day, jyo_cd);
+  if (path.empty()) {
+    ++SkippedKeyRecords;
+    return;
+  }
+  const std::string summary = RaceSummary(line);
+  line += StoredField(Copy(RecordSE, kKyakusituRecordByte, 1), 1);
+  line += summary;
+  line += "  ";  // UserYoso: only the user writes it
+  line += "\r\n";
+  if (static_cast<int>(line.size()) != kSeLineLength)
+    throw std::logic_error("SE line of " + IntToStr(static_cast<std::int64_t>(line.size())) + " bytes");
+
+  const bool local_track = StrToIntDef(TrimSpaces(GetSEField(line, "JyoCD")), 0) > 10;
+  UpsertStoredLine(path, line, SeKey(), [local_track](std::string& new_line, const std::string* matched) {
+    if (!matched) return;
+    if (local_track)
+      for (std::string_view name : kKeptAtLocalTracks) KeepField(new_line, *matched, name);
+    KeepField(new_line, *matched, "UserYoso");
+  });
+
+  const std::string ketto_num = GetSEField(line, "KettoNum");
+  if (GetSEField(line, "DataKubun") == "7") store_sd(year, month_day, jyo_cd, ketto_num, path, summary);
+  if (StrToInt64Def(TrimSpaces(ketto_num), 0) > 0)
+    AddHorseRaceIndexEntry(ketto_num, GetSEField(line, "Bamei"), GetSEField(line, "SexCD"), year + month_day,
+                           TrimSpaces(GetSEField(line, "JyoCD")));
+}
+
+std::string FindSe(std::string_view year, std::string_view month_day, std::string_view jyo_cd,
+                   const std::vector<KeyRange>& key, const std::vector<std::string_view>& values) {
+  return FindStoredLine(SeFilePath(year, month_day, jyo_cd), kSeLineLength, key, values);
+}
+
+}  // namespace
+
+const KindLayout& SeLayout() {
+  static const KindLayout layout = MakeSeLayout();
+  return layout;
+}
+
+void StoreSERecord(std::string_view jyo_cd) { StoreSe(jyo_cd, StoreSDLine); }
+
+void StoreSERecordOld(std::string_view jyo_cd) { StoreSe(jyo_cd, StoreSDLineOld); }
+
+std::string GetSEField(std::string_view line, std::string_view field_name) { return SeLayout().Get(line, field_name); }
+
+std::string FindSERecordByUmaban(std::string_view year, std::string_view month_day, std::string_view jyo_cd,
+                                 std::string_view race_num, std::string_view umaban) {
+  static const std::vector<KeyRange> key = {{10, 4}, {14, 4}, {18, 2}, {24, 2}, {27, 2}};
+  return FindSe(year, month_day, jyo_cd, key, {year, month_day, jyo_cd, race_num, umaban});
+}
+
+std::string FindSERecordByHorse(std::string_view year, std::string_view month_day, std::string_view jyo_cd,
+                                std::string_view race_num, std::string_view ketto_num) {
+  static const std::vector<KeyRange> key = {{10, 4}, {14, 4}, {18, 2}, {24, 2}, {29, 10}};
+  return FindSe(year, month_day, jyo_cd, key, {year, month_day, jyo_cd, race_num, ketto_num});
+}
+
+std::string FindSERecordByDayCourseHorse(std::string_view year, std::string_view month_day,
+                                         std::string_view jyo_cd, std::string_view ketto_num) {
+  static const std::vector<KeyRange> key = {{10, 4}, {14, 4}, {18, 2}, {29, 10}};
+  return FindSe(year, month_day, jyo_cd, key, {year, month_day, jyo_cd, ketto_num});
+}
+
+std::string FindSERecordByDayHorse(std::string_view year, std::string_view month_day, std::string_view jyo_cd,
+                                   std::string_view ketto_num) {
+  static const std::vector<KeyRange> key = {{10, 4}, {14, 4}, {29, 10}};
+  return FindSe(year, month_day, jyo_cd, key, {year, month_day, ketto_num});
+}
+
+std::string FindLatestRunOfHorse(std::string_view ketto_num) {
+  const std::string list = GetHorseRaceIndex(ketto_num);
+  if (list.size() < static_cast<std::size_t>(kRaceIndexEntryLength)) return "";
+  return FindSERecordByDayHorse(Copy(list, 1, 4), Copy(list, 5, 4), Copy(list, 9, 2), ketto_num);
+}
+
+}  // namespace kelto
