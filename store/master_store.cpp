@@ -1,0 +1,45 @@
+#include "store/master_store.h"
+
+#include <optional>
+#include <stdexcept>
+
+#include "platform/fs/files.h"
+#include "store/text_helpers.h"
+
+namespace kelto {
+
+std::string BuildKindLine(std::string_view record, const KindLayout& layout) {
+  std::string line = BuildStoredLine(record, layout.units);
+  if (static_cast<int>(line.size()) != layout.line_length)
+    throw std::logic_error(std::string(layout.kind) + " line of " + IntToStr(static_cast<std::int64_t>(line.size())) +
+                           " bytes, expected " + IntToStr(layout.line_length));
+  return line;
+}
+
+void StoreKindLine(const std::string& path, const std::string& line, const std::vector<KeyRange>& key) {
+  if (path.empty()) {
+    ++SkippedKeyRecords;
+    return;
+  }
+  UpsertStoredLine(path, line, key);
+}
+
+std::int64_t StoredNumber64(std::string_view field, std::int64_t def) {
+  return StrToInt64Def(TrimSpaces(field), def);
+}
+
+std::int64_t PlacingCount(std::string_view run, int place, std::int64_t def) {
+  if (place < 1 || place > 6) return def;
+  return StoredNumber64(Copy(run, 1 + 6 * (place - 1), 6), def);
+}
+
+std::vector<std::string_view> ReadStoredLines(const std::string& path, int line_length, std::string& content) {
+  content.clear();
+  if (path.empty()) return {};
+  std::optional<std::string> read = ReadFileIfExists(path);
+  if (!read) return {};
+  content = std::move(*read);
+  return SplitStoredLines(content, line_length);
+}
+
+}  // namespace kelto
