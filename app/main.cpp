@@ -1,20 +1,25 @@
 // KELTO2: the program block. Creates the application and the main window and runs the message loop.
 #include <QApplication>
-#include <QMainWindow>
-#include <QMdiArea>
+#include <string>
 
-#include "platform/text/sj.h"
-#include "platform/text/cp932.h"
-
-using namespace kelto::literals;
+#include "app/ui/main_window.h"
+#include "app/ui/window_catalog.h"
+#include "platform/fs/files.h"
+#include "platform/jvlink/local_jvlink.h"
+#include "platform/ui/qt_text.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QApplication::setApplicationName("KELTO2 for JRA-VAN Data Lab.");
-  QMainWindow top;
-  top.setWindowTitle(QString::fromUtf8(kelto::Cp932ToUtf8("KELTO2 Ver.2.01")));
-  top.setCentralWidget(new QMdiArea(&top));
-  top.resize(1024, 700);
+  QApplication::setApplicationName(kelto::ToQString("KELTO2 for JRA-VAN Data Lab."));
+  QApplication::setApplicationDisplayName(kelto::ToQString("KELTO2 for JRA-VAN Data Lab."));
+
+  const QByteArray folder = QCoreApplication::applicationDirPath().toUtf8();
+  const std::string program_folder = kelto::WithTrailingSlash(std::string(folder.constData(), folder.size()));
+
+  kelto::RegisterProgramWindows();
+  kelto::LocalJVLink jvlink(program_folder);
+  kelto::TfrmTop top(jvlink);
+  if (!top.FormCreate(program_folder)) return 0;
   top.show();
   return QApplication::exec();
 }

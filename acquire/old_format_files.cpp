@@ -1,0 +1,34 @@
+#include "acquire/old_format_files.h"
+
+#include <vector>
+
+#include "store/file_utils.h"
+#include "store/folders.h"
+
+namespace kelto {
+
+namespace {
+bool HasDatExtension(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::size_t dot = path.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
+  return path.compare(dot, std::string::npos, ".dat") == 0;
+}
+}  // namespace
+
+int CountDatFiles(const std::string& folder) {
+  std::vector<std::string> files;
+  ListFiles(folder, files, "*.*", true);
+  int count = 0;
+  for (const std::string& f : files)
+    if (HasDatExtension(f)) ++count;
+  return count;
+}
+
+int CountOldFormatFiles() {
+  int total = 0;
+  for (const char* kind : {"BR/", "HN/", "SD/", "SK/", "UM/"}) total += CountDatFiles(DataDir + kind);
+  return total;
+}
+
+}  // namespace kelto

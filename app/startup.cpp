@@ -1,0 +1,207 @@
+#include "app/startup.h"
+
+#include "acquire/old_format_files.h"
+#include "figures/compute_options.h"
+#include "figures/std_time_tables.h"
+#include "platform/fs/files.h"
+#include "platform/jvlink/jvlink.h"
+#include "platform/text/cp932.h"
+#include "platform/text/sj.h"
+#include "store/file_utils.h"
+#include "store/folders.h"
+#include "store/text_helpers.h"
+#include "store/window_handover.h"
+
+namespace kelto {
+
+using namespace kelto::literals;
+
+namespace {
+
+constexpr std::string_view kCrLf = "\r\n";
+
+std::string JoinLines(std::initializer_list<std::string_view> lines) {
+  std::string text;
+  for (std::string_view line : lines) {
+    if (!text.empty()) text.append(kCrLf);
+    text.append(line);
+  }
+  return text;
+}
+
+// The platform's message for a failed file operation, as CP932 for the message box.
+std::string FileErrorText(const FileError& e) { return Utf8ToCp932(e.what()); }
+
+void ShowError(const StartupEnvironment& env, const std::string& text) {
+  if (env.show_error) env.show_error(text);
+}
+
+// A settings write that fails is reported, and start-up goes on: the settings file then simply keeps
+// what it had.
+void WriteSettingReported(const StartupEnvironment& env, const std::string& section, const std::string& key,
+                          const std::string& value) {
+  try {
+    WriteSettingString(section, key, value);
+  } catch (const FileError& e) {
+    ShowError(env, FileErrorText(e));
+  }
+}
+
+}  // namespace
+
+StartupResult RunStartup(const StartupEnvironment& env) {
+  StartupResult result;
+
+  CardFromLocalSearch = false;
+  RaceListOpen = false;
+  OpenCardByKey = false;
+
+  SetFolders(env.program_folder);
+  try {
+    CreateDirectories(FileDir);
+    CreateDirectories(FileDir + "shbdat/");
+  } catch (const FileError& e) {
+    ShowError(env, FileErrorText(e));
+    return result;
+  }
+
+  if (env.jvlink == nullptr) return result;
+  const int init = env.jvlink->Initialize(kJVLinkSoftwareId);
+  if (init != 0) {
+    ShowError(env, "JVSetUIPropertiesエラー コード："_sj + IntToStr(init));
+    return result;
+  }
+  JVLinkVersion = env.jvlink->LinkVersion();
+  const int version = JVLinkVersionNumber();
+
+  std::string updchk;
+  std::string nfmdt_cv;
+  try {
+    if (FileExists(SettingsPath())) {
+      result.window = ReadWindowSettings();
+      updchk = ReadSetting("WINDOW", "updchk");
+      nfmdt_cv = ReadSetting("UMA_DB", "nfmdt_cv");
+    } else {
+      result.window = WindowSettings{};
+      result.window.height = kMainDesignHeight;
+      result.window.width = kMainDesignWidth;
+      result.window.top = (env.screen_height - kMainDesignHeight) / 2;
+      result.window.left = (env.screen_width - kMainDesignWidth) / 2;
+      try {
+        WriteDefaultSettings();
+      } catch (const FileError& e) {
+        ShowError(env, FileErrorText(e));
+      }
+    }
+    CheckUpdateAtStart = FlagValue(updchk);
+
+    const std::string dir = ReadSetting("UMA_DB", "dir");
+    const std::string mode = ReadSetting("UMA_DB", "mode");
+    const std::string rcd_cmp = ReadSetting("UMA_DB", "RCD_cmp");
+    const std::string cp_chu = ReadSetting("BABA_DAT", "cp_chu");
+    const std::string cp_chi = ReadSetting("BABA_DAT", "cp_chi");
+    const std::string race_vtr = ReadSetting("RACE_VIEW", "race_vtr");
+    const std::string vtr_chk = ReadSetting("RACE_VIEW", "vtr_chk");
+    const std::string all_tm_upd = ReadSetting("FUKU_BMP", "all_tm_upd");
+    const std::string kako_clr = ReadSetting("DSP_SET", "kako_clr");
+    const std::string ren_rate = ReadSetting("DSP_SET", "ren_rate");
+    const std::string fuk_rate = ReadSetting("DSP_SET", "fuk_rate");
+    const std::string mkfld = ReadSetting("FILE_OUT", "mkfld");
+
+    if (version < 240) {
+      VideoEnabled = false;
+      VideoPollEnabled = false;
+    } else {
+      VideoPollEnabled = FlagValue(vtr_chk);
+      VideoEnabled = FlagValue(race_vtr);
+    }
+    result.record_time_item_enabled = !FlagValue(rcd_cmp);
+    UpdateMode = UpdateModeValue(mode);
+    result.data_add_item_enabled = UpdateMode != "禁止"_sjv;
+    ClassFigureCentral = FlagValue(cp_chu);
+    ClassFigureLocal = FlagValue(cp_chi);
+    PastRunColourMode = PastRunColourValue(kako_clr);
+    TopTwoRateThreshold = RateThresholdValue(ren_rate);
+    TopThreeRateThreshold = RateThresholdValue(fuk_rate);
+    SilksAutoFetch = FlagValue(all_tm_upd);
+
+    MarkDir = ChooseMarkDir(mkfld);
+    WriteSettingReported(env, "FILE_OUT", "mkfld", Utf8ToCp932(MarkDir));
+
+    DataDir = ChooseDataDir(dir);
+    CreateDataTree();
+    CreateDirectories(AppDir + "ptxt/");
+  } catch (const FileError& e) {
+    ShowError(env, FileErrorText(e));
+    return result;
+  }
+
+  InitStandardTimeTables();
+
+  if (version < 490) {
+    ShowError(env, JoinLines({"新形式データ対応のKELTO2は、Ver4.9.0以降のJV-Linkが必要です。"_sjv,
+                              "メッセージを閉じた後、KELTO2を終了します。"_sjv,
+                              "最新のJV-Linkに更新した後、KELTO2を実行してください。"_sjv}));
+    return result;
+  }
+
+  if (nfmdt_cv != "1") {
+    int old_files = 0;
+    try {
+      old_files = CountOldFormatFiles();
+    } catch (const FileError& e) {
+      ShowError(env, FileErrorText(e));
+      return result;
+    }
+    if (old_files <= 0) {
+      WriteSettingReported(env, "UMA_DB", "nfmdt_cv", "1");
+    } else {
+      ShowError(env, JoinLines({"このバージョンのKELTO2は新形式データ対応です。"_sjv,
+                                "新形式データへの変換が完了していないため、変換処理を行う画面を開きます。"_sjv}));
+      ConversionDone = false;
+      if (env.run_conversion_dialog) env.run_conversion_dialog();
+      if (!ConversionDone) {
+        ShowError(env, JoinLines({"新形式データの変換が完了していないため、KELTO2を終了します。"_sjv,
+                                  "KELTO2を再び実行して、データ変換の画面で処理を完了してください。"_sjv}));
+        return result;
+      }
+    }
+  }
+
+  WindowCounter = 0;
+  OpenCardCount = 0;
+  result.video_poll_running = VideoEnabled && VideoPollEnabled;
+  result.proceed = true;
+  return result;
+}
+
+void NormalRectKeeper::BeforeResize(bool normal_state, const WindowRect& current) {
+  if (normal_state && current.top > -8 && current.left > -8) last_normal_ = current;
+}
+
+void NormalRectKeeper::SaveOnMaximize() const {
+  WriteSettingString("WINDOW", "top", IntToStr(last_normal_.top));
+  WriteSettingString("WINDOW", "left", IntToStr(last_normal_.left));
+  WriteSettingString("WINDOW", "height", IntToStr(last_normal_.height));
+  WriteSettingString("WINDOW", "width", IntToStr(last_normal_.width));
+}
+
+void SaveWindowStateOnClose(bool minimized, bool maximized, const WindowRect& current) {
+  auto write_rect = [&] {
+    WriteSettingString("WINDOW", "top", IntToStr(current.top));
+    WriteSettingString("WINDOW", "left", IntToStr(current.left));
+    WriteSettingString("WINDOW", "height", IntToStr(current.height));
+    WriteSettingString("WINDOW", "width", IntToStr(current.width));
+  };
+  if (minimized) {
+    if (!maximized) write_rect();
+    WriteSettingString("WINDOW", "state", "min");
+  } else if (maximized) {
+    WriteSettingString("WINDOW", "state", "max");
+  } else {
+    write_rect();
+    WriteSettingString("WINDOW", "state", "");
+  }
+}
+
+}  // namespace kelto
