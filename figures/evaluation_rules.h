@@ -1,0 +1,128 @@
+#pragma once
+// The single rules of the race evaluation and the small tests they share. Each rule reads the race-wide
+// values and the entry's record and sets the values it names; EvaluateFirstGroup runs them in this order.
+// A rule of a later group is written the same way and called from its group function.
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "figures/race_evaluation.h"
+#include "platform/text/sj.h"
+
+namespace kelto {
+
+namespace evalx {
+
+using namespace kelto::literals;
+
+inline constexpr std::string_view kTurf = "芝"_sjv;
+inline constexpr std::string_view kDirt = "ダ"_sjv;
+inline constexpr std::string_view kJump = "障"_sjv;
+inline constexpr std::string_view kFemale = "牝"_sjv;
+inline constexpr std::string_view kScratched = "取消"_sjv;
+inline constexpr std::string_view kExcluded = "除外"_sjv;
+
+// Pace classes.
+inline constexpr std::string_view kPaceHH = "HH";
+inline constexpr std::string_view kPaceH = "Ｈ"_sjv;
+inline constexpr std::string_view kPaceLH = "LH";
+inline constexpr std::string_view kPaceM = "Ｍ"_sjv;
+inline constexpr std::string_view kPaceLS = "LS";
+inline constexpr std::string_view kPaceS = "Ｓ"_sjv;
+inline constexpr std::string_view kPaceSS = "SS";
+
+// Goings.
+inline constexpr std::string_view kGoingGood = "良"_sjv;
+inline constexpr std::string_view kGoingYielding = "稍"_sjv;
+inline constexpr std::string_view kGoingSoft = "重"_sjv;
+inline constexpr std::string_view kGoingHeavy = "不"_sjv;
+
+// A figure is present when it is -149 or more (-150 marks no data).
+inline bool Present(int v) { return v >= -149; }
+inline bool InRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
+inline bool InRange(double v, double lo, double hi) { return v >= lo && v <= hi; }
+inline bool GradeAtoD(std::string_view g) { return g == "A" || g == "B" || g == "C" || g == "D"; }
+inline bool GradeBtoD(std::string_view g) { return g == "B" || g == "C" || g == "D"; }
+inline bool GradeEorL(std::string_view g) { return g == "E" || g == "L"; }
+inline bool IsFemale(const EntryValues& e) { return e.SexText == kFemale; }
+inline bool IsOneOf(std::string_view s, std::initializer_list<std::string_view> list) {
+  for (std::string_view x : list)
+    if (s == x) return true;
+  return false;
+}
+inline bool HeavyGoing(std::string_view going) { return going == kGoingSoft || going == kGoingHeavy; }
+inline bool IsTurf(const RaceContext& r) { return r.RaceSurface == kTurf; }
+inline bool IsDirt(const RaceContext& r) { return r.RaceSurface == kDirt; }
+inline bool IsMaiden(const RaceContext& r) { return r.JyokenNum == 703; }
+inline bool IsOpen(const RaceContext& r) { return r.JyokenNum == 999; }
+inline bool IsJra(const RaceContext& r) { return !r.OffJra; }
+
+// The average of two figures: RoundOff((x + y) / 2).
+int AverageOf(int x, int y);
+// A text read as an integer (optional leading spaces and sign, digits, nothing after), else def.
+int ReadInt(std::string_view s, int def);
+// The same after removing spaces at both ends.
+int ReadIntTrimmed(std::string_view s, int def);
+// A text read as a real number (after removing spaces at both ends), else def.
+double ReadReal(std::string_view s, double def);
+
+}  // namespace evalx
+
+// ---- base figures and class terms, in order ----
+void RuleClassRisePoints(const RaceContext& r, EntryValues& e);
+void RuleDefeatOverSimilarTrip(const RaceContext& r, EntryValues& e);
+void RuleOddsValue(const RaceContext& r, EntryValues& e);
+void RuleMainFigureStart(const RaceContext& r, EntryValues& e);
+void RulePaceFigure(const RaceContext& r, EntryValues& e);
+void RuleTwoRunPaceFigure(const RaceContext& r, EntryValues& e);
+void RuleMainFigureCap(const RaceContext& r, EntryValues& e);
+void RuleHeavyGoingDistance(const RaceContext& r, EntryValues& e);
+void RuleAltFigure(const RaceContext& r, EntryValues& e);
+void RuleDistanceStretch(const RaceContext& r, EntryValues& e);
+void RuleDistanceDeductions(const RaceContext& r, EntryValues& e);
+void RuleLatestFigureBlend(const RaceContext& r, EntryValues& e);
+void RuleRecentFigureFloor(const RaceContext& r, EntryValues& e);
+void EvaluateBaseFigureRules(const RaceContext& r, EntryValues& e);
+
+// ---- pace, draw, aptitude, body-weight and position terms, in order ----
+void RulePaceBlock(const RaceContext& r, EntryValues& e);  // also resets ChukyoSprintDrawPts
+void RuleAptitudeMarks(const RaceContext& r, EntryValues& e);
+void RuleJockeyMarks(const RaceContext& r, EntryValues& e);
+void RuleBodyWeight(const RaceContext& r, EntryValues& e);
+void RuleWeightChange(const RaceContext& r, EntryValues& e);
+void RuleBodyWeightBandReset(const RaceContext& r, EntryValues& e);
+void RuleYoungHorseWeightReset(const RaceContext& r, EntryValues& e);
+void RuleLightWeight(const RaceContext& r, EntryValues& e);
+void RuleCoursePosition(const RaceContext& r, EntryValues& e);
+void RuleSlowPaceBack(const RaceContext& r, EntryValues& e);
+void RuleSecondStart(const RaceContext& r, EntryValues& e);
+void EvaluatePaceDrawRules(const RaceContext& r, EntryValues& e);
+
+// ---- going, odds and race-history terms, in order ----
+void RuleHeavyGoing(const RaceContext& r, EntryValues& e);
+void RuleOddsRange(const RaceContext& r, EntryValues& e);
+void RuleDebutOdds(const RaceContext& r, EntryValues& e);
+void RuleDistanceAptitudeMark(const RaceContext& r, EntryValues& e);
+void RuleStraightSprint(const RaceContext& r, EntryValues& e);
+void RuleOpenStep(const RaceContext& r, EntryValues& e);
+void RuleAgeStep(const RaceContext& r, EntryValues& e);
+void RuleBigDefeat(const RaceContext& r, EntryValues& e);
+void RuleCol35Gap(const RaceContext& r, EntryValues& e);
+void RuleGradedPlacing(const RaceContext& r, EntryValues& e);
+void RuleLightGradedRunner(const RaceContext& r, EntryValues& e);
+void RuleNoFigureG1(const RaceContext& r, EntryValues& e);
+void RuleSameTripRepeat(const RaceContext& r, EntryValues& e);
+void RuleYoungProgress(const RaceContext& r, EntryValues& e);
+void RuleDebutFigureFromOdds(const RaceContext& r, EntryValues& e);
+void RuleNoFigureTurf(const RaceContext& r, EntryValues& e);
+void RuleHandicapUpgrade(const RaceContext& r, EntryValues& e);
+void RuleOlderProgress(const RaceContext& r, EntryValues& e);
+void RuleJuvenileForm(const RaceContext& r, EntryValues& e);
+void RuleBackRunner(const RaceContext& r, EntryValues& e);
+void RuleCourseSpecial(const RaceContext& r, EntryValues& e);
+void RuleSlowPaceRelief(const RaceContext& r, EntryValues& e);
+void RuleFastPaceRelief(const RaceContext& r, EntryValues& e);
+void RuleOpenWithoutLastRun(const RaceContext& r, EntryValues& e);
+void EvaluateHistoryRules(const RaceContext& r, EntryValues& e);
+
+}  // namespace kelto

@@ -1,0 +1,62 @@
+#include "figures/evaluation_sources.h"
+
+#include <utility>
+
+#include "figures/class_points.h"
+#include "figures/std_time_tables.h"
+#include "store/race_kinds.h"
+
+namespace kelto {
+
+namespace {
+
+EvaluationSources& Current() {
+  static EvaluationSources sources = DefaultEvaluationSources();
+  return sources;
+}
+
+}  // namespace
+
+EvaluationSources DefaultEvaluationSources() {
+  EvaluationSources s;
+  s.find_race_line = [](std::string_view year, std::string_view month_day, std::string_view jyo_cd,
+                        std::string_view race_num) { return FindRARecord(year, month_day, jyo_cd, race_num); };
+  s.race_field = [](std::string_view line, std::string_view field_name) { return GetRAField(line, field_name); };
+  s.standard_early_pace = [](std::string_view jyo_cd, std::string_view course_key) {
+    return LookupStandardL3F(jyo_cd, course_key);
+  };
+  s.class_points = [](std::string_view month_day, std::string_view jyo_cd, std::string_view track_cd,
+                      std::string_view syubetu_cd, std::string_view jyoken_cd5, std::string_view grade_cd,
+                      std::string_view kigo_cd, std::string_view ryakusyo6) {
+    return ClassPointsJRA(month_day, jyo_cd, track_cd, syubetu_cd, jyoken_cd5, grade_cd, kigo_cd, ryakusyo6);
+  };
+  // Not yet connected: the horse race index, the runner-line finder and the horse's distance aptitude.
+  // Until they are, a horse has no graded record at the course and no distance-aptitude mark.
+  s.horse_race_index = [](std::string_view) { return std::string(); };
+  s.find_runner_line_of_day = [](std::string_view, std::string_view, std::string_view, std::string_view) {
+    return std::string();
+  };
+  s.runner_field = [](std::string_view, std::string_view) { return std::string(); };
+  s.horse_distance_aptitude = [](std::string_view, std::string_view, std::string_view, std::string_view,
+                                 std::string_view, std::string_view, std::string_view) { return 0; };
+  return s;
+}
+
+const EvaluationSources& CurrentEvaluationSources() { return Current(); }
+
+void SetEvaluationSources(EvaluationSources sources) {
+  EvaluationSources defaults = DefaultEvaluationSources();
+  if (!sources.find_race_line) sources.find_race_line = std::move(defaults.find_race_line);
+  if (!sources.race_field) sources.race_field = std::move(defaults.race_field);
+  if (!sources.standard_early_pace) sources.standard_early_pace = std::move(defaults.standard_early_pace);
+  if (!sources.class_points) sources.class_points = std::move(defaults.class_points);
+  if (!sources.horse_race_index) sources.horse_race_index = std::move(defaults.horse_race_index);
+  if (!sources.find_runner_line_of_day) sources.find_runner_line_of_day = std::move(defaults.find_runner_line_of_day);
+  if (!sources.runner_field) sources.runner_field = std::move(defaults.runner_field);
+  if (!sources.horse_distance_aptitude) sources.horse_distance_aptitude = std::move(defaults.horse_distance_aptitude);
+  Current() = std::move(sources);
+}
+
+void ResetEvaluationSources() { Current() = DefaultEvaluationSources(); }
+
+}  // namespace kelto

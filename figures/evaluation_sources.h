@@ -1,0 +1,53 @@
+#pragma once
+// What the race evaluation reads outside its runner table: the race's stored RA line, the standard first-3F
+// time, the class points, a horse's race index and runner lines, and the horse's distance aptitude.
+//
+// The evaluation reaches them only through the current EvaluationSources, so its rules can be tested on
+// hand-made data. The defaults read the store and the figure routines; a test replaces single members of
+// DefaultEvaluationSources() and installs the result with SetEvaluationSources, then restores the defaults
+// with ResetEvaluationSources.
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace kelto {
+
+struct EvaluationSources {
+  // The race's stored RA line, "" when it is missing.
+  std::function<std::string(std::string_view year, std::string_view month_day, std::string_view jyo_cd,
+                            std::string_view race_num)>
+      find_race_line;
+  // A field of an RA line by its JV-Data name, as stored ("" for an unknown name).
+  std::function<std::string(std::string_view line, std::string_view field_name)> race_field;
+  // Standard first-3F time of the course in tenths as text; "-150" when there is none.
+  std::function<std::string(std::string_view jyo_cd, std::string_view course_key)> standard_early_pace;
+  // Class points of a JRA race relative to an average race (the track-variant class points).
+  std::function<int(std::string_view month_day, std::string_view jyo_cd, std::string_view track_cd,
+                    std::string_view syubetu_cd, std::string_view jyoken_cd5, std::string_view grade_cd,
+                    std::string_view kigo_cd, std::string_view ryakusyo6)>
+      class_points;
+  // The horse's race days, newest first, as 10-character entries YYYYMMDD + JyoCD; "" without an index.
+  std::function<std::string(std::string_view ketto_num)> horse_race_index;
+  // The horse's runner line on a day at a course (whatever the race), "" when missing.
+  std::function<std::string(std::string_view year, std::string_view month_day, std::string_view jyo_cd,
+                            std::string_view ketto_num)>
+      find_runner_line_of_day;
+  // A field of a runner line by its JV-Data name, as stored.
+  std::function<std::string(std::string_view line, std::string_view field_name)> runner_field;
+  // The horse's distance-aptitude mark for today's race (3, 2, -3 or 0).
+  std::function<int(std::string_view year, std::string_view month_day, std::string_view jyo_cd,
+                    std::string_view race_num, std::string_view course_text, std::string_view ketto_num,
+                    std::string_view grade_cd)>
+      horse_distance_aptitude;
+};
+
+// The store-backed sources.
+EvaluationSources DefaultEvaluationSources();
+// The sources the evaluation uses now.
+const EvaluationSources& CurrentEvaluationSources();
+// Installs other sources (tests); a member left empty falls back to its default.
+void SetEvaluationSources(EvaluationSources sources);
+// Back to DefaultEvaluationSources().
+void ResetEvaluationSources();
+
+}  // namespace kelto
