@@ -1,0 +1,110 @@
+#include "store/horse_race_index.h"
+
+#include <gtest/gtest.h>
+
+#include "runner_store_fixture.h"
+#include "store/text_helpers.h"
+
+namespace kelto {
+namespace {
+
+using test::At;
+using test::ReadAll;
+using test::SizeOf;
+
+class HorseRaceIndex : public test::TempStoreTest {
+ protected:
+  static constexpr const char* kHorse = "2020103456";
+  // Eighth digit 4: letter C.
+  std::string IndexPath() const { return DataDir + "UM/2020/UM2020103C.idx"; }
+  void Add(const char* date, const char* course, const char* name = "Horse", const char* sex = "1") {
+    AddHorseRaceIndexEntry(kHorse, name, sex, date, course);
+  }
+};
+
+TEST_F(HorseRaceIndex, FirstEntryMakesTheLine) {
+  Add("20230510", "05");
+  const std::string file = ReadAll(IndexPath());
+  ASSERT_EQ(file.size(), 1549u);
+  EXPECT_EQ(At(file, 1, 10), kHorse);
+  EXPECT_EQ(At(file, 11, 1), "1");
+  EXPECT_EQ(At(file, 12, 36), "Horse" + std::string(31, ' '));
+  EXPECT_EQ(At(file, 48, 10), "2023051005");
+  EXPECT_EQ(At(file, 58, 1490), std::string(1490, ' '));
+  EXPECT_EQ(At(file, 1548, 2), "\r\n");
+  EXPECT_EQ(GetHorseRaceIndex(kHorse), "2023051005");
+}
+
+TEST_F(HorseRaceIndex, NewestFirstAndOneEntryPerDate) {
+  Add("20230510", "05");
+  Add("20230402", "09");
+  Add("20230430", "06");  // between the two
+  EXPECT_EQ(GetHorseRaceIndex(kHorse), "202305100520230430062023040209");
+
+  Add("20230510", "08", "Renamed", "2");  // date already listed, whatever the course
+  EXPECT_EQ(GetHorseRaceIndex(kHorse), "202305100520230430062023040209");
+  const std::string file = ReadAll(IndexPath());
+  EXPECT_EQ(At(file, 11, 1), "2");  // name and sex are still taken over
+  EXPECT_EQ(At(file, 12, 7), "Renamed");
+
+  Add("20220101", "44");  // older than all: to the end
+  Add("20240101", "A0");  // newer than all: to the front
+  EXPECT_EQ(GetHorseRaceIndex(kHorse), "20240101A02023051005202304300620230402092022010144");
+  EXPECT_EQ(SizeOf(IndexPath()), 1549);
+}
+
+TEST_F(HorseRaceIndex, FullListKeepsTheNewest150) {
+  // 150 days, one a day from 2020-01-01, added oldest first: each goes to the front.
+  std::vector<std::string> days;
+  for (int d = 0; d < 150; ++d) days.push_back(AddDaysYmd("20200101", d));
+  for (const std::string& day : days) AddHorseRaceIndexEntry(kHorse, "Horse", "1", day, "05");
+  std::string list = GetHorseRaceIndex(kHorse);
+  ASSERT_EQ(list.size(), 1500u);
+  EXPECT_EQ(list.substr(0, 10), days.back() + "05");
+  EXPECT_EQ(list.substr(1490), "2020010105");
+
+  AddHorseRaceIndexEntry(kHorse, "Horse", "1", "20190101", "05");  // older than every listed day
+  EXPECT_EQ(GetHorseRaceIndex(kHorse), list);
+
+  AddHorseRaceIndexEntry(kHorse, "Horse", "1", "20210101", "06");
+  list = GetHorseRaceIndex(kHorse);
+  ASSERT_EQ(list.size(), 1500u);
+  EXPECT_EQ(list.substr(0, 10), "2021010106");
+  EXPECT_EQ(list.substr(1490), "2020010205");  // the oldest fell out
+  const std::string file = ReadAll(IndexPath());
+  ASSERT_EQ(file.size(), 1549u);
+  EXPECT_EQ(At(file, 1548, 2), "\r\n");
+}
+
+TEST_F(HorseRaceIndex, HorsesShareTheGroupFile) {
+  AddHorseRaceIndexEntry("2020103400", "A", "1", "20230101", "05");
+  EXPECT_EQ(GetHorseRaceIndex(kHorse), "");  // file present, horse absent
+  Add("20230102", "06");
+  AddHorseRaceIndexEntry("2020103400", "A", "1", "20230201", "05");
+  EXPECT_EQ(SizeOf(IndexPath()), 2 * 1549);
+  EXPECT_EQ(GetHorseRaceIndex("2020103400"), "20230201052023010105");
+  EXPECT_EQ(GetHorseRaceIndex(kHorse), "2023010206");
+  EXPECT_EQ(GetHorseRaceIndex("2020103499"), "");
+}
+
+TEST_F(HorseRaceIndex, BadPiecesAddNothing) {
+  AddHorseRaceIndexEntry("123", "Horse", "1", "20230101", "05");
+  AddHorseRaceIndexEntry(kHorse, "Horse", "1", "2023011", "05");
+  AddHorseRaceIndexEntry(kHorse, "Horse", "1", "20230101", "5");
+  AddHorseRaceIndexEntry(kHorse, "Horse", "1", "20230101", "/.");
+  EXPECT_EQ(SkippedKeyRecords, 4);
+  EXPECT_EQ(SizeOf(IndexPath()), -1);
+  EXPECT_EQ(GetHorseRaceIndex(kHorse), "");
+}
+
+TEST_F(HorseRaceIndex, LongNameIsCutNotWidened) {
+  const std::string name(40, 'N');
+  AddHorseRaceIndexEntry(kHorse, name, "1", "20230101", " 05 ");  // a course code with spaces is trimmed
+  const std::string file = ReadAll(IndexPath());
+  ASSERT_EQ(file.size(), 1549u);
+  EXPECT_EQ(At(file, 12, 36), std::string(36, 'N'));
+  EXPECT_EQ(GetHorseRaceIndex(kHorse), "2023010105");
+}
+
+}  // namespace
+}  // namespace kelto
