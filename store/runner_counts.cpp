@@ -1,0 +1,237 @@
+#include "store/runner_counts.h"
+
+#include <stdexcept>
+
+#include "store/race_kinds.h"
+#include "store/store_paths.h"
+#include "store/text_helpers.h"
+
+namespace kelto {
+
+namespace {
+
+// Places in the CK record, 1-based from the first byte of the record id; both layouts share them.
+constexpr int kRecDataKubun = 3;
+constexpr int kRecMakeDate = 4;
+constexpr int kRecYear = 12;
+constexpr int kRecMonthDay = 16;
+constexpr int kRecJyoCD = 20;
+constexpr int kRecKaiji = 22;
+constexpr int kRecNichiji = 24;
+constexpr int kRecRaceNum = 26;
+constexpr int kRecKettoNum = 28;
+constexpr int kRecRuikeiHonsyoHeiti = 74;
+constexpr int kRecRuikeiSyutokuHeichi = 110;
+constexpr int kRecKisyuCode = 1385;
+// Count groups: the first group of each table; band b or course c (1-10) steps by the group width.
+constexpr int kRecHorseTurfBand = 506;
+constexpr int kRecHorseDirtBand = 668;
+constexpr int kRecHorseTurfCourse = 830;
+constexpr int kRecHorseDirtCourse = 1010;
+constexpr int kRecJockeyTurfBand = 2772;
+constexpr int kRecJockeyDirtBand = 2988;
+constexpr int kRecJockeyTurfCourse = 3204;
+constexpr int kRecJockeyDirtCourse = 3444;
+
+constexpr int kHorseCount = 3;   // characters of one horse count
+constexpr int kJockeyCount = 4;  // characters of one jockey count
+
+enum class Surface { kNone, kTurf, kDirt };
+
+Surface SurfaceOf(std::string_view code) {
+  const int s = StrToIntDef(Trim(code), 0);
+  if (s >= 10 && s <= 22) return Surface::kTurf;
+  if (s >= 23 && s <= 29) return Surface::kDirt;
+  return Surface::kNone;
+}
+
+// Course 1-10 of a JRA course code; 0 otherwise.
+int CourseIndex(std::string_view jyo_cd) {
+  const int c = StrToIntDef(Trim(jyo_cd), 0);
+  return c >= 1 && c <= 10 ? c : 0;
+}
+
+// Six counts from `start`, each cut at NUL, trimmed and left-justified to its width. Each count keeps its
+// own place: the group is never trimmed as a whole, so a blank first count cannot shift the others.
+std::string CountGroup(std::string_view record, int start, int width) {
+  std::string group;
+  for (int k = 0; k < 6; ++k) group += StoredField(Copy(record, start + width * k, width), width);
+  return group;
+}
+
+// A group or spaces: a group that does not apply keeps its width.
+std::string GroupOrBlank(const std::string& group, int width) {
+  return group.empty() ? std::string(static_cast<std::size_t>(width), ' ') : group;
+}
+
+std::string RecordField(std::string_view record, int start, int width) {
+  return StoredField(Copy(record, start, width), width);
+}
+
+KindLayout MakeCkLayout() {
+  LayoutBuilder b("CK", 6870, 234);
+  b.RaceHeader()
+      .Field("KettoNum", 10)
+      .Field("RuikeiHonsyoHeiti", 9)
+      .Field("RuikeiSyutokuHeichi", 9)
+      .Field("TrackCD", 2)
+      .Field("Kyori", 4)
+      .Field("Uma_KyoriSiba", 18)
+      .Field("Uma_KyoriDart", 18)
+      .Field("Uma_JyoSiba", 18)
+      .Field("Uma_JyoDart", 18)
+      .Field("KisyuCode", 5)
+      .Field("Kisyu_KyoriSiba", 24)
+      .Field("Kisyu_KyoriDart", 24)
+      .Field("Kisyu_JyoSiba", 24)
+      .Field("Kisyu_JyoDart", 24);
+  return b.Build();
+}
+
+void StoreFrom(std::string_view record, std::string_view jyo_cd) {
+  const std::string line = BuildCKLine(record);
+  const std::string path = CkFilePath(Copy(record, kRecYear, 4), Copy(record, kRecMonthDay, 4), jyo_cd);
+  if (path.empty()) {
+    ++SkippedKeyRecords;
+    return;
+  }
+  UpsertStoredLine(path, line, {{10, 26}});
+}
+
+}  // namespace
+
+const KindLayout& CkLayout() {
+  static const KindLayout layout = MakeCkLayout();
+  return layout;
+}
+
+int CkDistanceBand(std::string_view kyori) {
+  const int d = StrToIntDef(Trim(kyori), 0);
+  static const int kUpper[] = {1200, 1400, 1600, 1800, 2000, 2200, 2400, 2800};
+  for (int b = 0; b < 8; ++b)
+    if (d <= kUpper[b]) return b;
+  return 8;
+}
+
+std::string CKHorseDistanceCounts(std::string_view record, std::string_view surface_code, std::string_view kyori) {
+  const Surface s = SurfaceOf(surface_code);
+  if (s == Surface::kNone) return "";
+  const int base = s == Surface::kTurf ? kRecHorseTurfBand : kRecHorseDirtBand;
+  return CountGroup(record, base + 6 * kHorseCount * CkDistanceBand(kyori), kHorseCount);
+}
+
+std::string CKHorseCourseCounts(std::string_view record, std::string_view jyo_cd, std::string_view surface_code) {
+  const Surface s = SurfaceOf(surface_code);
+  const int c = CourseIndex(jyo_cd);
+  if (s == Surface::kNone || c == 0) return "";
+  const int base = s == Surface::kTurf ? kRecHorseTurfCourse : kRecHorseDirtCourse;
+  return CountGroup(record, base + 6 * kHorseCount * (c - 1), kHorseCount);
+}
+
+std::string CKJockeyDistanceCounts(std::string_view record, std::string_view surface_code, std::string_view kyori) {
+  const Surface s = SurfaceOf(surface_code);
+  if (s == Surface::kNone) return "";
+  const int base = s == Surface::kTurf ? kRecJockeyTurfBand : kRecJockeyDirtBand;
+  return CountGroup(record, base + 6 * kJockeyCount * CkDistanceBand(kyori), kJockeyCount);
+}
+
+std::string CKJockeyCourseCounts(std::string_view record, std::string_view jyo_cd, std::string_view track_cd) {
+  const int c = CourseIndex(jyo_cd);
+  if (SurfaceOf(track_cd) == Surface::kNone || c == 0) return std::string(48, ' ');
+  const int step = 6 * kJockeyCount * (c - 1);
+  return CountGroup(record, kRecJockeyTurfCourse + step, kJockeyCount) +
+         CountGroup(record, kRecJockeyDirtCourse + step, kJockeyCount);
+}
+
+std::string GetCKHorseDistanceCounts(std::string_view surface_code, std::string_view kyori) {
+  return CKHorseDistanceCounts(RecordCK, surface_code, kyori);
+}
+std::string GetCKHorseCourseCounts(std::string_view jyo_cd, std::string_view surface_code) {
+  return CKHorseCourseCounts(RecordCK, jyo_cd, surface_code);
+}
+std::string GetCKJockeyDistanceCounts(std::string_view surface_code, std::string_view kyori) {
+  return CKJockeyDistanceCounts(RecordCK, surface_code, kyori);
+}
+std::string GetCKJockeyCourseCounts(std::string_view jyo_cd, std::string_view track_cd) {
+  return CKJockeyCourseCounts(RecordCK, jyo_cd, track_cd);
+}
+std::string GetCKHorseDistanceCountsOld(std::string_view surface_code, std::string_view kyori) {
+  return CKHorseDistanceCounts(RecordCKOld, surface_code, kyori);
+}
+std::string GetCKHorseCourseCountsOld(std::string_view jyo_cd, std::string_view surface_code) {
+  return CKHorseCourseCounts(RecordCKOld, jyo_cd, surface_code);
+}
+std::string GetCKJockeyDistanceCountsOld(std::string_view surface_code, std::string_view kyori) {
+  return CKJockeyDistanceCounts(RecordCKOld, surface_code, kyori);
+}
+std::string GetCKJockeyCourseCountsOld(std::string_view jyo_cd, std::string_view track_cd) {
+  return CKJockeyCourseCounts(RecordCKOld, jyo_cd, track_cd);
+}
+
+std::string BuildCKLine(std::string_view record) {
+  const std::string year = Copy(record, kRecYear, 4);
+  const std::string month_day = Copy(record, kRecMonthDay, 4);
+  const std::string jyo_cd = Trim(Copy(record, kRecJyoCD, 2));
+  const std::string race_num = Trim(Copy(record, kRecRaceNum, 2));
+  const std::string ra = FindRARecord(year, month_day, jyo_cd, race_num);
+  const std::string kyori = GetRAField(ra, "Kyori");
+  const std::string track_cd = GetRAField(ra, "TrackCD");
+
+  // Both surfaces of the race's own band and course; a jump race or a race not stored selects nothing.
+  std::string turf = "50", dirt = "50";
+  switch (SurfaceOf(track_cd)) {
+    case Surface::kTurf:
+      turf = Trim(track_cd);
+      dirt = "23";
+      break;
+    case Surface::kDirt:
+      turf = "11";
+      dirt = Trim(track_cd);
+      break;
+    case Surface::kNone:
+      break;
+  }
+
+  std::string line;
+  line.reserve(234);
+  line += RecordField(record, kRecDataKubun, 1);
+  line += RecordField(record, kRecMakeDate, 8);
+  line += RecordField(record, kRecYear, 4);
+  line += RecordField(record, kRecMonthDay, 4);
+  line += RecordField(record, kRecJyoCD, 2);
+  line += RecordField(record, kRecKaiji, 2);
+  line += RecordField(record, kRecNichiji, 2);
+  line += RecordField(record, kRecRaceNum, 2);
+  line += RecordField(record, kRecKettoNum, 10);
+  line += RecordField(record, kRecRuikeiHonsyoHeiti, 9);
+  line += RecordField(record, kRecRuikeiSyutokuHeichi, 9);
+  line += StoredField(track_cd, 2);
+  line += StoredField(kyori, 4);
+  line += GroupOrBlank(CKHorseDistanceCounts(record, turf, kyori), 18);
+  line += GroupOrBlank(CKHorseDistanceCounts(record, dirt, kyori), 18);
+  line += GroupOrBlank(CKHorseCourseCounts(record, jyo_cd, turf), 18);
+  line += GroupOrBlank(CKHorseCourseCounts(record, jyo_cd, dirt), 18);
+  line += RecordField(record, kRecKisyuCode, 5);
+  line += GroupOrBlank(CKJockeyDistanceCounts(record, turf, kyori), 24);
+  line += GroupOrBlank(CKJockeyDistanceCounts(record, dirt, kyori), 24);
+  line += CKJockeyCourseCounts(record, jyo_cd, track_cd);
+  line += "\r\n";
+  if (static_cast<int>(line.size()) != CkLayout().line_length) throw std::logic_error("CK line of the wrong length");
+  return line;
+}
+
+void StoreCKRecord(std::string_view jyo_cd) { StoreFrom(RecordCK, jyo_cd); }
+void StoreCKRecordOld(std::string_view jyo_cd) { StoreFrom(RecordCKOld, jyo_cd); }
+
+std::string GetCKField(std::string_view line, std::string_view field_name) {
+  return CkLayout().Get(line, field_name);
+}
+
+std::string FindCKRecord(std::string_view year, std::string_view month_day, std::string_view jyo_cd,
+                         std::string_view race_num, std::string_view ketto_num) {
+  static const std::vector<KeyRange> key = {{10, 4}, {14, 4}, {18, 2}, {24, 2}, {26, 10}};
+  return FindStoredLine(CkFilePath(year, month_day, jyo_cd), CkLayout().line_length, key,
+                        {year, month_day, jyo_cd, race_num, ketto_num});
+}
+
+}  // namespace kelto
