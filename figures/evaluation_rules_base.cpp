@@ -287,7 +287,7 @@ void RuleLatestFigureBlend(const RaceContext& r, EntryValues& e) {
   }
 }
 
-// 13. A recent figure far above MainFigure lifts it.
+// 13. A best recent figure far below MainFigure takes its place.
 void RuleRecentFigureFloor(const RaceContext& r, EntryValues& e) {
   if (!(r.JyokenNum == 703 || InRange(r.JyokenNum, 1, 16) || e.LatestFig == -150)) return;
   if (Present(e.Fig12) && Present(e.MainFigure) && e.Fig12 - e.MainFigure < -10) e.MainFigure = e.Fig12;
