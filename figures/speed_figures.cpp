@@ -1,0 +1,425 @@
+#include "figures/speed_figures.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "figures/class_points.h"
+#include "figures/compute_options.h"
+#include "figures/std_time_tables.h"
+#include "figures/track_variant.h"
+#include "platform/fs/files.h"
+#include "platform/text/sj.h"
+#include "store/code_tables.h"
+#include "store/race_kinds.h"
+#include "store/runner_kind.h"
+#include "store/store_paths.h"
+#include "store/text_helpers.h"
+
+namespace kelto {
+
+using namespace kelto::literals;
+
+namespace {
+
+constexpr int kNoFigure = -150;
+
+bool IsJump(std::string_view course_key) { return Copy(course_key, 1, 2) == "障"_sjv; }
+
+float Multiplier(std::string_view course_key) {
+  return UseDistanceMultiplier ? DistanceMultiplier(course_key) : 1.0f;
+}
+
+// Points for every kilogram carried above or below 55.0 kg.
+long double WeightTerm(std::string_view futan) {
+  return static_cast<long double>(WeightPerKg) * (StrToIntDef(futan, 0) - 550) / 10;
+}
+
+// Races restricted to Kyushu-bred horses rate 3 points lower, except in open class.
+int KyushuDeduction(std::string_view kigo_cd, std::string_view jyoken_cd5) {
+  return Copy(TrimSpaces(kigo_cd), 1, 1) == "M" && jyoken_cd5 != "999" ? -3 : 0;
+}
+
+// The figure text of a time-based result: "--" for -100 and below.
+std::string FigureText(int figure) { return figure <= -100 ? "--" : IntToStr(figure); }
+
+// Reads the race-day SE file and averages the times of the first three lines of the race placed 1 to 3 by
+// `placing_field`.
+int AverageTop3TimeBy(std::string_view placing_field, std::string_view year, std::string_view month_day,
+                      std::string_view jyo_cd, std::string_view race_num) {
+  const std::string path = SeFilePath(year, month_day, jyo_cd);
+  if (path.empty()) return 0;
+  const std::optional<std::string> content = ReadFileIfExists(path);
+  if (!content) return 0;
+  const std::string race = std::string(year) + std::string(month_day) + std::string(jyo_cd) + std::string(race_num);
+  int count = 0;
+  long long sum = 0;
+  for (std::string_view line : SplitStoredLines(*content, kSeLineLength)) {
+    if (GetSEField(line, "Year") + GetSEField(line, "MonthDay") + GetSEField(line, "JyoCD") +
+            GetSEField(line, "RaceNum") != race)
+      continue;
+    const int placing = StrToIntDef(TrimSpaces(GetSEField(line, placing_field)), 0);
+    if (placing < 1 || placing > 3) continue;
+    sum += TimeToTenths(TrimSpaces(GetSEField(line, "Time")));
+    if (++count >= 3) break;
+  }
+  if (sum <= 0 || count <= 0) return 0;
+  return RoundOff(static_cast<long double>(sum) / count);
+}
+
+int EarlyPace(std::string_view time, std::string_view course_key, std::string_view last_three_f, int n,
+              int short_part) {
+  const int hundreds = StrToIntDef(Copy(course_key, 3, 2), 0);
+  const int divisor = hundreds - short_part;
+  // A race no longer than the closing part has no early part to measure.
+  if (divisor <= 0) return 0;
+  const int last = StrToIntDef(last_three_f, 0);
+  const float per_hundred = static_cast<float>(static_cast<long double>(TimeToTenths(time) - last) / divisor);
+  return RoundOff(static_cast<long double>(n) * per_hundred);
+}
+
+}  // namespace
+
+// ---- JRA runs -------------------------------------------------------------------------------------------
+
+std::string CalcTimeFigure(std::string_view jyo_cd, std::string_view course_key, std::string_view time,
+                           std::string_view futan, std::string_view jyoken_cd5, std::string_view kigo_cd,
+                           std::string_view track_variant) {
+  const std::string standard = IsJump(course_key) ? std::string("**") : LookupStandardTime(jyo_cd, course_key);
+  const int variant = StrToIntDef(track_variant, kNoFigure);
+  if (standard == "**" || variant == kNoFigure) return "**";
+  const int own = TimeToTenths(time);
+  const int standard_tenths = TimeToTenths(standard);
+  if (own <= 0) return "--";
+  // Extended precision throughout: dirt 1150 m (M = 1.025f) 2.0 s faster than the standard gives
+  // 110.4999995, which rounds to 110.
+  const int base = RoundOff(static_cast<long double>(standard_tenths - own) * Multiplier(course_key) + 90 +
+                            WeightTerm(futan));
+  return FigureText(variant + base + KyushuDeduction(kigo_cd, jyoken_cd5));
+}
+
+std::string CalcWeightedTimeFigure(std::string_view jyo_cd, std::string_view course_key, std::string_view time,
+                                   std::string_view last_three_f, std::string_view futan, std::string_view time_diff,
+                                   std::string_view jyoken_cd5, std::string_view kigo_cd,
+                                   std::string_view track_variant2) {
+  const std::string standard = course_key.empty() || IsJump(course_key) ? std::string("**")
+                                                                        : LookupStandardWeighted(jyo_cd, course_key);
+  const int variant = StrToIntDef(track_variant2, kNoFigure);
+  if (standard == "**" || variant == kNoFigure) return "**";
+  const int own = TimeToTenths(time);
+  // Without a time the weighted time would be half the last 3F and the figure absurdly high.
+  if (own <= 0) return "--";
+  const int last = StrToIntDef(last_three_f, 0);
+  const int weighted = last + RoundOff(static_cast<long double>(own - last) / 2);
+  int x = RoundOff(static_cast<long double>(StrToIntDef(standard, kNoFigure) - weighted) * Multiplier(course_key) + 90 +
+                   variant + WeightTerm(futan));
+  const int diff = StrToIntDef(time_diff, 0);
+  if (diff > 5) x = RoundOff(x - static_cast<long double>(diff) / 2);
+  return FigureText(x + KyushuDeduction(kigo_cd, jyoken_cd5));
+}
+
+std::string CalcClassFigure(std::string_view /*year*/, std::string_view month_day, std::string_view jyo_cd,
+                            std::string_view /*race_num*/, std::string_view course_key, std::string_view nyusen_jyuni,
+                            std::string_view time_diff, std::string_view futan, std::string_view track_cd,
+                            std::string_view syubetu_cd, std::string_view jyoken_cd5, std::string_view grade_cd,
+                            std::string_view kigo_cd, std::string_view ryakusyo6) {
+  const int course = StrToIntDef(jyo_cd, 0);
+  const int arrival = StrToIntDef(nyusen_jyuni, 0);
+  const int diff = StrToIntDef(time_diff, 0);
+  const bool jra = course >= 1 && course <= 10;
+
+  // The winner's lead counts two thirds at JRA courses; elsewhere the winner and runs within 0.2 s count a
+  // quarter of their margin.
+  float u;
+  if (jra)
+    u = arrival == 1 ? static_cast<float>(static_cast<long double>(-diff) / 3 * 2) : static_cast<float>(-diff);
+  else
+    u = diff <= 2 ? static_cast<float>(static_cast<long double>(-diff) / 4) : static_cast<float>(-diff);
+
+  const int cp = jra ? ClassPointsJRAFigure(month_day, jyo_cd, track_cd, syubetu_cd, jyoken_cd5, grade_cd, kigo_cd,
+                                            ryakusyo6)
+                     : ClassPointsLocal(jyo_cd, syubetu_cd, jyoken_cd5, grade_cd, kigo_cd, ryakusyo6);
+  if (cp <= kNoFigure) return "**";
+  return IntToStr(RoundOff(static_cast<long double>(u) * Multiplier(course_key) + cp + WeightTerm(futan)));
+}
+
+std::string CalcClassFinishFigure(std::string_view /*jyo_cd*/, std::string_view course_key, std::string_view time,
+                                  std::string_view last_three_f, std::string_view futan, std::string_view time_diff,
+                                  std::string_view class_figure) {
+  const int cf = StrToIntDef(class_figure, 0);
+  const int diff = StrToIntDef(time_diff, 0);
+  const int own = TimeToTenths(time);
+  const int last = StrToIntDef(last_three_f, 0);
+  if (own <= 0 || last <= 0) return "**";
+  const int pace = EarlyPaceTime(time, course_key, last_three_f, 6) - last;
+  int x = cf + RoundOff(WeightTerm(futan) + static_cast<long double>(pace) / 10);
+  if (diff >= 1 && diff <= 4)
+    x -= diff / 2;
+  else if (diff > 4)
+    x -= static_cast<int>(std::trunc(static_cast<long double>(diff) / 3 * 2));
+  const int figure = cf > x ? RoundOff(static_cast<long double>(cf + x) / 2) : x;
+  return figure <= -100 ? "**" : IntToStr(figure);
+}
+
+// ---- runs elsewhere -------------------------------------------------------------------------------------
+
+std::string CalcLocalFigure(std::string_view year, std::string_view month_day, std::string_view jyo_cd,
+                            std::string_view race_num, std::string_view time, std::string_view course_key,
+                            std::string_view futan, std::string_view syubetu_cd, std::string_view jyoken_cd5,
+                            std::string_view grade_cd, std::string_view kigo_cd, std::string_view ryakusyo6) {
+  const int cp = ClassPointsLocal(jyo_cd, syubetu_cd, jyoken_cd5, grade_cd, kigo_cd, ryakusyo6);
+  if (cp <= kNoFigure) return "**";
+  const int own = TimeToTenths(time);
+  const int average = AverageTop3TimeByFinish(year, month_day, jyo_cd, race_num);
+  // Without a time (or without the race's first three) the difference would be a whole race time.
+  if (own <= 0 || average <= 0) return "--";
+  return FigureText(RoundOff(static_cast<long double>(average - own) * Multiplier(course_key) + cp + WeightTerm(futan)));
+}
+
+std::string CalcJumpFigure(std::string_view year, std::string_view month_day, std::string_view jyo_cd,
+                           std::string_view race_num, std::string_view time, std::string_view course_key,
+                           std::string_view futan, std::string_view /*syubetu_cd*/, std::string_view jyoken_cd5,
+                           std::string_view grade_cd, std::string_view /*kigo_cd*/, std::string_view /*ryakusyo6*/) {
+  if (StrToIntDef(time, 0) <= 0) return "-150";
+  const int own = TimeToTenths(time);
+  const int base = JumpBasePoints(jyo_cd, course_key, grade_cd, jyoken_cd5);
+  const int average = AverageTop3TimeByArrival(year, month_day, jyo_cd, race_num);
+  return FigureText(RoundOff(static_cast<long double>(average - own) + base + WeightTerm(futan)));
+}
+
+int JumpBasePoints(std::string_view /*jyo_cd*/, std::string_view /*course_key*/, std::string_view grade_cd,
+                   std::string_view jyoken_cd5) {
+  if (jyoken_cd5 != "999") return 75;
+  if (grade_cd == "F") return 88;
+  if (grade_cd == "G" || grade_cd == "H") return 85;
+  return 80;
+}
+
+int AverageTop3TimeByFinish(std::string_view year, std::string_view month_day, std::string_view jyo_cd,
+                            std::string_view race_num) {
+  return AverageTop3TimeBy("KakuteiJyuni", year, month_day, jyo_cd, race_num);
+}
+
+int AverageTop3TimeByArrival(std::string_view year, std::string_view month_day, std::string_view jyo_cd,
+                             std::string_view race_num) {
+  return AverageTop3TimeBy("NyusenJyuni", year, month_day, jyo_cd, race_num);
+}
+
+std::string CalcOverseasFigure(std::string_view country, std::string_view course_key, std::string_view futan,
+                               std::string_view kakutei_jyuni, std::string_view time_diff, std::string_view grade_cd,
+                               std::string_view jyoken_cd5) {
+  const std::string distance = Copy(course_key, 3, 4);
+  int kilograms = StrToIntDef(Copy(futan, 1, 2), 0);
+  if (kilograms <= 0) kilograms = 55;
+  kilograms = std::min(kilograms, 55);
+  const int position = StrToIntDef(kakutei_jyuni, 0);
+  const int cp = OverseasClassPoints(country, distance, grade_cd, jyoken_cd5);
+
+  int margin = 0;
+  if (time_diff == "+000" || time_diff == "-000") {
+    margin = 0;
+  } else if (time_diff == "0000") {
+    // No margin recorded: the placing is the only measure of defeat, about 0.3 s a place.
+    margin = position <= 1 ? 0 : std::min(3 * (position - 1), 30);
+  } else {
+    margin = StrToIntDef(time_diff, 0);
+    if (margin < 0) margin = RoundOff(static_cast<long double>(margin) / 2);
+  }
+  if (cp <= 0) return "**";
+  return IntToStr(cp - margin + kilograms - 55);
+}
+
+int OverseasClassPoints(std::string_view country, std::string_view distance, std::string_view grade_cd,
+                        std::string_view jyoken_cd5) {
+  const int metres = StrToIntDef(distance, 0);
+  if (metres <= 0) return 0;
+  const int distance_adjustment = metres <= 1800 ? -2 : 0;
+
+  int country_adjustment = -4;
+  for (std::string_view level : {"A4", "A6", "A8", "B2", "C7", "G0"})
+    if (country == level) country_adjustment = 0;
+  if (country == "M0") country_adjustment = -1;
+  if (country == "B8") country_adjustment = -2;
+  if (country == "B6") country_adjustment = -3;
+
+  int grade_points;
+  if (grade_cd == "A") grade_points = 105;
+  else if (grade_cd == "B") grade_points = 102;
+  else if (grade_cd == "C" || grade_cd == "D") grade_points = 99;
+  else if (grade_cd == "E") grade_points = 98;
+  else grade_points = jyoken_cd5 == "999" ? 96 : 0;
+  if (country == "G0" && grade_cd == "A" && metres == 1200) grade_points += 1;
+
+  if (grade_points <= 0) return 0;
+  return grade_points + country_adjustment + distance_adjustment;
+}
+
+// ---- pace and reference values --------------------------------------------------------------------------
+
+int EarlyPaceTime(std::string_view time, std::string_view course_key, std::string_view last_three_f, int n) {
+  return EarlyPace(time, course_key, last_three_f, n, 6);
+}
+
+int EarlyPaceTimeJump(std::string_view time, std::string_view course_key, std::string_view last_three_f, int n) {
+  return EarlyPace(time, course_key, last_three_f, n, 2);
+}
+
+std::string CalcEarlyPaceFigure(std::string_view year_month_day, std::string_view jyo_cd, std::string_view race_num,
+                                std::string_view course_key, std::string_view time, std::string_view last_three_f) {
+  if (StrToIntDef(last_three_f, 0) == 0) return "**";
+  int pace = IsJump(course_key) ? EarlyPaceTimeJump(time, course_key, last_three_f, 6)
+                                : EarlyPaceTime(time, course_key, last_three_f, 6);
+  const std::string variants = ReadTrackVariant(year_month_day, jyo_cd, race_num, course_key);
+  const int variant = StrToIntDef(TrimSpaces(Copy(variants, 1, 4)), -100);
+  if (variant > -100) pace = RoundOff(pace - static_cast<long double>(static_cast<float>(variant / 8.0L)));
+  return IntToStr(pace);
+}
+
+int StandardMinusTime(std::string_view jyo_cd, std::string_view course_key, std::string_view time,
+                      std::string_view last_three_f) {
+  const std::string standard = LookupStandardTime(jyo_cd, course_key);
+  const std::string last_standard = LookupStandardL3F2(jyo_cd, course_key);
+  const bool no_time = StrToIntDef(time, 0) == 0;
+  int s = 0, t = 0, sl = 0, l = 0;
+  if (standard != "**") {
+    s = TimeToTenths(standard);
+    t = no_time ? 0 : TimeToTenths(time);
+  }
+  if (last_standard != "-150") {
+    sl = TimeToTenths(last_standard);
+    l = no_time ? 0 : TimeToTenths(last_three_f);
+  }
+  if (s <= 0 || t <= 0) return kNoFigure;
+  int r = s - t;
+  if (sl > 0 && l > 0 && sl - l > r) r = RoundOff(static_cast<long double>(sl - l + r) / 2);
+  return r;
+}
+
+std::string StandardMinusTimeText(std::string_view jyo_cd, std::string_view course_key, std::string_view time) {
+  if (IsJump(course_key)) return "**";
+  const std::string standard = LookupStandardTime(jyo_cd, course_key);
+  int standard_value = 0;
+  if (!TryStrToInt(standard, standard_value) || StrToIntDef(time, 0) == 0) return "**";
+  return IntToStr(TimeToTenths(standard) - TimeToTenths(time));
+}
+
+std::string CommonStandardTimeFigure(std::string_view course_key, std::string_view time, std::string_view figure) {
+  const std::string common = LookupCommonStandard(course_key, "1");
+  if (IsJump(course_key) || common == "**") return "**";
+  int f = StrToIntDef(figure, kNoFigure);
+  const int own = TimeToTenths(time);
+  const int target = TimeToTenths(common) - own + 80;
+  if (own <= 0 || f <= -100) return "--";
+  if (f < target) f = RoundOff(static_cast<long double>(target + f) / 2);
+  return IntToStr(f);
+}
+
+std::string CommonStandardL3FFigure(std::string_view course_key, std::string_view last_three_f) {
+  const std::string common = LookupCommonStandard(course_key, "2");
+  if (IsJump(course_key) || common == "**") return "**";
+  const int own = TimeToTenths(last_three_f);
+  if (own <= 0) return "--";
+  return IntToStr(TimeToTenths(common) - own + 80);
+}
+
+// ---- choosing the figures of a run ----------------------------------------------------------------------
+
+RunFacts RunFactsFromSELine(std::string_view se_line) {
+  const auto field = [&](std::string_view name) { return TrimSpaces(GetSEField(se_line, name)); };
+  RunFacts run;
+  run.data_kubun = field("DataKubun");
+  run.year = field("Year");
+  run.month_day = field("MonthDay");
+  run.jyo_cd = field("JyoCD");
+  run.race_num = field("RaceNum");
+  run.time = field("Time");
+  run.last_three_f = field("HaronTimeL3");
+  run.futan = field("Futan");
+  run.time_diff = field("TimeDiff");
+  run.nyusen_jyuni = field("NyusenJyuni");
+  run.kakutei_jyuni = field("KakuteiJyuni");
+  run.track_cd = field("TrackCD");
+  run.syubetu_cd = field("SyubetuCD");
+  run.jyoken_cd5 = field("JyokenCD5");
+  run.grade_cd = field("GradeCD");
+  run.kigo_cd = field("KigoCD");
+  run.ryakusyo6 = field("Ryakusyo6");
+  std::string kyori = field("Kyori");
+  if (run.track_cd.empty() || kyori.empty()) {
+    const std::string race = FindRARecord(GetSEField(se_line, "Year"), GetSEField(se_line, "MonthDay"),
+                                          GetSEField(se_line, "JyoCD"), GetSEField(se_line, "RaceNum"));
+    if (!race.empty()) {
+      run.track_cd = TrimSpaces(GetRAField(race, "TrackCD"));
+      kyori = TrimSpaces(GetRAField(race, "Kyori"));
+    }
+  }
+  run.course_key = CourseKeyText(run.track_cd, kyori);
+  return run;
+}
+
+RunFigures ChooseRunFigures(const RunFacts& run, FigureViewer viewer) {
+  RunFigures figures;
+  const bool has_time = TimeToTenths(run.time) > 0;
+  const bool has_last = StrToIntDef(run.last_three_f, 0) >= 1;
+  const bool jump = IsJump(run.course_key);
+
+  if (!has_time) {
+    figures.main = "**";
+    figures.second = "**";
+    return figures;
+  }
+  if (has_last)
+    figures.early_pace = jump ? EarlyPaceTimeJump(run.time, run.course_key, run.last_three_f, 6)
+                              : EarlyPaceTime(run.time, run.course_key, run.last_three_f, 6);
+
+  if (jump) {
+    figures.main = CalcJumpFigure(run.year, run.month_day, run.jyo_cd, run.race_num, run.time, run.course_key,
+                                  run.futan, run.syubetu_cd, run.jyoken_cd5, run.grade_cd, run.kigo_cd, run.ryakusyo6);
+    return figures;
+  }
+  if (run.data_kubun == "B") {
+    figures.main = CalcOverseasFigure(run.jyo_cd, run.course_key, run.futan, run.kakutei_jyuni, run.time_diff,
+                                      run.grade_cd, run.jyoken_cd5);
+    return figures;
+  }
+
+  const int course = StrToIntDef(run.jyo_cd, 0);
+  const std::string ymd = run.year + run.month_day;
+  const auto local_figure = [&] {
+    return CalcLocalFigure(run.year, run.month_day, run.jyo_cd, run.race_num, run.time, run.course_key, run.futan,
+                           run.syubetu_cd, run.jyoken_cd5, run.grade_cd, run.kigo_cd, run.ryakusyo6);
+  };
+
+  if (course >= 1 && course <= 10) {
+    const std::string variants =
+        ComputeTrackVariant ? CalcTrackVariant(run.year, run.month_day, run.jyo_cd, run.race_num, run.course_key)
+                            : ReadTrackVariant(ymd, run.jyo_cd, run.race_num, run.course_key);
+    const std::string variant = TrimSpaces(Copy(variants, 1, 4));
+    const std::string variant2 = TrimSpaces(Copy(variants, 5, 4));
+    if (ClassFigureCentral && viewer == FigureViewer::kRecordWindow) {
+      figures.main = CalcClassFigure(run.year, run.month_day, run.jyo_cd, run.race_num, run.course_key,
+                                     run.nyusen_jyuni, run.time_diff, run.futan, run.track_cd, run.syubetu_cd,
+                                     run.jyoken_cd5, run.grade_cd, run.kigo_cd, run.ryakusyo6);
+      figures.second = CalcClassFinishFigure(run.jyo_cd, run.course_key, run.time, run.last_three_f, run.futan,
+                                             run.time_diff, figures.main);
+    } else {
+      figures.main =
+          CalcTimeFigure(run.jyo_cd, run.course_key, run.time, run.futan, run.jyoken_cd5, run.kigo_cd, variant);
+      figures.second = has_last ? CalcWeightedTimeFigure(run.jyo_cd, run.course_key, run.time, run.last_three_f,
+                                                         run.futan, run.time_diff, run.jyoken_cd5, run.kigo_cd, variant2)
+                                : std::string("--");
+    }
+    return figures;
+  }
+
+  if (ClassFigureLocal) {
+    figures.main = local_figure();
+  } else {
+    const std::string variants = ReadTrackVariant(ymd, run.jyo_cd, run.race_num, run.course_key);
+    figures.main = CalcTimeFigure(run.jyo_cd, run.course_key, run.time, run.futan, run.jyoken_cd5, run.kigo_cd,
+                                  TrimSpaces(Copy(variants, 1, 4)));
+    if (StrToIntDef(figures.main, kNoFigure) == kNoFigure) figures.main = local_figure();
+  }
+  return figures;
+}
+
+}  // namespace kelto

@@ -1,0 +1,335 @@
+#include "figures/track_variant.h"
+
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+#include "figures/class_points.h"
+#include "figures/compute_options.h"
+#include "figures/std_time_tables.h"
+#include "platform/fs/files.h"
+#include "platform/text/sj.h"
+#include "store/code_tables.h"
+#include "store/file_utils.h"
+#include "store/folders.h"
+#include "store/race_kinds.h"
+#include "store/runner_kind.h"
+#include "store/store_frame.h"
+#include "store/store_paths.h"
+#include "store/text_helpers.h"
+
+namespace kelto {
+
+using namespace kelto::literals;
+
+int TrackBuildProgress = 0;
+bool TrackBuildAbort = false;
+int TrackBuildFileIndex = 0;
+std::string TrackBuildFileName;
+std::function<void()> TrackBuildPump;
+
+void ResetTrackBuildState() {
+  TrackBuildProgress = 0;
+  TrackBuildAbort = false;
+  TrackBuildFileIndex = 0;
+  TrackBuildFileName.clear();
+  TrackBuildPump = nullptr;
+}
+
+namespace {
+
+constexpr std::string_view kNoVariants = "********";
+constexpr int kRaceLineLength = 1270;  // stored RA line, CR LF included
+constexpr int kCellsPerKind = 12;      // races per day and course that a BB line holds
+constexpr int kKeyLength = 10;         // Year + MonthDay + JyoCD
+
+// At least two digits, no sign.
+std::string TwoDigits(int value) {
+  std::string digits = IntToStr(value);
+  if (digits.size() < 2) digits.insert(0, 1, '0');
+  return digits;
+}
+
+// The value text of a BB cell: what TrackVariantValueText gives when it fits three characters, else "***"
+// (a four-character value would shift every later cell of the 108-byte line).
+std::string CellValueText(int value) {
+  if (value < -99 || value > 999) return "***";
+  return TrackVariantValueText(value);
+}
+
+void Pump() {
+  if (TrackBuildPump) TrackBuildPump();
+}
+
+// A file's content in one read; "" when the path is "" or the file is missing.
+std::string ReadContent(const std::string& path) {
+  if (path.empty()) return std::string();
+  std::optional<std::string> content = ReadFileIfExists(path);
+  return content ? std::move(*content) : std::string();
+}
+
+bool EndsWith(std::string_view s, std::string_view tail) {
+  return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
+}
+
+std::string FileNameOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void LoadDistanceMultiplierSetting() { UseDistanceMultiplier = ReadSettingString("COMP_IDX", "distidx") != "0"; }
+
+// The race-details files of the JRA courses, in listing order, with their index among all listed files.
+struct ListedFile {
+  int index;
+  std::string path;
+};
+std::vector<ListedFile> JraRaceDetailFiles() {
+  std::vector<std::string> all;
+  ListFiles(DataDir + "RA", all, "*.*");
+  std::vector<ListedFile> files;
+  for (std::size_t i = 0; i < all.size(); ++i)
+    if (EndsWith(FileNameOf(all[i]), "0.dat")) files.push_back({static_cast<int>(i), all[i]});
+  return files;
+}
+
+// Computes and stores the variant of one final RA line.
+void RebuildFromRaceLine(std::string_view line) {
+  const std::string year = GetRAField(line, "Year");
+  const std::string month_day = GetRAField(line, "MonthDay");
+  const std::string jyo_cd = GetRAField(line, "JyoCD");
+  const std::string race_num = GetRAField(line, "RaceNum");
+  const std::string course_key =
+      CourseKeyText(TrimSpaces(GetRAField(line, "TrackCD")), TrimSpaces(GetRAField(line, "Kyori")));
+  WriteTrackVariant(year, month_day, jyo_cd, race_num, CalcTrackVariant(year, month_day, jyo_cd, race_num, course_key));
+}
+
+bool IsFinalResult(std::string_view race_line) { return GetRAField(race_line, "DataKubun") == "7"; }
+
+}  // namespace
+
+std::string TrackVariantValueText(int value) {
+  if (value <= -150) return "***";
+  if (value < 100) {
+    std::string text(1, value < 0 ? '-' : '+');
+    text += TwoDigits(value < 0 ? -value : value);
+    return text;
+  }
+  return IntToStr(value);
+}
+
+// ---- computing ------------------------------------------------------------------------------------------
+
+std::string AverageTop3Times(std::string_view year, std::string_view month_day, std::string_view jyo_cd,
+                             std::string_view race_num, std::string_view /*course_key*/) {
+  const std::string content = ReadContent(SeFilePath(year, month_day, jyo_cd));
+
+  // The race's lines are stored together; lines of the race after another race's lines are not its own.
+  const std::string race = std::string(jyo_cd) + std::string(race_num);
+  std::vector<std::string_view> kept;
+  for (std::string_view line : SplitStoredLines(content, kSeLineLength)) {
+    if (GetSEField(line, "JyoCD") + GetSEField(line, "RaceNum") == race) {
+      if (kept.size() < 28) kept.push_back(line);
+    } else if (!kept.empty()) {
+      break;
+    }
+  }
+
+  int count = 0;
+  bool winner = false;
+  long long sum_time = 0;
+  float sum_weighted = 0.0f;
+  for (std::string_view line : kept) {
+    const int arrival = StrToIntDef(TrimSpaces(GetSEField(line, "NyusenJyuni")), 0);
+    if (arrival < 1 || arrival > 3) continue;
+    if (arrival == 1) winner = true;
+    const int t = TimeToTenths(TrimSpaces(GetSEField(line, "Time")));
+    const int l = StrToIntDef(TrimSpaces(GetSEField(line, "HaronTimeL3")), 0);
+    const float w = static_cast<float>(static_cast<long double>(t - l) / 2 + l);
+    sum_time += t;
+    sum_weighted = static_cast<float>(sum_weighted + w);
+    ++count;
+    if ((winner && count >= 3) || count >= 9) break;
+  }
+  if (!winner || count < 3) return std::string(kNoVariants);
+
+  const int average_time = RoundOff(static_cast<float>(static_cast<long double>(sum_time) / count));
+  const int average_weighted = RoundOff(static_cast<float>(static_cast<long double>(sum_weighted) / count));
+  return PadRight(IntToStr(average_time), 4) + PadRight(IntToStr(average_weighted), 4);
+}
+
+std::string CalcTrackVariant(std::string_view year, std::string_view month_day, std::string_view jyo_cd,
+                             std::string_view race_num, std::string_view course_key) {
+  const std::string race = FindRARecord(year, month_day, jyo_cd, race_num);
+  const auto field = [&](std::string_view name) { return race.empty() ? std::string() : TrimSpaces(GetRAField(race, name)); };
+  const std::string track_cd = field("TrackCD");
+  const std::string syubetu_cd = field("SyubetuCD");
+  const std::string jyoken_cd5 = field("JyokenCD5");
+  const std::string grade_cd = field("GradeCD");
+  const std::string kigo_cd = field("KigoCD");
+  const std::string ryakusyo6 = field("Ryakusyo6");
+
+  const std::string surface_char = Copy(course_key, 1, 2);
+  const char* surface = surface_char == "芝"_sjv ? "T" : surface_char == "ダ"_sjv ? "D" : "*";
+
+  const std::string averages = AverageTop3Times(year, month_day, jyo_cd, race_num, course_key);
+  const int a1 = StrToIntDef(TrimSpaces(Copy(averages, 1, 4)), 0);
+  const int a2 = StrToIntDef(TrimSpaces(Copy(averages, 5, 4)), 0);
+
+  const std::string standard_time = LookupVariantStandardTime(course_key, jyo_cd);
+  const int s1 = standard_time == "-150" ? 0 : TimeToTenths(standard_time);
+  const int s2 = StrToIntDef(LookupVariantStandardWeighted(course_key, jyo_cd), -150);
+
+  const int cp = ClassPointsJRA(month_day, jyo_cd, track_cd, syubetu_cd, jyoken_cd5, grade_cd, kigo_cd, ryakusyo6);
+  const float m = UseDistanceMultiplier ? DistanceMultiplier(course_key) : 1.0f;
+
+  // The sum is rounded to a 32-bit float before RoundOff: a tie such as 20 x 1.025f + 90 becomes 110.5
+  // and rounds up, where the extended-precision value (110.4999995) would round down.
+  const auto variant = [&](int average, int standard) {
+    if (standard <= 0 || average <= 0) return std::string("***");
+    const float sum = static_cast<float>(static_cast<long double>(average - standard) * m + cp);
+    return TrackVariantValueText(RoundOff(sum));
+  };
+  return PadRight(variant(a1, s1), 4) + PadRight(variant(a2, s2), 4) + surface;
+}
+
+// ---- reading and writing --------------------------------------------------------------------------------
+
+std::string ReadTrackVariant(std::string_view year_month_day, std::string_view jyo_cd, std::string_view race_num,
+                             std::string_view /*course_key*/) {
+  const int r = StrToIntDef(race_num, 0);
+  // Other race numbers would read bytes of other cells (or of the next line).
+  if (r < 1 || r > kCellsPerKind) return std::string(kNoVariants);
+  const std::string key = std::string(year_month_day) + std::string(jyo_cd);
+  if (key.size() != kKeyLength) return std::string(kNoVariants);
+
+  const int course = StrToIntDef(jyo_cd, 0);
+  const bool jra = course >= 1 && course <= 10;
+  const std::string path =
+      jra ? BbFilePath(Copy(year_month_day, 1, 4), Copy(year_month_day, 5, 4)) : TrackVariantCsvPath;
+  // The local table is a text file of the same layout whose lines need not be exactly 108 bytes.
+  const std::string content = ReadContent(path);
+  for (std::string_view line : SplitStoredLines(content, jra ? kBbLineLength : 0)) {
+    if (Copy(line, 1, kKeyLength) != key) continue;
+    std::string time_value = TrimSpaces(Copy(line, 4 * r + 7, 3));
+    std::string weighted_value = TrimSpaces(Copy(line, 4 * r + 55, 3));
+    if (time_value.empty()) time_value = "****";
+    if (weighted_value.empty()) weighted_value = "****";
+    return PadRight(time_value, 4) + PadRight(weighted_value, 4);
+  }
+  return std::string(kNoVariants);
+}
+
+void WriteTrackVariant(std::string_view year, std::string_view month_day, std::string_view jyo_cd,
+                       std::string_view race_num, std::string_view variant) {
+  const int r = StrToIntDef(race_num, -1);
+  if (r < 1) return;
+
+  const std::string path = BbFilePath(year, month_day);
+  if (path.empty() || !IsAlnumPiece(jyo_cd, 2)) {
+    ++SkippedKeyRecords;
+    return;
+  }
+
+  const std::string time_value = CellValueText(StrToIntDef(TrimSpaces(Copy(variant, 1, 4)), -150));
+  const std::string weighted_value = CellValueText(StrToIntDef(TrimSpaces(Copy(variant, 5, 4)), -150));
+  std::string surface = TrimSpaces(Copy(variant, 9, 1));
+  // One printable ASCII byte, so a stray lead byte cannot break the CP932 text of the line.
+  if (surface.size() != 1 || surface[0] < 0x21 || surface[0] > 0x7E) surface.assign(1, surface.empty() ? ' ' : '*');
+
+  std::string line = std::string(year) + std::string(month_day) + std::string(jyo_cd);
+  for (int cell = 1; cell <= 2 * kCellsPerKind; ++cell) line += "****";
+  line += "\r\n";
+  const bool race_has_cells = r <= kCellsPerKind;
+  const auto cell_offset = [](int cell) { return static_cast<std::size_t>(kKeyLength + 4 * (cell - 1)); };
+  if (race_has_cells) {
+    line.replace(cell_offset(r), 4, PadRight(time_value, 3) + surface);
+    line.replace(cell_offset(kCellsPerKind + r), 4, PadRight(weighted_value, 3) + surface);
+  }
+  if (line.size() != static_cast<std::size_t>(kBbLineLength))
+    throw std::logic_error("WriteTrackVariant: a BB line of " + std::to_string(line.size()) + " bytes for " + path);
+
+  // The other races' cells of an existing line stay as they are.
+  const MergeHook keep_other_cells = [&](std::string& new_line, const std::string* block) {
+    if (!block) return;
+    for (int cell = 1; cell <= 2 * kCellsPerKind; ++cell) {
+      if (race_has_cells && (cell == r || cell == kCellsPerKind + r)) continue;
+      new_line.replace(cell_offset(cell), 4, block->substr(cell_offset(cell), 4));
+    }
+  };
+  UpsertStoredLine(path, line, {{1, kKeyLength}}, keep_other_cells);
+}
+
+// ---- rebuilds -------------------------------------------------------------------------------------------
+
+void RebuildAllTrackVariants() {
+  TrackBuildProgress = 0;
+  TrackBuildAbort = false;
+  LoadDistanceMultiplierSetting();
+  for (const ListedFile& file : JraRaceDetailFiles()) {
+    const std::string races = ReadContent(file.path);
+    for (std::string_view line : SplitStoredLines(races, kRaceLineLength)) {
+      if (!IsFinalResult(line)) continue;
+      RebuildFromRaceLine(line);
+      Pump();
+      ++TrackBuildProgress;
+      if (TrackBuildAbort) return;
+    }
+  }
+}
+
+void RebuildTrackVariantsForPeriod(std::string_view from_date, std::string_view to_date) {
+  const int from = StrToIntDef(from_date, 0);
+  const int to = StrToIntDef(to_date, 0);
+  TrackBuildProgress = 0;
+  TrackBuildAbort = false;
+  LoadDistanceMultiplierSetting();
+  for (const ListedFile& file : JraRaceDetailFiles()) {
+    TrackBuildFileIndex = file.index;
+    TrackBuildFileName = file.path;
+    Pump();
+    if (TrackBuildAbort) return;
+    const std::string races = ReadContent(file.path);
+    for (std::string_view line : SplitStoredLines(races, kRaceLineLength)) {
+      if (!IsFinalResult(line)) continue;
+      const int date = StrToIntDef(GetRAField(line, "Year") + GetRAField(line, "MonthDay"), 0);
+      if (date >= from && date <= to) {
+        RebuildFromRaceLine(line);
+        ++TrackBuildProgress;
+      }
+      Pump();
+      if (TrackBuildAbort) return;
+    }
+  }
+}
+
+void RebuildTrackVariantForRace(std::string_view year, std::string_view month_day, std::string_view jyo_cd,
+                                std::string_view race_num) {
+  const int course = StrToIntDef(jyo_cd, 0);
+  if (course < 1 || course > 10) return;
+  LoadDistanceMultiplierSetting();
+  const std::string path = RaFilePath(year, month_day, jyo_cd);
+  if (!EndsWith(FileNameOf(path), "0.dat")) return;
+  const std::string race = std::string(year) + std::string(month_day) + std::string(jyo_cd) + std::string(race_num);
+  const std::string races = ReadContent(path);
+  for (std::string_view line : SplitStoredLines(races, kRaceLineLength)) {
+    if (!IsFinalResult(line)) continue;
+    if (GetRAField(line, "Year") + GetRAField(line, "MonthDay") + GetRAField(line, "JyoCD") +
+            GetRAField(line, "RaceNum") != race)
+      continue;
+    RebuildFromRaceLine(line);
+    Pump();
+    return;
+  }
+}
+
+void DeleteTrackVariantFiles() {
+  std::vector<std::string> files;
+  ListFiles(DataDir + "BB", files, "*.*");
+  for (const std::string& path : files) {
+    const std::string name = FileNameOf(path);
+    if (name.size() == 11 && Copy(name, 1, 2) == "BB" && Copy(name, 8, 4) == ".dat") RemoveFile(path);
+  }
+}
+
+}  // namespace kelto
