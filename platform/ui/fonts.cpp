@@ -1,7 +1,7 @@
 #include "platform/ui/fonts.h"
 
-#include "platform/text/cp932.h"
 #include "platform/text/sj.h"
+#include "platform/ui/qt_text.h"
 
 namespace kelto {
 
@@ -10,8 +10,7 @@ using namespace kelto::literals;
 QString FontFamilyFor(const std::string& cp932_name) {
   if (cp932_name.empty() || cp932_name == "ＭＳ Ｐゴシック"_sjv || cp932_name == "MS PGothic") return kProportionalFamily;
   if (cp932_name == "ＭＳ ゴシック"_sjv || cp932_name == "MS Gothic") return kFixedPitchFamily;
-  const std::string utf8 = Cp932ToUtf8(cp932_name);
-  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+  return ToQString(cp932_name);
 }
 
 QFont ProgramFont(const std::string& cp932_name, int pixel_size, bool bold) {

@@ -10,8 +10,8 @@
 #include <QStringList>
 #include <algorithm>
 
-#include "platform/text/cp932.h"
 #include "platform/ui/fonts.h"
+#include "platform/ui/qt_text.h"
 
 namespace kelto {
 namespace {
@@ -32,8 +32,7 @@ QString CellText(const std::string& cp932) {
     }
   }
   if (ascii) return QString::fromLatin1(cp932.data(), static_cast<qsizetype>(cp932.size()));
-  const std::string utf8 = Cp932ToUtf8(cp932);
-  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+  return ToQString(cp932);
 }
 
 Qt::Alignment HorizontalAlignment(CellStyle::Align align) {

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 
-#include "platform/text/cp932.h"
+#include "platform/ui/qt_text.h"
 
 namespace kelto {
 namespace {
@@ -14,8 +14,7 @@ QString LabelText(const std::string& cp932) {
     if (static_cast<unsigned char>(c) >= 0x80) { ascii = false; break; }
   }
   if (ascii) return QString::fromLatin1(cp932.data(), static_cast<qsizetype>(cp932.size()));
-  const std::string utf8 = Cp932ToUtf8(cp932);
-  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+  return ToQString(cp932);
 }
 
 }  // namespace
