@@ -1,0 +1,198 @@
+// The settings dialog as a window: its controls show the settings file, user clicks write at once and
+// reach the open windows, every way out writes the thresholds, and a missing file opens nothing.
+#include "acquire/ui/settings_dialog.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <filesystem>
+#include <vector>
+
+#include "acquire/settings_file.h"
+#include "figures/compute_options.h"
+#include "platform/ini/ini_file.h"
+#include "platform/jvlink/local_jvlink.h"
+#include "platform/text/sj.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/window_registry.h"
+#include "store/folders.h"
+
+namespace kelto {
+namespace {
+
+using namespace kelto::literals;
+namespace fs = std::filesystem;
+
+struct Shown {
+  std::string text;
+  MessageIcon icon;
+};
+
+class TfrOptionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    root_ = fs::temp_directory_path() / ("kelto_tfroption_" + std::to_string(::getpid()) + "_" + info->name());
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+    SetFolders(root_.string());
+    ResetSettingsMirrors();
+    ResetComputeSettings();
+    WriteDefaultSettings();
+    jvlink_ = std::make_unique<LocalJVLink>(root_.string());
+    SetMessageHookForTests([this](const std::string& text, MessageIcon icon, MessageButtons) {
+      shown_.push_back({text, icon});
+      return MessageResult::kOk;
+    });
+  }
+  void TearDown() override {
+    SetMessageHookForTests(nullptr);
+    jvlink_.reset();
+    ResetFolders();
+    ResetSettingsMirrors();
+    ResetComputeSettings();
+    fs::remove_all(root_);
+  }
+  void SetIni(const char* section, const char* key, const std::string& value) {
+    IniFile(SettingsPath()).WriteString(section, key, value);
+  }
+
+  fs::path root_;
+  std::unique_ptr<LocalJVLink> jvlink_;
+  std::vector<Shown> shown_;
+};
+
+void SaveShot(QWidget& widget, const char* name) {
+  std::filesystem::create_directories("/tmp/kelto_shots");
+  const QPixmap shot = widget.grab();
+  EXPECT_TRUE(shot.save(QString::fromUtf8("/tmp/kelto_shots/") + QString::fromUtf8(name)));
+  // A twice-as-large copy for looking at details.
+  QString large = QString::fromUtf8("/tmp/kelto_shots/") + QString::fromUtf8(name);
+  large.replace(QStringLiteral(".png"), QStringLiteral("_x2.png"));
+  shot.scaled(shot.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation).save(large);
+}
+
+TEST_F(TfrOptionTest, ScreenshotsOfTheThreeTabs) {
+  SetIni("RACE_VIEW", "race_vtr", "1");
+  SetIni("DSP_SET", "ren_rate", "250");
+  SetIni("DSP_SET", "fuk_rate", "1500");
+  SetIni("DSP_SET", "kako_clr", "1");
+  SetIni("CH_DATA", "file", "/nowhere/babadif.csv");
+  TfrOption dialog(*jvlink_);
+  ASSERT_TRUE(dialog.FormCreate());
+  dialog.show();
+  QApplication::processEvents();
+  EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("KELTO2の本体設定"));
+  EXPECT_EQ(dialog.size(), QSize(531, 400));
+  EXPECT_EQ(dialog.tabs->currentIndex(), 0);
+  EXPECT_EQ(dialog.tabs->tabPosition(), QTabWidget::South);
+  EXPECT_TRUE(dialog.btnClose->isDefault());
+  EXPECT_TRUE(dialog.btnClose->font().bold());
+  EXPECT_EQ(dialog.upd_ren->text(), QStringLiteral("0.250"));
+  EXPECT_EQ(dialog.upd_fuk->text(), QStringLiteral("1.000"));
+  EXPECT_TRUE(dialog.rdb_kako1->isChecked());
+  SaveShot(dialog, "settings_dialog.png");
+  dialog.tabs->setCurrentIndex(1);
+  QApplication::processEvents();
+  EXPECT_EQ(dialog.lblErr->text(), QString::fromUtf8("下記の地方馬場データがありません"));
+  SaveShot(dialog, "settings_dialog_predict.png");
+  dialog.tabs->setCurrentIndex(2);
+  QApplication::processEvents();
+  SaveShot(dialog, "settings_dialog_other.png");
+  dialog.btnClose->click();
+}
+
+TEST_F(TfrOptionTest, Version239DisablesBothVideoBoxes) {
+  jvlink_->SetLinkVersion("0239");
+  SetIni("RACE_VIEW", "race_vtr", "1");
+  SetIni("RACE_VIEW", "vtr_chk", "1");
+  TfrOption dialog(*jvlink_);
+  ASSERT_TRUE(dialog.FormCreate());
+  EXPECT_FALSE(dialog.chkOptRViewer->isEnabled());
+  EXPECT_FALSE(dialog.chkOptRViewer->isChecked());
+  EXPECT_FALSE(dialog.chkOptRVTimer->isEnabled());
+  EXPECT_FALSE(dialog.chkOptRVTimer->isChecked());
+}
+
+TEST_F(TfrOptionTest, ViewerClickWritesAndTellsTheOpenWindows) {
+  TfrOption dialog(*jvlink_);
+  ASSERT_TRUE(dialog.FormCreate());
+  QObject window;
+  int notices = 0;
+  AnswerNotice(&window, ProgramNotice::kVideoSettingsChanged, [&] {
+    ++notices;
+    EXPECT_TRUE(VideoEnabled);  // the mirror is set before the windows are told
+  });
+  EXPECT_FALSE(dialog.chkOptRVTimer->isEnabled());
+  dialog.chkOptRViewer->click();
+  EXPECT_EQ(notices, 1);
+  EXPECT_EQ(ReadSetting("RACE_VIEW", "race_vtr"), "1");
+  EXPECT_TRUE(dialog.chkOptRVTimer->isEnabled());
+  EXPECT_TRUE(shown_.empty());
+}
+
+TEST_F(TfrOptionTest, PredictionBoxesWarnWithTheirMessage) {
+  TfrOption dialog(*jvlink_);
+  ASSERT_TRUE(dialog.FormCreate());
+  ASSERT_TRUE(dialog.chkOptOdds->isChecked());  // the default file has oddadd=1
+  dialog.chkOptOdds->click();
+  ASSERT_EQ(shown_.size(), 1u);
+  EXPECT_EQ(shown_[0].icon, MessageIcon::kWarning);
+  EXPECT_EQ(shown_[0].text, PredictionOptionMessage(PredictionOption::kOdds, false));
+  EXPECT_FALSE(dialog.rdbOdds1->isEnabled());
+  EXPECT_FALSE(dialog.rdbOdds2->isEnabled());
+  EXPECT_EQ(ReadSetting("COMP_IDX", "oddadd"), "0");
+}
+
+TEST_F(TfrOptionTest, EveryWayOutWritesTheThresholds) {
+  {
+    TfrOption dialog(*jvlink_);
+    ASSERT_TRUE(dialog.FormCreate());
+    dialog.upd_ren->stepBy(3);
+    EXPECT_EQ(TopTwoRateThreshold, 3);
+    EXPECT_EQ(dialog.upd_ren->text(), QStringLiteral("0.003"));
+    EXPECT_EQ(ReadSetting("DSP_SET", "ren_rate"), "");  // nothing until the dialog closes
+    dialog.reject();                                     // Esc
+  }
+  EXPECT_EQ(ReadSetting("DSP_SET", "ren_rate"), "3");
+  EXPECT_EQ(ReadSetting("DSP_SET", "fuk_rate"), "0");
+  {
+    TfrOption dialog(*jvlink_);
+    ASSERT_TRUE(dialog.FormCreate());
+    dialog.upd_fuk->stepBy(40);
+    dialog.show();
+    dialog.close();  // the window manager's close request
+  }
+  EXPECT_EQ(ReadSetting("DSP_SET", "fuk_rate"), "40");
+}
+
+TEST_F(TfrOptionTest, MissingSettingsFileShowsTheMessageOnly) {
+  fs::remove(root_ / "kelto2.ini");
+  TfrOption dialog(*jvlink_);
+  EXPECT_FALSE(dialog.FormCreate());
+  ASSERT_EQ(shown_.size(), 1u);
+  EXPECT_EQ(shown_[0].icon, MessageIcon::kError);
+  EXPECT_EQ(shown_[0].text, MissingSettingsFileMessage());
+  EXPECT_FALSE(fs::exists(root_ / "kelto2.ini"));
+}
+
+TEST_F(TfrOptionTest, RegisteredUnderItsFormName) {
+  ClearWindowRegistry();
+  RegisterSettingsDialog(*jvlink_);
+  EXPECT_TRUE(IsWindowClassRegistered("TfrOption"));
+  fs::remove(root_ / "kelto2.ini");  // so that opening it shows the message instead of a modal loop
+  EXPECT_EQ(OpenRegisteredWindow("TfrOption"), nullptr);
+  EXPECT_EQ(shown_.size(), 1u);
+  ClearWindowRegistry();
+}
+
+}  // namespace
+}  // namespace kelto
