@@ -158,9 +158,9 @@ TEST_F(StartupTest, DataControlOlderThan490EndsTheProgram) {
   const StartupResult r = RunStartup(env_);
   EXPECT_FALSE(r.proceed);
   ASSERT_EQ(messages_.size(), 1u);
-  EXPECT_EQ(messages_[0], "新形式データ対応のKELTO2は、Ver4.9.0以降のJV-Linkが必要です。\r\n"
-                          "メッセージを閉じた後、KELTO2を終了します。\r\n"
-                          "最新のJV-Linkに更新した後、KELTO2を実行してください。"_sj);
+  EXPECT_EQ(messages_[0], "新形式データ対応のKELTO2は、Ver4.9.0以降のJV-Linkが必要です。\r\n"_sj +
+                             "メッセージを閉じた後、KELTO2を終了します。\r\n"_sj +
+                             "最新のJV-Linkに更新した後、KELTO2を実行してください。"_sj);
   // The layout check after it did not run.
   EXPECT_EQ(Ini().find("nfmdt_cv"), std::string::npos);
 
@@ -292,10 +292,10 @@ TEST_F(StartupTest, StoreInThePreviousLayoutsNeedsTheConversion) {
   EXPECT_FALSE(r.proceed);
   EXPECT_EQ(conversion_dialogs_, 1);
   ASSERT_EQ(messages_.size(), 2u);
-  EXPECT_EQ(messages_[0], "このバージョンのKELTO2は新形式データ対応です。\r\n"
-                          "新形式データへの変換が完了していないため、変換処理を行う画面を開きます。"_sj);
-  EXPECT_EQ(messages_[1], "新形式データの変換が完了していないため、KELTO2を終了します。\r\n"
-                          "KELTO2を再び実行して、データ変換の画面で処理を完了してください。"_sj);
+  EXPECT_EQ(messages_[0], "このバージョンのKELTO2は新形式データ対応です。\r\n"_sj +
+                             "新形式データへの変換が完了していないため、変換処理を行う画面を開きます。"_sj);
+  EXPECT_EQ(messages_[1], "新形式データの変換が完了していないため、KELTO2を終了します。\r\n"_sj +
+                             "KELTO2を再び実行して、データ変換の画面で処理を完了してください。"_sj);
 
   // A dialog that completes the conversion lets the program go on; the flag is written at the next start.
   messages_.clear();
