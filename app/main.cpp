@@ -6,12 +6,12 @@
 #include "app/ui/window_catalog.h"
 #include "platform/fs/files.h"
 #include "platform/jvlink/local_jvlink.h"
+#include "platform/ui/jvlink_settings_dialog.h"
 #include "platform/ui/qt_text.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(kelto::ToQString("KELTO2 for JRA-VAN Data Lab."));
-  QApplication::setApplicationDisplayName(kelto::ToQString("KELTO2 for JRA-VAN Data Lab."));
 
   const QByteArray folder = QCoreApplication::applicationDirPath().toUtf8();
   const std::string program_folder = kelto::WithTrailingSlash(std::string(folder.constData(), folder.size()));
@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
   kelto::RegisterProgramWindows();
   kelto::LocalJVLink jvlink(program_folder);
   kelto::TfrmTop top(jvlink);
+  kelto::InstallJVLinkSettingsDialog(jvlink, &top);
   if (!top.FormCreate(program_folder)) return 0;
   top.show();
   return QApplication::exec();

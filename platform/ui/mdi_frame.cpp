@@ -105,7 +105,12 @@ void MdiFrame::WindowMenuItemClick(QAction* item) {
 // ---- locks ----------------------------------------------------------------------------------------------
 
 void MdiFrame::EnableAllChildren() {
-  for (QMdiSubWindow* sub : mdi_area_->subWindowList()) sub->setEnabled(true);
+  // A window may have disabled itself (the race list does while it opens the WIN5 window): the release
+  // enables the view as well as its frame.
+  for (QMdiSubWindow* sub : mdi_area_->subWindowList()) {
+    sub->setEnabled(true);
+    if (sub->widget()) sub->widget()->setEnabled(true);
+  }
 }
 
 void MdiFrame::DisableOtherChildrenByCaption(std::string_view caption) {

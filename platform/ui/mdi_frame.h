@@ -52,6 +52,7 @@ class MdiFrame : public QMainWindow {
 
   // ---- locks ----
 
+  // Enables every child window: its sub-window and the view itself.
   void EnableAllChildren();
   // Disable every child window whose caption / tag / name differs from the argument. An empty caption
   // disables every child whose caption is not empty.

@@ -352,6 +352,7 @@ TEST_F(MainWindowTest, LockByTagReleasedByCaptionLeavesEverythingEnabled) {
 
   top_->EnableUIByTag(WindowTag(b), false);
   top_->EnableUIByTag(WindowTag(b), false);  // locks do not nest
+  b->setEnabled(false);                      // the locking window may disable itself too
   EXPECT_FALSE(SubWindowOf(a)->isEnabled());
   EXPECT_TRUE(SubWindowOf(b)->isEnabled());
   EXPECT_FALSE(SubWindowOf(c)->isEnabled());
@@ -359,7 +360,10 @@ TEST_F(MainWindowTest, LockByTagReleasedByCaptionLeavesEverythingEnabled) {
   EXPECT_FALSE(top_->IsVideoPollRunning());
 
   top_->EnableUIByCaption("", true);
-  for (TestChild* w : {a, b, c}) EXPECT_TRUE(SubWindowOf(w)->isEnabled());
+  for (TestChild* w : {a, b, c}) {
+    EXPECT_TRUE(SubWindowOf(w)->isEnabled());
+    EXPECT_TRUE(w->isEnabled());
+  }
   for (QMenu* m : menus) EXPECT_TRUE(m->menuAction()->isEnabled());
   EXPECT_TRUE(top_->IsVideoPollRunning());
 
