@@ -90,7 +90,7 @@ TEST_F(TfrOptionTest, ScreenshotsOfTheThreeTabs) {
   ASSERT_TRUE(dialog.FormCreate());
   dialog.show();
   QApplication::processEvents();
-  EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("KELTO2の本体設定"));
+  EXPECT_EQ(dialog.windowTitle(), QString::fromUtf16(u"KELTO2の本体設定"));
   EXPECT_EQ(dialog.size(), QSize(531, 400));
   EXPECT_EQ(dialog.tabs->currentIndex(), 0);
   EXPECT_EQ(dialog.tabs->tabPosition(), QTabWidget::South);
@@ -102,7 +102,7 @@ TEST_F(TfrOptionTest, ScreenshotsOfTheThreeTabs) {
   SaveShot(dialog, "settings_dialog.png");
   dialog.tabs->setCurrentIndex(1);
   QApplication::processEvents();
-  EXPECT_EQ(dialog.lblErr->text(), QString::fromUtf8("下記の地方馬場データがありません"));
+  EXPECT_EQ(dialog.lblErr->text(), QString::fromUtf16(u"下記の地方馬場データがありません"));
   SaveShot(dialog, "settings_dialog_predict.png");
   dialog.tabs->setCurrentIndex(2);
   QApplication::processEvents();

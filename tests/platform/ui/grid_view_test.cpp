@@ -44,7 +44,7 @@ CellStyle& StyleOf(Grid& grid, int col, int row) {
   return grid.rows()[static_cast<std::size_t>(row)].styles[static_cast<std::size_t>(col)];
 }
 
-QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
+QString Q(const char16_t* text) { return QString::fromUtf16(text); }
 
 // A race-list-like sample: hidden key columns, a coloured block, a bold red cell, and two-line past runs
 // in the fixed-pitch font.
@@ -124,9 +124,9 @@ TEST(GridModelTest, TextHeaderAndStylesComeFromTheGrid) {
   Grid grid = SampleGrid();
   GridModel model(&grid);
   EXPECT_EQ(model.rowCount(), 4);  // the fixed row is the heading, not a data row
-  EXPECT_EQ(model.headerData(5, Qt::Horizontal).toString(), Q("レース名"));
-  EXPECT_EQ(model.data(model.index(0, 5)).toString(), Q("天皇賞(G1)"));
-  EXPECT_EQ(model.data(model.index(0, 7)).toString(), Q("東京芝18 3\r\n 45 52 61"));
+  EXPECT_EQ(model.headerData(5, Qt::Horizontal).toString(), Q(u"レース名"));
+  EXPECT_EQ(model.data(model.index(0, 5)).toString(), Q(u"天皇賞(G1)"));
+  EXPECT_EQ(model.data(model.index(0, 7)).toString(), Q(u"東京芝18 3\r\n 45 52 61"));
   // The draw rule decides: rows with key "2" are coloured in columns 0 to 3 only.
   EXPECT_EQ(model.data(model.index(1, 1), Qt::BackgroundRole).value<QBrush>().color(), QColor(0x76, 0xEE, 0xC6));
   EXPECT_EQ(model.data(model.index(0, 1), Qt::BackgroundRole).value<QBrush>().color(), QColor(Qt::white));
@@ -264,7 +264,7 @@ TEST_F(GridViewTest, SignalsCarryGridCoordinates) {
   ASSERT_EQ(heading_clicks.calls.size(), 1u);
   EXPECT_EQ(heading_clicks.calls[0][0], 5);
   EXPECT_EQ(heading_clicks.calls[0][1], 0);
-  EXPECT_EQ(view_.grid_model()->data(view_.grid_model()->IndexOf(5, 1)).toString(), Q("天皇賞(G1)"));
+  EXPECT_EQ(view_.grid_model()->data(view_.grid_model()->IndexOf(5, 1)).toString(), Q(u"天皇賞(G1)"));
 }
 
 TEST_F(GridViewTest, CurrentRowSurvivesRefresh) {

@@ -62,7 +62,7 @@ TEST(ProgressTest, TextIsShownFromCp932) {
   QLabel label;
   QtProgress progress(nullptr, &label);
   progress.SetText("処理中 12/40"_sj);
-  EXPECT_EQ(label.text(), QString::fromUtf8("処理中 12/40"));
+  EXPECT_EQ(label.text(), QString::fromUtf16(u"処理中 12/40"));
 }
 
 TEST(ProgressTest, DeletedWidgetsAreNoLongerTouched) {
