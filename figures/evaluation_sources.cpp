@@ -4,7 +4,9 @@
 
 #include "figures/class_points.h"
 #include "figures/std_time_tables.h"
+#include "store/horse_race_index.h"
 #include "store/race_kinds.h"
+#include "store/runner_kind.h"
 
 namespace kelto {
 
@@ -30,13 +32,13 @@ EvaluationSources DefaultEvaluationSources() {
                       std::string_view kigo_cd, std::string_view ryakusyo6) {
     return ClassPointsJRA(month_day, jyo_cd, track_cd, syubetu_cd, jyoken_cd5, grade_cd, kigo_cd, ryakusyo6);
   };
-  // Not yet connected: the horse race index, the runner-line finder and the horse's distance aptitude.
-  // Until they are, a horse has no graded record at the course and no distance-aptitude mark.
-  s.horse_race_index = [](std::string_view) { return std::string(); };
-  s.find_runner_line_of_day = [](std::string_view, std::string_view, std::string_view, std::string_view) {
-    return std::string();
+  s.horse_race_index = [](std::string_view ketto_num) { return GetHorseRaceIndex(ketto_num); };
+  s.find_runner_line_of_day = [](std::string_view year, std::string_view month_day, std::string_view jyo_cd,
+                                 std::string_view ketto_num) {
+    return FindSERecordByDayCourseHorse(year, month_day, jyo_cd, ketto_num);
   };
-  s.runner_field = [](std::string_view, std::string_view) { return std::string(); };
+  s.runner_field = [](std::string_view line, std::string_view field_name) { return GetSEField(line, field_name); };
+  // Not yet connected: the horse's distance aptitude. Until it is, no horse gets a distance-aptitude mark.
   s.horse_distance_aptitude = [](std::string_view, std::string_view, std::string_view, std::string_view,
                                  std::string_view, std::string_view, std::string_view) { return 0; };
   return s;

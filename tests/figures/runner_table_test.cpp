@@ -57,10 +57,11 @@ TEST_F(RunnerTableTest, OnlyTheExactNameSelectsSetA) {
 
 TEST_F(RunnerTableTest, SmallerSizeDropsExtraEntriesAndEmptiesTheRest) {
   InitRaceCardArrays("frmMain", 4);
-  RaceCardValues[25][0] = "01";
+  const std::string filled = "01";
+  RaceCardValues[25][0] = filled;
   RaceCardRankKeys[2][1] = 77;
-  RaceCardPastRunTexts[4][0] = "x";
-  RaceCardSummaries[3] = "s";
+  RaceCardPastRunTexts[4][0] = filled;
+  RaceCardSummaries[3] = filled;
   InitRaceCardArrays("frmMain", 2);
   EXPECT_EQ(RaceCardValues[25], std::vector<std::string>(2));
   EXPECT_EQ(RaceCardRankKeys[2], std::vector<std::int32_t>(2, 0));

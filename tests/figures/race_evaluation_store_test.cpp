@@ -1,0 +1,89 @@
+// The pace forecast on a real store: the race's RA line found through the store, the built-in standard and
+// the class points of the race.
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "evaluation_test_support.h"
+#include "figures/class_points.h"
+#include "figures/std_time_tables.h"
+#include "store/folders.h"
+#include "store/race_kinds.h"
+#include "store/store_frame.h"
+
+namespace kelto::evaltest {
+namespace {
+
+namespace fs = std::filesystem;
+
+class EvaluationStoreTest : public EvaluationTest {
+ protected:
+  void SetUp() override {
+    EvaluationTest::SetUp();
+    root_ = fs::temp_directory_path() / ("kelto_eval_store_" + std::to_string(::getpid()) + "_" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+    SetFolders(root_.string());
+    CreateDataTree();
+    ResetRecordBuffers();
+    InitStandardTimeTables();
+  }
+  void TearDown() override {
+    ResetStandardTimeTables();
+    ResetRecordBuffers();
+    ResetFolders();
+    fs::remove_all(root_);
+    EvaluationTest::TearDown();
+  }
+  fs::path root_;
+};
+
+// An RA record (1272 bytes) of 2024-06-01 course 05 race 11: turf 1600 m, 3-year-olds and up, 1勝クラス.
+// Record byte n is character n - 2 of the stored line.
+std::string RaceRecord() {
+  std::string r(1272, ' ');
+  const auto put = [&r](int line_pos, std::string_view text) { r.replace(line_pos + 1, text.size(), text); };
+  r.replace(0, 2, "RA");
+  put(1, "7");
+  put(10, "2024");
+  put(14, "0601");
+  put(18, "05");
+  put(20, "03");
+  put(22, "04");
+  put(24, "11");
+  put(613, " ");    // GradeCD
+  put(615, "13");   // SyubetuCD
+  put(617, "000");  // KigoCD
+  put(633, "005");  // JyokenCD5
+  put(696, "1600"); // Kyori
+  put(704, "11");   // TrackCD
+  r[1270] = '\r';
+  r[1271] = '\n';
+  return r;
+}
+
+TEST_F(EvaluationStoreTest, ForecastFromTheStoredRaceLine) {
+  ASSERT_TRUE(CopyRecordRA(RaceRecord(), 1272));
+  StoreRARecord("05");
+  ASSERT_FALSE(FindRARecord("2024", "0601", "05", "11").empty());
+
+  const int standard = StrToIntDef(LookupStandardL3F("05", "芝1600"_sj), 0);
+  ASSERT_GT(standard, 0);
+  const int points = ClassPointsJRA("0601", "05", "11", "13", "005", "", "000", "");
+  const float d = static_cast<float>(standard) - static_cast<float>(points) * 0.375f;
+  const int rounded = RoundOff(d);
+  ASSERT_GE(rounded, 100);
+  ASSERT_LE(rounded, 999);
+
+  // Entries whose mean early pace is the rounded standard: a middle pace.
+  FillSet("frTest", {TableEntry{{{6, "5.0"}, {7, std::to_string(rounded)}, {25, "01"}}, "", "", ""}});
+  const std::string forecast = ForecastPace("frTest", "2024", "0601", "05", "11");
+  EXPECT_EQ(forecast, std::to_string(rounded) + ".0" + std::to_string(rounded) + ".0" + "5.0 " + "ＭＭ"_sj);
+
+  // Without the race line the standard is missing.
+  EXPECT_EQ(ForecastPace("frTest", "2024", "0601", "05", "10"), "-----" + std::to_string(rounded) + ".05.0 ----");
+}
+
+}  // namespace
+}  // namespace kelto::evaltest
