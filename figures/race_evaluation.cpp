@@ -85,11 +85,15 @@ std::string ForecastPace(std::string_view FormName, std::string_view Year, std::
   const RunnerTableSet set = SelectRunnerTableSet(FormName);
   const int n = set.EntryCount();
   const auto& values = *set.values;
+  // A column shorter than the set (a caller that sized it by hand) reads as empty texts.
+  const auto cell = [&values](int c, int i) -> std::string_view {
+    return static_cast<std::size_t>(i) < values[c].size() ? std::string_view(values[c][i]) : std::string_view();
+  };
 
   double pace_sum = 0;
   int pace_count = 0;
   for (int i = 0; i < n; ++i) {
-    const int v = ReadInt(values[7][i], 0);
+    const int v = ReadInt(cell(7, i), 0);
     if (v > 0) {
       pace_sum += v;
       ++pace_count;
@@ -103,7 +107,7 @@ std::string ForecastPace(std::string_view FormName, std::string_view Year, std::
   double pos_sum = 0;
   int pos_count = 0;
   for (int i = 0; i < n; ++i) {
-    const double v = ReadReal(values[6][i], 0);
+    const double v = ReadReal(cell(6, i), 0);
     if (v > 0) {
       pos_sum += v;
       ++pos_count;
