@@ -14,51 +14,6 @@ namespace {
 
 using namespace testing_support;
 
-// ---- stored lines built by position ---------------------------------------------------------------------
-
-struct Runner {
-  std::string data_kubun = "1";
-  std::string race = "11";
-  std::string umaban = "01";
-  std::string bamei = "HORSE";
-};
-
-// A 566-byte runner line of 2023-05-21 at course 05: varied text with the key fields in place.
-std::string SeLine(const Runner& r, unsigned seed) {
-  std::string l = VariedLine(566, seed);
-  Put(l, 1, r.data_kubun);
-  Put(l, 10, "2023");
-  Put(l, 14, "0521");
-  Put(l, 18, "05");
-  Put(l, 24, r.race);
-  Put(l, 27, r.umaban);
-  Put(l, 39, PadRight(r.bamei, 36));
-  return l;
-}
-
-struct Race {
-  std::string data_kubun = "2";
-  std::string race = "11";
-  std::string track_cd = "11";
-  std::string hasso_time = "1500";
-  std::string jyo = "05";
-  std::string month_day = "0521";
-};
-
-// A 1270-byte race line: varied text, the key fields, track code, start time and weather "1", goings "1".
-std::string RaLine(const Race& r, unsigned seed) {
-  std::string l = VariedLine(1270, seed);
-  Put(l, 1, r.data_kubun);
-  Put(l, 10, "2023");
-  Put(l, 14, r.month_day);
-  Put(l, 18, r.jyo);
-  Put(l, 24, r.race);
-  Put(l, 704, r.track_cd);
-  Put(l, 872, r.hasso_time);
-  Put(l, 886, "111");
-  return l;
-}
-
 // `content` with `value` at 1-based position `pos` of line `line_index` (lines of `length` bytes).
 std::string With(std::string content, int length, int line_index, int pos, const std::string& value) {
   content.replace(static_cast<std::size_t>(line_index * length + pos - 1), value.size(), value);

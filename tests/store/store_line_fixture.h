@@ -57,6 +57,57 @@ inline void WriteWhole(const std::string& path, const std::string& content) {
 
 inline std::string ReadWhole(const std::string& path) { return ReadFileIfExists(path).value_or(std::string()); }
 
+// ---- runner and race lines built by position ------------------------------------------------------------
+
+struct Runner {
+  std::string data_kubun = "1";
+  std::string race = "11";
+  std::string umaban = "01";
+  std::string bamei = "HORSE";
+  std::string jyo = "05";
+  std::string month_day = "0521";
+};
+
+// A 566-byte runner line of 2023: varied text with DataKubun (1), Year (10), MonthDay (14), JyoCD (18),
+// RaceNum (24), Umaban (27) and Bamei (39, 36 characters) in place.
+inline std::string SeLine(const Runner& r, unsigned seed) {
+  std::string l = VariedLine(566, seed);
+  Put(l, 1, r.data_kubun);
+  Put(l, 10, "2023");
+  Put(l, 14, r.month_day);
+  Put(l, 18, r.jyo);
+  Put(l, 24, r.race);
+  Put(l, 27, r.umaban);
+  std::string name = r.bamei;
+  name.resize(36, ' ');
+  Put(l, 39, name);
+  return l;
+}
+
+struct Race {
+  std::string data_kubun = "2";
+  std::string race = "11";
+  std::string track_cd = "11";
+  std::string hasso_time = "1500";
+  std::string jyo = "05";
+  std::string month_day = "0521";
+};
+
+// A 1270-byte race line of 2023: varied text with DataKubun (1), Year (10), MonthDay (14), JyoCD (18),
+// RaceNum (24), TrackCD (704) and HassoTime (872) in place, weather and goings (886-888) all "1".
+inline std::string RaLine(const Race& r, unsigned seed) {
+  std::string l = VariedLine(1270, seed);
+  Put(l, 1, r.data_kubun);
+  Put(l, 10, "2023");
+  Put(l, 14, r.month_day);
+  Put(l, 18, r.jyo);
+  Put(l, 24, r.race);
+  Put(l, 704, r.track_cd);
+  Put(l, 872, r.hasso_time);
+  Put(l, 886, "111");
+  return l;
+}
+
 // A fresh application folder (and data folder beneath it) per test.
 class TempStoreTest : public ::testing::Test {
  protected:
