@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "figures/aptitude.h"
 #include "figures/class_points.h"
 #include "figures/std_time_tables.h"
 #include "store/horse_race_index.h"
@@ -38,9 +39,11 @@ EvaluationSources DefaultEvaluationSources() {
     return FindSERecordByDayCourseHorse(year, month_day, jyo_cd, ketto_num);
   };
   s.runner_field = [](std::string_view line, std::string_view field_name) { return GetSEField(line, field_name); };
-  // Not yet connected: the horse's distance aptitude. Until it is, no horse gets a distance-aptitude mark.
-  s.horse_distance_aptitude = [](std::string_view, std::string_view, std::string_view, std::string_view,
-                                 std::string_view, std::string_view, std::string_view) { return 0; };
+  s.horse_distance_aptitude = [](std::string_view year, std::string_view month_day, std::string_view jyo_cd,
+                                 std::string_view race_num, std::string_view course_text, std::string_view ketto_num,
+                                 std::string_view grade_cd) {
+    return HorseDistanceAptitude(year, month_day, jyo_cd, race_num, course_text, ketto_num, grade_cd);
+  };
   return s;
 }
 

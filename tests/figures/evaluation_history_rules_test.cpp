@@ -135,6 +135,26 @@ TEST_F(HistoryRulesTest, Col35GapPoints) {
   }
 }
 
+TEST_F(HistoryRulesTest, DistanceAptitudeMarkOnlyInG1Races) {
+  EvaluationSources s;
+  std::string asked;
+  s.horse_distance_aptitude = [&asked](std::string_view, std::string_view, std::string_view, std::string_view,
+                                       std::string_view course, std::string_view ketto, std::string_view) {
+    asked = std::string(ketto) + " " + std::string(course);
+    return -3;
+  };
+  SetEvaluationSources(s);
+  EntryValues e = Entry();
+  e.KettoNum = "2019100001";
+  RuleDistanceAptitudeMark(Race(Params("05", "芝2400"_sj, "999", "A")), e);
+  EXPECT_EQ(e.DistanceAptitudeMark, -3);
+  EXPECT_EQ(asked, "2019100001 " + "芝2400"_sj);
+  asked.clear();
+  RuleDistanceAptitudeMark(Race(Params("05", "芝2400"_sj, "999", "B")), e);
+  EXPECT_EQ(e.DistanceAptitudeMark, 0);
+  EXPECT_EQ(asked, "");
+}
+
 TEST_F(HistoryRulesTest, StraightThousandMetresOfCourseFour) {
   // 1勝クラス: a male drawn 12 whose last run was on turf and whose weight changed by 6 takes PaceFigure.
   const RaceContext r = Race(Params("04", "芝1000"_sj, "005"));
