@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -494,12 +495,18 @@ void TfrOption::closeEvent(QCloseEvent* event) {
   QDialog::closeEvent(event);
 }
 
-void TfrOption::RefreshOpenCards() {
-  if (!frmTop) return;
+int TfrOption::RefreshOpenCards() {
+  if (!frmTop) return 0;
+  int repainted = 0;
   for (QWidget* window : frmTop->ChildWindows()) {
     if (!window || WindowCaption(window).find("出馬表"_sjv) == std::string::npos) continue;
-    for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) view->viewport()->update();
+    for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
+      if (qobject_cast<QHeaderView*>(view)) continue;  // the grid's own headings
+      view->viewport()->update();
+      ++repainted;
+    }
   }
+  return repainted;
 }
 
 void ShowSettingsDialog(JVLink& jvlink, QWidget* parent) {

@@ -75,8 +75,9 @@ class TfrOption : public QDialog {
   void btnTgtMrkRefClick();
   void chkOptNewVerClick();
   void btnCloseClick();
-  // Repaints the grids of every open child window whose caption contains "出馬表".
-  static void RefreshOpenCards();
+  // Repaints the grids of every open child window whose caption contains "出馬表"; returns how many
+  // grids it asked to repaint.
+  static int RefreshOpenCards();
 
   QTabWidget* tabs = nullptr;
   QCheckBox* chkOptRViewer = nullptr;

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
@@ -21,6 +22,8 @@
 #include "platform/ini/ini_file.h"
 #include "platform/jvlink/local_jvlink.h"
 #include "platform/text/sj.h"
+#include "platform/ui/grid_view.h"
+#include "platform/ui/mdi_frame.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/window_registry.h"
 #include "store/folders.h"
@@ -192,6 +195,53 @@ TEST_F(TfrOptionTest, RegisteredUnderItsFormName) {
   EXPECT_EQ(OpenRegisteredWindow("TfrOption"), nullptr);
   EXPECT_EQ(shown_.size(), 1u);
   ClearWindowRegistry();
+}
+
+// A main window stand-in: records what the dialog asks of the race-video poll timer.
+class TestFrame : public MdiFrame {
+ public:
+  void SetVideoPollRunning(bool running) override { poll_running = running; }
+  bool poll_running = false;
+
+ protected:
+  bool VideoPollWanted() const override { return false; }
+};
+
+TEST_F(TfrOptionTest, PollTimerFollowsBothVideoBoxes) {
+  TestFrame frame;
+  TfrOption dialog(*jvlink_);
+  ASSERT_TRUE(dialog.FormCreate());
+  dialog.chkOptRViewer->click();
+  EXPECT_FALSE(frame.poll_running);
+  dialog.chkOptRVTimer->click();
+  EXPECT_TRUE(frame.poll_running);
+  dialog.chkOptRViewer->click();  // viewer off: the timer stops, the poll box is greyed
+  EXPECT_FALSE(frame.poll_running);
+  EXPECT_FALSE(dialog.chkOptRVTimer->isEnabled());
+  EXPECT_EQ(ReadSetting("RACE_VIEW", "vtr_chk"), "1");
+}
+
+TEST_F(TfrOptionTest, PastRunColouringRepaintsOpenRaceCardsOnly) {
+  TestFrame frame;
+  Grid grid;
+  auto make_window = [&](const std::string& caption, const char* name) {
+    auto* window = new QWidget;
+    auto* view = new GridView(window);
+    view->SetGrid(&grid);
+    SetWindowCaption(window, caption);
+    CreateMdiChild(window, name);
+    return view;
+  };
+  make_window("出馬表 - 東京11R"_sj, "frMain");
+  make_window("レース一覧"_sj, "frRcSel");
+  make_window("特別登録馬 - 東京11R"_sj, "frMain");
+  EXPECT_EQ(TfrOption::RefreshOpenCards(), 1);
+
+  TfrOption dialog(*jvlink_);
+  ASSERT_TRUE(dialog.FormCreate());
+  dialog.rdb_kako2->click();
+  EXPECT_EQ(PastRunColourMode, "2");
+  EXPECT_EQ(ReadSetting("DSP_SET", "kako_clr"), "2");
 }
 
 }  // namespace
