@@ -367,6 +367,25 @@ TEST_F(RaceFrameTest, EvaluationOfAnEmptySetStillWritesPaceTexts) {
   EXPECT_EQ(PacePositionText, "----");
 }
 
+TEST_F(RaceFrameTest, FirstGroupRunsInOrderOnTheTable) {
+  // Turf 1800 m, 3勝クラス: the missing exact-distance figure becomes Fig23 - 2, PaceFigure is Fig23 and it
+  // caps MainFigure (Fig11); the ranking keys stay as the set was sized.
+  UseRaceLine(false, 0, 0);
+  TableEntry t;
+  t.columns = {{2, "78"}, {8, "79"}, {11, "80"}, {21, "**  **  **"}, {23, "76"}, {25, "01"}, {26, "160020001800"}};
+  t.odds = "5.0";
+  FillSet("frTest", {t});
+  const auto result = EvaluateRaceEntries(Params("05", "芝1800"_sj, "016"));
+  ASSERT_EQ(result.size(), 1u);
+  EXPECT_EQ(result[0].Fig21a, 74);
+  EXPECT_EQ(result[0].PaceFigBase, -150);
+  EXPECT_EQ(result[0].PaceFigure, 76);
+  EXPECT_EQ(result[0].MainFigure, 76);
+  EXPECT_EQ(result[0].AltFigure, 78);
+  EXPECT_EQ(result[0].OddsValue, 495);
+  EXPECT_EQ(OtherCardRankKeys[0], std::vector<std::int32_t>(1, 0));
+}
+
 TEST_F(RaceFrameTest, FirstTimeStarterOddsFigureCarriesOverWhileItsRuleIsOff) {
   UseRaceLine(false, 0, 0);
   UseOdds = true;
