@@ -92,21 +92,18 @@ std::string GetAdjacentRaceKey(std::string_view year, std::string_view month_day
     if (kubun == "0" || (!include_cancelled && kubun == "9")) return;
     const std::string line_jyo = GetRAField(line, "JyoCD");
     const std::string line_race = GetRAField(line, "RaceNum");
-    DayRace race{line_jyo + line_race, index++, GetRAField(line, "Year") + GetRAField(line, "MonthDay") + line_jyo + line_race};
+    DayRace race{line_jyo + line_race, index++,
+                 GetRAField(line, "Year") + GetRAField(line, "MonthDay") + line_jyo + line_race};
     if (line_jyo == jyo_cd && line_race == race_num) {
-      // The first such line (in the day's order) is the given race; a later one directly follows it.
+      // The first such line in the day's order is the given race; a later one directly follows it.
       if (!target_found) target_found = true;
       else if (duplicate.index < 0) duplicate = std::move(race);
     } else if (race.sort_key > target_sort_key) {
-      // Lines are met in increasing order read, so among equal sort keys the first one met stays.
+      // Lines come in the order read, so among equal sort keys the first one met stays.
       if (after.index < 0 || race.sort_key < after.sort_key) after = std::move(race);
-    } else if (race.sort_key < target_sort_key) {
-      if (before.index < 0 || race.sort_key >= before.sort_key) before = std::move(race);
-    } else {
-      // Same course and number text but not equal piece by piece cannot happen with pieces at full width;
-      // such a line sorts with the given race, after it.
-      if (target_found && duplicate.index < 0) duplicate = std::move(race);
-      else if (!target_found && (before.index < 0 || race.sort_key >= before.sort_key)) before = std::move(race);
+    } else if (before.index < 0 || race.sort_key >= before.sort_key) {
+      // Ahead of the given race (pieces at full width cannot tie with it unless they equal it).
+      before = std::move(race);
     }
   };
   // The JRA group first, then the local group (any course code of the group names its file).
