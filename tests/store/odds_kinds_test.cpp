@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <numeric>
 
 #include "platform/fs/files.h"
@@ -96,14 +97,14 @@ TEST(OddsLayouts, HyosuUmatanIsCharacters4017To4027) {
 }
 
 // A line whose items carry keys made by `key_of(i)`, each item `size` characters from `first`.
-std::string LineWithItems(int line_length, int first, int size, int count, const std::function<std::string(int)>& key_of,
-                          unsigned seed) {
+std::string LineWithItems(int line_length, int first, int size, int count,
+                          const std::function<std::string(int)>& key_of, unsigned seed) {
   std::string line = VariedLine(line_length, seed);
   for (int i = 0; i < count; ++i) Put(line, first + size * i, key_of(i));
   return line;
 }
 
-std::string TwoDigits(int n) { return std::string(1, static_cast<char>('0' + n / 10)) + static_cast<char>('0' + n % 10); }
+std::string TwoDigits(int n) { return IntToStr(100 + n).substr(1); }
 
 TEST(OddsItems, QuinellaItemByHorsePair) {
   // Items 13 characters from 39: "0102", "0103", ... and the odds in characters 5-10 of an item.
@@ -150,7 +151,8 @@ TEST(OddsItems, ItemTablesOfEveryKind) {
       return std::string(static_cast<std::size_t>(r.key_width) - k.size(), 'x') + k;
     };
     const std::string line = LineWithItems(r.line_length, r.first, r.size, r.count, key_of, 5);
-    for (int i : {0, 1, r.count - 1}) EXPECT_EQ(r.get(line, r.field, key_of(i)), At(line, r.first + r.size * i, r.size));
+    for (int i : {0, 1, r.count - 1})
+      EXPECT_EQ(r.get(line, r.field, key_of(i)), At(line, r.first + r.size * i, r.size));
     EXPECT_EQ(r.get(line, r.field, "zz"), "");
   }
 }
