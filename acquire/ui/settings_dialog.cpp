@@ -484,7 +484,7 @@ void TfrOption::btnTgtMrkRefClick() {
 void TfrOption::btnCloseClick() {
   if (closing_) return;
   closing_ = true;
-  Guarded([&] { logic_.btnCloseClick(); });
+  if (logic_.options_loaded()) Guarded([&] { logic_.btnCloseClick(); });
   QDialog::accept();
 }
 

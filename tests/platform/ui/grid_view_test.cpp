@@ -267,6 +267,26 @@ TEST_F(GridViewTest, SignalsCarryGridCoordinates) {
   EXPECT_EQ(view_.grid_model()->data(view_.grid_model()->IndexOf(5, 1)).toString(), Q(u"天皇賞(G1)"));
 }
 
+TEST_F(GridViewTest, RightClickAndHoverReportCellsWithoutMovingTheSelection) {
+  Recorder right_clicks, hovers;
+  QObject::connect(&view_, &GridView::cellRightClicked,
+                   [&](int col, int row, QPoint) { right_clicks.calls.push_back({col, row}); });
+  QObject::connect(&view_, &GridView::cellHovered, hovers.Two());
+  view_.SetCurrentCell(1, 1);
+  QMouseEvent right = MouseEvent(QEvent::MouseButtonPress, CellCentre(6, 4), Qt::RightButton);
+  QApplication::sendEvent(view_.viewport(), &right);
+  ASSERT_EQ(right_clicks.calls.size(), 1u);
+  EXPECT_EQ(right_clicks.calls[0], (std::vector<int>{6, 4}));
+  EXPECT_EQ(view_.CurrentRow(), 1);
+
+  QMouseEvent move(QEvent::MouseMove, QPointF(CellCentre(7, 2)), QPointF(CellCentre(7, 2)), Qt::NoButton,
+                   Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(view_.viewport(), &move);
+  QApplication::sendEvent(view_.viewport(), &move);  // the same cell again is not reported twice
+  ASSERT_EQ(hovers.calls.size(), 1u);
+  EXPECT_EQ(hovers.calls[0], (std::vector<int>{7, 2}));
+}
+
 TEST_F(GridViewTest, CurrentRowSurvivesRefresh) {
   EXPECT_EQ(view_.CurrentRow(), 1);  // a grid with data rows always has a current row
   view_.SetCurrentCell(3, 4);
