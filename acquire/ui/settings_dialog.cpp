@@ -509,7 +509,7 @@ int TfrOption::RefreshOpenCards() {
   return repainted;
 }
 
-void ShowSettingsDialog(JVLink& jvlink, QWidget* parent) {
+void RunSettingsDialog(JVLink& jvlink, QWidget* parent) {
   TfrOption dialog(jvlink, parent);
   if (!dialog.FormCreate()) return;
   dialog.exec();
@@ -517,7 +517,7 @@ void ShowSettingsDialog(JVLink& jvlink, QWidget* parent) {
 
 void RegisterSettingsDialog(JVLink& jvlink) {
   RegisterWindowClass("TfrOption", [&jvlink](QWidget* owner) -> QWidget* {
-    ShowSettingsDialog(jvlink, owner);
+    RunSettingsDialog(jvlink, owner);
     return nullptr;
   });
 }

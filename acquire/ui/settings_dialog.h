@@ -125,7 +125,7 @@ class TfrOption : public QDialog {
 };
 
 // TfrmTop.mnuOptWndClick: creates the dialog, shows it modally when FormCreate succeeds, and releases it.
-void ShowSettingsDialog(JVLink& jvlink, QWidget* parent = nullptr);
+void RunSettingsDialog(JVLink& jvlink, QWidget* parent = nullptr);
 
 // Registers "TfrOption" in the window registry (the main window's "本体設定(&S)" opens it from there).
 void RegisterSettingsDialog(JVLink& jvlink);
