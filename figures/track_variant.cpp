@@ -86,6 +86,8 @@ struct ListedFile {
 };
 std::vector<ListedFile> JraRaceDetailFiles() {
   std::vector<std::string> all;
+  // Without a data folder the path would name a folder relative to the working folder.
+  if (DataDir.empty()) return {};
   ListFiles(DataDir + "RA", all, "*.*");
   std::vector<ListedFile> files;
   for (std::size_t i = 0; i < all.size(); ++i)
@@ -324,6 +326,7 @@ void RebuildTrackVariantForRace(std::string_view year, std::string_view month_da
 }
 
 void DeleteTrackVariantFiles() {
+  if (DataDir.empty()) return;
   std::vector<std::string> files;
   ListFiles(DataDir + "BB", files, "*.*");
   for (const std::string& path : files) {
