@@ -12,6 +12,7 @@
 #include "figure_store_fixture.h"
 #include "platform/text/sj.h"
 #include "store/folders.h"
+#include "store/race_queries.h"
 #include "store/store_paths.h"
 #include "store/text_helpers.h"
 
@@ -337,6 +338,7 @@ TEST_F(TrackVariantRebuild, FullRebuildWritesEveryFinalJraRace) {
   TrackBuildPump = [&] { ++pumps; };
   RebuildAllTrackVariants();
   EXPECT_EQ(TrackBuildProgress, 4);
+  EXPECT_EQ(TrackBuildProgress, CountFinalRaces("", "", "", true));  // the dialog's progress maximum
   EXPECT_EQ(pumps, 4);
   EXPECT_FALSE(TrackBuildAbort);
 
