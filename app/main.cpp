@@ -16,8 +16,8 @@ int main(int argc, char** argv) {
   const QByteArray folder = QCoreApplication::applicationDirPath().toUtf8();
   const std::string program_folder = kelto::WithTrailingSlash(std::string(folder.constData(), folder.size()));
 
-  kelto::RegisterProgramWindows();
   kelto::LocalJVLink jvlink(program_folder);
+  kelto::RegisterProgramWindows(jvlink);
   kelto::TfrmTop top(jvlink);
   kelto::InstallJVLinkSettingsDialog(jvlink, &top);
   if (!top.FormCreate(program_folder)) return 0;

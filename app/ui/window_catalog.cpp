@@ -1,10 +1,13 @@
 #include "app/ui/window_catalog.h"
 
+#include "acquire/ui/settings_dialog.h"
+
 namespace kelto {
 
-void RegisterProgramWindows() {
+void RegisterProgramWindows(JVLink& jvlink) {
   // One call per window folder, in folder order (acquire, racecard, records, people, export), added as
   // each folder's windows are built.
+  RegisterSettingsDialog(jvlink);
 }
 
 }  // namespace kelto

@@ -5,6 +5,9 @@
 // know which windows exist.
 namespace kelto {
 
-void RegisterProgramWindows();
+class JVLink;
+
+// `jvlink` is the program's one data control; windows that talk to it keep the reference.
+void RegisterProgramWindows(JVLink& jvlink);
 
 }  // namespace kelto
