@@ -1,0 +1,189 @@
+#include "acquire/record_dispatch.h"
+
+#include <initializer_list>
+
+#include "store/breeding_kinds.h"
+#include "store/course_record.h"
+#include "store/horse_master.h"
+#include "store/odds_kinds.h"
+#include "store/owner_breeder_masters.h"
+#include "store/person_masters.h"
+#include "store/race_kinds.h"
+#include "store/runner_counts.h"
+#include "store/runner_kind.h"
+#include "store/store_frame.h"
+#include "store/text_helpers.h"
+#include "store/win5_kind.h"
+
+namespace kelto {
+
+namespace {
+
+// Record positions count from 1 at the first byte of the two-character id.
+constexpr int kYearAt = 12, kMonthDayAt = 16, kJyoAt = 20, kRaceNumAt = 26;
+constexpr int kCourseRecordDateAt = 13;  // RC: RecInfoKubun comes first
+constexpr int kLastDateBeforeCourseRecords = 19660100;
+
+// The parts joined by one blank, each without surrounding blanks.
+std::string Shown(std::initializer_list<std::string> parts) {
+  std::string out;
+  for (const std::string& p : parts) {
+    if (!out.empty()) out += ' ';
+    out += TrimSpaces(p);
+  }
+  return out;
+}
+
+struct RaceKey {
+  std::string year, month_day, jyo, race_num;
+};
+
+RaceKey RaceKeyOf(std::string_view record) {
+  return {Copy(record, kYearAt, 4), Copy(record, kMonthDayAt, 4), Copy(record, kJyoAt, 2),
+          Copy(record, kRaceNumAt, 2)};
+}
+
+std::string RaceShown(const RaceKey& k) { return Shown({k.year + k.month_day, k.jyo, k.race_num}); }
+
+using OddsWriter = void (*)(std::string_view, std::string_view, std::string_view, std::string_view);
+
+struct OddsKind {
+  std::string_view kind;
+  bool (*copy)(std::string_view, int);
+  OddsWriter store;
+};
+
+constexpr OddsKind kOddsKinds[] = {
+    {"O1", CopyRecordO1, StoreO1Record}, {"O2", CopyRecordO2, StoreO2Record}, {"O3", CopyRecordO3, StoreO3Record},
+    {"O4", CopyRecordO4, StoreO4Record}, {"O5", CopyRecordO5, StoreO5Record}, {"O6", CopyRecordO6, StoreO6Record},
+};
+
+// A master: copied, then stored whatever its date.
+struct MasterKind {
+  std::string_view kind;
+  bool (*copy)(std::string_view, int);
+  std::string (*shown)(std::string_view record);
+};
+
+std::string HorseShown(std::string_view r) { return Shown({Copy(r, 12, 10), Copy(r, 47, 36)}); }       // UM
+std::string HorseNameShown(std::string_view r) { return Shown({Copy(r, 12, 10), Copy(r, 22, 36)}); }   // HY
+std::string JockeyShown(std::string_view r) { return Shown({Copy(r, 12, 5), Copy(r, 42, 34)}); }       // KS
+std::string TrainerShown(std::string_view r) { return Shown({Copy(r, 12, 5), Copy(r, 42, 34)}); }      // CH
+std::string BreederShown(std::string_view r) { return Shown({Copy(r, 12, 8), Copy(r, 20, 72)}); }      // BR
+std::string OwnerShown(std::string_view r) { return Shown({Copy(r, 12, 6), Copy(r, 18, 64)}); }        // BN
+std::string BreedingShown(std::string_view r) {                                                       // HN
+  return Shown({Copy(r, 30, 10), Copy(r, 12, 10), Copy(r, 41, 36)});
+}
+std::string ProduceShown(std::string_view r) {  // SK: the sire's and the dam's numbers joined by "x"
+  return Shown({Copy(r, 12, 10), TrimSpaces(Copy(r, 67, 10)) + "x" + TrimSpaces(Copy(r, 77, 10))});
+}
+
+void StoreKS(std::string_view r) { StoreKSRecord(TrimSpaces(Copy(r, 12, 5))); }
+void StoreCH(std::string_view r) { StoreCHRecord(TrimSpaces(Copy(r, 12, 5))); }
+void StoreUM(std::string_view) { StoreUMRecord(); }
+void StoreHY(std::string_view) { StoreHYRecord(); }
+void StoreBR(std::string_view) { StoreBRRecord(); }
+void StoreBN(std::string_view) { StoreBNRecord(); }
+void StoreHN(std::string_view) { StoreHNRecord(); }
+void StoreSK(std::string_view) { StoreSKRecord(); }
+
+struct MasterEntry {
+  MasterKind kind;
+  void (*store)(std::string_view record);
+};
+
+const MasterEntry kMasters[] = {
+    {{"UM", CopyRecordUM, HorseShown}, StoreUM},      {{"HY", CopyRecordHY, HorseNameShown}, StoreHY},
+    {{"KS", CopyRecordKS, JockeyShown}, StoreKS},     {{"CH", CopyRecordCH, TrainerShown}, StoreCH},
+    {{"BR", CopyRecordBR, BreederShown}, StoreBR},    {{"BN", CopyRecordBN, OwnerShown}, StoreBN},
+    {{"HN", CopyRecordHN, BreedingShown}, StoreHN},   {{"SK", CopyRecordSK, ProduceShown}, StoreSK},
+};
+
+DispatchOutcome Outcome(DispatchResult result, std::string_view kind, std::string shown = {}) {
+  return DispatchOutcome{result, std::string(kind), std::move(shown)};
+}
+
+}  // namespace
+
+int RecordRaceDate(std::string_view record) {
+  return StrToIntDef(Copy(record, kYearAt, 4) + Copy(record, kMonthDayAt, 4), 0);
+}
+
+DispatchOutcome DispatchRecord(JVLink& jvlink, std::string_view record, const RecordDispatchOptions& options) {
+  const std::string kind = Copy(record, 1, 2);
+  const int size = static_cast<int>(record.size());
+  const int filter = options.start_date_filter;
+  const bool dated_in = RecordRaceDate(record) >= filter;
+  const auto stored_or_not = [&](bool stored) { return stored ? DispatchResult::kStored : DispatchResult::kNotStored; };
+
+  if (kind == "TK" || kind == "RA" || kind == "HR") {
+    const bool copied = kind == "TK" ? CopyRecordTK(record, size)
+                        : kind == "RA" ? CopyRecordRA(record, size)
+                                       : CopyRecordHR(record, size);
+    if (!copied) return Outcome(DispatchResult::kCopyFailed, kind);
+    const RaceKey k = RaceKeyOf(record);
+    if (kind == "RA" && options.mode == DownloadMode::kUsual && options.finalized_race_keys != nullptr &&
+        Copy(record, 3, 1) == "7")
+      *options.finalized_race_keys += k.year + k.month_day + k.jyo + k.race_num;
+    if (dated_in) {
+      if (kind == "TK") StoreTKRecord(k.year, k.month_day, k.jyo, k.race_num);
+      else if (kind == "RA") StoreRARecord(k.jyo);
+      else StoreHRRecord();
+    }
+    return Outcome(stored_or_not(dated_in), kind, RaceShown(k));
+  }
+  if (kind == "SE") {
+    if (!CopyRecordSE(record, size)) return Outcome(DispatchResult::kCopyFailed, kind);
+    const RaceKey k = RaceKeyOf(record);
+    if (dated_in) StoreSERecord(k.jyo);
+    return Outcome(stored_or_not(dated_in), kind,
+                   Shown({k.year + k.month_day, k.jyo, k.race_num, Copy(record, 29, 2), Copy(record, 41, 36)}));
+  }
+  for (const OddsKind& o : kOddsKinds) {
+    if (kind != o.kind) continue;
+    if (!o.copy(record, size)) return Outcome(DispatchResult::kCopyFailed, kind);
+    const RaceKey k = RaceKeyOf(record);
+    if (dated_in) o.store(k.year, k.month_day, k.jyo, k.race_num);
+    return Outcome(stored_or_not(dated_in), kind, RaceShown(k));
+  }
+  if (kind == "WF") {
+    if (!CopyRecordWF(record, size)) return Outcome(DispatchResult::kCopyFailed, kind);
+    const RaceKey k = RaceKeyOf(record);
+    if (dated_in) StoreWFRecord(k.year, k.month_day);
+    return Outcome(stored_or_not(dated_in), kind, Shown({k.year + k.month_day}));
+  }
+  if (kind == "CK") {
+    if (!CopyRecordCK(record, size)) return Outcome(DispatchResult::kCopyFailed, kind);
+    const RaceKey k = RaceKeyOf(record);
+    if (dated_in) StoreCKRecord(k.jyo);
+    return Outcome(stored_or_not(dated_in), kind,
+                   Shown({k.year + k.month_day, k.jyo, k.race_num, Copy(record, 28, 10)}));
+  }
+  if (kind == "RC") {
+    if (!CopyRecordRC(record, size)) return Outcome(DispatchResult::kCopyFailed, kind);
+    const std::string date = Copy(record, kCourseRecordDateAt, 8);
+    const bool stored = StrToIntDef(date, 0) > kLastDateBeforeCourseRecords;
+    if (stored) StoreRCRecord();
+    return Outcome(stored_or_not(stored), kind, Shown({date, Copy(record, 21, 2), Copy(record, 27, 2)}));
+  }
+  if (kind == "HC" && options.mode == DownloadMode::kUsual) {
+    if (!CopyRecordHC(record, size)) return Outcome(DispatchResult::kCopyFailed, kind);
+    const std::string date = Copy(record, 13, 8);
+    const std::string time = Copy(record, 21, 4);
+    const bool stored = StrToIntDef(date, 0) >= filter;
+    if (stored) StoreHCRecord(false);
+    return Outcome(stored_or_not(stored), kind,
+                   Shown({Copy(date, 1, 4) + "." + Copy(date, 5, 2) + "." + Copy(date, 7, 2),
+                          Copy(time, 1, 2) + ":" + Copy(time, 3, 2), Copy(record, 25, 10)}));
+  }
+  for (const MasterEntry& m : kMasters) {
+    if (kind != m.kind.kind) continue;
+    if (!m.kind.copy(record, size)) return Outcome(DispatchResult::kCopyFailed, kind);
+    m.store(record);
+    return Outcome(DispatchResult::kStored, kind, m.kind.shown(record));
+  }
+  jvlink.SkipFile();
+  return Outcome(DispatchResult::kFileSkipped, kind);
+}
+
+}  // namespace kelto
