@@ -5,8 +5,11 @@
 #include "figures/aptitude.h"
 #include "figures/class_points.h"
 #include "figures/std_time_tables.h"
+#include "store/horse_master.h"
 #include "store/horse_race_index.h"
+#include "store/person_masters.h"
 #include "store/race_kinds.h"
+#include "store/runner_counts.h"
 #include "store/runner_kind.h"
 
 namespace kelto {
@@ -44,6 +47,17 @@ EvaluationSources DefaultEvaluationSources() {
                                  std::string_view grade_cd) {
     return HorseDistanceAptitude(year, month_day, jyo_cd, race_num, course_text, ketto_num, grade_cd);
   };
+  s.find_horse_line = [](std::string_view ketto_num) { return FindUMRecord(ketto_num); };
+  s.horse_field = [](std::string_view line, std::string_view field_name) { return GetUMField(line, field_name); };
+  s.find_runner_counts_line = [](std::string_view year, std::string_view month_day, std::string_view jyo_cd,
+                                 std::string_view race_num, std::string_view ketto_num) {
+    return FindCKRecord(year, month_day, jyo_cd, race_num, ketto_num);
+  };
+  s.runner_counts_field = [](std::string_view line, std::string_view field_name) {
+    return GetCKField(line, field_name);
+  };
+  s.find_jockey_line = [](std::string_view kisyu_code) { return FindKSRecord(kisyu_code); };
+  s.jockey_field = [](std::string_view line, std::string_view field_name) { return GetKSField(line, field_name); };
   return s;
 }
 
@@ -59,6 +73,12 @@ void SetEvaluationSources(EvaluationSources sources) {
   if (!sources.find_runner_line_of_day) sources.find_runner_line_of_day = std::move(defaults.find_runner_line_of_day);
   if (!sources.runner_field) sources.runner_field = std::move(defaults.runner_field);
   if (!sources.horse_distance_aptitude) sources.horse_distance_aptitude = std::move(defaults.horse_distance_aptitude);
+  if (!sources.find_horse_line) sources.find_horse_line = std::move(defaults.find_horse_line);
+  if (!sources.horse_field) sources.horse_field = std::move(defaults.horse_field);
+  if (!sources.find_runner_counts_line) sources.find_runner_counts_line = std::move(defaults.find_runner_counts_line);
+  if (!sources.runner_counts_field) sources.runner_counts_field = std::move(defaults.runner_counts_field);
+  if (!sources.find_jockey_line) sources.find_jockey_line = std::move(defaults.find_jockey_line);
+  if (!sources.jockey_field) sources.jockey_field = std::move(defaults.jockey_field);
   Current() = std::move(sources);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // What the race evaluation reads outside its runner table: the race's stored RA line, the standard first-3F
-// time, the class points, a horse's race index and runner lines, and the horse's distance aptitude.
+// time, the class points, a horse's race index and runner lines, the horse's distance aptitude, and for
+// newcomer races the horse master, the runner-count line and the jockey master.
 //
 // The evaluation reaches them only through the current EvaluationSources, so its rules can be tested on
 // hand-made data. The defaults read the store and the figure routines; a test replaces single members of
@@ -39,6 +40,17 @@ struct EvaluationSources {
                     std::string_view race_num, std::string_view course_text, std::string_view ketto_num,
                     std::string_view grade_cd)>
       horse_distance_aptitude;
+  // The horse's UM line, "" when missing; a field of a UM line by its JV-Data name, as stored.
+  std::function<std::string(std::string_view ketto_num)> find_horse_line;
+  std::function<std::string(std::string_view line, std::string_view field_name)> horse_field;
+  // The horse's CK line of the race, "" when missing; a field of a CK line by name, as stored.
+  std::function<std::string(std::string_view year, std::string_view month_day, std::string_view jyo_cd,
+                            std::string_view race_num, std::string_view ketto_num)>
+      find_runner_counts_line;
+  std::function<std::string(std::string_view line, std::string_view field_name)> runner_counts_field;
+  // The jockey's KS line, "" when missing; a field of a KS line by name, as stored.
+  std::function<std::string(std::string_view kisyu_code)> find_jockey_line;
+  std::function<std::string(std::string_view line, std::string_view field_name)> jockey_field;
 };
 
 // The store-backed sources.
