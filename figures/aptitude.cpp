@@ -1,0 +1,142 @@
+#include "figures/aptitude.h"
+
+#include <array>
+
+#include "platform/text/sj.h"
+#include "store/runner_counts.h"
+#include "store/text_helpers.h"
+
+namespace kelto {
+
+using namespace kelto::literals;
+
+namespace {
+
+enum class Surface { kNone, kTurf, kDirt };
+
+Surface SurfaceOfTrack(std::string_view track_cd) {
+  const int code = StrToIntDef(TrimSpaces(track_cd), 0);
+  if (code >= 10 && code <= 22) return Surface::kTurf;
+  if (code >= 23 && code <= 29) return Surface::kDirt;
+  return Surface::kNone;
+}
+
+struct CountGroup {
+  std::array<int, 6> counts{};
+
+  int Top2() const { return counts[0] + counts[1]; }
+  int Top3() const { return Top2() + counts[2]; }
+  int Starts() const {
+    int sum = 0;
+    for (int c : counts) sum += c;
+    return sum;
+  }
+  // 32-bit floats, as the thresholds are meant to be met.
+  float Top2Rate() const { return Starts() == 0 ? 0.0f : static_cast<float>(Top2()) / static_cast<float>(Starts()); }
+  float Top3Rate() const { return Starts() == 0 ? 0.0f : static_cast<float>(Top3()) / static_cast<float>(Starts()); }
+};
+
+// Six counts of `width` characters each from a stored count field.
+CountGroup ReadGroup(std::string_view field, int width) {
+  CountGroup g;
+  for (int i = 0; i < 6; ++i) g.counts[i] = StrToIntDef(TrimSpaces(Copy(field, 1 + i * width, width)), 0);
+  return g;
+}
+
+// The group of today's surface; no counts for any other surface.
+CountGroup GroupOfSurface(std::string_view ck_line, Surface surface, std::string_view turf_name,
+                          std::string_view dirt_name, int width) {
+  if (surface == Surface::kTurf) return ReadGroup(GetCKField(ck_line, turf_name), width);
+  if (surface == Surface::kDirt) return ReadGroup(GetCKField(ck_line, dirt_name), width);
+  return CountGroup{};
+}
+
+// A jockey flag: nothing below 50 starts, the looser thresholds up to `strict_from` starts.
+bool JockeyFlag(const CountGroup& g, int strict_from) {
+  const int s = g.Starts();
+  if (s < 50) return false;
+  if (s < strict_from) return g.Top2Rate() >= 0.25 || g.Top3Rate() >= 0.3;
+  return g.Top2Rate() >= 0.23 || g.Top3Rate() >= 0.28;
+}
+
+bool IsGraded(std::string_view grade_cd) {
+  const std::string g = TrimSpaces(grade_cd);
+  return g == "A" || g == "B" || g == "C" || g == "D";
+}
+
+std::string Field3(int value) { return PadRight(IntToStr(value), 3); }
+
+}  // namespace
+
+std::string JockeyAptitudeFlags(std::string_view year, std::string_view month_day, std::string_view jyo_cd,
+                                std::string_view race_num, std::string_view ketto_num, std::string_view track_cd,
+                                std::string_view kyori, std::string_view kisyu_code) {
+  const std::string line = FindCKRecord(year, month_day, jyo_cd, race_num, ketto_num);
+  if (line.empty()) return "00";
+  // Counts stored for another jockey or another distance say nothing about today's ride.
+  if (TrimSpaces(GetCKField(line, "KisyuCode")) != TrimSpaces(kisyu_code)) return "00";
+  if (TrimSpaces(GetCKField(line, "Kyori")) != TrimSpaces(kyori)) return "00";
+
+  const Surface surface = SurfaceOfTrack(track_cd);
+  const CountGroup distance = GroupOfSurface(line, surface, "Kisyu_KyoriSiba", "Kisyu_KyoriDart", 4);
+  const CountGroup course = GroupOfSurface(line, surface, "Kisyu_JyoSiba", "Kisyu_JyoDart", 4);
+  std::string flags = "00";
+  if (JockeyFlag(distance, 100)) flags[0] = '1';
+  if (JockeyFlag(course, 150)) flags[1] = '1';
+  return flags;
+}
+
+std::string HorseAptitudeText(std::string_view year, std::string_view month_day, std::string_view jyo_cd,
+                              std::string_view race_num, std::string_view ketto_num, std::string_view track_cd,
+                              std::string_view kyori, std::string_view grade_cd) {
+  const bool graded = IsGraded(grade_cd);
+  const std::string course_code = TrimSpaces(jyo_cd);
+  const bool tight_course = course_code == "03" || course_code == "07" || course_code == "10";
+
+  const std::string line = FindCKRecord(year, month_day, jyo_cd, race_num, ketto_num);
+  const Surface surface = SurfaceOfTrack(track_cd);
+  const CountGroup distance = GroupOfSurface(line, surface, "Uma_KyoriSiba", "Uma_KyoriDart", 3);
+  const CountGroup course = GroupOfSurface(line, surface, "Uma_JyoSiba", "Uma_JyoDart", 3);
+
+  int course_mark = 0;
+  if (course.Starts() >= 3) {
+    const double limit = graded ? 0.28 : 0.25;
+    if (course.Top3Rate() < limit) course_mark = -3;
+  }
+
+  int distance_mark = 0;
+  if (!line.empty() && TrimSpaces(GetCKField(line, "Kyori")) == TrimSpaces(kyori)) {
+    if (distance.Starts() >= 4) {
+      const float r2 = distance.Top2Rate();
+      const float r3 = distance.Top3Rate();
+      bool poor = false;
+      if (graded && tight_course) {
+        poor = r3 < 0.28;
+      } else if (graded) {
+        poor = r2 < 0.2 || r3 < 0.35;
+      } else {
+        poor = r3 < 0.2;
+      }
+      if (poor) distance_mark = -5;
+    }
+    if (graded && distance_mark == 0 && distance.Top3() == 0 && distance.Starts() >= 3) distance_mark = -3;
+  }
+
+  return Field3(course_mark) + Field3(distance_mark) + Field3(distance.counts[0]) + Field3(distance.counts[1]) +
+         Field3(distance.counts[2]) + Field3(distance.Starts()) + Field3(course.counts[0]) +
+         Field3(course.counts[1]) + Field3(course.counts[2]) + Field3(course.Starts());
+}
+
+int HorseDistanceAptitude(std::string_view year, std::string_view month_day, std::string_view jyo_cd,
+                          std::string_view race_num, std::string_view course_text, std::string_view ketto_num,
+                          std::string_view /*grade_cd*/) {
+  const std::string line = FindCKRecord(year, month_day, jyo_cd, race_num, ketto_num);
+  const bool turf = Copy(course_text, 1, 2) == "芝"_sjv;
+  const CountGroup g = ReadGroup(GetCKField(line, turf ? "Uma_KyoriSiba" : "Uma_KyoriDart"), 3);
+  const int starts = g.Starts();
+  if (starts > 0 && g.Top2() == starts) return g.Top2() >= 3 ? 3 : 2;
+  if (g.Top3Rate() <= 0.1 && starts >= 3) return -3;
+  return 0;
+}
+
+}  // namespace kelto

@@ -1,0 +1,719 @@
+#include "figures/past_run_analysis.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <optional>
+#include <utility>
+
+#include "figures/class_points.h"
+#include "figures/compute_options.h"
+#include "figures/runner_table.h"
+#include "figures/speed_figures.h"
+#include "figures/track_variant.h"
+#include "platform/fs/files.h"
+#include "platform/text/sj.h"
+#include "store/code_tables.h"
+#include "store/horse_race_index.h"
+#include "store/race_kinds.h"
+#include "store/runner_kind.h"
+#include "store/store_paths.h"
+#include "store/text_helpers.h"
+#include "store/window_handover.h"
+
+namespace kelto {
+
+using namespace kelto::literals;
+
+namespace {
+
+constexpr int kMaxResults = 5;
+
+bool InRange(int v, int low, int high) { return v >= low && v <= high; }
+
+bool IsNumberText(std::string_view text) {
+  int value = 0;
+  return TryStrToInt(text, value);
+}
+
+int FigureOf(std::string_view text) { return StrToIntDef(text, kNoFigure); }
+
+void Raise(int& best, int value) {
+  if (value > best) best = value;
+}
+
+void Lower(int& best, int value) {
+  if (value < best) best = value;
+}
+
+bool IsGradedCode(std::string_view grade_cd) {
+  return grade_cd == "A" || grade_cd == "B" || grade_cd == "C" || grade_cd == "D";
+}
+
+// A variant value that is really there: the readers give "****" (no file or day) or "***" (an empty cell).
+bool VariantPresent(std::string_view value) {
+  return !value.empty() && value.find_first_not_of('*') != std::string_view::npos;
+}
+
+// One stored runner line of the horse, every field trimmed, with the values derived from it.
+struct RunLine {
+  std::string data_kubun, ijyo_cd, year, month_day, jyo_cd, race_num, sex_cd, futan, kakutei_jyuni,
+      nyusen_jyuni, time, haron_l3, time_diff, ba_taijyu, jyuni2c, jyuni3c, jyuni4c, kyori, track_cd,
+      kyakusitu, ryakusyo6, syubetu_cd, kigo_cd, jyoken_cd5, grade_cd;
+
+  std::string date;        // Year + MonthDay
+  std::string course_key;  // CourseKeyText(TrackCD, Kyori)
+  std::string surface;     // first 2 bytes of the course key
+  int course = 0;          // JyoCD as a number (0 for an overseas code)
+  bool jra = false;        // course 1-10
+  int distance = 0, class_number = 0, place = 0, time_tenths = 0, l3f = 0, speed = 0;
+};
+
+RunLine ReadRunLine(const std::string& line) {
+  RunLine r;
+  const auto f = [&](std::string_view name) { return TrimSpaces(GetSEField(line, name)); };
+  r.data_kubun = f("DataKubun");
+  r.ijyo_cd = f("IJyoCD");
+  r.year = f("Year");
+  r.month_day = f("MonthDay");
+  r.jyo_cd = f("JyoCD");
+  r.race_num = f("RaceNum");
+  r.sex_cd = f("SexCD");
+  r.futan = f("Futan");
+  r.kakutei_jyuni = f("KakuteiJyuni");
+  r.nyusen_jyuni = f("NyusenJyuni");
+  r.time = f("Time");
+  r.haron_l3 = f("HaronTimeL3");
+  r.time_diff = f("TimeDiff");
+  r.ba_taijyu = f("BaTaijyu");
+  r.jyuni2c = f("Jyuni2c");
+  r.jyuni3c = f("Jyuni3c");
+  r.jyuni4c = f("Jyuni4c");
+  r.kyori = f("Kyori");
+  r.track_cd = f("TrackCD");
+  r.kyakusitu = f("KyakusituKubun");
+  r.ryakusyo6 = f("Ryakusyo6");
+  r.syubetu_cd = f("SyubetuCD");
+  r.kigo_cd = f("KigoCD");
+  r.jyoken_cd5 = f("JyokenCD5");
+  r.grade_cd = f("GradeCD");
+
+  // A runner stored before its race has no race summary; the race line has the course.
+  if (r.kyori.empty() || r.track_cd.empty()) {
+    const std::string ra = FindRARecord(r.year, r.month_day, r.jyo_cd, r.race_num);
+    r.kyori = TrimSpaces(GetRAField(ra, "Kyori"));
+    r.track_cd = TrimSpaces(GetRAField(ra, "TrackCD"));
+  }
+
+  r.date = r.year + r.month_day;
+  r.course_key = CourseKeyText(r.track_cd, r.kyori);
+  r.surface = Copy(r.course_key, 1, 2);
+  r.course = StrToIntDef(r.jyo_cd, 0);
+  r.jra = InRange(r.course, 1, 10);
+  r.distance = StrToIntDef(r.kyori, 0);
+  r.class_number = StrToIntDef(r.jyoken_cd5, 0);
+  r.place = StrToIntDef(r.kakutei_jyuni, 0);
+  r.time_tenths = TimeToTenths(r.time);
+  r.l3f = StrToIntDef(r.haron_l3, 0);
+  if (r.time_tenths >= 1 && r.distance >= 1)
+    r.speed = RoundOff(static_cast<long double>(r.distance) / static_cast<long double>(r.time_tenths) * 3600.0L);
+  return r;
+}
+
+// The texts "消" (scratched), "除" (excluded) and "止" (did not finish) of an abnormal outcome; "" otherwise.
+std::string AbnormalOutcomeText(std::string_view ijyo_cd) {
+  if (ijyo_cd == "1") return "消"_sj;
+  if (ijyo_cd == "2" || ijyo_cd == "3") return "除"_sj;
+  if (ijyo_cd == "4") return "止"_sj;
+  return "";
+}
+
+// The first 39 characters of the last-run summary.
+std::string SummaryOf(const RunLine& r) {
+  return PadRight(r.year, 4) + PadRight(r.month_day, 4) + PadRight(r.jyo_cd, 2) + PadRight(r.race_num, 2) +
+         PadRight(r.ryakusyo6, 12) + PadRight(r.jyoken_cd5, 3) + PadRight(r.grade_cd.empty() ? "_" : r.grade_cd, 1) +
+         PadRight(r.syubetu_cd, 2) + PadRight(r.kakutei_jyuni, 2) + PadRight(r.time_diff, 4) +
+         PadRight(r.ba_taijyu, 3);
+}
+
+class PastRunWalk {
+ public:
+  explicit PastRunWalk(const PastRunToday& today) : today_(today) {
+    race_card_ = IsRaceCardForm(today.form_name);
+    abroad_ = today.tozai_cd == "4";
+  }
+
+  std::string Run(const std::string& index);
+
+ private:
+  // The horse's line on a day in the day's file of the course group; nullopt when there is none.
+  std::optional<std::string> FindLineOfDay(std::string_view date, std::string_view jyo_cd) const;
+  void Examine(const RunLine& r, bool& walk_ends);
+  void AnalyseResult(const RunLine& r, int position);
+  void AnalyseOverseas(const RunLine& r);
+  std::string LocalFirstFigure(const RunLine& r, const std::string& variant) const;
+  std::string ClassFigure(const RunLine& r) const;
+  void KeepSummary(const RunLine& r, bool with_corners);
+  void AddToAbroadCells(const PastRunCell& cell);
+
+  const PastRunToday& today_;
+  PastRunTotals t_;
+  bool race_card_ = false;
+  bool abroad_ = false;
+  bool going_taken_ = false;
+  bool finished_seen_ = false;
+  bool class_drop_spent_ = false;
+  bool have_result_surface_ = false;
+  std::string result_surface_;  // surface of the most recently analysed result
+  int results_ = 0;
+  // A horse trained abroad shows its results and overseas runs in walk order in these cells instead.
+  std::array<PastRunCell, kPastRunSlots> abroad_cells_{};
+  int next_abroad_slot_ = kPastRunSlots - 1;
+};
+
+std::optional<std::string> PastRunWalk::FindLineOfDay(std::string_view date, std::string_view jyo_cd) const {
+  const std::string path = SeFilePath(Copy(date, 1, 4), Copy(date, 5, 4), jyo_cd);
+  if (path.empty()) return std::nullopt;
+  // A day file that is gone (deleted, or never taken in) leaves the entry without a line, like a line
+  // missing from its file; a file that is there but unreadable still raises FileError.
+  const std::optional<std::string> content = ReadFileIfExists(path);
+  if (!content) return std::nullopt;
+  const std::string wanted = std::string(date) + today_.ketto_num;
+  std::string_view rest = *content;
+  while (!rest.empty()) {
+    const std::size_t end = rest.find('\n');
+    std::string_view line = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const std::string key = TrimSpaces(GetSEField(line, "Year")) + TrimSpaces(GetSEField(line, "MonthDay")) +
+                            TrimSpaces(GetSEField(line, "KettoNum"));
+    if (key == wanted) return std::string(line);
+  }
+  return std::nullopt;
+}
+
+std::string PastRunWalk::Run(const std::string& index) {
+  const std::size_t entries = index.size() / kRaceIndexEntryLength;
+  for (std::size_t k = 0; k < entries; ++k) {
+    const std::string entry = Copy(index, static_cast<int>(k) * kRaceIndexEntryLength + 1, kRaceIndexEntryLength);
+    const std::string date = Copy(entry, 1, 8);
+    if (StrToIntDef(date, 0) >= today_.date_number) continue;
+    const std::optional<std::string> line = FindLineOfDay(date, Copy(entry, 9, 2));
+    if (!line) continue;
+    bool walk_ends = false;
+    Examine(ReadRunLine(*line), walk_ends);
+    if (walk_ends) break;
+  }
+
+  if (abroad_) {
+    if (t_.best_first == kNoFigure) {
+      t_.best_first = t_.overseas;
+      t_.best_run = t_.overseas;
+    } else if (t_.overseas != kNoFigure) {
+      t_.best_first = RoundOff(static_cast<long double>(t_.best_first + t_.overseas) / 2.0L);
+      t_.best_run = RoundOff(static_cast<long double>(t_.best_run + t_.overseas) / 2.0L);
+    }
+    if (race_card_)
+      for (int slot = 0; slot < kPastRunSlots; ++slot) WritePastRunCell(slot, today_.row_index - 1, abroad_cells_[slot]);
+  }
+  return JoinPastRunRow(PastRunRowItems(today_, t_));
+}
+
+void PastRunWalk::Examine(const RunLine& r, bool& walk_ends) {
+  if (!going_taken_) {
+    going_taken_ = true;
+    const std::string ra = FindRARecord(r.year, r.month_day, r.jyo_cd, r.race_num);
+    t_.going_turf = TrimSpaces(GetRAField(ra, "SibaBabaCD"));
+    t_.going_dirt = TrimSpaces(GetRAField(ra, "DirtBabaCD"));
+  }
+  t_.last_sex_cd = r.sex_cd;
+  t_.last_line_course = r.course;
+
+  if (r.data_kubun == "7" || r.data_kubun == "A") {
+    AnalyseResult(r, results_);
+    ++results_;
+    if (results_ >= kMaxResults) {
+      walk_ends = true;
+      return;  // the fifth result does not feed the running style
+    }
+  } else if (r.data_kubun == "B") {
+    AnalyseOverseas(r);
+  }
+
+  const int style = StrToIntDef(r.kyakusitu, 0);
+  if (style > 0) {
+    t_.style_all_sum += style;
+    ++t_.style_all_count;
+    if (have_result_surface_ && result_surface_ == today_.surface) {
+      t_.style_surface_sum += style;
+      ++t_.style_surface_count;
+    }
+  }
+}
+
+std::string PastRunWalk::ClassFigure(const RunLine& r) const {
+  return CalcClassFigure(r.year, r.month_day, r.jyo_cd, r.race_num, r.course_key, r.nyusen_jyuni, r.time_diff,
+                         r.futan, r.track_cd, r.syubetu_cd, r.jyoken_cd5, r.grade_cd, r.kigo_cd, r.ryakusyo6);
+}
+
+std::string PastRunWalk::LocalFirstFigure(const RunLine& r, const std::string& variant) const {
+  const auto local = [&] {
+    return CalcLocalFigure(r.year, r.month_day, r.jyo_cd, r.race_num, r.time, r.course_key, r.futan, r.syubetu_cd,
+                           r.jyoken_cd5, r.grade_cd, r.kigo_cd, r.ryakusyo6);
+  };
+  const auto time_figure = [&] {
+    return CalcTimeFigure(r.jyo_cd, r.course_key, r.time, r.futan, r.jyoken_cd5, r.kigo_cd, variant);
+  };
+  const auto time_or_local = [&] {
+    std::string figure = time_figure();
+    return IsNumberText(figure) ? figure : local();
+  };
+  const auto choice = [&] { return ClassFigureLocal ? local() : time_figure(); };
+
+  if (CardFromLocalSearch) return ClassFigureLocal ? local() : time_or_local();
+  if (InRange(today_.course, 11, 61)) return time_or_local();
+
+  const bool jra_dirt_today = InRange(today_.course, 1, 10) && today_.surface == "ダ"_sjv;
+  if (jra_dirt_today && today_.class_number == 703)
+    return (today_.jyo_cd == "03" || today_.jyo_cd == "05") ? choice() : local();
+  if (jra_dirt_today && InRange(today_.class_number, 1, 10)) {
+    if (VariantPresent(variant)) return choice();
+    const bool in_window = InRange(r.distance, today_.window_low, today_.window_high);
+    if (today_.jyo_cd == "05" || !InRange(r.place, 1, 3) || !in_window) return choice();
+    // A placed run without a variant: only the tracks whose races compare with JRA dirt keep a figure.
+    std::string figure = local();
+    if (r.course == 30 || InRange(r.course, 42, 50)) {
+      if (!IsNumberText(figure)) return figure;
+      return IntToStr(RoundOff(static_cast<long double>(FigureOf(figure)) * 0.97L));
+    }
+    return "**";
+  }
+  return choice();
+}
+
+void PastRunWalk::KeepSummary(const RunLine& r, bool with_corners) {
+  if (!t_.summary.empty()) return;
+  t_.summary = SummaryOf(r);
+  t_.summary_surface = r.surface;
+  t_.summary_distance = r.distance;
+  t_.summary_time = r.time;
+  t_.summary_l3f = r.haron_l3;
+  if (with_corners) t_.summary_corners = PadRight(r.jyuni2c, 2) + PadRight(r.jyuni3c, 2) + PadRight(r.jyuni4c, 2);
+}
+
+void PastRunWalk::AddToAbroadCells(const PastRunCell& cell) {
+  if (next_abroad_slot_ < 0) return;
+  abroad_cells_[next_abroad_slot_--] = cell;
+}
+
+void PastRunWalk::AnalyseResult(const RunLine& r, int position) {
+  const PastRunToday& d = today_;
+  have_result_surface_ = true;
+  result_surface_ = r.surface;
+
+  const int body_weight = StrToIntDef(r.ba_taijyu, 0);
+  t_.weight_sum += body_weight;
+  if (body_weight > 0) ++t_.weight_count;
+  t_.weight_max = std::max(t_.weight_max, body_weight);
+  t_.weight_min = std::min(t_.weight_min, body_weight);
+
+  std::string first_text = AbnormalOutcomeText(r.ijyo_cd);
+  std::string second_text = "**";
+  std::string run_text = "**";
+  const bool finished = first_text.empty();
+
+  if (finished) {
+    const bool graded_run = IsGradedCode(r.grade_cd);
+    const bool same_surface = r.surface == d.surface;
+    const bool same_course = r.jyo_cd == d.jyo_cd;
+    const bool in_window = InRange(r.distance, d.window_low, d.window_high);
+    const bool at_distance = r.distance == d.distance;
+
+    if (graded_run && r.place > 0) {
+      Lower(t_.best_graded_place, r.place);
+      t_.graded_places += r.kakutei_jyuni;
+    }
+
+    const std::string variants = (ComputeTrackVariant && r.jra)
+                                     ? CalcTrackVariant(r.year, r.month_day, r.jyo_cd, r.race_num, r.course_key)
+                                     : ReadTrackVariant(r.date, r.jyo_cd, r.race_num, r.course_key);
+    const std::string variant = TrimSpaces(Copy(variants, 1, 4));
+    const std::string variant2 = TrimSpaces(Copy(variants, 5, 4));
+
+    // First figure.
+    const bool jump_run = r.surface == "障"_sjv;
+    if (!r.jra) {
+      first_text = LocalFirstFigure(r, variant);
+    } else if (jump_run) {
+      first_text = d.surface == "障"_sjv ? CalcJumpFigure(r.year, r.month_day, r.jyo_cd, r.race_num, r.time,
+                                                         r.course_key, r.futan, r.syubetu_cd, r.jyoken_cd5,
+                                                         r.grade_cd, r.kigo_cd, r.ryakusyo6)
+                                        : std::string("**");
+    } else {
+      first_text = ClassFigureCentral
+                       ? ClassFigure(r)
+                       : CalcTimeFigure(r.jyo_cd, r.course_key, r.time, r.futan, r.jyoken_cd5, r.kigo_cd, variant);
+    }
+    int first = FigureOf(first_text);
+
+    // Before a graded race a time figure far above the run's class is pulled halfway back to it.
+    if (IsGradedCode(d.grade_cd) && first != kNoFigure && (d.syubetu_cd == "13" || d.syubetu_cd == "14")) {
+      const int class_figure = FigureOf(ClassFigure(r));
+      if (class_figure != kNoFigure && first - class_figure > 2)
+        first = RoundOff(static_cast<long double>(first + class_figure) / 2.0L);
+    }
+
+    // Second figure: JRA turf and dirt runs only.
+    const bool flat_jra = r.jra && (r.surface == "芝"_sjv || r.surface == "ダ"_sjv);
+    if (flat_jra && r.l3f >= 1) {
+      second_text = ClassFigureCentral ? CalcClassFinishFigure(r.jyo_cd, r.course_key, r.time, r.haron_l3, r.futan,
+                                                               r.time_diff, first_text)
+                                       : CalcWeightedTimeFigure(r.jyo_cd, r.course_key, r.time, r.haron_l3, r.futan,
+                                                                r.time_diff, r.jyoken_cd5, r.kigo_cd, variant2);
+    }
+    int second = FigureOf(second_text);
+
+    // Reference values against the standards.
+    if (r.jra) {
+      if (InRange(d.course, 1, 10)) {
+        Raise(t_.std_minus_time, StandardMinusTime(r.jyo_cd, r.course_key, r.time, r.haron_l3));
+        if (same_surface) {
+          Raise(t_.common_time, FigureOf(CommonStandardTimeFigure(r.course_key, r.time, "80")));
+          Raise(t_.common_l3f, FigureOf(CommonStandardL3FFigure(r.course_key, r.haron_l3)));
+        }
+      }
+      if (same_surface) {
+        const std::string diff_text = StandardMinusTimeText(r.jyo_cd, r.course_key, r.time);
+        if (diff_text != "**") {
+          const int diff = FigureOf(diff_text);
+          Raise(t_.std_diff_surface, diff);
+          if (in_window) Raise(t_.std_diff_window, diff);
+          if (at_distance) Raise(t_.std_diff_distance, diff);
+        }
+      }
+    }
+
+    const int first_before_drop = first;
+    const int second_before_drop = second;
+
+    // Summer drop in class: the newest run in a higher class counts a little less.
+    if (r.jra && !class_drop_spent_) {
+      const int month_day = StrToIntDef(d.month_day, 0);
+      if (InRange(month_day, 601, 930) && InRange(d.class_number, 1, 8) && InRange(r.class_number, 1, 99) &&
+          r.class_number > d.class_number) {
+        class_drop_spent_ = true;
+        const bool turf = r.surface == "芝"_sjv;
+        int points = 0;
+        const std::string& c = r.jyo_cd;
+        if (c == "01" || c == "02" || c == "05" || c == "06" || c == "08" || c == "09")
+          points = (d.small_course || !turf) ? 1 : 3;
+        else if (c == "03" || c == "04" || c == "07" || c == "10")
+          points = (d.small_course && turf) ? 2 : 0;
+        if (first != kNoFigure) first -= points;
+        if (second != kNoFigure) second -= points;
+      }
+    }
+
+    // Place texts.
+    if (same_surface) {
+      if (r.jra) {
+        t_.jra_surface_places += r.kakutei_jyuni;
+        if (in_window) t_.jra_window_places += r.kakutei_jyuni;
+      } else {
+        t_.local_surface_places += r.kakutei_jyuni;
+        if (in_window) t_.local_window_places += r.kakutei_jyuni;
+      }
+    }
+    if (same_course && same_surface && at_distance) t_.course_distance_places += r.kakutei_jyuni;
+    if (same_course && in_window) t_.course_window_places += r.kakutei_jyuni;
+
+    // Run figure: the first, or the mean of both when the finish was the better part.
+    const auto run_of = [](int f, int s) {
+      if (f == kNoFigure) return kNoFigure;
+      return s > f ? RoundOff(static_cast<long double>(f + s) / 2.0L) : f;
+    };
+    int run = run_of(first, second);
+    const int run_before_drop = run_of(first_before_drop, second_before_drop);
+    run_text = run_before_drop == kNoFigure ? std::string("**") : IntToStr(run_before_drop);
+
+    // Figure lists.
+    if (graded_run) t_.graded_figures += PadRight(IntToStr(run), 4);
+    t_.all_figures += PadRight(run_text, 4);
+    if (same_surface) t_.surface_figures += PadRight(run_text, 4);
+    t_.surface_window_figures += (same_surface && in_window) ? PadRight(run_text, 4) : std::string("****");
+
+    // Bests of the run figure by course, surface and class.
+    if (run != kNoFigure && InRange(r.course, 1, 99)) {
+      const bool open_special = r.class_number == 999 && r.grade_cd == "E";
+      if (d.surface == "芝"_sjv || d.surface == "ダ"_sjv) {
+        if (same_surface) {
+          if (same_course) {
+            Raise(t_.course_surface, run);
+            if (at_distance) Raise(t_.course_distance, run);
+            if (graded_run) Raise(t_.graded_course, run);
+            if (open_special) Raise(t_.open_course, run);
+            if (in_window) Raise(t_.course_window, run);
+          }
+          Raise(t_.surface, run);
+          if (at_distance) Raise(t_.surface_distance, run);
+          if (graded_run) Raise(t_.graded_surface, run);
+          if (open_special) Raise(t_.open_surface, run);
+        }
+      } else if (d.surface == "障"_sjv && jump_run) {
+        Raise(t_.surface, run);
+        if (same_course) Raise(t_.course_surface, run);
+        if (r.class_number == 999) Raise(t_.open_surface, run);
+      }
+    }
+
+    const int days = DaysBetween(r.date, d.date);
+
+    // Class-relevant best.
+    if (run != kNoFigure && in_window) {
+      const int c = d.class_number;
+      const int rc = r.class_number;
+      const bool recent = InRange(days, 1, 100);
+      bool relevant = false;
+      if (InRange(c, 1, 15)) {
+        relevant = rc == c;
+      } else if (InRange(c, 16, 700)) {
+        relevant = recent ? InRange(rc, 9, 700) : rc == c;
+      } else if (InRange(c, 701, 703)) {
+        relevant = InRange(rc, 701, 703);
+      } else if (c == 999) {
+        const bool lesser_graded = d.grade_cd == "C" || d.grade_cd == "D" || d.grade_cd == "E";
+        if (!lesser_graded)
+          relevant = rc == 999;
+        else
+          relevant = recent ? (InRange(rc, 11, 700) || rc == 999) : rc == 999;
+      }
+      if (relevant) Raise(t_.class_relevant, run);
+    }
+
+    // Old runs.
+    if (!finished_seen_) {
+      finished_seen_ = true;
+      if (t_.days_since_last_run == 0) t_.days_since_last_run = days;
+    }
+    bool found_old = false;
+    if (d.class_number >= 10 && days >= 700) {
+      found_old = true;
+      const bool keep = t_.best_recent_run != kNoFigure && run - t_.best_recent_run <= 5;
+      if (!keep) first = second = run = kNoFigure;
+    }
+
+    KeepSummary(r, true);
+    t_.kept_place = PadRight(r.kakutei_jyuni, 2);
+    t_.kept_margin = PadRight(r.time_diff, 4);
+
+    // Interval before the last run.
+    if (t_.have_last_valid && !t_.interval_found && (first != kNoFigure || InRange(r.place, 1, 18))) {
+      t_.interval_found = true;
+      t_.interval_before_last = DaysBetween(r.date, t_.last_valid_date);
+    }
+
+    if (InRange(r.place, 1, 30)) ++t_.finished_runs;
+
+    if (first != kNoFigure) {
+      if (!t_.have_last_valid) {
+        t_.have_last_valid = true;
+        t_.last_valid_date = r.date;
+        t_.last_first = first;
+        if ((d.grade_cd == "E" || d.grade_cd.empty()) && r.distance - d.distance > 100) t_.last_first = kNoFigure;
+        t_.last_run = run;
+        t_.days_since_last_valid = days;
+      }
+      Raise(t_.best_first, first);
+      if (second != kNoFigure) Raise(t_.best_second, second);
+      if (run > t_.best_run) {
+        t_.second_best_run = t_.best_run;
+        t_.best_run = run;
+      } else if (run > t_.second_best_run) {
+        t_.second_best_run = run;
+      }
+      Lower(t_.lowest_run, run);
+
+      if (d.distance > 0) {
+        if (in_window) Raise(t_.best_in_window, run);
+        if (at_distance) Raise(t_.best_at_distance, run);
+        if (InRange(r.distance, d.distance, d.window_high)) Raise(t_.best_to_window_top, run);
+        if (r.distance >= d.window_low && r.distance < d.distance) Raise(t_.best_below_distance, run);
+        if (r.distance > d.distance && r.distance <= d.window_high) Raise(t_.best_above_distance, run);
+      }
+
+      Lower(t_.distance_min, r.distance);
+      t_.distance_max = std::max(t_.distance_max, r.distance);
+      t_.distance_sum += r.distance;
+      ++t_.distance_count;
+
+      const int recent_days = d.jyoken_cd5 == "703" ? 240 : d.jyoken_cd5 == "999" ? 366 : 185;
+      if (days <= recent_days) Raise(t_.best_recent_run, run);
+
+      t_.first_sum += first;
+      ++t_.first_count;
+      if (second != kNoFigure) {
+        t_.second_sum += second;
+        ++t_.second_count;
+      }
+      t_.run_sum += run;
+      ++t_.run_count;
+      t_.run_abs_sum += std::llabs(static_cast<long long>(run));
+
+      if (same_surface && r.distance >= d.window_low && r.distance <= d.distance) {
+        t_.surface_up_to_distance_sum += run;
+        ++t_.surface_up_to_distance_count;
+      }
+      if (r.l3f > 0) Lower(t_.best_l3f_all, r.l3f);
+
+      if (same_surface) {
+        if (position < 5) {
+          t_.same_first[position] = first;
+          t_.same_second[position] = second;
+          t_.same_run[position] = run;
+        }
+        t_.same_surface_stored = true;
+
+        const std::string pace =
+            CalcEarlyPaceFigure(r.date, r.jyo_cd, r.race_num, r.course_key, r.time, r.haron_l3);
+        if (IsNumberText(pace)) {
+          t_.early_pace_sum += FigureOf(pace);
+          ++t_.early_pace_count;
+        }
+
+        const bool near = InRange(r.distance, d.distance - 100, d.distance + 100);
+        bool class_suits = true;
+        if (InRange(d.class_number, 1, 700))
+          class_suits = r.class_number <= d.class_number || InRange(r.class_number, 701, 703);
+        else if (InRange(d.class_number, 701, 703))
+          class_suits = InRange(r.class_number, 701, 703);
+        if (near && r.place > 0 && class_suits) {
+          Lower(t_.near_best, r.place);
+          t_.near_worst = std::max(t_.near_worst, r.place);
+          t_.near_sum += r.place;
+          ++t_.near_count;
+          if (at_distance) {
+            Lower(t_.near_exact_best, r.place);
+            t_.near_exact_worst = std::max(t_.near_exact_worst, r.place);
+          }
+        }
+
+        if (r.l3f > 0) Lower(t_.best_l3f_surface, r.l3f);
+        if (in_window && r.speed > 0) Raise(t_.best_speed, r.speed);
+        if (run != kNoFigure && same_course && r.course_key == Copy(d.course_text, 1, 6)) Raise(t_.course_key, run);
+      } else if (d.surface == "ダ"_sjv && d.grade_cd != "A") {
+        // Turf runs tell about a dirt race that starts on turf.
+        const std::string& c = r.jyo_cd;
+        const bool class_5_or_703 = d.class_number == 703 || d.class_number == 5;
+        const bool turf_start = c == "08" || (c == "09" && d.distance > 1400) || (c == "05" && d.distance == 1600) ||
+                                (c == "06" && d.distance == 1200 && class_5_or_703) ||
+                                ((c == "01" || c == "02" || c == "03") && d.distance >= 1700 && class_5_or_703);
+        if (turf_start && position < 5) {
+          t_.turf_dirt_first[position] = first;
+          t_.turf_dirt_second[position] = second;
+          t_.turf_dirt_run[position] = run;
+          t_.turf_dirt_stored = true;
+        }
+      }
+    } else if (!found_old) {
+      second_text = "**";
+    }
+
+    for (const std::string* corner : {&r.jyuni2c, &r.jyuni3c, &r.jyuni4c}) {
+      const int value = StrToIntDef(*corner, 0);
+      if (value > 0) {
+        t_.corner_sum += value;
+        ++t_.corner_count;
+      }
+    }
+  }
+
+  if (!IsNumberText(first_text)) {
+    run_text = first_text;
+    first_text = "--";
+    second_text = "--";
+  }
+
+  if (race_card_) {
+    const PastRunCell cell = MakePastRunCell(r.year, r.month_day, r.jyo_cd, r.race_num, r.course_key,
+                                             r.kakutei_jyuni, run_text, first_text, second_text);
+    WritePastRunCell(kPastRunSlots - 1 - position, d.row_index - 1, cell);
+    if (abroad_) AddToAbroadCells(cell);
+  }
+}
+
+void PastRunWalk::AnalyseOverseas(const RunLine& r) {
+  if (t_.days_since_last_run == 0) t_.days_since_last_run = DaysBetween(r.date, today_.date);
+
+  std::string first_text = AbnormalOutcomeText(r.ijyo_cd);
+  const bool finished = first_text.empty();
+  if (finished) {
+    first_text = r.time_tenths < 1 ? std::string("**")
+                                   : CalcOverseasFigure(r.jyo_cd, r.course_key, r.futan, r.kakutei_jyuni,
+                                                        r.time_diff, r.grade_cd, r.jyoken_cd5);
+  }
+  const int first = FigureOf(first_text);
+
+  KeepSummary(r, false);
+
+  if (abroad_) {
+    Raise(t_.overseas, first);
+    if (race_card_ && finished) {
+      std::string run_text = first_text;
+      std::string shown_first = first_text;
+      std::string shown_second = "**";
+      if (!IsNumberText(first_text)) shown_first = shown_second = "--";
+      AddToAbroadCells(MakePastRunCell(r.year, r.month_day, r.jyo_cd, r.race_num, r.course_key, r.kakutei_jyuni,
+                                       run_text, shown_first, shown_second));
+    }
+  } else if (t_.overseas == kNoFigure && first > 101) {
+    t_.overseas = first;
+  }
+}
+
+}  // namespace
+
+std::string AnalysePastRuns(PastRunToday today) {
+  // The window name is compared exactly ("frmMain " is not the race card).
+  for (std::string* text : {&today.year, &today.month_day, &today.jyo_cd, &today.ketto_num,
+                            &today.kisyu_code, &today.kisyu_code_before, &today.chokyosi_code, &today.course_text,
+                            &today.futan_kg, &today.syubetu_cd, &today.jyoken_cd5, &today.grade_cd,
+                            &today.jyuryo_cd, &today.ba_taijyu, &today.sex_cd, &today.tozai_cd})
+    *text = TrimSpaces(*text);
+  DeriveToday(today);
+
+  const std::string index = GetHorseRaceIndex(today.ketto_num);
+  if (index.empty()) return EmptyPastRunRow();
+  PastRunWalk walk(today);
+  return walk.Run(index);
+}
+
+std::string AnalysePastRuns(std::string_view form_name, std::string_view year, std::string_view month_day,
+                            std::string_view jyo_cd, std::string_view ketto_num, std::string_view kisyu_code,
+                            std::string_view kisyu_code_before, std::string_view chokyosi_code,
+                            std::string_view course_text, std::string_view futan_kg, std::string_view syubetu_cd,
+                            std::string_view jyoken_cd5, std::string_view grade_cd, std::string_view jyuryo_cd,
+                            std::string_view ba_taijyu, std::string_view sex_cd, std::string_view tozai_cd,
+                            int row_index) {
+  PastRunToday today;
+  today.form_name = form_name;
+  today.year = year;
+  today.month_day = month_day;
+  today.jyo_cd = jyo_cd;
+  today.ketto_num = ketto_num;
+  today.kisyu_code = kisyu_code;
+  today.kisyu_code_before = kisyu_code_before;
+  today.chokyosi_code = chokyosi_code;
+  today.course_text = course_text;
+  today.futan_kg = futan_kg;
+  today.syubetu_cd = syubetu_cd;
+  today.jyoken_cd5 = jyoken_cd5;
+  today.grade_cd = grade_cd;
+  today.jyuryo_cd = jyuryo_cd;
+  today.ba_taijyu = ba_taijyu;
+  today.sex_cd = sex_cd;
+  today.tozai_cd = tozai_cd;
+  today.row_index = row_index;
+  return AnalysePastRuns(std::move(today));
+}
+
+}  // namespace kelto

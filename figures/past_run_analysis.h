@@ -1,0 +1,42 @@
+#pragma once
+// The past-run analysis of one entry of a race: the horse's latest stored results condensed into the row
+// of 33 items that fills most columns of the runner table (figures/past_run_result.h describes the row),
+// and for the race card ("frmMain") the entry's five past-run cells.
+//
+// The walk reads the horse's race index newest first and skips days on or after today's race. For each
+// remaining day it looks up the horse's runner line in that day's SE file (an index entry without a line
+// there is skipped, and so is a day whose file does not exist). Results (DataKubun "7" or "A") are
+// analysed and counted, and the walk ends right after the fifth; overseas runs (DataKubun "B") met on the
+// way add their figure and, when nothing newer did, the last-run summary; any other line only feeds the
+// running style. Each result gets a first, second and run figure from the figure routines (time, class or
+// local figure; weighted-time or class-finish figure) and feeds the accumulators of PastRunTotals.
+//
+// Options read: ComputeTrackVariant, ClassFigureCentral, ClassFigureLocal, WeightPerKg (the caller runs
+// LoadComputeSettings first) and CardFromLocalSearch. Only reads the store; nothing is kept between calls.
+// FileError when a file that exists cannot be read (the row is then not produced).
+#include <string>
+#include <string_view>
+
+#include "figures/past_run_result.h"
+
+namespace kelto {
+
+// The row of the entry. Inputs are today's race and entry as texts (each trimmed here): FormName, Year,
+// MonthDay, JyoCD, KettoNum (10 digits, the first four the year of birth), KisyuCode, KisyuCodeBefore,
+// ChokyosiCode, CourseText (芝, ダ or 障 in bytes 1-2, the distance in 3-6, an optional side mark after),
+// FutanKg in kilograms ("55", "57.5"), SyubetuCD, JyokenCD5, GradeCD, JyuryoCD, BaTaijyu, SexCD (not read),
+// TozaiCD ("4" a horse trained abroad) and RowIndex, the entry's 1-based position in the runner table.
+// A horse without a race index gives 32 bare commas and writes nothing else. For "frmMain" the cells of
+// entry RowIndex - 1 are written when set A was sized to hold it (InitRaceCardArrays).
+std::string AnalysePastRuns(std::string_view form_name, std::string_view year, std::string_view month_day,
+                            std::string_view jyo_cd, std::string_view ketto_num, std::string_view kisyu_code,
+                            std::string_view kisyu_code_before, std::string_view chokyosi_code,
+                            std::string_view course_text, std::string_view futan_kg, std::string_view syubetu_cd,
+                            std::string_view jyoken_cd5, std::string_view grade_cd, std::string_view jyuryo_cd,
+                            std::string_view ba_taijyu, std::string_view sex_cd, std::string_view tozai_cd,
+                            int row_index);
+
+// The same with the inputs gathered in the text members of `today` (the derived members are filled here).
+std::string AnalysePastRuns(PastRunToday today);
+
+}  // namespace kelto

@@ -1,0 +1,347 @@
+#include "figures/past_run_result.h"
+
+#include <cstdlib>
+
+#include "figures/compute_options.h"
+#include "figures/runner_table.h"
+#include "store/course_codes.h"
+#include "store/text_helpers.h"
+
+namespace kelto {
+
+namespace {
+
+bool InRange(int v, int low, int high) { return v >= low && v <= high; }
+
+// The figure as a number, or the marker when there is none.
+std::string FigureOr(int value, std::string_view marker) {
+  return value == kNoFigure ? std::string(marker) : IntToStr(value);
+}
+
+std::string Field(std::string_view text, int width) { return PadRight(text, width); }
+
+// A mean kept in a 32-bit float, as the weight corrections expect it.
+float MeanOf(long long sum, int count) {
+  return static_cast<float>(static_cast<long double>(sum) / static_cast<long double>(count));
+}
+
+int MeanCorrected(float mean, const PastRunToday& today) {
+  return RoundOff(static_cast<long double>(mean) - static_cast<long double>(today.weight));
+}
+
+// Mean corner position written with two significant digits and one decimal (5.3, 12.0).
+std::string CornerMeanText(int sum, int count) {
+  const long double mean = static_cast<long double>(sum) / static_cast<long double>(count);
+  if (mean >= 10.0L) return IntToStr(RoundOff(mean)) + ".0";
+  return FormatFixed(static_cast<long double>(RoundOff(mean * 10.0L)) / 10.0L, 1);
+}
+
+std::string StyleMeanText(int sum, int count) {
+  if (count == 0) return "-.--";
+  return PadRight(FormatFixed(static_cast<long double>(sum) / static_cast<long double>(count), 2), 4);
+}
+
+// Rest-days points of item 19, "**" for an age the rule does not cover.
+std::string RestDaysPointsText(const PastRunToday& today, const PastRunTotals& t) {
+  const long double d = t.days_since_last_valid;
+  const bool filly = t.last_sex_cd == "2";
+  const int age = today.age;
+  if (age == 2 || age == 3) {
+    const long double divisor = (age == 3 && !filly) ? 25.0L : 30.0L;
+    if (t.finished_runs != 1) return IntToStr(RoundOff(d / divisor));
+    if (ClassFigureCentral) return "0";
+    if (!InRange(today.course, 1, 10) && !InRange(t.last_line_course, 1, 10)) return "0";
+    return IntToStr(RoundOff(d / divisor) + 12);
+  }
+  if (age == 4) return IntToStr(RoundOff(d / (filly ? 30.0L : 25.0L)));
+  return "**";
+}
+
+// Best of positions 0-2 of a five-run array.
+int BestOfNewestThree(const std::array<int, 5>& figures) {
+  int best = kNoFigure;
+  for (int i = 0; i < 3; ++i)
+    if (figures[i] > best) best = figures[i];
+  return best;
+}
+
+std::string LastRunSummaryText(const PastRunToday& today, const PastRunTotals& t) {
+  if (t.summary.empty()) return "";
+  return t.summary + Digits(t.interval_before_last, 4) + Digits(today.age, 2) + Field(t.summary_surface, 2) +
+         Digits(t.summary_distance, 4) + Field(t.summary_time, 4) + Field(t.summary_l3f, 3) +
+         Field(t.kept_place, 2) + Field(t.kept_margin, 4) + Digits(t.last_run, 4) + Field(t.going_turf, 1) +
+         Field(t.going_dirt, 1) + t.summary_corners;
+}
+
+std::string NearRangeText(const PastRunTotals& t) {
+  std::string text;
+  if (t.near_count == 0) {
+    text = "000000000000";
+  } else {
+    const long double mean = static_cast<long double>(t.near_sum) / static_cast<long double>(t.near_count);
+    text = Digits(t.near_best, 2) + Digits(t.near_worst, 2) + Digits(RoundOff(mean * 10.0L), 3) +
+           Digits(t.near_count, 1) + Digits(t.near_exact_worst, 2) + Digits(t.near_exact_best, 2);
+  }
+  for (const std::string* places : {&t.jra_surface_places, &t.jra_window_places, &t.local_surface_places,
+                                    &t.local_window_places, &t.course_distance_places, &t.course_window_places})
+    text += Field(*places, 10);
+  return text;
+}
+
+std::string FigureListField(const std::string& list) { return Field(list.empty() ? "**" : list, 20); }
+
+}  // namespace
+
+void DeriveToday(PastRunToday& today) {
+  today.date = today.year + today.month_day;
+  today.date_number = StrToIntDef(today.date, 0);
+  today.course = StrToIntDef(today.jyo_cd, 0);
+  today.small_course = today.jyo_cd == "03" || today.jyo_cd == "04" || today.jyo_cd == "07" || today.jyo_cd == "10";
+  const int year = StrToIntDef(today.year, 0);
+  const int birth_year = StrToIntDef(Copy(today.ketto_num, 1, 4), 0);
+  today.age = (year > 0 && birth_year > 0) ? year - birth_year : 0;
+  today.class_number = StrToIntDef(today.jyoken_cd5, 0);
+  today.surface = TrimSpaces(Copy(today.course_text, 1, 2));
+  today.distance = StrToIntDef(Copy(today.course_text, 3, 4), 0);
+  today.futan = StrToFloatDef(today.futan_kg, 55.0);
+  today.weight = static_cast<float>((static_cast<long double>(today.futan) - 55.0L) * WeightPerKg);
+
+  today.window_low = 0;
+  today.window_high = 0;
+  const int d = today.distance;
+  if (d > 0) {
+    const int month_day = StrToIntDef(today.month_day, 0);
+    const std::string& grade = today.grade_cd;
+    if (d > 2400) {
+      today.window_low = 2300;
+      today.window_high = d + 600;
+    } else {
+      today.window_low = d - 200;
+      today.window_high = d + 200;
+      // A 3-year-old's classic over 2400 m before June: the horse has never run that far, so the window
+      // reaches down to the spring trials.
+      if (today.age == 3 && month_day <= 605 && d == 2400) {
+        const int c = today.class_number;
+        const bool classic =
+            (c == 703 && month_day <= 415) || (c == 999 && grade == "A") || (c != 703 && c != 999);
+        if (classic) {
+          const bool tokyo_graded = today.jyo_cd == "05" && (grade == "A" || grade == "B" || grade == "C");
+          today.window_low = tokyo_graded ? 1600 : 2000;
+          today.window_high = d + 200;
+        }
+      }
+    }
+    if (d == 1150) {
+      today.window_low = 1000;
+      today.window_high = 1400;
+    }
+  }
+}
+
+std::string Digits(long long value, int digits) {
+  std::string text = IntToStr(value < 0 ? -value : value);
+  if (static_cast<int>(text.size()) < digits) text.insert(0, static_cast<std::size_t>(digits) - text.size(), '0');
+  return value < 0 ? "-" + text : text;
+}
+
+int ClassWeightCorrected(int x, const PastRunToday& today) {
+  if (x == kNoFigure) return x;
+  const long double w = today.weight;
+  if (today.jyoken_cd5 == "999") {
+    if (today.weight < -1.0f || today.futan > 59.0) return RoundOff(x - w);
+    return x;
+  }
+  if (today.jyoken_cd5 == "703" || today.jyuryo_cd == "1") return RoundOff(x - w);
+  if (today.weight >= -1.0f) return x;
+  return RoundOff(x - w / 2.0L);
+}
+
+int WeightCorrected(int x, const PastRunToday& today) {
+  if (x == kNoFigure) return x;
+  return RoundOff(static_cast<long double>(x) - static_cast<long double>(today.weight));
+}
+
+int RestIntervalPoints(std::string_view /*jyoken_cd5*/, std::string_view grade_cd, int days) {
+  // Columns: GradeCD "A", "B" to "D", any other grade.
+  static constexpr int kPoints[8][3] = {{2, 2, 1}, {1, 1, 0}, {0, 0, 0}, {1, 0, 0},
+                                        {2, 1, 0}, {3, 2, 1}, {5, 4, 3}, {5, 5, 4}};
+  static constexpr int kFrom[8] = {-2147483647 - 1, 8, 20, 60, 120, 270, 365, 540};
+  const std::string grade = TrimSpaces(grade_cd);
+  const int column = grade == "A" ? 0 : (grade == "B" || grade == "C" || grade == "D") ? 1 : 2;
+  int row = 0;
+  for (int i = 7; i >= 0; --i) {
+    if (days >= kFrom[i]) {
+      row = i;
+      break;
+    }
+  }
+  return kPoints[row][column];
+}
+
+std::vector<std::string> PastRunRowItems(const PastRunToday& today, const PastRunTotals& t) {
+  std::vector<std::string> items(kPastRunRowItems);
+
+  items[0] = Field(FigureOr(WeightCorrected(t.last_first, today), "****"), 4) + Field(FigureOr(t.overseas, "****"), 4);
+  items[1] = FigureOr(ClassWeightCorrected(t.best_first, today), "**");
+  items[2] = FigureOr(ClassWeightCorrected(t.best_second, today), "**");
+  items[3] = t.first_count == 0 ? "**" : IntToStr(MeanCorrected(MeanOf(t.first_sum, t.first_count), today));
+  items[4] = t.second_count == 0 ? "**" : IntToStr(MeanCorrected(MeanOf(t.second_sum, t.second_count), today));
+  items[5] = t.corner_count == 0 ? "--" : CornerMeanText(t.corner_sum, t.corner_count);
+  items[6] = t.early_pace_count == 0 ? "***" : IntToStr(RoundOff(MeanOf(t.early_pace_sum, t.early_pace_count)));
+  items[7] = FigureOr(ClassWeightCorrected(t.best_run, today), "--");
+
+  // The three newest runs on today's surface; failing those, turf runs that tell about a turf start.
+  const std::array<int, 5>* first = nullptr;
+  const std::array<int, 5>* second = nullptr;
+  const std::array<int, 5>* run = nullptr;
+  if (t.same_surface_stored) {
+    first = &t.same_first, second = &t.same_second, run = &t.same_run;
+  } else if (t.turf_dirt_stored) {
+    first = &t.turf_dirt_first, second = &t.turf_dirt_second, run = &t.turf_dirt_run;
+  }
+  const auto newest = [&](const std::array<int, 5>* figures) {
+    return WeightCorrected(figures ? BestOfNewestThree(*figures) : kNoFigure, today);
+  };
+  items[8] = FigureOr(newest(first), "**");
+  items[9] = FigureOr(newest(second), "**");
+  items[10] = IntToStr(newest(run));
+
+  items[11] = FigureOr(t.best_recent_run, "**");
+
+  std::string without_worst = "****";
+  if (t.run_count >= 3) {
+    const long long abs_lowest = std::llabs(static_cast<long long>(t.lowest_run));
+    without_worst = IntToStr(MeanCorrected(MeanOf(t.run_abs_sum - abs_lowest, t.run_count - 1), today));
+  } else if (t.run_count >= 1 && t.best_run != kNoFigure) {
+    without_worst = IntToStr(WeightCorrected(t.best_run, today));
+  }
+  std::string up_to_distance = "****";
+  if (t.surface_up_to_distance_count > 0)
+    up_to_distance =
+        IntToStr(MeanCorrected(MeanOf(t.surface_up_to_distance_sum, t.surface_up_to_distance_count), today));
+  items[12] = Field(without_worst, 5) + Field(up_to_distance, 5);
+
+  const int second_best = t.second_best_run != kNoFigure ? t.second_best_run : t.best_run;
+  items[13] = FigureOr(WeightCorrected(second_best, today), "**");
+  items[14] = FigureOr(t.course_key, "***");
+  const int rest = RestIntervalPoints(today.jyoken_cd5, today.grade_cd, t.days_since_last_run);
+  items[15] = rest < 0 ? "**" : IntToStr(rest);
+  items[16] = Field(Digits(t.best_at_distance, 3), 4) + Field(Digits(t.best_below_distance, 3), 4) +
+              Field(Digits(t.best_above_distance, 3), 4);
+  items[17] = FigureOr(t.best_to_window_top, "**");
+  items[18] = FigureOr(t.best_in_window, "**");
+  items[19] = RestDaysPointsText(today, t);
+
+  if (t.distance_min > 3999 || t.distance_count == 0) {
+    items[20] = "************";
+  } else {
+    const int mean = RoundOff(static_cast<long double>(t.distance_sum) / static_cast<long double>(t.distance_count));
+    items[20] = Field(IntToStr(t.distance_min), 4) + Field(IntToStr(t.distance_max), 4) + Field(IntToStr(mean), 4);
+  }
+  items[21].assign(1, '*');
+  items[22] = Field(FigureOr(t.std_diff_surface, "****"), 4) + Field(FigureOr(t.std_diff_window, "****"), 4) +
+              Field(FigureOr(t.std_diff_distance, "****"), 4) + Field(FigureOr(t.std_minus_time, "++++"), 4) +
+              Field(FigureOr(t.common_time, "xxxx"), 4) + Field(FigureOr(t.common_l3f, "xxxx"), 4);
+
+  const long long weight_mean = t.weight_count == 0 ? 0 : t.weight_sum / t.weight_count;
+  items[23] = Digits(StrToIntDef(today.ba_taijyu, 0), 3) + Digits(t.weight_min, 3) + Digits(t.weight_max, 3) +
+              Digits(weight_mean, 3) + Digits(t.weight_count, 1) + Digits(t.finished_runs, 1);
+  items[24] = LastRunSummaryText(today, t);
+  items[25] = NearRangeText(t);
+  items[26] = Digits(t.best_l3f_surface, 3) + Digits(t.best_l3f_all, 3);
+  items[27] = (t.best_speed > 0 ? Digits(t.best_speed, 4) : std::string("0000")) + "_" + today.futan_kg;
+
+  std::string tops;
+  for (int v : {t.class_relevant, t.course_surface, t.course_distance, t.surface, t.surface_distance,
+                t.graded_surface, t.open_surface, t.open_course, t.graded_course, t.course_window})
+    tops += Field(FigureOr(v, "****"), 4);
+  items[28] = tops;
+
+  items[29] = (InRange(t.best_graded_place, 1, 29) ? Digits(t.best_graded_place, 2) : std::string("**")) +
+              (t.graded_places.empty() ? std::string("**") : t.graded_places);
+  items[30] = StyleMeanText(t.style_surface_sum, t.style_surface_count) + "@" + Digits(t.style_surface_count, 1) +
+              "@" + StyleMeanText(t.style_all_sum, t.style_all_count) + "@" + Digits(t.style_all_count, 1);
+  items[31] = Field(today.kisyu_code, 5) + Field(today.kisyu_code_before, 5) + Field(today.chokyosi_code, 5) +
+              Field(today.tozai_cd, 1);
+  items[32] = FigureListField(t.graded_figures) + FigureListField(t.all_figures) +
+              FigureListField(t.surface_figures) + FigureListField(t.surface_window_figures);
+  return items;
+}
+
+std::string JoinPastRunRow(const std::vector<std::string>& items) {
+  std::string row;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) row += ',';
+    row += '"';
+    row += items[i];
+    row += '"';
+  }
+  return row;
+}
+
+std::string EmptyPastRunRow() { return std::string(kPastRunRowItems - 1, ','); }
+
+std::vector<std::string> SplitPastRunRow(std::string_view row) {
+  std::vector<std::string> items;
+  if (row.empty()) return items;
+  std::size_t i = 0;
+  const std::size_t n = row.size();
+  while (true) {
+    std::string item;
+    if (i < n && row[i] == '"') {
+      ++i;
+      while (i < n) {
+        if (row[i] == '"') {
+          if (i + 1 < n && row[i + 1] == '"') {
+            item += '"';
+            i += 2;
+            continue;
+          }
+          ++i;
+          break;
+        }
+        item += row[i++];
+      }
+      while (i < n && row[i] != ',') ++i;  // anything between the closing quote and the comma is dropped
+    } else {
+      const std::size_t start = i;
+      while (i < n && row[i] != ',') ++i;
+      item = Trim(row.substr(start, i - start));
+    }
+    items.push_back(std::move(item));
+    if (i < n && row[i] == ',') {
+      ++i;
+      continue;
+    }
+    break;
+  }
+  return items;
+}
+
+PastRunCell MakePastRunCell(std::string_view year, std::string_view month_day, std::string_view jyo_cd,
+                            std::string_view race_num, std::string_view course_key, std::string_view kakutei_jyuni,
+                            std::string_view run_text, std::string_view first_text, std::string_view second_text) {
+  PastRunCell cell;
+  cell.key = std::string(year) + std::string(month_day) + std::string(jyo_cd) + std::string(race_num);
+  const int place = StrToIntDef(TrimSpaces(kakutei_jyuni), 0);
+  const std::string place_text = (place <= 0 || place > 30) ? std::string("--") : IntToStr(place);
+  const std::string course = Copy(course_key, 1, 4);
+  cell.text = PadLeft(CourseCodeToName(jyo_cd), 4) + course + " " + PadLeft(place_text, 2) + "\r\n" +
+              PadLeft(run_text, 3) + "(" + PadLeft(first_text, 3) + "/" + PadLeft(second_text, 3) + ")";
+  cell.note = course + "(" + std::string(run_text) + ")(" + std::string(first_text) + ")(" +
+              std::string(second_text) + ")";
+  return cell;
+}
+
+void WritePastRunCell(int slot, int entry, const PastRunCell& cell) {
+  if (slot < 0 || slot >= kPastRunSlots || entry < 0) return;
+  const std::size_t e = static_cast<std::size_t>(entry);
+  if (e >= RaceCardPastRunKeys[slot].size() || e >= RaceCardPastRunTexts[slot].size() ||
+      e >= RaceCardPastRunNotes[slot].size())
+    return;
+  RaceCardPastRunKeys[slot][e] = cell.key;
+  RaceCardPastRunTexts[slot][e] = cell.text;
+  RaceCardPastRunNotes[slot][e] = cell.note;
+}
+
+}  // namespace kelto
