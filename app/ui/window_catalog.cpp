@@ -1,6 +1,7 @@
 #include "app/ui/window_catalog.h"
 
 #include "acquire/ui/settings_dialog.h"
+#include "racecard/ui/race_list_window.h"
 
 namespace kelto {
 
@@ -8,6 +9,7 @@ void RegisterProgramWindows(JVLink& jvlink) {
   // One call per window folder, in folder order (acquire, racecard, records, people, export), added as
   // each folder's windows are built.
   RegisterSettingsDialog(jvlink);
+  RegisterRaceListWindows();
 }
 
 }  // namespace kelto
