@@ -1,0 +1,131 @@
+#include "figures/prediction_marks.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "figures/compute_options.h"
+#include "figures/runner_table.h"
+#include "platform/text/sj.h"
+#include "store/text_helpers.h"
+
+namespace kelto {
+
+using namespace kelto::literals;
+
+namespace {
+
+constexpr std::int32_t kMarked = -150;  // a working key of an entry that has its mark
+
+constexpr std::string_view kStepMarks[] = {"○"_sjv, "▲"_sjv, "△"_sjv, "×"_sjv, "☆"_sjv};
+constexpr std::string_view kLastMark = "注"_sjv;
+
+// Which working key ranks the entries in steps 1 to n.
+std::vector<int> StepKeys(int n, bool odds_order, bool long_turf_local, bool short_favourite) {
+  if (!odds_order) {
+    if (n <= 4) return {0, 1, 1, 1};
+    if (n == 5) return {0, 1, 1, 1, 4};
+    return {0, 1, 1, 1, 1, 4};
+  }
+  if (n == 2) return {1, 1};
+  if (n <= 4) return {2, 1, 1, 1};
+  if (n == 5) return {2, 2, 1, 1, 1};
+  if (long_turf_local) return short_favourite ? std::vector<int>{2, 4, 4, 4, 4, 1} : std::vector<int>{2, 2, 4, 4, 4, 1};
+  return short_favourite ? std::vector<int>{2, 1, 1, 1, 1, 4} : std::vector<int>{2, 2, 1, 1, 1, 1};
+}
+
+// Marks after ◎ by field size.
+int MarkCount(int runners) {
+  if (runners <= 5) return 2;
+  if (runners <= 8) return 3;
+  if (runners <= 11) return 4;
+  if (runners <= 13) return 5;
+  return 6;
+}
+
+}  // namespace
+
+void AssignPredictionMarks(std::string_view FormName, std::string_view /*Year*/, std::string_view /*MonthDay*/,
+                           std::string_view JyoCD, std::string_view /*RaceNum*/, std::string_view CourseText,
+                           std::string_view /*GoingText*/, std::string_view GradeCD, std::string_view JyokenCD5,
+                           std::string_view /*SyubetuCD*/, std::string_view KigoCD, int RunnerCount) {
+  const RunnerTableSet set = SelectRunnerTableSet(FormName);
+  TRunnerTable& values = *set.values;
+  const int count = std::clamp(RunnerCount, 0, std::min<int>(set.EntryCount(), static_cast<int>(values[0].size())));
+
+  // 1. Race flags and the number of marks after ◎.
+  const int course = StrToIntDef(JyoCD, 0);
+  const bool local_track = (course >= 1 && course <= 4) || course == 7 || course == 10;
+  const bool off_jra = course > 10;
+  const bool female_only = Copy(KigoCD, 2, 1) == "2";
+  const bool turf = TrimSpaces(Copy(CourseText, 1, 2)) == "芝"_sjv;
+  const int distance = StrToIntDef(Copy(CourseText, 3, 4), 0);
+  const int jyoken = StrToIntDef(JyokenCD5, 0);
+  const bool graded = GradeCD == "A" || GradeCD == "B" || GradeCD == "C" || GradeCD == "D";
+  const bool long_turf_local = local_track && turf && distance >= 1800 &&
+                               (graded || JyokenCD5 == "703" || (jyoken >= 1 && jyoken <= 10));
+  const int n = MarkCount(count);
+  for (int i = 0; i < count; ++i) values[0][i].clear();
+
+  // 2. Working copies; the set's own keys stay as the evaluation wrote them.
+  std::array<std::vector<std::int32_t>, kRankKeyCount> keys;
+  for (int k = 0; k < kRankKeyCount; ++k) {
+    const auto& from = (*set.rank_keys)[k];
+    keys[k].assign(from.begin(), from.begin() + count);
+  }
+  std::vector<bool> excluded(count);
+  for (int i = 0; i < count; ++i) {
+    const std::string odds = i < static_cast<int>(set.odds->size()) ? TrimSpaces((*set.odds)[i]) : std::string();
+    excluded[i] = odds == "取消"_sjv || odds == "除外"_sjv;
+  }
+  const auto any_gate_open = [&] {
+    for (int i = 0; i < count; ++i)
+      if (keys[5][i] > -100) return true;
+    return false;
+  };
+  // The non-excluded entry with the largest working key `key` above -150 (the first on ties), among those
+  // whose working key 3 is above -100 when `need_key3`; -1 for none.
+  const auto best = [&](int key, bool need_key3) {
+    int chosen = -1;
+    for (int i = 0; i < count; ++i) {
+      if (excluded[i] || keys[key][i] <= kMarked) continue;
+      if (need_key3 && keys[3][i] <= -100) continue;
+      if (chosen < 0 || keys[key][i] > keys[key][chosen]) chosen = i;
+    }
+    return chosen;
+  };
+
+  // 3. ◎.
+  const int favourite = best(0, false);
+  if (favourite < 0 || !any_gate_open()) return;
+  values[0][favourite] = "◎"_sj;
+  for (auto& k : keys) k[favourite] = kMarked;
+
+  // 4. Flags that follow the odds of ◎ (odds x 10; a text that is no number counts 0).
+  const std::int64_t favourite_odds =
+      favourite < static_cast<int>(set.odds->size()) ? DecimalTextToScaledInt(TrimSpaces((*set.odds)[favourite]), 1)
+                                                     : 0;
+  const bool big_field_with_odds = UseOdds && count >= 16 && !local_track;
+  const bool star_mark = big_field_with_odds && favourite_odds >= 70;
+  const bool short_favourite = !female_only && big_field_with_odds && favourite_odds >= 1 && favourite_odds <= 16;
+
+  // 5. ＊: the best remaining entry by key 0 when ◎ is not short; a later mark of the same entry replaces it.
+  if (star_mark) {
+    const int star = best(0, true);
+    if (star >= 0) values[0][star] = "＊"_sj;
+  }
+
+  // 6. The other marks, one step each.
+  const std::vector<int> step_keys = StepKeys(n, UseOdds && !off_jra, long_turf_local, short_favourite);
+  for (int s = 1; s <= n; ++s) {
+    if (!any_gate_open()) return;
+    const int chosen = best(step_keys[s - 1], true);
+    if (chosen < 0) return;
+    for (int k = 0; k < 5; ++k) keys[k][chosen] = kMarked;
+    values[0][chosen] = std::string(s == n && n >= 4 ? kLastMark : kStepMarks[s - 1]);
+  }
+}
+
+}  // namespace kelto
