@@ -59,7 +59,7 @@ std::vector<std::string> MissingMarkerRow(const std::string& today_weight, const
           "**",
           "-150",
           "**",
-          "**********",
+          "**** **** ",
           "**",
           "***",
           "",  // item 15: rest points, filled by the caller
@@ -186,6 +186,155 @@ TEST_F(GoldenJraMiler, RowOfFourResults) {
   EXPECT_EQ(RaceCardPastRunNotes[1][0], "芝14(消)(--)(--)"_sj);
   EXPECT_EQ(RaceCardPastRunKeys[0][0], "");
   for (int slot = 0; slot < 5; ++slot) EXPECT_EQ(RaceCardPastRunKeys[slot][1], "");  // the other entry
+}
+
+
+// ---- a horse trained abroad: two overseas runs, then a Japanese G1 -----------------------------------------
+
+class GoldenAbroad : public PastRunStoreTest {
+ protected:
+  void SetUp() override {
+    PastRunStoreTest::SetUp();
+    StoreHorse(kKetto, "Visitor", "1");
+    // Two G1 races in country A6 over 2400 m: won by 0.4 s carrying 59 kg, then third 1.0 s behind.
+    for (const char* day : {"1006", "0825"}) {
+      StoreRace({.month_day = day, .jyo = "A6", .race = "01", .kyori = "2400", .syubetu = "14", .jyoken5 = "999",
+                 .grade = "A", .name = "Arc"});
+    }
+    StoreRun({.month_day = "1006", .jyo = "A6", .race = "01", .ketto = kKetto, .futan = "590", .weight = "   ",
+              .nyusen = "01", .kakutei = "01", .time = "2260", .corners = {"  ", "  ", "  "}, .l3f = "000",
+              .time_diff = "-004", .style = " ", .kubun_b = true});
+    StoreRun({.month_day = "0825", .jyo = "A6", .race = "01", .ketto = kKetto, .futan = "590", .weight = "   ",
+              .nyusen = "03", .kakutei = "03", .time = "2265", .corners = {"  ", "  ", "  "}, .l3f = "000",
+              .time_diff = "+010", .style = " ", .kubun_b = true});
+    // Third in the Tokyo G1 over 2400 m a year before.
+    Race jc{.year = "2023", .month_day = "1126", .jyo = "05", .race = "12", .kyori = "2400", .syubetu = "14",
+            .jyoken5 = "999", .grade = "A"};
+    StoreRace(jc);
+    StoreVariant(jc, "+00 +00 T");
+    StoreRun({.year = "2023", .month_day = "1126", .jyo = "05", .race = "12", .ketto = kKetto, .futan = "570",
+              .weight = "470", .nyusen = "03", .kakutei = "03", .time = "2230", .corners = {"05", "04", "03"},
+              .l3f = "340", .time_diff = "+002", .style = "2"});
+  }
+  static constexpr const char* kKetto = "2019100002";
+};
+
+TEST_F(GoldenAbroad, OverseasFigureJoinsTheBestsAndFillsTheCells) {
+  InitRaceCardArrays("frmMain", 3);
+  PastRunToday t = Today();
+  t.month_day = "1124";
+  t.ketto_num = kKetto;
+  t.course_text = "芝2400"_sj;
+  t.futan_kg = "58";
+  t.syubetu_cd = "14";
+  t.jyoken_cd5 = "999";
+  t.grade_cd = "E";
+  t.jyuryo_cd = "4";
+  t.ba_taijyu = "";
+  t.tozai_cd = "4";
+  t.row_index = 2;
+  const std::string row = AnalysePastRuns(t);
+
+  ExpectRow(row, {
+      "133 107 ",      // 0: last first figure 136 less W = 3; the best overseas figure
+      "122",           // 1: (136 + 107) / 2, open race at 58 kg: no class-weight change
+      "120",           // 2
+      "133",           // 3
+      "117",           // 4
+      "4.0",           // 5
+      "363",           // 6
+      "122",           // 7: (136 + 107) / 2
+      "133",           // 8
+      "117",           // 9
+      "133",           // 10
+      "136",           // 11: within 366 days of an open race
+      "119  133  ",    // 12: one run: best run figure less W
+      "119",           // 13: no second-best: the best
+      "136",           // 14
+      "0",             // 15: 49 days since the overseas run
+      "136 -150-150",  // 16
+      "136",           // 17
+      "136",           // 18
+      "**",            // 19: five years old
+      "240024002400",  // 20
+      "*",
+      "44  44  44  44  102 89  ",  // 22
+      "00047047047011",            // 23: no weight today
+      "20241006A601Arc         999A1401-004   "
+      "0000"
+      "05" +
+          "芝"_sj + "2400" + "2260" + "000" + "03+002" + "0136" + "12",  // 24: the overseas run's summary
+      "030303010303" + Pad("03", 10) + Pad("03", 10) + std::string(20, ' ') + Pad("03", 10) + Pad("03", 10),
+      "340340",
+      "6042_58",
+      "136 136 136 136 136 136 ********136 136 ",
+      "0303",
+      "2.00@1@2.00@1",
+      "01001     012344",
+      Pad("136", 20) + Pad("136", 20) + Pad("136", 20) + Pad("136", 20),
+  });
+
+  // Cells in walk order from slot 4 down: both overseas runs, then the Tokyo run; the rest cleared.
+  EXPECT_EQ(RaceCardPastRunKeys[4][1], "20241006A601");
+  EXPECT_EQ(RaceCardPastRunTexts[4][1], "イギ芝24  1\r\n107(107/ **)"_sj);
+  EXPECT_EQ(RaceCardPastRunNotes[4][1], "芝24(107)(107)(**)"_sj);
+  EXPECT_EQ(RaceCardPastRunTexts[3][1], "イギ芝24  3\r\n 95( 95/ **)"_sj);
+  EXPECT_EQ(RaceCardPastRunKeys[2][1], "202311260512");
+  EXPECT_EQ(RaceCardPastRunTexts[2][1], "東京芝24  3\r\n136(136/120)"_sj);
+  EXPECT_EQ(RaceCardPastRunKeys[1][1], "");
+  EXPECT_EQ(RaceCardPastRunKeys[0][1], "");
+  EXPECT_EQ(RaceCardPastRunKeys[4][0], "");
+}
+
+TEST_F(GoldenAbroad, ForAnotherWindowNoCellIsWritten) {
+  InitRaceCardArrays("frmMain", 3);
+  PastRunToday t = Today();
+  t.form_name = "frRcSel";
+  t.month_day = "1124";
+  t.ketto_num = kKetto;
+  t.tozai_cd = std::string("4");
+  t.row_index = 2;
+  AnalysePastRuns(t);
+  for (int slot = 0; slot < 5; ++slot) EXPECT_EQ(RaceCardPastRunKeys[slot][1], "");
+}
+
+TEST_F(GoldenAbroad, HorseTrainedAtHomeTakesTheNewestOverseasFigureAbove101) {
+  PastRunToday t = Today();
+  t.month_day = "1124";
+  t.ketto_num = kKetto;
+  t.course_text = "芝2400"_sj;
+  t.futan_kg = "55";
+  t.jyoken_cd5 = "999";
+  t.grade_cd = "E";
+  const std::vector<std::string> items = SplitPastRunRow(AnalysePastRuns(t));
+  ASSERT_EQ(items.size(), 33u);
+  EXPECT_EQ(items[0], "136 107 ");
+  EXPECT_EQ(items[1], "136");  // the overseas figure does not join the bests
+  EXPECT_EQ(items[7], "136");
+}
+
+// ---- rows without results -----------------------------------------------------------------------------------
+
+TEST_F(PastRunStoreTest, HorseWithoutIndexGivesBareCommasAndNoCell) {
+  InitRaceCardArrays("frmMain", 1);
+  RaceCardPastRunKeys[4][0] = "kept";
+  const std::string row = AnalysePastRuns(Today());
+  EXPECT_EQ(row, std::string(32, ','));
+  EXPECT_EQ(SplitPastRunRow(row), std::vector<std::string>(33));
+  EXPECT_EQ(RaceCardPastRunKeys[4][0], "kept");
+}
+
+TEST_F(PastRunStoreTest, RunsOnOrAfterTheDayGiveTheRowOfMissingMarkers) {
+  StoreRace({.month_day = "0525"});
+  StoreRun({.month_day = "0525"});
+  StoreRace({.month_day = "0601"});
+  StoreRun({.month_day = "0601"});
+  ASSERT_EQ(GetHorseRaceIndex("2020100001").size(), 20u);
+
+  std::vector<std::string> expected = MissingMarkerRow("482", "57", "01001     012341");
+  expected[15] = "1";  // no rest days: below 8 days, an ungraded race
+  expected[19] = "0";  // four years old, no days
+  ExpectRow(AnalysePastRuns(Today()), expected);
 }
 
 }  // namespace

@@ -84,11 +84,12 @@ struct Run {
   std::string l3f = "340";
   std::string time_diff = "-001";
   std::string style = "2";  // KyakusituKubun
+  bool kubun_b = false;     // an overseas run: DataKubun "B"
 };
 
 inline void StoreRun(const Run& r) {
   std::string s = BlankRecord("SE", 555);
-  Put(s, 3, r.kubun);
+  Put(s, 3, r.kubun_b ? "B" : r.kubun);
   Put(s, 4, "20240101");
   Put(s, 12, r.year);
   Put(s, 16, r.month_day);
