@@ -5,7 +5,9 @@
 
 #include "figures/past_run_result.h"
 #include "past_run_fixture.h"
+#include "figures/class_points.h"
 #include "store/horse_race_index.h"
+#include "store/text_helpers.h"
 
 namespace kelto::pastrun_test {
 namespace {
@@ -336,6 +338,264 @@ TEST_F(PastRunStoreTest, RunsOnOrAfterTheDayGiveTheRowOfMissingMarkers) {
   expected[19] = "0";  // four years old, no days
   ExpectRow(AnalysePastRuns(Today()), expected);
 }
+
+
+std::vector<std::string> ItemsOf(const PastRunToday& t) {
+  std::vector<std::string> items = SplitPastRunRow(AnalysePastRuns(t));
+  EXPECT_EQ(items.size(), 33u);
+  items.resize(33);
+  return items;
+}
+
+// Today at 55 kg: W = 0, so the items show the figures themselves.
+PastRunToday TodayAt55() {
+  PastRunToday t = Today();
+  t.futan_kg = "55";
+  return t;
+}
+
+// A Tokyo turf 1600 result with variant 0; time 1342 is the standard (figure 90), no last 3F (no second
+// figure).
+void StoreTokyoMile(const std::string& year, const std::string& month_day, const std::string& race,
+                    const std::string& time, const std::string& jyoken5 = "010", const std::string& ijyo = "0",
+                    const std::string& style = "2") {
+  Race r{.year = year, .month_day = month_day, .jyo = "05", .race = race, .jyoken5 = jyoken5};
+  StoreRace(r);
+  StoreVariant(r, "+00 +00 T");
+  StoreRun({.year = year, .month_day = month_day, .jyo = "05", .race = race, .ijyo = ijyo, .nyusen = "02",
+            .kakutei = "02", .time = time, .l3f = "000", .time_diff = "+001", .style = style});
+}
+
+// ---- the walk -----------------------------------------------------------------------------------------------
+
+TEST_F(PastRunStoreTest, WalkStopsAfterTheFifthResultWhateverItsOutcome) {
+  StoreTokyoMile("2024", "0428", "11", "1352");
+  StoreTokyoMile("2024", "0331", "11", "1352");
+  StoreTokyoMile("2024", "0303", "11", "0000", "010", "1");  // scratched: still one of the five
+  StoreTokyoMile("2024", "0204", "11", "1352");
+  StoreTokyoMile("2024", "0107", "11", "1352");
+  StoreTokyoMile("2023", "1203", "11", "1322");  // the sixth: 110, never read
+  const std::vector<std::string> items = ItemsOf(TodayAt55());
+  EXPECT_EQ(items[1], "80");
+  EXPECT_EQ(items[7], "80");
+  EXPECT_EQ(items[23], "48248048048054");  // five weighed runs, four finished
+  // Running style of the first four results only: the walk ends at the fifth before it counts.
+  EXPECT_EQ(items[30], "2.00@4@2.00@4");
+}
+
+TEST_F(PastRunStoreTest, ResultStoredBeforeItsRaceTakesTheCourseFromTheRaceLine) {
+  // The runner line comes first, so its race summary stays blank.
+  StoreRun({.month_day = "0428", .jyo = "05", .race = "11", .time = "1346", .l3f = "000"});
+  ASSERT_EQ(TrimSpaces(GetSEField(FindSERecordByHorse("2024", "0428", "05", "11", "2020100001"), "Kyori")), "");
+  Race r{.month_day = "0428", .jyo = "05", .race = "11", .kyori = "1600"};
+  StoreRace(r);
+  StoreVariant(r, "+00 +00 T");
+  const std::vector<std::string> items = ItemsOf(TodayAt55());
+  EXPECT_EQ(items[1], "86");
+  EXPECT_EQ(items[20], "160016001600");
+}
+
+TEST_F(PastRunStoreTest, MissingDayFileSkipsTheEntryAndAnUnreadableOneRaises) {
+  StoreTokyoMile("2024", "0428", "11", "1342");
+  StoreTokyoMile("2024", "0310", "10", "1346");
+  InitRaceCardArrays("frmMain", 1);
+  EXPECT_EQ(ItemsOf(TodayAt55())[0], "90  ****");
+
+  const std::string newer = SeFilePath("2024", "0428", "05");
+  ASSERT_TRUE(fs::remove(newer));
+  InitRaceCardArrays("frmMain", 1);
+  const std::vector<std::string> items = ItemsOf(TodayAt55());
+  EXPECT_EQ(items[0], "86  ****");
+  EXPECT_EQ(items[23], "48248048048011");
+  EXPECT_EQ(RaceCardPastRunKeys[4][0], "202403100510");  // the older run is now the last one
+  EXPECT_EQ(RaceCardPastRunKeys[3][0], "");
+
+  // A day file that is there but cannot be read still stops the row.
+  fs::create_directories(newer);
+  EXPECT_THROW(AnalysePastRuns(TodayAt55()), FileError);
+}
+
+// ---- distance window ------------------------------------------------------------------------------------------
+
+TEST_F(PastRunStoreTest, SprintOf1150ReachesUpTo1400) {
+  Race r{.month_day = "0428", .jyo = "05", .race = "11", .track = "23", .kyori = "1400"};
+  StoreRace(r);
+  StoreVariant(r, "+00 +00 D");
+  StoreRun({.month_day = "0428", .jyo = "05", .race = "11", .time = "1254", .l3f = "000"});
+
+  PastRunToday t = TodayAt55();
+  t.jyo_cd = "03";
+  t.course_text = "ダ1150"_sj;
+  std::vector<std::string> items = ItemsOf(t);
+  EXPECT_EQ(items[18], "90");
+  EXPECT_EQ(items[17], "90");
+  EXPECT_EQ(items[16], "-150-150090 ");
+
+  t.course_text = "ダ1100"_sj;  // 900 to 1300
+  items = ItemsOf(t);
+  EXPECT_EQ(items[18], "**");
+  EXPECT_EQ(items[16], "-150-150-150");
+}
+
+// ---- summer drop in class --------------------------------------------------------------------------------------
+
+struct ClassDropCase {
+  const char* name;
+  const char* today_course;
+  const char* today_month_day;
+  const char* newest_class;
+  const char* item0;  // last-run first figure
+  const char* item2;  // best second figure
+  const char* item3;  // mean first figure
+};
+
+class SummerClassDrop : public PastRunStoreTest, public ::testing::WithParamInterface<ClassDropCase> {};
+
+TEST_P(SummerClassDrop, NewestRunInAHigherClassLosesPoints) {
+  const ClassDropCase& c = GetParam();
+  // Two Hanshin turf 1600 runs. Newest: first 90, second 91; older, class 010: first 86, second 87.
+  Race newest{.month_day = "0630", .jyo = "09", .race = "11", .jyoken5 = c.newest_class};
+  StoreRace(newest);
+  StoreVariant(newest, "+00 +00 T");
+  StoreRun({.month_day = "0630", .jyo = "09", .race = "11", .nyusen = "02", .kakutei = "02", .time = "1346",
+            .l3f = "346", .time_diff = "+001"});
+  Race older{.month_day = "0601", .jyo = "09", .race = "10", .jyoken5 = "010"};
+  StoreRace(older);
+  StoreVariant(older, "+00 +00 T");
+  StoreRun({.month_day = "0601", .jyo = "09", .race = "10", .nyusen = "04", .kakutei = "04", .time = "1350",
+            .l3f = "350", .time_diff = "+003"});
+
+  InitRaceCardArrays("frmMain", 1);
+  PastRunToday t = TodayAt55();
+  t.month_day = c.today_month_day;
+  t.jyo_cd = c.today_course;
+  t.jyoken_cd5 = "005";
+  const std::vector<std::string> items = ItemsOf(t);
+  EXPECT_EQ(items[0], c.item0);
+  EXPECT_EQ(items[2], c.item2);
+  EXPECT_EQ(items[3], c.item3);
+  // The card shows the figures as computed, before the drop.
+  EXPECT_EQ(RaceCardPastRunNotes[4][0], "芝16(91)(90)(91)"_sj);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SummerClassDrop,
+    ::testing::Values(
+        // Niigata is a small course: one point off the newest run only ((89 + 86) / 2 rounds to 88).
+        ClassDropCase{"SmallCourse", "04", "0715", "010", "89  ****", "90", "88"},
+        // Tokyo: three points off a turf run.
+        ClassDropCase{"LargeCourse", "05", "0715", "010", "87  ****", "88", "87"},
+        // Outside June to September nothing changes.
+        ClassDropCase{"Autumn", "04", "1015", "010", "90  ****", "91", "88"},
+        // The newest run was in today's class: the rule passes on to the older run (85, 86).
+        ClassDropCase{"OlderRun", "04", "0715", "005", "90  ****", "91", "88"}),
+    [](const ::testing::TestParamInfo<ClassDropCase>& info) { return std::string(info.param.name); });
+
+// ---- old runs -----------------------------------------------------------------------------------------------
+
+struct OldRunCase {
+  const char* name;
+  const char* newer_time;  // 1364: figure 68; 1360: 72
+  const char* today_class;
+  const char* best_first;
+  const char* mean_first;
+};
+
+class OldRun : public PastRunStoreTest, public ::testing::WithParamInterface<OldRunCase> {};
+
+TEST_P(OldRun, RunOf700DaysOrMoreIsDroppedUnlessCloseToTheRecentBest) {
+  const OldRunCase& c = GetParam();
+  StoreTokyoMile("2024", "0428", "11", c.newer_time);
+  StoreTokyoMile("2022", "0317", "11", "1357", c.today_class);  // figure 75
+  ASSERT_EQ(DaysBetween("20220317", "20240525"), 800);
+
+  InitRaceCardArrays("frmMain", 1);
+  PastRunToday t = TodayAt55();
+  t.jyoken_cd5 = c.today_class;
+  const std::vector<std::string> items = ItemsOf(t);
+  EXPECT_EQ(items[1], c.best_first);
+  EXPECT_EQ(items[3], c.mean_first);
+  // The class-relevant best was taken before the drop, and the card keeps the run's figures.
+  EXPECT_EQ(Copy(items[28], 1, 4), "75  ");
+  EXPECT_EQ(RaceCardPastRunNotes[3][0], "芝16(75)(75)(**)"_sj);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OldRun,
+    ::testing::Values(OldRunCase{"DroppedSevenAboveTheRecentBest", "1364", "010", "68", "68"},
+                      OldRunCase{"KeptThreeAboveTheRecentBest", "1360", "010", "75", "74"},
+                      OldRunCase{"NeverDroppedBelowClass10", "1364", "005", "75", "72"}),
+    [](const ::testing::TestParamInfo<OldRunCase>& info) { return std::string(info.param.name); });
+
+// ---- runs at local tracks -------------------------------------------------------------------------------------
+
+struct LocalRunCase {
+  const char* name;
+  const char* course;       // the local run's course
+  const char* place;        // its place
+  const char* variant;      // the local table's cell of the race, "" for no table
+  bool class_figure_local;  // ClassFigureLocal
+  bool local_card;          // CardFromLocalSearch
+  const char* today_course;
+  const char* today_class;
+  const char* best_first;   // item 1 at W = 0
+};
+
+class LocalRunFigure : public PastRunStoreTest, public ::testing::WithParamInterface<LocalRunCase> {};
+
+TEST_P(LocalRunFigure, FirstFigureOfARunAtALocalTrack) {
+  const LocalRunCase& c = GetParam();
+  // Dirt 1200 in an open race for older horses; the first three ran 1130, 1132 and 1134 (average 732), and
+  // the horse ran 1132: its local figure is the race's class points (85 at 44, 75 at 35).
+  Race r{.month_day = "0501", .jyo = c.course, .race = "05", .track = "24", .kyori = "1200", .syubetu = "13",
+         .jyoken5 = "000", .grade = "E"};
+  StoreRace(r);
+  const bool ours_second = std::string(c.place) == "02";
+  StoreRun({.month_day = "0501", .jyo = c.course, .race = "05", .umaban = "01", .ketto = "2019100011",
+            .nyusen = "01", .kakutei = "01", .time = "1130"});
+  StoreRun({.month_day = "0501", .jyo = c.course, .race = "05", .umaban = "02", .ketto = "2019100012",
+            .nyusen = ours_second ? "05" : "02", .kakutei = ours_second ? "05" : "02", .time = "1132"});
+  StoreRun({.month_day = "0501", .jyo = c.course, .race = "05", .umaban = "03", .ketto = "2019100013",
+            .nyusen = "03", .kakutei = "03", .time = "1134"});
+  StoreRun({.month_day = "0501", .jyo = c.course, .race = "05", .umaban = "04", .nyusen = c.place,
+            .kakutei = c.place, .time = "1132", .l3f = "000"});
+  if (*c.variant) {
+    std::string line = std::string("20240501") + c.course;
+    for (int cell = 0; cell < 24; ++cell) line += "****";
+    line.replace(10 + 4 * 4, 4, c.variant);  // race 5: characters 27-30
+    WriteLocalVariants({line});
+  }
+  ClassFigureLocal = c.class_figure_local;
+  CardFromLocalSearch = c.local_card;
+
+  PastRunToday t = TodayAt55();
+  t.jyo_cd = c.today_course;
+  t.course_text = "ダ1200"_sj;
+  t.jyoken_cd5 = c.today_class;
+  EXPECT_EQ(ItemsOf(t)[1], c.best_first);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LocalRunFigure,
+    ::testing::Values(
+        // Before a JRA dirt race of class 005 at 06, a placed run inside the window without a variant.
+        LocalRunCase{"Oi", "44", "02", "", false, false, "06", "005", "82"},       // 85 x 0.97
+        LocalRunCase{"Morioka", "35", "02", "", false, false, "06", "005", "**"},
+        LocalRunCase{"Monbetsu", "30", "02", "", false, false, "06", "005", "79"},  // 81 x 0.97
+        // Unplaced: the time figure, which has no variant.
+        LocalRunCase{"Unplaced", "44", "04", "", false, false, "06", "005", "**"},
+        // A variant in the local table: the time figure, 1142 standard - 1132 + 90 + 5.
+        LocalRunCase{"WithVariant", "44", "02", "+05D", false, false, "06", "005", "105"},
+        LocalRunCase{"WithVariantClassFigures", "44", "02", "+05D", true, false, "06", "005", "85"},
+        // A day line whose cell is empty has no variant either.
+        LocalRunCase{"EmptyCell", "44", "02", "****", false, false, "06", "005", "82"},
+        // Today at a local track, or on the user's local card: the time figure, else the local figure.
+        LocalRunCase{"TodayLocal", "44", "02", "", false, false, "44", "005", "85"},
+        LocalRunCase{"LocalCard", "44", "02", "", false, true, "06", "005", "85"},
+        // Before a maiden dirt race: the local figure, except at 03 and 05.
+        LocalRunCase{"MaidenAt06", "44", "02", "", false, false, "06", "703", "85"},
+        LocalRunCase{"MaidenAt05", "44", "02", "", false, false, "05", "703", "**"}),
+    [](const ::testing::TestParamInfo<LocalRunCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace kelto::pastrun_test
