@@ -1,5 +1,6 @@
 #include "app/ui/window_catalog.h"
 
+#include "acquire/ui/data_get_dialog.h"
 #include "acquire/ui/settings_dialog.h"
 #include "racecard/ui/race_list_window.h"
 
@@ -9,6 +10,7 @@ void RegisterProgramWindows(JVLink& jvlink) {
   // One call per window folder, in folder order (acquire, racecard, records, people, export), added as
   // each folder's windows are built.
   RegisterSettingsDialog(jvlink);
+  RegisterDataGetDialog(jvlink);
   RegisterRaceListWindows();
 }
 

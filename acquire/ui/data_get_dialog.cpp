@@ -1,0 +1,383 @@
+#include "acquire/ui/data_get_dialog.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDate>
+#include <QDateEdit>
+#include <QDateTime>
+#include <QEventLoop>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "platform/fs/files.h"
+#include "platform/text/cp932.h"
+#include "platform/text/sj.h"
+#include "platform/ui/busy_window.h"
+#include "platform/ui/fonts.h"
+#include "platform/ui/mdi_frame.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/qt_text.h"
+#include "platform/ui/window_registry.h"
+#include "store/text_helpers.h"
+
+namespace kelto {
+
+using namespace kelto::literals;
+
+namespace {
+
+constexpr int kClientWidth = 560;
+// The run refreshes the widgets and takes events at most this often (a cancel click waits no longer).
+constexpr int kPumpIntervalMs = 20;
+
+QString Q(std::string_view cp932) { return ToQString(cp932); }
+
+QColor ColourOf(StatusColour colour) {
+  switch (colour) {
+    case StatusColour::kRed:
+      return QColor(255, 0, 0);
+    case StatusColour::kTeal:
+      return QColor(0, 128, 128);
+    case StatusColour::kBlue:
+      return QColor(0, 0, 255);
+    case StatusColour::kBlack:
+      break;
+  }
+  return QColor(0, 0, 0);
+}
+
+QLabel* SunkenText(QWidget* parent) {
+  auto* label = new QLabel(parent);
+  label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  label->setMinimumHeight(20);
+  label->setTextFormat(Qt::PlainText);
+  return label;
+}
+
+void SetTextIfChanged(QLabel* label, const QString& text) {
+  if (label && label->text() != text) label->setText(text);
+}
+
+QDate DateOfYmd(const std::string& ymd) {
+  DateTime d;
+  if (!ParseYmd(ymd, d)) return QDate::currentDate();
+  return QDate(d.year, d.month, d.day);
+}
+
+std::string YmdOfDate(const QDate& date) {
+  DateTime d;
+  d.year = date.year();
+  d.month = date.month();
+  d.day = date.day();
+  return DateToYmd(d);
+}
+
+constexpr std::string_view kRowNames[kStatusRowCount] = {"蓄積情報の登録"_sjv, "繁殖情報の登録"_sjv, "競争情報の登録"_sjv,
+                                                         "補助情報の登録"_sjv, "馬場情報の登録"_sjv};
+
+}  // namespace
+
+TfrmDataGet::TfrmDataGet(JVLink& jvlink, QWidget* parent) : QDialog(parent), logic_(jvlink) {
+  setObjectName(QStringLiteral("frmDataGet"));
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  setModal(true);
+  setFont(ProgramFont("", 12));
+  setWindowTitle(Q("JRA-VANデータ登録"_sjv));
+  BuildControls();
+  setFixedWidth(kClientWidth);
+  setFixedHeight(sizeHint().height());
+
+  logic_.outside.message = [this](const std::string& text, MessageIcon icon) {
+    ShowState();
+    ShowMessage(text, icon, MessageButtons::kOk, this);
+  };
+  logic_.outside.pump = [this] { Pump(); };
+  logic_.outside.enable_main_menu = [](bool enable) { EnableMainMenu(enable); };
+  logic_.outside.video_poll = [](bool running) {
+    if (frmTop) frmTop->SetVideoPollRunning(running);
+  };
+  logic_.outside.refresh_race_list = [] { SendNotice(ProgramNotice::kRaceListRefresh); };
+  logic_.outside.disable_record_time_item = [] {
+    if (frmTop) frmTop->SetMenuItemEnabled("mnuRdinst", false);
+  };
+  SetCancelHandler(this, [this] { btnCancelClick(); });
+
+  if (frmTop) {
+    const QRect top = frmTop->geometry();
+    move(top.left() + 100, top.top() + 80);
+  }
+}
+
+TfrmDataGet::~TfrmDataGet() = default;
+
+void TfrmDataGet::BuildControls() {
+  auto* root = new QVBoxLayout(this);
+  root->setContentsMargins(10, 6, 10, 8);
+  root->setSpacing(4);
+
+  auto* menu_bar = new QMenuBar(this);
+  QMenu* setup_menu = menu_bar->addMenu(Q("セットアップ(&S)"_sjv));
+  mnuLockOff = setup_menu->addAction(Q("再セットアップ－ロック解除"_sjv));
+  mnuLockOff->setCheckable(true);
+  connect(mnuLockOff, &QAction::triggered, this, [this] { mnuLockOffClick(); });
+  root->setMenuBar(menu_bar);
+
+  lblDownload = new QLabel(this);
+  prgDownload = new QProgressBar(this);
+  lblRead = new QLabel(this);
+  prgJVRead = new QProgressBar(this);
+  for (QProgressBar* bar : {prgDownload, prgJVRead}) {
+    bar->setTextVisible(false);
+    bar->setFixedHeight(16);
+  }
+  root->addWidget(lblDownload);
+  root->addWidget(prgDownload);
+  root->addWidget(lblRead);
+  root->addWidget(prgJVRead);
+
+  grpMode = new QGroupBox(Q("データ登録モード"_sjv), this);
+  auto* mode_row = new QHBoxLayout(grpMode);
+  mode_row->setContentsMargins(10, 4, 10, 6);
+  rbtn_usual = new QRadioButton(Q("通常登録"_sjv), grpMode);
+  rbtn_setup = new QRadioButton(Q("セットアップ"_sjv), grpMode);
+  dtp_start_date = new QDateEdit(grpMode);
+  dtp_start_date->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+  dtp_start_date->setCalendarPopup(true);
+  dtp_start_date->setMinimumDate(QDate(1986, 1, 1));
+  mode_row->addWidget(rbtn_usual);
+  mode_row->addSpacing(12);
+  mode_row->addWidget(rbtn_setup);
+  mode_row->addSpacing(24);
+  mode_row->addWidget(dtp_start_date);
+  mode_row->addWidget(new QLabel(Q("以降のレースを登録"_sjv), grpMode));
+  mode_row->addStretch(1);
+  root->addWidget(grpMode);
+  connect(rbtn_usual, &QRadioButton::clicked, this, [this] { rbtn_usualClick(); });
+  connect(rbtn_setup, &QRadioButton::clicked, this, [this] { rbtn_setupClick(); });
+  connect(dtp_start_date, &QDateEdit::dateChanged, this,
+          [this](const QDate& date) { logic_.start_date = YmdOfDate(date); });
+
+  root->addWidget(new QLabel(Q("進捗状況"_sjv), this));
+  auto* progress_frame = new QFrame(this);
+  progress_frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  auto* rows = new QGridLayout(progress_frame);
+  rows->setContentsMargins(8, 4, 8, 4);
+  rows->setHorizontalSpacing(8);
+  rows->setVerticalSpacing(3);
+  for (int row = 0; row < kStatusRowCount; ++row) {
+    rows->addWidget(new QLabel(Q(kRowNames[row]), progress_frame), row, 0);
+    lbl_STS[row] = new QLabel(progress_frame);
+    lbl_STS[row]->setMinimumWidth(52);
+    lbl_Start[row] = new QLabel(progress_frame);
+    lbl_End[row] = new QLabel(progress_frame);
+    lbl_Cnt[row] = new QLabel(progress_frame);
+    lbl_Cnt[row]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lbl_Cnt[row]->setMinimumWidth(56);
+    for (QLabel* label : {lbl_Start[row], lbl_End[row]}) {
+      label->setFont(FixedPitchFont(12));
+      label->setMinimumWidth(118);
+    }
+    rows->addWidget(lbl_STS[row], row, 1);
+    rows->addWidget(lbl_Start[row], row, 2);
+    rows->addWidget(new QLabel(QStringLiteral("->"), progress_frame), row, 3);
+    rows->addWidget(lbl_End[row], row, 4);
+    rows->addWidget(lbl_Cnt[row], row, 5);
+    if (row < kDownloadGroupCount) rows->addWidget(new QLabel(QStringLiteral("File"), progress_frame), row, 6);
+  }
+  rows->setColumnStretch(7, 1);
+  root->addWidget(progress_frame);
+
+  lstmsg = new QListWidget(this);
+  lstmsg->setFixedHeight(76);
+  root->addWidget(lstmsg);
+  stxtRead = SunkenText(this);
+  stxtExec = SunkenText(this);
+  root->addWidget(stxtRead);
+  root->addWidget(stxtExec);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  btnDataAdd = new QPushButton(Q("登録開始"_sjv), this);
+  btnCancel = new QPushButton(Q("中断"_sjv), this);
+  btnClose = new QPushButton(Q("閉じる"_sjv), this);
+  for (QPushButton* button : {btnDataAdd, btnCancel, btnClose}) {
+    button->setAutoDefault(false);
+    button->setMinimumWidth(88);
+    buttons->addWidget(button);
+  }
+  root->addLayout(buttons);
+  connect(btnDataAdd, &QPushButton::clicked, this, [this] { btnDataAddClick(); });
+  connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
+  connect(btnClose, &QPushButton::clicked, this, [this] { btnCloseClick(); });
+
+  tmrDownload = new QTimer(this);
+  tmrDownload->setInterval(100);
+  connect(tmrDownload, &QTimer::timeout, this, [this] { tmrDownloadTimer(); });
+  tmrBabaUpd = new QTimer(this);
+  tmrBabaUpd->setInterval(1000);
+  connect(tmrBabaUpd, &QTimer::timeout, this, [this] { tmrBabaUpdTimer(); });
+}
+
+bool TfrmDataGet::FormCreate() {
+  try {
+    logic_.FormCreate();
+  } catch (const FileError& error) {
+    ShowMessage(Utf8ToCp932(error.what()), MessageIcon::kError, MessageButtons::kOk, parentWidget());
+    return false;
+  }
+  ShowState();
+  return true;
+}
+
+void TfrmDataGet::ShowState() {
+  const DataGetForm& s = logic_;
+  SetTextIfChanged(lblDownload, Q(s.prgDownload.Text()));
+  SetTextIfChanged(lblRead, Q(s.prgJVRead.Text()));
+  for (auto [bar, state] : {std::pair{prgDownload, &s.prgDownload}, std::pair{prgJVRead, &s.prgJVRead}}) {
+    if (bar->maximum() != state->Max()) bar->setRange(0, state->Max());
+    if (bar->value() != state->Position()) bar->setValue(state->Position());
+  }
+
+  rbtn_usual->setChecked(s.rbtn_usual_checked);
+  rbtn_setup->setChecked(s.rbtn_setup_checked);
+  rbtn_usual->setEnabled(s.rbtn_usual_enabled);
+  rbtn_setup->setEnabled(s.rbtn_setup_enabled);
+  dtp_start_date->setEnabled(s.dtp_start_date_enabled);
+  const QDate date = DateOfYmd(s.start_date);
+  if (dtp_start_date->date() != date) {
+    const QSignalBlocker block(dtp_start_date);
+    dtp_start_date->setDate(date);
+  }
+  mnuLockOff->setEnabled(s.mnuLockOff_enabled);
+  mnuLockOff->setChecked(s.mnuLockOff_checked);
+  btnDataAdd->setEnabled(s.btnDataAdd_enabled);
+  btnCancel->setEnabled(s.btnCancel_enabled);
+  btnClose->setEnabled(s.btnClose_enabled);
+
+  for (int row = 0; row < kStatusRowCount; ++row) {
+    const DataGetRow& r = s.rows[row];
+    SetTextIfChanged(lbl_STS[row], Q(r.status));
+    QPalette palette = lbl_STS[row]->palette();
+    const QColor colour = ColourOf(r.colour);
+    if (palette.color(QPalette::WindowText) != colour) {
+      palette.setColor(QPalette::WindowText, colour);
+      lbl_STS[row]->setPalette(palette);
+    }
+    SetTextIfChanged(lbl_Start[row], Q(r.start));
+    SetTextIfChanged(lbl_End[row], Q(r.end));
+    SetTextIfChanged(lbl_Cnt[row], Q(r.count));
+  }
+
+  if (lstmsg->count() != static_cast<int>(s.lstmsg.size()) ||
+      (lstmsg->count() > 0 && lstmsg->item(lstmsg->count() - 1)->text() != Q(s.lstmsg.back()))) {
+    lstmsg->clear();
+    for (const std::string& line : s.lstmsg) lstmsg->addItem(Q(line));
+  }
+  if (s.lstmsg_scrolled_to_end && lstmsg->count() > 0) lstmsg->scrollToBottom();
+  SetTextIfChanged(stxtRead, Q(s.stxtRead));
+  SetTextIfChanged(stxtExec, Q(s.stxtExec));
+
+  if (s.tmrDownload_running != tmrDownload->isActive()) {
+    if (s.tmrDownload_running) {
+      tmrDownload->start();
+    } else {
+      tmrDownload->stop();
+    }
+  }
+  if (s.tmrBabaUpd_running != tmrBabaUpd->isActive()) {
+    if (s.tmrBabaUpd_running) {
+      tmrBabaUpd->start();
+    } else {
+      tmrBabaUpd->stop();
+    }
+  }
+}
+
+void TfrmDataGet::Pump() {
+  const qint64 now = QDateTime::currentMSecsSinceEpoch();
+  if (last_pump_ms_ >= 0 && now - last_pump_ms_ < kPumpIntervalMs) return;
+  last_pump_ms_ = now;
+  ShowState();
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void TfrmDataGet::btnDataAddClick() {
+  BusyGuard guard(this);
+  if (!guard.entered()) return;
+  last_pump_ms_ = -1;
+  logic_.btnDataAddClick();
+  ShowState();
+}
+
+void TfrmDataGet::btnCancelClick() {
+  logic_.btnCancelClick();
+  ShowState();
+}
+
+void TfrmDataGet::btnCloseClick() {
+  if (logic_.busy) return;
+  done(QDialog::Rejected);
+}
+
+void TfrmDataGet::rbtn_usualClick() {
+  logic_.rbtn_usualClick();
+  ShowState();
+}
+
+void TfrmDataGet::rbtn_setupClick() {
+  logic_.rbtn_setupClick();
+  ShowState();
+}
+
+void TfrmDataGet::mnuLockOffClick() {
+  logic_.mnuLockOffClick();
+  ShowState();
+}
+
+void TfrmDataGet::tmrDownloadTimer() {
+  logic_.tmrDownloadTimer();
+  ShowState();
+}
+
+void TfrmDataGet::tmrBabaUpdTimer() {
+  logic_.tmrBabaUpdTimer();
+  ShowState();
+}
+
+void TfrmDataGet::reject() {
+  // Escape is the close button's key: nothing while a run works.
+  if (logic_.busy || !logic_.btnClose_enabled) return;
+  btnCloseClick();
+}
+
+void TfrmDataGet::closeEvent(QCloseEvent* event) {
+  if (DeferCloseIfBusy(this, event)) return;
+  QDialog::closeEvent(event);
+}
+
+void ShowDataGetDialog(JVLink& jvlink, QWidget* parent) {
+  TfrmDataGet dialog(jvlink, parent);
+  if (!dialog.FormCreate()) return;
+  dialog.exec();
+}
+
+void RegisterDataGetDialog(JVLink& jvlink) {
+  RegisterWindowClass("TfrmDataGet", [&jvlink](QWidget* owner) -> QWidget* {
+    ShowDataGetDialog(jvlink, owner ? owner : frmTop);
+    return nullptr;
+  });
+}
+
+}  // namespace kelto

@@ -1,0 +1,97 @@
+#pragma once
+// TfrmDataGet: the modal download dialog "JRA-VANデータ登録" (menu "JRA-VANからデータ追加(&J)"). Binds
+// DataGetForm (acquire/data_get.h) to its widgets: the download and read rows with their bars, the mode
+// box with the start date, the five status rows, the list of opened specifications, the two texts of the
+// file and record in work, the three buttons, the "セットアップ(&S)" menu and the two timers.
+//
+// The dialog has no title-bar buttons. While a run works it is busy: a close request (the window manager,
+// the main window shutting down) cancels the run, and the dialog closes once the run has returned.
+#include <QDialog>
+#include <QPointer>
+
+#include "acquire/data_get.h"
+
+class QAction;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QTimer;
+
+namespace kelto {
+
+class JVLink;
+
+class TfrmDataGet : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TfrmDataGet(JVLink& jvlink, QWidget* parent = nullptr);
+  ~TfrmDataGet() override;
+
+  // Fills the dialog from the settings file. False when it must not be shown (the error has been shown).
+  bool FormCreate();
+
+  DataGetForm& logic() { return logic_; }
+
+  // Handlers (the controls call them; tests may too).
+  void btnDataAddClick();
+  void btnCancelClick();
+  void btnCloseClick();
+  void rbtn_usualClick();
+  void rbtn_setupClick();
+  void mnuLockOffClick();
+  void tmrDownloadTimer();
+  void tmrBabaUpdTimer();
+
+  // Shows the logic's state in the widgets.
+  void ShowState();
+
+  QLabel* lblDownload = nullptr;
+  QProgressBar* prgDownload = nullptr;
+  QLabel* lblRead = nullptr;
+  QProgressBar* prgJVRead = nullptr;
+  QGroupBox* grpMode = nullptr;
+  QRadioButton* rbtn_usual = nullptr;
+  QRadioButton* rbtn_setup = nullptr;
+  QDateEdit* dtp_start_date = nullptr;
+  // Status rows in run order (蓄積, 繁殖, 競争, 補助, 馬場): status, start, end, count.
+  QLabel* lbl_STS[kStatusRowCount] = {};
+  QLabel* lbl_Start[kStatusRowCount] = {};
+  QLabel* lbl_End[kStatusRowCount] = {};
+  QLabel* lbl_Cnt[kStatusRowCount] = {};
+  QListWidget* lstmsg = nullptr;
+  QLabel* stxtRead = nullptr;
+  QLabel* stxtExec = nullptr;
+  QPushButton* btnDataAdd = nullptr;
+  QPushButton* btnCancel = nullptr;
+  QPushButton* btnClose = nullptr;
+  QAction* mnuLockOff = nullptr;
+  QTimer* tmrDownload = nullptr;
+  QTimer* tmrBabaUpd = nullptr;
+
+ public slots:
+  void reject() override;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildControls();
+  // The run's pump: at most every few milliseconds the widgets are refreshed and events processed.
+  void Pump();
+
+  DataGetForm logic_;
+  qint64 last_pump_ms_ = -1;
+};
+
+// TfrmTop.mnuSetUpClick: creates the dialog, shows it modally when FormCreate succeeds, and releases it.
+void ShowDataGetDialog(JVLink& jvlink, QWidget* parent = nullptr);
+
+// Registers "TfrmDataGet" in the window registry (the main window's "JRA-VANからデータ追加(&J)" opens it).
+void RegisterDataGetDialog(JVLink& jvlink);
+
+}  // namespace kelto
