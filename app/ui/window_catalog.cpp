@@ -2,6 +2,7 @@
 
 #include "acquire/ui/data_get_dialog.h"
 #include "acquire/ui/settings_dialog.h"
+#include "racecard/ui/race_card_window.h"
 #include "racecard/ui/race_list_window.h"
 
 namespace kelto {
@@ -12,6 +13,7 @@ void RegisterProgramWindows(JVLink& jvlink) {
   RegisterSettingsDialog(jvlink);
   RegisterDataGetDialog(jvlink);
   RegisterRaceListWindows();
+  RegisterRaceCardWindow(jvlink);
 }
 
 }  // namespace kelto

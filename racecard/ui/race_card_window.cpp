@@ -1,0 +1,657 @@
+#include "racecard/ui/race_card_window.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTimer>
+
+#include "acquire/settings_file.h"
+#include "platform/fs/files.h"
+#include "platform/jvlink/jvlink.h"
+#include "platform/text/cp932.h"
+#include "platform/text/sj.h"
+#include "platform/ui/busy_window.h"
+#include "platform/ui/fonts.h"
+#include "platform/ui/grid_view.h"
+#include "platform/ui/mdi_frame.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/qt_text.h"
+#include "platform/ui/window_registry.h"
+#include "racecard/race_list.h"
+#include "racecard/ui/race_list_window.h"
+#include "store/race_queries.h"
+#include "store/text_helpers.h"
+#include "store/window_handover.h"
+
+namespace kelto {
+
+using namespace kelto::literals;
+
+namespace {
+
+QPointer<TfrMain> last_created_card;
+
+constexpr int kCardWidth = 985;
+constexpr int kCardHeight = 641;
+constexpr int kRetryMs = 100;  // how soon a card that waits for another card's fill tries again
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& geometry, int pixels = 12, bool bold = false) {
+  auto* label = new QLabel(parent);
+  label->setObjectName(QString::fromLatin1(name));
+  label->setGeometry(geometry);
+  label->setFont(ProgramFont("ＭＳ Ｐゴシック"_sj, pixels, bold));
+  return label;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, std::string_view text, const QRect& geometry) {
+  auto* b = new QPushButton(ToQString(text), parent);
+  b->setObjectName(QString::fromLatin1(name));
+  b->setGeometry(geometry);
+  b->setAutoDefault(false);
+  b->setFocusPolicy(Qt::TabFocus);
+  return b;
+}
+
+QRadioButton* MakeRadio(QWidget* parent, const char* name, std::string_view text, const QRect& geometry) {
+  auto* r = new QRadioButton(ToQString(text), parent);
+  r->setObjectName(QString::fromLatin1(name));
+  r->setGeometry(geometry);
+  return r;
+}
+
+GridView* MakeGrid(QWidget* parent, const char* name, const Grid* grid, const QRect& geometry) {
+  auto* view = new GridView(parent);
+  view->setObjectName(QString::fromLatin1(name));
+  view->SetRowSelect(false);
+  view->setGeometry(geometry);
+  view->SetGrid(grid);
+  return view;
+}
+
+QWidget* MakePage(QTabWidget* tabs, const char* name, std::string_view caption) {
+  auto* page = new QWidget;
+  page->setObjectName(QString::fromLatin1(name));
+  tabs->addTab(page, ToQString(caption));
+  return page;
+}
+
+void SetLabel(QLabel* label, const std::string& text, bool red = false) {
+  label->setText(ToQString(text));
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, red ? QColor(255, 0, 0) : QColor(0, 0, 0));
+  label->setPalette(palette);
+}
+
+// Gives back the race list's picker and grid however a load ends.
+class RaceListPickLock {
+ public:
+  RaceListPickLock() { Set(false); }
+  ~RaceListPickLock() { Set(true); }
+  RaceListPickLock(const RaceListPickLock&) = delete;
+  RaceListPickLock& operator=(const RaceListPickLock&) = delete;
+
+ private:
+  static void Set(bool enable) {
+    if (!RaceListOpen) return;
+    if (TfrRcSel* list = RaceListWindow()) {
+      if (list->stgRcList) list->stgRcList->setEnabled(enable);
+      if (list->dtpRcDate) list->dtpRcDate->setEnabled(enable);
+    }
+  }
+};
+
+void SetExportItems(bool csv_pdf, bool html) {
+  if (!frmTop) return;
+  frmTop->SetMenuItemEnabled("mnuCsvOut", csv_pdf);
+  frmTop->SetMenuItemEnabled("mnuPdfOut", csv_pdf);
+  frmTop->SetMenuItemEnabled("mnuHtmOut", html);
+}
+
+}  // namespace
+
+TfrMain* LastCreatedRaceCard() { return last_created_card.data(); }
+
+TfrMain::TfrMain(JVLink* jvlink, QWidget* parent) : QWidget(parent), jvlink_(jvlink) {
+  setObjectName(QStringLiteral("frMain"));
+  setFont(ProgramFont("ＭＳ Ｐゴシック"_sj, 12));
+  resize(kCardWidth, kCardHeight);
+  BuildControls();
+  progress_.SetBar(prgExec);
+  progress_.BindCancelFlag(&cancel_);
+  SetCancelHandler(this, [this] { cancel_ = true; });
+  last_created_card = this;
+}
+
+TfrMain::~TfrMain() { FormClose(); }
+
+QAbstractButton* TfrMain::RaceVideoButton() { return btnVtr; }
+QAbstractButton* TfrMain::PaddockVideoButton() { return btnPdk; }
+
+// ---- controls -----------------------------------------------------------------------------------------------
+
+void TfrMain::BuildControls() {
+  lbl_RaceNum = MakeLabel(this, "lbl_RaceNum", QRect(8, 2, 80, 22), 18, true);
+  lbl_RaceName = MakeLabel(this, "lbl_RaceName", QRect(92, 2, 380, 22), 18, true);
+  lbl_Cancel = MakeLabel(this, "lbl_Cancel", QRect(476, 2, 70, 22), 18, true);
+  QPalette red = lbl_Cancel->palette();
+  red.setColor(QPalette::WindowText, QColor(255, 0, 0));
+  lbl_Cancel->setPalette(red);
+  lbl_Cancel->hide();
+  lbl_Date = MakeLabel(this, "lbl_Date", QRect(8, 28, 64, 16), 13);
+  lbl_h_time = MakeLabel(this, "lbl_h_time", QRect(76, 28, 50, 16), 13, true);
+  lbl_Crs = MakeLabel(this, "lbl_Crs", QRect(130, 28, 90, 16), 13, true);
+  lbl_WeBa = MakeLabel(this, "lbl_WeBa", QRect(224, 28, 150, 16), 13);
+  lbl_biko = MakeLabel(this, "lbl_biko", QRect(378, 28, 300, 16), 12);
+  lbl_ShName = MakeLabel(this, "lbl_ShName", QRect(0, 0, 10, 10));
+  lbl_ShName->hide();
+  lbl_frmID = MakeLabel(this, "lbl_frmID", QRect(0, 0, 10, 10));
+  lbl_frmID->hide();
+  lbl_Fid = MakeLabel(this, "lbl_Fid", QRect(0, 0, 10, 10));
+  lbl_Fid->hide();
+
+  btnBkw = MakeButton(this, "btnBkw", "↑"_sjv, QRect(552, 1, 26, 22));
+  btnFrw = MakeButton(this, "btnFrw", "↓"_sjv, QRect(580, 1, 26, 22));
+  btnVtr = MakeButton(this, "btnVtr", "VTR", QRect(612, 1, 44, 22));
+  btnPdk = MakeButton(this, "btnPdk", "ﾊﾟﾄﾞｯｸ"_sjv, QRect(658, 1, 52, 22));
+  btnCrsDsp = MakeButton(this, "btnCrsDsp", "ｺｰｽ"_sjv, QRect(712, 1, 44, 22));
+  btnTgtMark = MakeButton(this, "btnTgtMark", "TG馬印"_sjv, QRect(758, 1, 60, 22));
+  btnTgtMark->hide();
+  btnOddsGet = MakeButton(this, "btnOddsGet", "オッズ更新"_sjv, QRect(690, 25, 84, 22));
+  btnResult = MakeButton(this, "btnResult", "レース結果"_sjv, QRect(776, 25, 84, 22));
+  btnClose = MakeButton(this, "btnClose", "閉じる"_sjv, QRect(888, 0, 75, 24));
+
+  pgcMain = new QTabWidget(this);
+  pgcMain->setObjectName(QStringLiteral("pgcMain"));
+  pgcMain->setGeometry(0, 48, 967, 555);
+  tbsMain = MakePage(pgcMain, "tbsMain", "出馬表"_sjv);
+  tbsSub1 = MakePage(pgcMain, "tbsSub1", "血統"_sjv);
+  tbsKyori = MakePage(pgcMain, "tbsKyori", "各成績"_sjv);
+  tbsChokyo = MakePage(pgcMain, "tbsChokyo", "調教映像"_sjv);
+  tbsChange = MakePage(pgcMain, "tbsChange", "変更情報"_sjv);
+  tbsIdx = MakePage(pgcMain, "tbsIdx", "指数"_sjv);
+  tbsOdds = MakePage(pgcMain, "tbsOdds", "オッズ"_sjv);
+  BuildMainPage();
+  BuildSubPages();
+  BuildOddsPage();
+
+  connect(btnFrw, &QPushButton::clicked, this, [this] { btnFrwClick(); });
+  connect(btnBkw, &QPushButton::clicked, this, [this] { btnBkwClick(); });
+  connect(btnClose, &QPushButton::clicked, this, [this] { btnCloseClick(); });
+}
+
+void TfrMain::BuildMainPage() {
+  stgUmaList = MakeGrid(tbsMain, "stgUmaList", &card_.stgUmaList, QRect(0, 0, 808, 498));
+  stgUmaList->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+
+  pgcKaiFuku = new QTabWidget(tbsMain);
+  pgcKaiFuku->setObjectName(QStringLiteral("pgcKaiFuku"));
+  pgcKaiFuku->setTabPosition(QTabWidget::South);
+  pgcKaiFuku->setGeometry(810, 0, 151, 522);
+  tbsKaime = MakePage(pgcKaiFuku, "tbsKaime", "買目"_sjv);
+  tbsFuku = MakePage(pgcKaiFuku, "tbsFuku", "服色"_sjv);
+
+  const struct {
+    QLabel** label;
+    const char* label_name;
+    std::string_view text;
+    GridView** grid;
+    const char* grid_name;
+    const Grid* data;
+  } bets[] = {
+      {&lbl_Umaren, "lbl_Umaren", "馬連"_sjv, &stgUmaren, "stgUmaren", &card_.stgUmaren},
+      {&lbl_Umatan1, "lbl_Umatan1", "馬単(1着)"_sjv, &stgUmatan1, "stgUmatan1", &card_.stgUmatan1},
+      {&lbl_Umatan2, "lbl_Umatan2", "馬単(2着)"_sjv, &stgUmatan2, "stgUmatan2", &card_.stgUmatan2},
+      {&lbl_Renfuku, "lbl_Renfuku", "３連複"_sjv, &stgRenfuku, "stgRenfuku", &card_.stgRenfuku},
+  };
+  int y = 2;
+  for (const auto& b : bets) {
+    *b.label = MakeLabel(tbsKaime, b.label_name, QRect(4, y, 120, 14));
+    (*b.label)->setText(ToQString(b.text));
+    *b.grid = MakeGrid(tbsKaime, b.grid_name, b.data, QRect(4, y + 14, 112, 96));
+    (*b.grid)->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    (*b.grid)->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    y += 112;
+  }
+  GroupBox1 = new QGroupBox(ToQString("予想"_sjv), tbsKaime);
+  GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+  GroupBox1->setGeometry(4, y, 112, 40);
+  rbtnPC = MakeRadio(GroupBox1, "rbtnPC", "PC", QRect(8, 16, 44, 18));
+  rbtnUS = MakeRadio(GroupBox1, "rbtnUS", "US", QRect(58, 16, 44, 18));
+
+  dgrFuku = MakeGrid(tbsFuku, "dgrFuku", nullptr, QRect(4, 4, 136, 440));
+  btnAllUpd = MakeButton(tbsFuku, "btnAllUpd", "一括取得"_sjv, QRect(4, 450, 80, 22));
+
+  lbl_cls3f = MakeLabel(tbsMain, "lbl_cls3f", QRect(4, 504, 110, 16));
+  lbl_ave3f = MakeLabel(tbsMain, "lbl_ave3f", QRect(118, 504, 110, 16));
+  lbl_pos = MakeLabel(tbsMain, "lbl_pos", QRect(232, 504, 110, 16));
+  lbl_pace = MakeLabel(tbsMain, "lbl_pace", QRect(346, 504, 110, 16));
+  prgExec = new QProgressBar(tbsMain);
+  prgExec->setObjectName(QStringLiteral("prgExec"));
+  prgExec->setGeometry(640, 504, 166, 14);
+  prgExec->setTextVisible(false);
+  prgExec->setValue(0);
+}
+
+void TfrMain::BuildSubPages() {
+  stgSubList1 = MakeGrid(tbsSub1, "stgSubList1", &card_.stgSubList1, QRect(0, 0, 961, 526));
+  stgSubList2 = MakeGrid(tbsKyori, "stgSubList2", &card_.stgSubList2, QRect(0, 28, 961, 498));
+  btnGetJkn = MakeButton(tbsKyori, "btnGetJkn", "成績取得"_sjv, QRect(4, 2, 80, 22));
+  prgKyori = new QProgressBar(tbsKyori);
+  prgKyori->setObjectName(QStringLiteral("prgKyori"));
+  prgKyori->setGeometry(92, 6, 200, 14);
+  prgKyori->setTextVisible(false);
+  stgSubList3 = MakeGrid(tbsChokyo, "stgSubList3", &card_.stgSubList3, QRect(0, 28, 961, 498));
+  btnCKGet = MakeButton(tbsChokyo, "btnCKGet", "映像情報取得"_sjv, QRect(4, 2, 100, 22));
+  stgCancel = MakeGrid(tbsChange, "stgCancel", &card_.stgCancel, QRect(0, 0, 320, 526));
+  stgChange = MakeGrid(tbsChange, "stgChange", &card_.stgChange, QRect(324, 0, 400, 526));
+  rdbAllCrs = MakeRadio(tbsIdx, "rdbAllCrs", "全ての馬場"_sjv, QRect(4, 4, 90, 18));
+  rdbTgtCrs = MakeRadio(tbsIdx, "rdbTgtCrs", "当該馬場"_sjv, QRect(100, 4, 90, 18));
+  stgIdxList = MakeGrid(tbsIdx, "stgIdxList", &card_.stgIdxList, QRect(0, 28, 961, 498));
+}
+
+void TfrMain::BuildOddsPage() {
+  GroupBox2 = new QGroupBox(ToQString("種類"_sjv), tbsOdds);
+  GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
+  GroupBox2->setGeometry(8, 4, 480, 44);
+  rdbTanfuku = MakeRadio(GroupBox2, "rdbTanfuku", "単複枠"_sjv, QRect(8, 18, 70, 18));
+  rdbUmaren = MakeRadio(GroupBox2, "rdbUmaren", "馬連"_sjv, QRect(80, 18, 60, 18));
+  rdbUmatan = MakeRadio(GroupBox2, "rdbUmatan", "馬単"_sjv, QRect(142, 18, 60, 18));
+  rdbWide = MakeRadio(GroupBox2, "rdbWide", "ワイド"_sjv, QRect(204, 18, 64, 18));
+  rdbRenhuku = MakeRadio(GroupBox2, "rdbRenhuku", "３連複"_sjv, QRect(270, 18, 64, 18));
+  rdbRentan = MakeRadio(GroupBox2, "rdbRentan", "３連単"_sjv, QRect(336, 18, 64, 18));
+  rdbTanfuku->setChecked(true);
+  cboTarget = new QComboBox(tbsOdds);
+  cboTarget->setObjectName(QStringLiteral("cboTarget"));
+  cboTarget->setGeometry(500, 20, 200, 22);
+  cboTarget->setFont(FixedPitchFont(12));
+  stgTanfuku = MakeGrid(tbsOdds, "stgTanfuku", &card_.stgTanfuku, QRect(8, 56, 483, 420));
+  stgWakuren = MakeGrid(tbsOdds, "stgWakuren", &card_.stgWakuren, QRect(502, 56, 413, 195));
+  stgOddsList = MakeGrid(tbsOdds, "stgOddsList", &card_.stgOddsList, QRect(8, 56, 942, 420));
+  stgOddsList->hide();
+  Label8 = MakeLabel(tbsOdds, "Label8", QRect(8, 496, 80, 12));
+  Label8->setText(ToQString("オッズ発表日時"_sjv));
+  stxtOddsDate = MakeLabel(tbsOdds, "stxtOddsDate", QRect(96, 496, 145, 17), 12, true);
+  stxtKumi = MakeLabel(tbsOdds, "stxtKumi", QRect(472, 496, 473, 17));
+}
+
+void TfrMain::ConnectActivation() {
+  QMdiSubWindow* sub = SubWindowOf(this);
+  if (!sub) return;
+  connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
+    const bool was = before & Qt::WindowActive;
+    const bool is = now & Qt::WindowActive;
+    if (is && !was) FormActivate();
+    else if (was && !is) FormDeactivate();
+  });
+}
+
+// ---- showing the card's data --------------------------------------------------------------------------
+
+void TfrMain::ShowHeader() {
+  SetLabel(lbl_Date, card_.lbl_Date);
+  SetLabel(lbl_RaceNum, card_.lbl_RaceNum);
+  SetLabel(lbl_h_time, card_.lbl_h_time, card_.start_time_changed);
+  SetLabel(lbl_Crs, card_.lbl_Crs, card_.course_changed);
+  SetLabel(lbl_WeBa, card_.lbl_WeBa);
+  SetLabel(lbl_RaceName, card_.lbl_RaceName);
+  SetLabel(lbl_biko, card_.lbl_biko);
+  SetLabel(lbl_ShName, card_.lbl_ShName);
+  lbl_Cancel->setText(ToQString(card_.lbl_Cancel));
+  lbl_Cancel->setVisible(card_.cancel_shown);
+  SetLabel(lbl_cls3f, card_.lbl_cls3f);
+  SetLabel(lbl_ave3f, card_.lbl_ave3f);
+  SetLabel(lbl_pos, card_.lbl_pos);
+  SetLabel(lbl_pace, card_.lbl_pace);
+}
+
+void TfrMain::ShowGrids() {
+  for (GridView* view : {stgUmaList, stgUmaren, stgUmatan1, stgUmatan2, stgRenfuku, stgSubList1, stgSubList2,
+                         stgSubList3, stgIdxList, stgCancel, stgChange, stgTanfuku, stgWakuren, stgOddsList})
+    view->Refresh();
+}
+
+void TfrMain::SetOddsTabVisible(bool visible) {
+  for (QWidget* w : std::initializer_list<QWidget*>{lbl_ave3f, Label8, stgTanfuku, stgWakuren, GroupBox2, rdbTanfuku,
+                                                    rdbUmaren, rdbUmatan, rdbWide, rdbRenhuku, rdbRentan, cboTarget,
+                                                    stxtOddsDate, stxtKumi})
+    w->setVisible(visible);
+  // The matrix of the other kinds shows only while one of them is chosen.
+  stgOddsList->setVisible(visible && !rdbTanfuku->isChecked());
+}
+
+void TfrMain::ApplyLoadedButtons() {
+  btnCrsDsp->setEnabled(card_.crs_button_enabled);
+  btnVtr->setEnabled(card_.vtr_button_enabled);
+  btnPdk->setEnabled(card_.pdk_button_enabled);
+  if (card_.result_font != ResultButtonFont::kUnchanged) {
+    QFont f = btnResult->font();
+    f.setBold(card_.result_font == ResultButtonFont::kBold);
+    btnResult->setFont(f);
+  }
+  btnTgtMark->setVisible(card_.tgt_mark_visible);
+  btnTgtMark->setEnabled(card_.tgt_mark_enabled);
+}
+
+// ---- creation -----------------------------------------------------------------------------------------------
+
+void TfrMain::FormCreate() {
+  IndexScopeArmed = false;
+  ++OpenCardCount;
+  ++WindowCounter;
+  SetWindowTag(this, WindowCounter);
+  lbl_frmID->setText(QString::number(WindowCounter));
+  lbl_Fid->setText(QString::number(WindowCounter));
+  card_.special = CardFromSpecialEntries;
+  ConnectActivation();
+
+  pgcMain->setCurrentWidget(tbsMain);
+  if (jvlink_) JVLinkVersion = jvlink_->LinkVersion();
+  const int version = JVLinkVersionNumber();
+  btnCrsDsp->setEnabled(version >= 320);
+  btnVtr->setEnabled(version >= 240 && VideoEnabled);
+  btnCKGet->setEnabled(version >= 240 && VideoEnabled);
+  btnPdk->setEnabled(version >= 430 && VideoEnabled);
+  btnOddsGet->setEnabled(false);
+  btnResult->setEnabled(false);
+
+  MarkSwitchResetsGrids = false;
+  rbtnPC->setChecked(true);
+  MarkSwitchResetsGrids = true;
+
+  SetupRunnerGrid(card_);
+  stgUmaList->Refresh();
+
+  auto finish = [this] {
+    const std::string caption = WindowCaption(this);
+    ApplyTargetButtonRule(card_, caption);
+    btnTgtMark->setVisible(card_.tgt_mark_visible);
+    SetupSubGrids(card_);
+    ShowGrids();
+    IndexScopeArmed = false;
+    rdbAllCrs->setChecked(true);
+    IndexScopeArmed = true;
+    if (CardFromLocalSearch) {
+      tbsOdds->setEnabled(false);
+      stgSubList3->hide();
+      btnCKGet->hide();
+    } else if (card_.special) {
+      btnOddsGet->setEnabled(false);
+      btnResult->setEnabled(false);
+    } else {
+      tbsOdds->setEnabled(true);
+    }
+    // A card shown before its creation ran is the active one already: publish it now.
+    if (QMdiSubWindow* sub = SubWindowOf(this); sub && sub->mdiArea() && sub->mdiArea()->activeSubWindow() == sub)
+      FormActivate();
+  };
+
+  if (CardFromLocalSearch) {
+    btnBkw->setEnabled(false);
+    btnFrw->setEnabled(false);
+    pgcKaiFuku->setCurrentWidget(tbsFuku);
+    finish();
+    return;
+  }
+  ReloadRaceWithLock([this, finish] {
+    const std::string caption = RaceCardCaption(card_);
+    if (card_.special) {
+      btnBkw->setEnabled(false);
+      btnFrw->setEnabled(false);
+      pgcKaiFuku->setCurrentWidget(tbsFuku);
+    } else {
+      const int jyo = StrToIntDef(TrimSpaces(GetCardRaceKey().jyo_cd), 0);
+      pgcKaiFuku->setCurrentWidget(jyo < 11 ? tbsKaime : tbsFuku);
+    }
+    SetWindowCaption(this, caption);
+    AddWindowMenuItem(this);
+    finish();
+  });
+}
+
+// ---- loading ------------------------------------------------------------------------------------------------
+
+bool TfrMain::RunLoad(const CardRaceKey& key) {
+  cancel_ = false;
+  progress_.ResetCancel();
+  bool completed = false;
+  try {
+    completed = kelto::LoadRace(card_, key, progress_, jvlink_).completed;
+  } catch (const FileError& e) {
+    ShowHeader();
+    ShowGrids();
+    ShowMessage(Utf8ToCp932(e.what()), MessageIcon::kError, MessageButtons::kOk, this);
+  }
+  ShowHeader();
+  ShowGrids();
+  SetOddsTabVisible(card_.odds_tab_visible);
+  ApplyLoadedButtons();
+  const bool has_date = !TrimSpaces(card_.lbl_Date).empty();
+  if (frmTop) {
+    frmTop->SetMenuItemEnabled("mnuCsvOut", has_date);
+    frmTop->SetMenuItemEnabled("mnuPdfOut", has_date);
+  }
+  IndexScopeArmed = false;
+  rdbAllCrs->setChecked(true);
+  IndexScopeArmed = true;
+  return completed;
+}
+
+bool TfrMain::LoadRace() {
+  if (load_pending_ || RaceCardFillBusy()) return false;
+  BusyGuard busy(this);
+  if (!busy.entered()) return false;
+  return RunLoad(ResolveLoadKey(card_));
+}
+
+void TfrMain::ReloadRaceWithLock(std::function<void()> after) {
+  if (load_pending_ || IsWindowBusy(this)) return;
+  // The hand-over variables are read now: they may change before a waiting load gets its turn.
+  const CardRaceKey key = ResolveLoadKey(card_);
+  ClearRaceHeader(card_);
+  ShowHeader();
+  prgExec->setValue(0);
+  RunLockedLoad(key, std::move(after));
+}
+
+void TfrMain::RunLockedLoad(const CardRaceKey& key, std::function<void()> after) {
+  load_pending_ = true;
+  if (RaceCardFillBusy()) {
+    // Another card fills the shared runner table: try again once its load has returned.
+    QTimer::singleShot(kRetryMs, this, [this, key, after = std::move(after)]() mutable {
+      load_pending_ = false;
+      RunLockedLoad(key, std::move(after));
+    });
+    return;
+  }
+  bool completed = false;
+  {
+    BusyGuard busy(this);
+    RaceListPickLock pick_lock;
+    stgUmaList->setEnabled(false);
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             stgUmaList, stgUmaren, stgUmatan1, stgUmatan2, stgRenfuku, lbl_Umaren, lbl_Umatan1, lbl_Umatan2,
+             lbl_Renfuku, rbtnPC, rbtnUS, GroupBox1, pgcKaiFuku, dgrFuku, btnAllUpd, stgSubList1, stgSubList2,
+             stgSubList3, stgIdxList})
+      w->hide();
+    progress_.Pump();
+    btnOddsGet->setEnabled(false);
+    btnResult->setEnabled(false);
+    btnVtr->setEnabled(false);
+
+    completed = RunLoad(key);
+  }
+  // The grid and the race list come back whether the load completed, failed or was cancelled.
+  stgUmaList->setEnabled(true);
+  stgUmaList->show();
+  btnResult->setEnabled(true);
+  for (QWidget* w : std::initializer_list<QWidget*>{pgcKaiFuku, dgrFuku, btnAllUpd, stgSubList1, stgSubList2,
+                                                    stgSubList3, stgIdxList})
+    w->show();
+  if (Copy(card_.lbl_h_time, 1, 2) != "--") {
+    for (QWidget* w : std::initializer_list<QWidget*>{stgUmaren, stgUmatan1, stgUmatan2, stgRenfuku, lbl_Umaren,
+                                                      lbl_Umatan1, lbl_Umatan2, lbl_Renfuku, rbtnPC, rbtnUS,
+                                                      GroupBox1})
+      w->show();
+  } else if (frmTop) {
+    frmTop->SetMenuItemEnabled("mnuPdfOut", false);
+  }
+  try {
+    const CardRaceKey race = GetCardRaceKey();
+    const std::string data_kubun = GetRaceDataKubun(race.year, race.month_day, race.jyo_cd, race.race_num);
+    const CardButtons buttons = CardButtonsForRace(UpdateMode, race.jyo_cd, data_kubun,
+                                                   GetOddsFinalMark(race.year, race.month_day, race.jyo_cd,
+                                                                    race.race_num));
+    btnOddsGet->setEnabled(buttons.odds_get);
+    btnResult->setEnabled(buttons.result);
+    card_.cancel_shown = data_kubun == "9";
+    card_.lbl_Cancel = card_.cancel_shown ? "<中止>"_sj : std::string();
+  } catch (const FileError& e) {
+    ShowMessage(Utf8ToCp932(e.what()), MessageIcon::kError, MessageButtons::kOk, this);
+  }
+  ShowHeader();
+  ShowGrids();
+  load_pending_ = false;
+  // A card that is being closed does nothing more: it closes as soon as this handler has returned.
+  if (cancel_) return;
+  (void)completed;
+  if (after) after();
+}
+
+// ---- next and previous race ---------------------------------------------------------------------------------
+
+void TfrMain::btnFrwClick() { MoveToAdjacentRace(true); }
+void TfrMain::btnBkwClick() { MoveToAdjacentRace(false); }
+
+void TfrMain::MoveToAdjacentRace(bool next) {
+  if (load_pending_ || IsWindowBusy(this)) return;
+  const int tag = StrToIntDef(FromQString(lbl_Fid->text()), -1);
+  const CardRaceKey race = GetCardRaceKey();
+  std::string adjacent;
+  try {
+    adjacent = GetAdjacentRaceKey(race.year, race.month_day, race.jyo_cd, race.race_num, next, true);
+  } catch (const FileError& e) {
+    ShowMessage(Utf8ToCp932(e.what()), MessageIcon::kError, MessageButtons::kOk, this);
+    return;
+  }
+  if (adjacent.empty()) return;
+  btnBkw->setEnabled(false);
+  btnFrw->setEnabled(false);
+  btnGetJkn->setEnabled(false);
+  CardFromRaceList = false;
+  CardFromSpecialEntries = false;
+  GotoCardDate = Copy(adjacent, 1, 8);
+  GotoCardJyoCD = Copy(adjacent, 9, 2);
+  GotoCardRaceNum = Copy(adjacent, 11, 2);
+  Grid& g = card_.stgUmaList;
+  for (int r = g.fixed_rows; r < g.row_count(); ++r)
+    for (int c = 0; c < g.col_count(); ++c) g.SetCell(c, r, "");
+  stgUmaList->Refresh();
+  rdbTanfuku->setChecked(true);
+
+  ReloadRaceWithLock([this, tag] {
+    const std::string caption = RaceCardCaption(card_);
+    SetWindowCaption(this, caption);
+    RenameWindowMenuItem(tag, caption);
+    Grid& list2 = card_.stgSubList2;
+    for (int r = 1; r < list2.row_count(); ++r)
+      for (int c = 13; c <= 19; ++c) list2.SetCell(c, r, "");
+    prgKyori->setValue(0);
+    Grid& list3 = card_.stgSubList3;
+    for (int r = 1; r < list3.row_count(); ++r)
+      for (int c = 19; c <= 21; ++c) list3.SetCell(c, r, "");
+    stgSubList2->Refresh();
+    stgSubList3->Refresh();
+    btnBkw->setEnabled(true);
+    btnFrw->setEnabled(true);
+    btnGetJkn->setEnabled(true);
+  });
+}
+
+// ---- activation and closing -------------------------------------------------------------------------------
+
+void TfrMain::FormActivate() {
+  ActiveCard.stgUmaList = &card_.stgUmaList;
+  ActiveCard.lbl_Date = &card_.lbl_Date;
+  ActiveCard.lbl_RaceNum = &card_.lbl_RaceNum;
+  ActiveCard.lbl_RaceName = &card_.lbl_RaceName;
+  ActiveCard.lbl_h_time = &card_.lbl_h_time;
+  ActiveCard.lbl_Crs = &card_.lbl_Crs;
+  ActiveCard.lbl_biko = &card_.lbl_biko;
+  ActiveCard.lbl_cls3f = &card_.lbl_cls3f;
+  ActiveCard.lbl_ave3f = &card_.lbl_ave3f;
+  ActiveCard.lbl_pos = &card_.lbl_pos;
+  ActiveCard.lbl_pace = &card_.lbl_pace;
+  SetExportItems(true, true);
+}
+
+void TfrMain::FormDeactivate() {
+  // Another card may have published itself already: only this card's entry is withdrawn.
+  if (ActiveCard.stgUmaList != &card_.stgUmaList) return;
+  ActiveCard = ActiveCardRefs{};
+  SetExportItems(false, false);
+}
+
+void TfrMain::btnCloseClick() { CloseWindow(this); }
+
+void TfrMain::closeEvent(QCloseEvent* event) {
+  if (DeferCloseIfBusy(this, event)) return;
+  if (load_pending_) {
+    // A load waiting for its turn is dropped with the window.
+    load_pending_ = false;
+  }
+  for (Grid* g : {&card_.stgUmaList, &card_.stgSubList1, &card_.stgSubList2, &card_.stgSubList3,
+                  &card_.stgUmaren, &card_.stgUmatan1, &card_.stgUmatan2, &card_.stgTanfuku, &card_.stgWakuren,
+                  &card_.stgOddsList, &card_.stg_Kumi, &card_.stg_Kumi2})
+    for (int r = 0; r < g->row_count(); ++r)
+      for (int c = 0; c < g->col_count(); ++c) g->SetCell(c, r, "");
+  EnableUIByCaption("", true);
+  event->accept();
+  FormClose();
+}
+
+void TfrMain::FormClose() {
+  if (closed_) return;
+  closed_ = true;
+  FormDeactivate();
+  if (last_created_card == this) last_created_card = nullptr;
+  if (OpenCardCount > 0) --OpenCardCount;
+  if (OpenCardCount <= 0) {
+    OpenCardCount = 0;
+    if (frmTop) {
+      frmTop->SetMenuItemEnabled("mnuCsvOut", false);
+      frmTop->SetMenuItemEnabled("mnuPdfOut", false);
+    }
+  }
+}
+
+// ---- registration -------------------------------------------------------------------------------------------
+
+void RegisterRaceCardWindow(JVLink* jvlink) {
+  RegisterWindowClass(std::string(kRaceCardFormName), [jvlink](QWidget* owner) -> QWidget* {
+    auto* card = new TfrMain(jvlink);
+    if (QMdiSubWindow* sub = CreateMdiChild(card, "frMain")) {
+      sub->setGeometry(5, 5, kCardWidth, kCardHeight);
+      sub->show();
+    } else {
+      card->setAttribute(Qt::WA_DeleteOnClose);
+      card->move(5, 5);
+      card->show();
+    }
+    if (owner) SetWindowOwner(card, owner);
+    QPointer<TfrMain> alive(card);
+    card->FormCreate();
+    return alive.data();
+  });
+}
+
+void RegisterRaceCardWindow(JVLink& jvlink) { RegisterRaceCardWindow(&jvlink); }
+
+}  // namespace kelto

@@ -1,0 +1,193 @@
+#pragma once
+// TfrMain: the race card, one MDI child per race ("出馬表 - 2023.05.28 東京11R ..."). Binds RaceCard
+// (racecard/race_card.h) to its widgets: the header labels and buttons, the page 出馬表 with the runner
+// grid, the bets / silks panel beside it and the pace labels under it, and the pages 血統, 各成績, 調教映像,
+// 変更情報, 指数 and オッズ (their contents come from their own fills).
+//
+// Opened through the registry name "frmMain" after the hand-over variables are set (the race list's row,
+// OpenCardByKey, GotoCardDate); the window itself is named "frMain". While a card loads it is busy
+// (platform/ui/busy_window.h): a close request cancels the load and the card closes once the load has
+// returned; ↑, ↓ and a second load are ignored meanwhile. Only one card fills the shared runner table at
+// a time: a card whose load would overlap another card's waits for it. A missing RA, TK or SE file stops
+// the load with a message; the race list's picker and grid and the card's grid are given back whatever
+// happens.
+//
+// While a card is active its grid and header labels are published in ActiveCard and the three export
+// items of the main menu are enabled; deactivating the card, or closing it, withdraws them.
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <string>
+
+#include "platform/ui/progress.h"
+#include "platform/ui/race_video_target.h"
+#include "racecard/race_card.h"
+
+class QAbstractButton;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+
+namespace kelto {
+
+class GridView;
+class JVLink;
+
+class TfrMain : public QWidget, public RaceVideoPollTarget {
+  Q_OBJECT
+
+ public:
+  // `jvlink` may be null (no video buttons then).
+  explicit TfrMain(JVLink* jvlink, QWidget* parent = nullptr);
+  ~TfrMain() override;
+
+  // Creation, once the window sits in its frame: numbers the window, sets up its grids, loads the race the
+  // hand-over variables name, then sets the caption and adds the window to the 表示 menu.
+  void FormCreate();
+
+  RaceCard& card() { return card_; }
+  const RaceCard& card() const { return card_; }
+
+  // Reloads the card's own race (callers clear CardFromRaceList / CardFromSpecialEntries first). False
+  // when the card is busy, another card fills the shared table, the load was cancelled or failed.
+  bool LoadRace();
+  // The load with the card hidden and the race list's picker and grid disabled; `after` runs once the load
+  // has returned (at once, or later when another card's fill had to be waited for).
+  void ReloadRaceWithLock(std::function<void()> after = {});
+  // The race the card shows.
+  CardRaceKey GetCardRaceKey() const { return kelto::GetCardRaceKey(card_); }
+
+  // Handlers.
+  void btnFrwClick();  // ↓ the next race of the day
+  void btnBkwClick();  // ↑ the previous race of the day
+  void btnCloseClick();
+  void FormActivate();
+  void FormDeactivate();
+
+  // True while a load runs or waits for its turn.
+  bool LoadPending() const { return load_pending_; }
+
+  // RaceVideoPollTarget.
+  std::string PollDateLabel() const override { return card_.lbl_Date; }
+  std::string PollRaceLabel() const override { return card_.lbl_RaceNum; }
+  std::string PollStartTimeLabel() const override { return card_.lbl_h_time; }
+  QAbstractButton* RaceVideoButton() override;
+  QAbstractButton* PaddockVideoButton() override;
+
+  // ---- controls ----
+  QLabel* lbl_Date = nullptr;
+  QLabel* lbl_RaceNum = nullptr;
+  QLabel* lbl_h_time = nullptr;
+  QLabel* lbl_Crs = nullptr;
+  QLabel* lbl_WeBa = nullptr;
+  QLabel* lbl_RaceName = nullptr;
+  QLabel* lbl_biko = nullptr;
+  QLabel* lbl_ShName = nullptr;
+  QLabel* lbl_Cancel = nullptr;
+  QLabel* lbl_cls3f = nullptr;
+  QLabel* lbl_ave3f = nullptr;
+  QLabel* lbl_pos = nullptr;
+  QLabel* lbl_pace = nullptr;
+  QLabel* lbl_frmID = nullptr;
+  QLabel* lbl_Fid = nullptr;
+  QProgressBar* prgExec = nullptr;
+  QTabWidget* pgcMain = nullptr;
+  QWidget* tbsMain = nullptr;
+  QWidget* tbsSub1 = nullptr;
+  QWidget* tbsKyori = nullptr;
+  QWidget* tbsChokyo = nullptr;
+  QWidget* tbsChange = nullptr;
+  QWidget* tbsIdx = nullptr;
+  QWidget* tbsOdds = nullptr;
+  GridView* stgUmaList = nullptr;
+  QTabWidget* pgcKaiFuku = nullptr;
+  QWidget* tbsKaime = nullptr;
+  QWidget* tbsFuku = nullptr;
+  GridView* stgUmaren = nullptr;
+  GridView* stgUmatan1 = nullptr;
+  GridView* stgUmatan2 = nullptr;
+  GridView* stgRenfuku = nullptr;
+  QLabel* lbl_Umaren = nullptr;
+  QLabel* lbl_Umatan1 = nullptr;
+  QLabel* lbl_Umatan2 = nullptr;
+  QLabel* lbl_Renfuku = nullptr;
+  QGroupBox* GroupBox1 = nullptr;
+  QRadioButton* rbtnPC = nullptr;
+  QRadioButton* rbtnUS = nullptr;
+  GridView* dgrFuku = nullptr;
+  QPushButton* btnAllUpd = nullptr;
+  GridView* stgSubList1 = nullptr;
+  GridView* stgSubList2 = nullptr;
+  GridView* stgSubList3 = nullptr;
+  GridView* stgIdxList = nullptr;
+  GridView* stgCancel = nullptr;
+  GridView* stgChange = nullptr;
+  QProgressBar* prgKyori = nullptr;
+  QRadioButton* rdbAllCrs = nullptr;
+  QRadioButton* rdbTgtCrs = nullptr;
+  QGroupBox* GroupBox2 = nullptr;
+  QRadioButton* rdbTanfuku = nullptr;
+  QRadioButton* rdbUmaren = nullptr;
+  QRadioButton* rdbUmatan = nullptr;
+  QRadioButton* rdbWide = nullptr;
+  QRadioButton* rdbRenhuku = nullptr;
+  QRadioButton* rdbRentan = nullptr;
+  QComboBox* cboTarget = nullptr;
+  GridView* stgTanfuku = nullptr;
+  GridView* stgWakuren = nullptr;
+  GridView* stgOddsList = nullptr;
+  QLabel* Label8 = nullptr;
+  QLabel* stxtOddsDate = nullptr;
+  QLabel* stxtKumi = nullptr;
+  QPushButton* btnVtr = nullptr;
+  QPushButton* btnPdk = nullptr;
+  QPushButton* btnCrsDsp = nullptr;
+  QPushButton* btnCKGet = nullptr;
+  QPushButton* btnOddsGet = nullptr;
+  QPushButton* btnResult = nullptr;
+  QPushButton* btnBkw = nullptr;
+  QPushButton* btnFrw = nullptr;
+  QPushButton* btnGetJkn = nullptr;
+  QPushButton* btnTgtMark = nullptr;
+  QPushButton* btnClose = nullptr;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildControls();
+  void BuildMainPage();
+  void BuildSubPages();
+  void BuildOddsPage();
+  void ConnectActivation();
+  void ShowHeader();
+  void ShowGrids();
+  void SetOddsTabVisible(bool visible);
+  void ApplyLoadedButtons();
+  // One load of `key` with its window duties (messages, menu items); false when it did not complete.
+  bool RunLoad(const CardRaceKey& key);
+  void RunLockedLoad(const CardRaceKey& key, std::function<void()> after);
+  void MoveToAdjacentRace(bool next);
+  void FormClose();
+
+  RaceCard card_;
+  JVLink* jvlink_;
+  QtProgress progress_;
+  bool cancel_ = false;        // set by a close request while loading
+  bool load_pending_ = false;  // a locked load runs or waits for its turn
+  bool closed_ = false;        // FormClose has run
+};
+
+// The card created last (frMain); nullptr when it has been closed.
+TfrMain* LastCreatedRaceCard();
+
+// Registers the race card under "frmMain" (kRaceCardFormName): the opener creates the card in the main
+// window's area (a top-level window without one) with `owner` as its owner and runs FormCreate.
+void RegisterRaceCardWindow(JVLink& jvlink);
+void RegisterRaceCardWindow(JVLink* jvlink);
+
+}  // namespace kelto
