@@ -288,6 +288,7 @@ std::vector<std::string> SplitPastRunRow(std::string_view row) {
   const std::size_t n = row.size();
   while (true) {
     std::string item;
+    while (i < n && static_cast<unsigned char>(row[i]) <= 0x20) ++i;  // blanks before an item
     if (i < n && row[i] == '"') {
       ++i;
       while (i < n) {

@@ -167,8 +167,8 @@ std::vector<std::string> PastRunRowItems(const PastRunToday& today, const PastRu
 std::string JoinPastRunRow(const std::vector<std::string>& items);
 // The row of a horse without a race index: 32 commas.
 std::string EmptyPastRunRow();
-// Splits a row back into its items (comma text: a quoted item keeps its blanks, "" inside quotes is one
-// quote, an unquoted item is trimmed). 32 bare commas give 33 empty items; "" gives none.
+// Splits a row back into its items (comma text: a quoted item keeps the blanks inside its quotes, "" inside
+// quotes is one quote, an unquoted item is trimmed). 32 bare commas give 33 empty items; "" gives none.
 std::vector<std::string> SplitPastRunRow(std::string_view row);
 
 // ---- past-run cells of the race card ----------------------------------------------------------------------
