@@ -1,0 +1,248 @@
+#include "figures/predict_stored_race.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "figures/compute_options.h"
+#include "figures/evaluation_sources.h"
+#include "figures/race_evaluation.h"
+#include "figures/runner_table.h"
+#include "platform/text/sj.h"
+#include "store/folders.h"
+#include "store/store_paths.h"
+
+namespace kelto {
+namespace {
+
+using namespace kelto::literals;
+namespace fs = std::filesystem;
+
+// One runner line of the store, its fields at the line positions written here.
+struct SeRunner {
+  std::string umaban;
+  std::string odds = "0050";
+  std::string ijyo = "0";
+  std::string ninki = "01";
+  std::string sex = "1";
+  std::string barei = "2";
+  std::string futan = "550";
+  std::string user_mark;
+  std::string race_num = "05";
+};
+
+SeRunner R(std::string umaban, std::string odds = "0050", std::string ijyo = "0", std::string ninki = "01",
+           std::string sex = "1", std::string barei = "2", std::string futan = "550", std::string user_mark = "") {
+  SeRunner r;
+  r.umaban = std::move(umaban);
+  r.odds = std::move(odds);
+  r.ijyo = std::move(ijyo);
+  r.ninki = std::move(ninki);
+  r.sex = std::move(sex);
+  r.barei = std::move(barei);
+  r.futan = std::move(futan);
+  r.user_mark = std::move(user_mark);
+  return r;
+}
+
+void Put(std::string& line, int position, const std::string& text) {
+  line.replace(static_cast<std::size_t>(position - 1), text.size(), text);
+}
+
+std::string SeLine(const SeRunner& r, const std::string& jyo, const std::string& jyoken = "701") {
+  std::string line(564, ' ');
+  line += "\r\n";
+  Put(line, 1, "7");                 // DataKubun
+  Put(line, 10, "2024");             // Year
+  Put(line, 14, "0602");             // MonthDay
+  Put(line, 18, jyo);                // JyoCD
+  Put(line, 20, "03");               // Kaiji
+  Put(line, 22, "02");               // Nichiji
+  Put(line, 24, r.race_num);         // RaceNum
+  Put(line, 27, r.umaban);           // Umaban
+  Put(line, 29, "20220000" + r.umaban);  // KettoNum
+  Put(line, 77, r.sex);              // SexCD
+  Put(line, 81, r.barei);            // Barei
+  Put(line, 83, "1");                // TozaiCD
+  Put(line, 84, "01001");            // ChokyosiCode
+  Put(line, 287, r.futan);           // Futan
+  Put(line, 295, "00" + r.umaban + "1");  // KisyuCode
+  Put(line, 323, "480");             // BaTaijyu
+  Put(line, 330, r.ijyo);            // IJyoCD
+  Put(line, 358, r.odds);            // Odds
+  Put(line, 362, r.ninki);           // Ninki
+  Put(line, 536, "17");              // TrackCD
+  Put(line, 538, "1600");            // Kyori
+  Put(line, 542, "12");              // SyubetuCD
+  Put(line, 544, jyoken);            // JyokenCD5
+  Put(line, 563, r.user_mark);       // UserYoso
+  return line;
+}
+
+class PredictStoredRaceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    root_ = fs::temp_directory_path() / ("kelto_predict_" + std::to_string(::getpid()) + "_" + info->name());
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+    SetFolders(root_.string() + "/");
+    CreateDataTree();
+    ResetRunnerTables();
+    ResetComputeSettings();
+    ResetEvaluationSources();
+    ResetPaceTexts();
+  }
+  void TearDown() override {
+    ResetRunnerTables();
+    ResetComputeSettings();
+    ResetPaceTexts();
+    ResetFolders();
+    fs::remove_all(root_);
+  }
+
+  static void WriteDay(const std::string& jyo, const std::vector<std::string>& lines) {
+    const std::string path = SeFilePath("2024", "0602", jyo);
+    ASSERT_FALSE(path.empty());
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream out(path, std::ios::binary);
+    for (const std::string& line : lines) out << line;
+  }
+  void WriteSettings(const std::string& text) { std::ofstream(root_ / "kelto2.ini", std::ios::binary) << text; }
+
+  static void Predict(const std::string& form, const std::string& jyo, const std::string& jyoken = "701") {
+    PredictRaceFromStore(form, "2024", "0602", jyo, "05", "芝1600外"_sj, "良"_sj, jyoken, "", "2", "12", "000",
+                         "");
+  }
+
+  fs::path root_;
+};
+
+TEST(StoredRunnerTexts, OddsAndWeightTexts) {
+  struct OddsCase {
+    const char* odds;
+    const char* ijyo;
+    std::string text;
+  } odds_cases[] = {
+      {"0123", "0", "12.3"},      {"0015", "0", "1.5"},       {"9999", "0", "999.9"}, {"0000", "0", ""},
+      {"----", "0", "取消"_sj},   {"----", "", "取消"_sj},    {"0123", "1", "取消"_sj}, {"0123", "2", "除外"_sj},
+      {"0000", "3", "除外"_sj},   {"0123", "4", "12.3"},      {"    ", "0", ""},       {"abcd", "0", ""},
+  };
+  for (const OddsCase& c : odds_cases) EXPECT_EQ(StoredOddsText(c.odds, c.ijyo), c.text) << c.odds << " " << c.ijyo;
+
+  struct FutanCase {
+    const char* futan;
+    const char* kg;
+  } futan_cases[] = {{"575", "57.5"}, {"550", "55"}, {"540", "54"}, {"5", "0.5"}, {"", "0"}, {"x50", "0"}};
+  for (const FutanCase& c : futan_cases) EXPECT_EQ(FutanKgText(c.futan), c.kg) << c.futan;
+}
+
+TEST_F(PredictStoredRaceTest, FillsTheSetInHorseNumberOrderAndMarksFiveRunners) {
+  SeRunner other_race = R("01");
+  other_race.race_num = "06";
+  SeRunner no_number = R("00");
+  WriteDay("05", {SeLine(R("03", "0123", "0", "03", "2", "3", "575", "A "), "05"), SeLine(other_race, "05"),
+                  SeLine(R("01", "----", "0", "  ", "1", "2"), "05"), SeLine(no_number, "05"),
+                  SeLine(R("05", "0000", "0", "05", " ", " "), "05"), SeLine(R("02", "9999", "2", "02"), "05"),
+                  SeLine(R("04", "0035", "0", "04"), "05")});
+  Predict("frTest", "05");
+
+  ASSERT_EQ(OtherCardValues[0].size(), 5u);
+  EXPECT_EQ(OtherCardKettoNums, (std::vector<std::string>{"2022000001", "2022000002", "2022000003", "2022000004",
+                                                          "2022000005"}));
+  EXPECT_EQ(OtherCardOdds, (std::vector<std::string>{"取消"_sj, "除外"_sj, "12.3", "3.5", ""}));
+  EXPECT_EQ(OtherCardPopularity, (std::vector<std::string>{"", "02", "03", "04", "05"}));
+  EXPECT_EQ(OtherCardValues[25], (std::vector<std::string>{"01", "02", "03", "04", "05"}));
+  EXPECT_EQ(OtherCardValues[1][2], "A");  // the user's mark, trimmed
+  EXPECT_EQ(OtherCardValues[30][0], "牡2 "_sj);
+  EXPECT_EQ(OtherCardValues[30][2], "牝3 "_sj);
+  EXPECT_EQ(OtherCardValues[30][4], "    ");  // no sex, no age
+  // The distance aptitude is on without a setting; the jockey aptitude is not.
+  EXPECT_EQ(OtherCardValues[18][0].size(), 30u);
+  EXPECT_EQ(OtherCardValues[19][0], "");
+  // Without past runs the row is empty: columns of the analysis hold nothing.
+  EXPECT_EQ(OtherCardValues[2][0], "");
+
+  // Five entries are evaluated and marked: ◎ ○ ▲ among the three that run.
+  std::vector<std::string> marks = OtherCardValues[0];
+  EXPECT_EQ(marks[0], "");
+  EXPECT_EQ(marks[1], "");
+  int given = 0;
+  for (const std::string& m : marks)
+    if (!m.empty()) ++given;
+  EXPECT_EQ(given, 3);
+  EXPECT_EQ(marks[2], "◎"_sj);
+  EXPECT_NE(OtherCardRankKeys[0][2], 0);
+  EXPECT_TRUE(RaceCardValues[0].empty());  // set A untouched
+}
+
+TEST_F(PredictStoredRaceTest, FourRunnersAreFilledButNeitherEvaluatedNorMarked) {
+  WriteDay("05", {SeLine(R("01"), "05"), SeLine(R("02"), "05"), SeLine(R("03"), "05"), SeLine(R("04"), "05")});
+  Predict("frTest", "05");
+  ASSERT_EQ(OtherCardValues[0].size(), 4u);
+  EXPECT_EQ(OtherCardValues[25][3], "04");
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(OtherCardValues[0][i], "");
+    for (const auto& keys : OtherCardRankKeys) EXPECT_EQ(keys[i], 0);
+  }
+}
+
+TEST_F(PredictStoredRaceTest, RaceCardSetGetsTheNewcomerSummaries) {
+  std::vector<std::string> lines;
+  for (const char* n : {"01", "02", "03", "04", "05", "06"}) lines.push_back(SeLine(R(n), "05"));
+  WriteDay("05", lines);
+  Predict("frmMain", "05");
+  ASSERT_EQ(RaceCardValues[0].size(), 6u);
+  EXPECT_EQ(RaceCardSummaries[0], "0   0   0   50  ");
+  EXPECT_EQ(RaceCardValues[0][0], "◎"_sj);  // equal scores: the lowest horse number
+  EXPECT_TRUE(OtherCardValues[0].empty());
+}
+
+TEST_F(PredictStoredRaceTest, AptitudeColumnsOnlyAtTheJraCourses) {
+  WriteSettings("[COMP_IDX]\r\ndsthyo=1\r\nkshadd=1\r\n");
+  for (const char* jyo : {"05", "30"}) {
+    SCOPED_TRACE(jyo);
+    std::vector<std::string> lines;
+    for (const char* n : {"01", "02", "03", "04", "05"}) lines.push_back(SeLine(R(n), jyo));
+    WriteDay(jyo, lines);
+    Predict("frTest", jyo);
+    ASSERT_EQ(OtherCardValues[0].size(), 5u);
+    const bool jra = std::string(jyo) == "05";
+    EXPECT_EQ(OtherCardValues[18][0].empty(), !jra);
+    EXPECT_EQ(OtherCardValues[19][0], jra ? "0" : "");
+    EXPECT_EQ(OtherCardValues[20][0], jra ? "0" : "");
+  }
+}
+
+TEST_F(PredictStoredRaceTest, MissingDayOrRaceLeavesAnEmptySet) {
+  // A set filled by an earlier prediction.
+  std::vector<std::string> lines;
+  for (const char* n : {"01", "02", "03", "04", "05"}) lines.push_back(SeLine(R(n), "05"));
+  WriteDay("05", lines);
+  Predict("frTest", "05");
+  ASSERT_EQ(OtherCardValues[0].size(), 5u);
+
+  // No SE file for the day at course 06: no error, nothing left of the earlier race.
+  EXPECT_NO_THROW(Predict("frTest", "06"));
+  EXPECT_TRUE(OtherCardValues[0].empty());
+  EXPECT_TRUE(OtherCardRankKeys[0].empty());
+  EXPECT_TRUE(OtherCardOdds.empty());
+
+  // A day file without the race.
+  Predict("frTest", "05");
+  EXPECT_NO_THROW(PredictRaceFromStore("frTest", "2024", "0602", "05", "07", "芝1600"_sj, "良"_sj, "701", "", "2",
+                                       "12", "000", ""));
+  EXPECT_TRUE(OtherCardValues[25].empty());
+  // A key piece that cannot name a file.
+  EXPECT_NO_THROW(PredictRaceFromStore("frTest", "2024", "06/2", "05", "05", "芝1600"_sj, "良"_sj, "701", "", "2",
+                                       "12", "000", ""));
+  EXPECT_TRUE(OtherCardValues[25].empty());
+}
+
+}  // namespace
+}  // namespace kelto
