@@ -222,7 +222,12 @@ class SpecRun {
         Fail();
         return false;
       }
-      if (status >= JVDownloadCount) return true;
+      if (status >= JVDownloadCount) {
+        // Done: the row shows it even when the timer had no turn since the last file.
+        c_.download_bar.SetPosition(c_.download_bar.Max());
+        c_.download_bar.SetText(DownloadRowText(JVDownloadCount, JVDownloadCount));
+        return true;
+      }
       if (status == previous) Pause();
       previous = status;
     }
