@@ -369,7 +369,7 @@ TEST_F(RaceFrameTest, EvaluationOfAnEmptySetStillWritesPaceTexts) {
 
 TEST_F(RaceFrameTest, FirstGroupRunsInOrderOnTheTable) {
   // Turf 1800 m, 3勝クラス: the missing exact-distance figure becomes Fig23 - 2, PaceFigure is Fig23 and it
-  // caps MainFigure (Fig11); the ranking keys stay as the set was sized.
+  // caps MainFigure (Fig11); the entry's ranking keys go into the set.
   UseRaceLine(false, 0, 0);
   TableEntry t;
   t.columns = {{2, "78"}, {8, "79"}, {11, "80"}, {21, "**  **  **"}, {23, "76"}, {25, "01"}, {26, "160020001800"}};
@@ -383,7 +383,7 @@ TEST_F(RaceFrameTest, FirstGroupRunsInOrderOnTheTable) {
   EXPECT_EQ(result[0].MainFigure, 76);
   EXPECT_EQ(result[0].AltFigure, 78);
   EXPECT_EQ(result[0].OddsValue, 495);
-  EXPECT_EQ(OtherCardRankKeys[0], std::vector<std::int32_t>(1, 0));
+  EXPECT_EQ(OtherCardRankKeys[0], std::vector<std::int32_t>(1, result[0].RankKeys[0]));
 }
 
 TEST_F(RaceFrameTest, FirstTimeStarterOddsFigureCarriesOverWhileItsRuleIsOff) {
