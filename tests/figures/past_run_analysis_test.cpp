@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include "figures/past_run_result.h"
+#include "figures/speed_figures.h"
+#include "figures/track_variant.h"
 #include "past_run_fixture.h"
 #include "figures/class_points.h"
 #include "store/horse_race_index.h"
@@ -596,6 +598,100 @@ INSTANTIATE_TEST_SUITE_P(
         LocalRunCase{"MaidenAt06", "44", "02", "", false, false, "06", "703", "85"},
         LocalRunCase{"MaidenAt05", "44", "02", "", false, false, "05", "703", "**"}),
     [](const ::testing::TestParamInfo<LocalRunCase>& info) { return std::string(info.param.name); });
+
+
+// ---- how a JRA run's figures are chosen ---------------------------------------------------------------------
+
+class FigureChoice : public PastRunStoreTest {
+ protected:
+  // Tokyo turf 1600, class 005, second by 0.1 s in 1:32.2 (time figure 110) with a last 3F of 33.8.
+  void SetUp() override {
+    PastRunStoreTest::SetUp();
+    race_ = Race{.month_day = "0428", .jyo = "05", .race = "11", .jyoken5 = "005"};
+    StoreRace(race_);
+    StoreVariant(race_, "+00 +00 T");
+    StoreRun({.month_day = "0428", .jyo = "05", .race = "11", .nyusen = "02", .kakutei = "02", .time = "1322",
+              .l3f = "338", .time_diff = "+001"});
+  }
+  std::string ClassFigureOfTheRun() const {
+    return CalcClassFigure("2024", "0428", "05", "11", "芝1600"_sj, "02", "+001", "550", "11", "13", "005", "",
+                           "A00", "Test");
+  }
+  Race race_;
+};
+
+TEST_F(FigureChoice, TimeFiguresByDefault) {
+  InitRaceCardArrays("frmMain", 1);
+  const std::vector<std::string> items = ItemsOf(TodayAt55());
+  const std::string second = CalcWeightedTimeFigure("05", "芝1600"_sj, "1322", "338", "550", "+001", "005", "A00", "+00");
+  const int second_figure = StrToIntDef(second, kNoFigure);
+  ASSERT_NE(second_figure, kNoFigure);
+  const int run = second_figure > 110 ? RoundOff((110.0L + second_figure) / 2) : 110;
+  EXPECT_EQ(items[1], "110");
+  EXPECT_EQ(items[2], second);
+  EXPECT_EQ(items[7], IntToStr(run));
+  EXPECT_EQ(RaceCardPastRunNotes[4][0], "芝16("_sj + IntToStr(run) + ")(110)(" + second + ")");
+}
+
+TEST_F(FigureChoice, ClassFiguresWhenChosen) {
+  ClassFigureCentral = true;
+  const std::string first = ClassFigureOfTheRun();
+  ASSERT_NE(StrToIntDef(first, kNoFigure), kNoFigure);
+  const std::string second = CalcClassFinishFigure("05", "芝1600"_sj, "1322", "338", "550", "+001", first);
+  const std::vector<std::string> items = ItemsOf(TodayAt55());
+  EXPECT_EQ(items[1], first);
+  EXPECT_EQ(items[2], second);
+}
+
+TEST_F(FigureChoice, ComputedTrackVariantWhenChosen) {
+  ComputeTrackVariant = true;
+  const std::string variants = CalcTrackVariant("2024", "0428", "05", "11", "芝1600"_sj);
+  const std::string expected =
+      CalcTimeFigure("05", "芝1600"_sj, "1322", "550", "005", "A00", TrimSpaces(Copy(variants, 1, 4)));
+  EXPECT_EQ(ItemsOf(TodayAt55())[1], StrToIntDef(expected, kNoFigure) == kNoFigure ? "**" : expected);
+}
+
+TEST_F(FigureChoice, FigureFarAboveItsClassIsPulledBackBeforeAGradedRace) {
+  const int class_figure = StrToIntDef(ClassFigureOfTheRun(), kNoFigure);
+  ASSERT_NE(class_figure, kNoFigure);
+  ASSERT_GT(110 - class_figure, 2);
+  InitRaceCardArrays("frmMain", 1);
+  PastRunToday t = TodayAt55();
+  t.jyoken_cd5 = "999";
+  t.grade_cd = "C";
+  t.syubetu_cd = "13";
+  std::vector<std::string> items = ItemsOf(t);
+  EXPECT_EQ(items[0], PadRight(IntToStr(RoundOff((110.0L + class_figure) / 2)), 4) + "****");
+  // The card shows the time figure as computed.
+  EXPECT_NE(RaceCardPastRunNotes[4][0].find(")(110)("), std::string::npos) << RaceCardPastRunNotes[4][0];
+
+  t.syubetu_cd = "12";  // a race for three-year-olds only keeps the time figure
+  items = ItemsOf(t);
+  EXPECT_EQ(items[0], "110 ****");
+}
+
+TEST_F(PastRunStoreTest, SteeplechaseRunCountsOnlyBeforeASteeplechase) {
+  Race jump{.month_day = "0428", .jyo = "05", .race = "04", .track = "54", .kyori = "3000", .syubetu = "18",
+            .jyoken5 = "999", .grade = "G"};
+  StoreRace(jump);
+  StoreRun({.month_day = "0428", .jyo = "05", .race = "04", .umaban = "01", .ketto = "2019100011", .nyusen = "01",
+            .kakutei = "01", .time = "3200"});
+  StoreRun({.month_day = "0428", .jyo = "05", .race = "04", .umaban = "02", .ketto = "2019100012", .nyusen = "03",
+            .kakutei = "03", .time = "3204"});
+  StoreRun({.month_day = "0428", .jyo = "05", .race = "04", .umaban = "03", .nyusen = "02", .kakutei = "02",
+            .time = "3202", .l3f = "000"});
+  // Average of the first three 3202 (1922 tenths), own time the same: the base points of a J-G2, 85.
+  PastRunToday t = TodayAt55();
+  t.course_text = "障3000"_sj;
+  t.jyoken_cd5 = "999";
+  std::vector<std::string> items = ItemsOf(t);
+  EXPECT_EQ(items[1], "85");
+  EXPECT_EQ(Copy(items[28], 13, 4), "85  ");  // best on the surface
+
+  t.course_text = "芝1600"_sj;
+  items = ItemsOf(t);
+  EXPECT_EQ(items[1], "**");
+}
 
 }  // namespace
 }  // namespace kelto::pastrun_test
