@@ -1,5 +1,7 @@
 #include "figures/runner_table.h"
 
+#include "store/text_helpers.h"
+
 namespace kelto {
 
 TRunnerTable RaceCardValues;
@@ -68,6 +70,27 @@ void InitRaceCardArrays(std::string_view form_name, int n) {
     SizeTextArrays(*set.past_run_keys, count);
     SizeTextArrays(*set.past_run_texts, count);
     SizeTextArrays(*set.past_run_notes, count);
+  }
+}
+
+int RunnerTableColumnOfItem(int item) {
+  if (item == 0) return 17;
+  if (item >= 1 && item <= 15) return item + 1;
+  if (item >= 16 && item <= 19) return item + 5;
+  if (item >= 20 && item <= 23) return item + 6;
+  if (item >= 24 && item <= 32) return item + 7;
+  return -1;
+}
+
+void StorePastRunItems(std::string_view form_name, int entry, const std::vector<std::string>& items) {
+  const RunnerTableSet set = SelectRunnerTableSet(form_name);
+  if (entry < 0) return;
+  const std::size_t e = static_cast<std::size_t>(entry);
+  for (std::size_t item = 0; item < items.size(); ++item) {
+    const int column = RunnerTableColumnOfItem(static_cast<int>(item));
+    if (column < 0) continue;
+    std::vector<std::string>& values = (*set.values)[static_cast<std::size_t>(column)];
+    if (e < values.size()) values[e] = Trim(items[item]);
   }
 }
 

@@ -75,6 +75,17 @@ RunnerTableSet SelectRunnerTableSet(std::string_view form_name);
 // less leaves empty arrays.
 void InitRaceCardArrays(std::string_view form_name, int n);
 
+// The column a past-run row's item (0-32, see figures/past_run_result.h) fills: item 0 column 17, items
+// 1-15 columns 2-16, 16-19 columns 21-24, 20-23 columns 26-29, 24-32 columns 31-39; -1 for any other item.
+// The other columns come from elsewhere: 0 and 1 the marks, 18-20 the aptitude marks, 25 the horse number,
+// 30 sex and age.
+int RunnerTableColumnOfItem(int item);
+
+// Stores the items of a past-run row into entry `entry` of the set of form_name, each trimmed of blanks
+// (bytes up to 0x20) at both ends. Nothing is written for an entry outside the sized set or an item without
+// a column.
+void StorePastRunItems(std::string_view form_name, int entry, const std::vector<std::string>& items);
+
 // Empties both sets (tests).
 void ResetRunnerTables();
 

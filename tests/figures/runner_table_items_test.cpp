@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "figures/past_run_result.h"
+#include "figures/runner_table.h"
+
+namespace kelto {
+namespace {
+
+class RunnerTableItemsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetRunnerTables(); }
+  void TearDown() override { ResetRunnerTables(); }
+};
+
+TEST_F(RunnerTableItemsTest, EveryItemHasItsOwnColumn) {
+  const int expected[33] = {17, 2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 21,
+                            22, 23, 24, 26, 27, 28, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39};
+  std::set<int> columns;
+  for (int item = 0; item < 33; ++item) {
+    EXPECT_EQ(RunnerTableColumnOfItem(item), expected[item]) << "item " << item;
+    columns.insert(RunnerTableColumnOfItem(item));
+  }
+  EXPECT_EQ(columns.size(), 33u);
+  for (int column : {0, 1, 18, 19, 20, 25, 30}) EXPECT_EQ(columns.count(column), 0u) << column;
+  EXPECT_EQ(RunnerTableColumnOfItem(-1), -1);
+  EXPECT_EQ(RunnerTableColumnOfItem(33), -1);
+}
+
+TEST_F(RunnerTableItemsTest, RowItemsGoTrimmedIntoTheEntryOfTheNamedSet) {
+  InitRaceCardArrays("frRcSel", 2);
+  InitRaceCardArrays("frmMain", 2);
+  std::vector<std::string> items = SplitPastRunRow(
+      JoinPastRunRow({"92  ****", "104", "97", "97", "94", "5.6", "363", "104", "98", "95", "98", "104",
+                      "100  94   ", "98", "96", "0", "104 -150100 ", "104", "104", "1", "160018001667", "*",
+                      "7   7   2   14  87  90  ", "48200048448033", "summary ", " near", "338338", "6128_57",
+                      "tops", "****", "2.33@3@2.75@4", "01001     012341", "**   lists  "}));
+  ASSERT_EQ(items.size(), 33u);
+  StorePastRunItems("frRcSel", 1, items);
+  EXPECT_EQ(OtherCardValues[17][1], "92  ****");
+  EXPECT_EQ(OtherCardValues[2][1], "104");
+  EXPECT_EQ(OtherCardValues[13][1], "100  94");
+  EXPECT_EQ(OtherCardValues[16][1], "0");
+  EXPECT_EQ(OtherCardValues[21][1], "104 -150100");
+  EXPECT_EQ(OtherCardValues[26][1], "160018001667");
+  EXPECT_EQ(OtherCardValues[31][1], "summary");
+  EXPECT_EQ(OtherCardValues[32][1], "near");
+  EXPECT_EQ(OtherCardValues[39][1], "**   lists");
+  for (int column : {0, 1, 18, 19, 20, 25, 30}) EXPECT_EQ(OtherCardValues[column][1], "") << column;
+  EXPECT_EQ(OtherCardValues[2][0], "");
+  EXPECT_EQ(RaceCardValues[2][1], "");  // set A untouched
+
+  StorePastRunItems("frRcSel", 2, items);  // beyond the entries: nothing
+  StorePastRunItems("frRcSel", -1, items);
+  EXPECT_EQ(OtherCardValues[2].size(), 2u);
+}
+
+}  // namespace
+}  // namespace kelto
