@@ -385,6 +385,21 @@ TEST_F(PastRunStoreTest, WalkStopsAfterTheFifthResultWhateverItsOutcome) {
   EXPECT_EQ(items[30], "2.00@4@2.00@4");
 }
 
+TEST_F(PastRunStoreTest, SecondBestRunFigureWhateverTheOrderOfTheRuns) {
+  StoreTokyoMile("2024", "0428", "11", "1342");  // 90
+  StoreTokyoMile("2024", "0331", "11", "1352");  // 80
+  StoreTokyoMile("2024", "0303", "11", "1362");  // 70
+  std::vector<std::string> items = ItemsOf(TodayAt55());
+  EXPECT_EQ(items[7], "90");
+  EXPECT_EQ(items[13], "80");
+  EXPECT_EQ(items[12], "85   80   ");  // (90 + 80 + 70 - 70) / 2; turf 1400 to 1600: (90 + 80 + 70) / 3
+
+  StoreTokyoMile("2024", "0204", "11", "1332");  // 100, older than the rest
+  items = ItemsOf(TodayAt55());
+  EXPECT_EQ(items[7], "100");
+  EXPECT_EQ(items[13], "90");
+}
+
 TEST_F(PastRunStoreTest, ResultStoredBeforeItsRaceTakesTheCourseFromTheRaceLine) {
   // The runner line comes first, so its race summary stays blank.
   StoreRun({.month_day = "0428", .jyo = "05", .race = "11", .time = "1346", .l3f = "000"});
