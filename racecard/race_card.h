@@ -121,7 +121,7 @@ class RaceCard {
   // Controls the load decides about.
   bool odds_tab_visible = true;
   bool tgt_mark_visible = false;
-  bool tgt_mark_enabled = false;
+  bool tgt_mark_enabled = true;  // as designed; a load disables it while it runs
   bool crs_button_enabled = false;
   bool vtr_button_enabled = false;
   bool pdk_button_enabled = false;

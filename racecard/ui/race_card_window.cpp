@@ -43,6 +43,16 @@ constexpr int kCardWidth = 985;
 constexpr int kCardHeight = 641;
 constexpr int kRetryMs = 100;  // how soon a card that waits for another card's fill tries again
 
+// The odds refresh and result fetch, the race and paddock videos with the training-video fetch, the course
+// picture, the condition-records fetch, the silks fetch and the TARGET marks are connected here once they
+// are built; until then their buttons stay disabled whatever the card's state wants.
+constexpr bool kOddsAndResultsBuilt = false;
+constexpr bool kVideosBuilt = false;
+constexpr bool kCoursePictureBuilt = false;
+constexpr bool kConditionRecordsBuilt = false;
+constexpr bool kSilksFetchBuilt = false;
+constexpr bool kTargetMarksBuilt = false;
+
 QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& geometry, int pixels = 12, bool bold = false) {
   auto* label = new QLabel(parent);
   label->setObjectName(QString::fromLatin1(name));
@@ -132,8 +142,9 @@ TfrMain::TfrMain(JVLink* jvlink, QWidget* parent) : QWidget(parent), jvlink_(jvl
 
 TfrMain::~TfrMain() { FormClose(); }
 
-QAbstractButton* TfrMain::RaceVideoButton() { return btnVtr; }
-QAbstractButton* TfrMain::PaddockVideoButton() { return btnPdk; }
+// The video poll leaves the buttons alone while the videos cannot be played from the card.
+QAbstractButton* TfrMain::RaceVideoButton() { return kVideosBuilt ? btnVtr : nullptr; }
+QAbstractButton* TfrMain::PaddockVideoButton() { return kVideosBuilt ? btnPdk : nullptr; }
 
 // ---- controls -----------------------------------------------------------------------------------------------
 
@@ -188,13 +199,13 @@ void TfrMain::BuildControls() {
 }
 
 void TfrMain::BuildMainPage() {
-  stgUmaList = MakeGrid(tbsMain, "stgUmaList", &card_.stgUmaList, QRect(0, 0, 808, 498));
+  stgUmaList = MakeGrid(tbsMain, "stgUmaList", &card_.stgUmaList, QRect(0, 0, 820, 498));
   stgUmaList->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
   pgcKaiFuku = new QTabWidget(tbsMain);
   pgcKaiFuku->setObjectName(QStringLiteral("pgcKaiFuku"));
   pgcKaiFuku->setTabPosition(QTabWidget::South);
-  pgcKaiFuku->setGeometry(810, 0, 151, 522);
+  pgcKaiFuku->setGeometry(822, 0, 139, 522);
   tbsKaime = MakePage(pgcKaiFuku, "tbsKaime", "買目"_sjv);
   tbsFuku = MakePage(pgcKaiFuku, "tbsFuku", "服色"_sjv);
 
@@ -226,7 +237,7 @@ void TfrMain::BuildMainPage() {
   rbtnPC = MakeRadio(GroupBox1, "rbtnPC", "PC", QRect(8, 16, 44, 18));
   rbtnUS = MakeRadio(GroupBox1, "rbtnUS", "US", QRect(58, 16, 44, 18));
 
-  dgrFuku = MakeGrid(tbsFuku, "dgrFuku", nullptr, QRect(4, 4, 136, 440));
+  dgrFuku = MakeGrid(tbsFuku, "dgrFuku", nullptr, QRect(4, 4, 126, 440));
   btnAllUpd = MakeButton(tbsFuku, "btnAllUpd", "一括取得"_sjv, QRect(4, 450, 80, 22));
 
   lbl_cls3f = MakeLabel(tbsMain, "lbl_cls3f", QRect(4, 504, 110, 16));
@@ -235,7 +246,7 @@ void TfrMain::BuildMainPage() {
   lbl_pace = MakeLabel(tbsMain, "lbl_pace", QRect(346, 504, 110, 16));
   prgExec = new QProgressBar(tbsMain);
   prgExec->setObjectName(QStringLiteral("prgExec"));
-  prgExec->setGeometry(640, 504, 166, 14);
+  prgExec->setGeometry(652, 504, 166, 14);
   prgExec->setTextVisible(false);
   prgExec->setValue(0);
 }
@@ -314,8 +325,11 @@ void TfrMain::ShowHeader() {
 
 void TfrMain::ShowGrids() {
   for (GridView* view : {stgUmaList, stgUmaren, stgUmatan1, stgUmatan2, stgRenfuku, stgSubList1, stgSubList2,
-                         stgSubList3, stgIdxList, stgCancel, stgChange, stgTanfuku, stgWakuren, stgOddsList})
+                         stgSubList3, stgIdxList, stgCancel, stgChange, stgTanfuku, stgWakuren, stgOddsList}) {
     view->Refresh();
+    // No cell is picked until the user picks one (a highlighted frame cell would pass for a frame colour).
+    view->SetCurrentCell(0, 0);
+  }
 }
 
 void TfrMain::SetOddsTabVisible(bool visible) {
@@ -328,16 +342,21 @@ void TfrMain::SetOddsTabVisible(bool visible) {
 }
 
 void TfrMain::ApplyLoadedButtons() {
-  btnCrsDsp->setEnabled(card_.crs_button_enabled);
-  btnVtr->setEnabled(card_.vtr_button_enabled);
-  btnPdk->setEnabled(card_.pdk_button_enabled);
+  btnCrsDsp->setEnabled(kCoursePictureBuilt && card_.crs_button_enabled);
+  btnVtr->setEnabled(kVideosBuilt && card_.vtr_button_enabled);
+  btnPdk->setEnabled(kVideosBuilt && card_.pdk_button_enabled);
   if (card_.result_font != ResultButtonFont::kUnchanged) {
     QFont f = btnResult->font();
     f.setBold(card_.result_font == ResultButtonFont::kBold);
     btnResult->setFont(f);
   }
   btnTgtMark->setVisible(card_.tgt_mark_visible);
-  btnTgtMark->setEnabled(card_.tgt_mark_enabled);
+  btnTgtMark->setEnabled(kTargetMarksBuilt && card_.tgt_mark_enabled);
+}
+
+void TfrMain::SetOddsAndResultButtons(bool odds_get, bool result) {
+  btnOddsGet->setEnabled(kOddsAndResultsBuilt && odds_get);
+  btnResult->setEnabled(kOddsAndResultsBuilt && result);
 }
 
 // ---- creation -----------------------------------------------------------------------------------------------
@@ -355,12 +374,13 @@ void TfrMain::FormCreate() {
   pgcMain->setCurrentWidget(tbsMain);
   if (jvlink_) JVLinkVersion = jvlink_->LinkVersion();
   const int version = JVLinkVersionNumber();
-  btnCrsDsp->setEnabled(version >= 320);
-  btnVtr->setEnabled(version >= 240 && VideoEnabled);
-  btnCKGet->setEnabled(version >= 240 && VideoEnabled);
-  btnPdk->setEnabled(version >= 430 && VideoEnabled);
-  btnOddsGet->setEnabled(false);
-  btnResult->setEnabled(false);
+  btnCrsDsp->setEnabled(kCoursePictureBuilt && version >= 320);
+  btnVtr->setEnabled(kVideosBuilt && version >= 240 && VideoEnabled);
+  btnCKGet->setEnabled(kVideosBuilt && version >= 240 && VideoEnabled);
+  btnPdk->setEnabled(kVideosBuilt && version >= 430 && VideoEnabled);
+  btnGetJkn->setEnabled(kConditionRecordsBuilt);
+  btnAllUpd->setEnabled(kSilksFetchBuilt);
+  SetOddsAndResultButtons(false, false);
 
   MarkSwitchResetsGrids = false;
   rbtnPC->setChecked(true);
@@ -383,8 +403,7 @@ void TfrMain::FormCreate() {
       stgSubList3->hide();
       btnCKGet->hide();
     } else if (card_.special) {
-      btnOddsGet->setEnabled(false);
-      btnResult->setEnabled(false);
+      SetOddsAndResultButtons(false, false);
     } else {
       tbsOdds->setEnabled(true);
     }
@@ -482,8 +501,7 @@ void TfrMain::RunLockedLoad(const CardRaceKey& key, std::function<void()> after)
              stgSubList3, stgIdxList})
       w->hide();
     progress_.Pump();
-    btnOddsGet->setEnabled(false);
-    btnResult->setEnabled(false);
+    SetOddsAndResultButtons(false, false);
     btnVtr->setEnabled(false);
 
     completed = RunLoad(key);
@@ -491,7 +509,7 @@ void TfrMain::RunLockedLoad(const CardRaceKey& key, std::function<void()> after)
   // The grid and the race list come back whether the load completed, failed or was cancelled.
   stgUmaList->setEnabled(true);
   stgUmaList->show();
-  btnResult->setEnabled(true);
+  SetOddsAndResultButtons(btnOddsGet->isEnabled(), true);
   for (QWidget* w : std::initializer_list<QWidget*>{pgcKaiFuku, dgrFuku, btnAllUpd, stgSubList1, stgSubList2,
                                                     stgSubList3, stgIdxList})
     w->show();
@@ -509,8 +527,7 @@ void TfrMain::RunLockedLoad(const CardRaceKey& key, std::function<void()> after)
     const CardButtons buttons = CardButtonsForRace(UpdateMode, race.jyo_cd, data_kubun,
                                                    GetOddsFinalMark(race.year, race.month_day, race.jyo_cd,
                                                                     race.race_num));
-    btnOddsGet->setEnabled(buttons.odds_get);
-    btnResult->setEnabled(buttons.result);
+    SetOddsAndResultButtons(buttons.odds_get, buttons.result);
     card_.cancel_shown = data_kubun == "9";
     card_.lbl_Cancel = card_.cancel_shown ? "<中止>"_sj : std::string();
   } catch (const FileError& e) {
@@ -571,7 +588,7 @@ void TfrMain::MoveToAdjacentRace(bool next) {
     stgSubList3->Refresh();
     btnBkw->setEnabled(true);
     btnFrw->setEnabled(true);
-    btnGetJkn->setEnabled(true);
+    btnGetJkn->setEnabled(kConditionRecordsBuilt);
   });
 }
 

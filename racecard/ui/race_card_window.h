@@ -12,6 +12,9 @@
 // the load with a message; the race list's picker and grid and the card's grid are given back whatever
 // happens.
 //
+// Buttons whose work is not part of the program yet (odds refresh, result, videos, course picture, fetches,
+// TARGET marks) stay disabled; the card keeps their wanted state in RaceCard.
+//
 // While a card is active its grid and header labels are published in ActiveCard and the three export
 // items of the main menu are enabled; deactivating the card, or closing it, withdraws them.
 #include <QPointer>
@@ -168,6 +171,7 @@ class TfrMain : public QWidget, public RaceVideoPollTarget {
   void ShowGrids();
   void SetOddsTabVisible(bool visible);
   void ApplyLoadedButtons();
+  void SetOddsAndResultButtons(bool odds_get, bool result);
   // One load of `key` with its window duties (messages, menu items); false when it did not complete.
   bool RunLoad(const CardRaceKey& key);
   void RunLockedLoad(const CardRaceKey& key, std::function<void()> after);
