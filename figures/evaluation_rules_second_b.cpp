@@ -130,8 +130,9 @@ void RuleRestedWeightGain(const RaceContext& r, EntryValues& e) {
 // 30. A consistent horse over a long trip whose category figure sits well above its main figure.
 void RuleLongTripFigureRise(const RaceContext& r, EntryValues& e) {
   e.FigureRisePts = 0;
-  if (Present(e.Col35Fig3) && r.Params.GradeCD != "A" && IsOpen(r) && r.RaceDistance >= 1800 &&
-      e.MainFigure < e.Col35Fig3 && e.CourseTop2Ratio >= 0.5 && e.DistTop2Ratio >= 0.5 &&
+  // A horse without a main figure or a latest figure has nothing to rise from: missing values meet no bounds.
+  if (Present(e.Col35Fig3) && Present(e.MainFigure) && Present(e.LatestFig) && r.Params.GradeCD != "A" &&
+      IsOpen(r) && r.RaceDistance >= 1800 && e.MainFigure < e.Col35Fig3 && e.CourseTop2Ratio >= 0.5 && e.DistTop2Ratio >= 0.5 &&
       InRange(e.Col35Fig3 - e.LatestFig, 10, 20)) {
     const int rise = e.Col35Fig3 - e.MainFigure - 2;
     e.FigureRisePts = rise < 0 ? 0 : rise;
@@ -306,7 +307,8 @@ void RuleOpenFigureRise(const RaceContext& r, EntryValues& e) {
   if (e.FigureRisePts != 0 || !IsOpen(r)) return;
   const int gap = e.Col35Fig2 - e.MainFigure;
   e.WeightChange = e.TodayBodyWeight - e.LastRunBodyWeight;
-  if (e.LastRunJyoCD != r.JyoNum && !(SameSurface(r, e) && SameDistance(r, e)) && gap >= 5 &&
+  if (Present(e.Col35Fig2) && Present(e.MainFigure) && e.LastRunJyoCD != r.JyoNum &&
+      !(SameSurface(r, e) && SameDistance(r, e)) && gap >= 5 &&
       e.CourseTop2Ratio >= 0.65 && e.DistTop2Ratio >= 0.65 && (e.LastRunJyoCD == 0 || e.LastRunPlace <= 9)) {
     e.FigureRisePts = 5;
     if (UseBodyWeight && e.TodayBodyWeight > 0 && e.LastRunBodyWeight > 0 &&

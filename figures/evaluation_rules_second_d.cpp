@@ -143,7 +143,8 @@ void RuleBodyWeightSwing(const RaceContext& r, EntryValues& e) {
 // 84. An older horse whose figures all came on today's surface and fell away from an isolated best.
 void RuleRecentFigureSpread(const RaceContext& r, EntryValues& e) {
   if (IsJraCourse(r.JyoNum) && !IsJump(r) && InRange(r.JyokenNum, 1, 700) && e.Age2 != 3 && r.RaceMonthDayNum > 500 &&
-      Present(e.Last3FigBest) && Present(e.Last3FigSecond) && e.PastRunCount > 2 && e.AllFig1 == e.SurfaceFig1 &&
+      Present(e.Last3FigBest) && Present(e.Last3FigSecond) && e.PastRunCount > 2 && Present(e.AllFig1) &&
+      Present(e.AllFig2) && Present(e.AllFig3) && e.AllFig1 == e.SurfaceFig1 &&
       e.AllFig2 == e.SurfaceFig2 && e.AllFig3 == e.SurfaceFig3 && e.AllFig2 - e.AllFig1 > 5 &&
       e.Last3FigBest - e.Last3FigSecond > 5)
     e.JuvenileFormWeightPts -= 5;
@@ -203,9 +204,10 @@ void RuleSurfaceDistanceDrop(const RaceContext& r, EntryValues& e) {
   const int step = (e.LastRunPlace == 1 ? 8 : 6) - (IsDirt(r) ? 2 : 0);
   if (!on || e.Col35Fig6 != -150 || e.Col35Fig7 != -150 || !Present(e.Col35Fig4)) return;
   int pairs = 0;
-  if (e.AllFig1 == e.SurfDistFig1 && e.Col35Fig4 - e.AllFig1 >= step) ++pairs;
-  if (e.AllFig2 == e.SurfDistFig2 && e.Col35Fig4 - e.AllFig2 >= step) ++pairs;
-  if (e.AllFig3 == e.SurfDistFig3 && e.Col35Fig4 - e.AllFig3 >= step) ++pairs;
+  // A run without a figure is no evidence of a drop (missing values meet no bounds).
+  if (Present(e.AllFig1) && e.AllFig1 == e.SurfDistFig1 && e.Col35Fig4 - e.AllFig1 >= step) ++pairs;
+  if (Present(e.AllFig2) && e.AllFig2 == e.SurfDistFig2 && e.Col35Fig4 - e.AllFig2 >= step) ++pairs;
+  if (Present(e.AllFig3) && e.AllFig3 == e.SurfDistFig3 && e.Col35Fig4 - e.AllFig3 >= step) ++pairs;
   if (pairs >= 2) e.SurfaceDistanceDropPts = -2;
 }
 
