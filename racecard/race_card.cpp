@@ -650,7 +650,7 @@ RunnerFields FromNomineeItem(std::string_view item, int row, const CardRaceKey& 
   f.ChokyosiRyakusyo = TrimSpaces(Copy(item, 59, 8));
   f.Futan = TrimSpaces(Copy(item, 67, 3));
   f.Wakuban = "0";
-  f.Umaban = IntToStr(row);
+  f.Umaban = IntToStr(row);  // renumbered by row once the nominees are in name order
   f.KisyuCode = "00000";
   f.IJyoCD = "0";
   f.TrackCD = Tk(tk_line, "TrackCD");
@@ -733,6 +733,9 @@ std::vector<RunnerFields> ReadRunners(const RaceCard& card, const CardRaceKey& k
     std::stable_sort(runners.begin(), runners.end(),
                      [](const RunnerFields& a, const RunnerFields& b) { return a.Bamei < b.Bamei; });
   }
+  // A nominee's number is its row.
+  if (card.special)
+    for (std::size_t i = 0; i < runners.size(); ++i) runners[i].Umaban = IntToStr(static_cast<std::int64_t>(i) + 1);
   return runners;
 }
 

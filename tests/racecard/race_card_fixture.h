@@ -54,6 +54,13 @@ inline void Put(std::string& record, int pos, std::string_view text) {
   record.replace(at, text.size(), text);
 }
 
+// v as `width` digits with leading zeros (v from 0 to 10^width - 1).
+inline std::string Digits(int v, int width) {
+  std::string s(static_cast<std::size_t>(width), '0');
+  for (int i = width - 1; i >= 0 && v > 0; --i, v /= 10) s[static_cast<std::size_t>(i)] = static_cast<char>('0' + v % 10);
+  return s;
+}
+
 // One RA record (1272 bytes). Defaults: a turf race at 東京 with a start time.
 struct CardRace {
   std::string data_kubun = "2";
@@ -161,6 +168,54 @@ struct CardRunner {
   }
 };
 
+// One TK record (21657 bytes) with its nominees: KettoNum, Bamei, SexCD, ChokyosiCode, ChokyosiRyakusyo,
+// Futan of each.
+struct CardNominee {
+  std::string ketto, bamei, sex, trainer_code, trainer, futan;
+};
+struct CardRegistration {
+  std::string year = "2023", month_day = "0528", jyo = "05", kaiji = "02", nichiji = "12", race = "11";
+  std::string hondai, ryakusyo6, nkai, grade = " ", syubetu = "12", kigo = "A00", jyuryo = "3", jyoken = "999";
+  std::string kyori = "2400", track = "11";
+  std::vector<CardNominee> nominees;
+
+  void Store() const {
+    std::string r = Blank("TK", 21657);
+    Put(r, 3, "1");
+    Put(r, 4, "20230515");
+    Put(r, 12, year);
+    Put(r, 16, month_day);
+    Put(r, 20, jyo);
+    Put(r, 22, kaiji);
+    Put(r, 24, nichiji);
+    Put(r, 26, race);
+    Put(r, 33, hondai);
+    Put(r, 593, ryakusyo6);
+    Put(r, 612, nkai);
+    Put(r, 615, grade);
+    Put(r, 616, syubetu);
+    Put(r, 618, kigo);
+    Put(r, 621, jyuryo);
+    Put(r, 634, jyoken);  // JyokenCD5
+    Put(r, 637, kyori);
+    Put(r, 641, track);
+    Put(r, 653, Digits(static_cast<int>(nominees.size()), 3));  // TorokuTosu
+    for (std::size_t i = 0; i < nominees.size(); ++i) {
+      const int at = 656 + 70 * static_cast<int>(i);  // item: seq 1-3, KettoNum 4-13, Bamei 14-49, ...
+      const CardNominee& n = nominees[i];
+      Put(r, at, Digits(static_cast<int>(i) + 1, 3));
+      Put(r, at + 3, n.ketto);
+      Put(r, at + 13, n.bamei);
+      Put(r, at + 51, n.sex);           // item 52
+      Put(r, at + 53, n.trainer_code);  // item 54-58
+      Put(r, at + 58, n.trainer);       // item 59-66
+      Put(r, at + 66, n.futan);         // item 67-69
+    }
+    RecordTK = r;
+    StoreTKRecord(year, month_day, jyo, race);
+  }
+};
+
 // The horse's master line.
 inline void StoreHorse(const std::string& ketto, const std::string& name, const std::string& sex,
                        const std::string& owner = "000001") {
@@ -172,13 +227,6 @@ inline void StoreHorse(const std::string& ketto, const std::string& name, const 
   Put(r, 983, owner);  // BanusiCode
   RecordUM = r;
   StoreUMRecord();
-}
-
-// v as `width` digits with leading zeros (v from 0 to 10^width - 1).
-inline std::string Digits(int v, int width) {
-  std::string s(static_cast<std::size_t>(width), '0');
-  for (int i = width - 1; i >= 0 && v > 0; --i, v /= 10) s[static_cast<std::size_t>(i)] = static_cast<char>('0' + v % 10);
-  return s;
 }
 
 // Eighteen horse names.

@@ -562,6 +562,56 @@ TEST_F(RaceCardStoreTest, CancelStopsBetweenRunners) {
   EXPECT_FALSE(RaceCardFillBusy());
 }
 
+TEST_F(RaceCardStoreTest, SpecialRegistrationCardShowsTheNomineesInNameOrder) {
+  card_test::CardRegistration tk;
+  tk.hondai = "東京優駿"_sj;
+  tk.ryakusyo6 = "日本ダービー"_sj;
+  tk.nkai = "090";
+  tk.grade = "A";
+  tk.nominees = {{"2020100003", card_test::HorseName(3), "2", "01003", "国枝栄"_sj, "570"},
+                 {"2020100001", card_test::HorseName(1), "1", "01001", "矢作芳人"_sj, "570"},
+                 {"2020100002", card_test::HorseName(2), "0", "00000", "", "550"}};
+  tk.Store();
+  // The second nominee's latest run gives its sex, trainer, owner and stable.
+  CardRace before;
+  before.month_day = "0430";
+  before.data_kubun = "7";
+  before.Store();
+  CardRunner run = RaceCardStoreTest::Runner(before, 2);
+  run.owner = "123456";
+  run.tozai = "2";
+  run.sex = "3";
+  run.Store();
+
+  RaceCard card;
+  card.special = true;
+  SetupRunnerGrid(card);
+  SilentProgress progress;
+  ASSERT_TRUE(LoadRace(card, {"2023", "0528", "05", "11"}, progress, nullptr).completed);
+  EXPECT_EQ(card.lbl_h_time, "--：--"_sj);
+  EXPECT_EQ(card.lbl_WeBa, "天候：**   芝：**"_sj);
+  EXPECT_FALSE(card.odds_tab_visible);
+  EXPECT_EQ(card.data_kubun, "1");
+  EXPECT_EQ(RaceCardCaption(card), "特別登録馬 - 2023.05.28 東京11R 日本ダービー(Ｇ１)"_sj);
+  ASSERT_EQ(card.runner_count, 3);
+  const Grid& g = card.stgUmaList;
+  for (int r = 1; r <= 3; ++r) {
+    EXPECT_EQ(g.Cell(kRcFrame, r), "仮"_sj);
+    EXPECT_EQ(g.Cell(kRcName, r), card_test::HorseName(r));
+    EXPECT_EQ(g.Cell(kRcJockey, r), "");
+    EXPECT_EQ(g.Cell(kRcJockeyCode, r), "00000");
+  }
+  EXPECT_EQ(g.Cell(kRcUmaban, 1), "1");
+  EXPECT_EQ(g.Cell(kRcUmaban, 3), "3");
+  EXPECT_EQ(g.Cell(kRcSexAge, 1), "牡3"_sj);
+  EXPECT_EQ(g.Cell(kRcSexAge, 2), "セ3"_sj);  // from the latest run
+  EXPECT_EQ(g.Cell(kRcTrainer, 2), "矢作芳人"_sj);
+  EXPECT_EQ(g.Cell(kRcOwnerCode, 2), "123456");
+  EXPECT_EQ(g.Cell(kRcFutan, 2), "55");
+  EXPECT_EQ(g.Cell(kRcOdds, 1), "");
+  EXPECT_EQ(card.stgUmaList.col_widths[kRcUsMark], -1);
+}
+
 TEST_F(RaceCardStoreTest, LoadKeySources) {
   RaceCard card;
   OpenCardByKey = true;
