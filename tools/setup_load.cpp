@@ -1,0 +1,110 @@
+#include "tools/setup_load.h"
+
+#include <chrono>
+
+#include "acquire/record_dispatch.h"
+#include "store/text_helpers.h"
+
+namespace kelto {
+
+namespace {
+
+constexpr const char* kSpecs[] = {"DIFNHOYU", "BLDN", "RACETOKU", "SNPN"};
+constexpr int kReadSize = 85000;
+
+double Since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// One specification; false (and the error set) on a failure.
+bool LoadSpec(JVLink& jvlink, const std::string& spec, const std::string& start_date, SetupLoadResult& result) {
+  const auto start = std::chrono::steady_clock::now();
+  SpecLoad load;
+  load.spec = spec;
+  const bool from_1986 = spec == "DIFNHOYU" || spec == "BLDN";
+  const std::string from_time = (from_1986 ? std::string("19860101") : start_date) + "000000";
+  RecordDispatchOptions options;
+  options.mode = DownloadMode::kSetup;
+  options.start_date_filter = StrToIntDef(start_date, 0);
+
+  int read_count = 0, download_count = 0;
+  std::string last_stamp;
+  load.open_result = jvlink.JVOpen(spec, from_time, JVLink::kOptionSetup, read_count, download_count, last_stamp);
+  bool ok = true;
+  if (load.open_result == JVLink::kNoData) {
+    // Nothing to read for this specification.
+  } else if (load.open_result != JVLink::kOk) {
+    result.error = spec + ": JVOpen " + IntToStr(load.open_result);
+    ok = false;
+  } else {
+    while (download_count > 0) {
+      const int status = jvlink.JVStatus();
+      if (status == download_count) break;
+      if (status < 0) {
+        result.error = spec + ": JVStatus " + IntToStr(status);
+        ok = false;
+        break;
+      }
+    }
+    std::string buffer, file_name;
+    int retries = 0;  // reads answered with a passing error in a row
+    while (ok) {
+      const int r = jvlink.JVRead(buffer, kReadSize, file_name);
+      if (r > 0 || r == JVLink::kFileEnd) retries = 0;
+      if (r > 0) {
+        ++load.records;
+        const DispatchOutcome o = DispatchRecord(jvlink, buffer, options);
+        switch (o.result) {
+          case DispatchResult::kStored: ++result.stored[o.kind]; break;
+          case DispatchResult::kNotStored: ++result.not_stored[o.kind]; break;
+          case DispatchResult::kFileSkipped: ++load.skipped_files; break;
+          case DispatchResult::kCopyFailed: break;
+        }
+        continue;
+      }
+      if (r == 0) break;
+      if (r == JVLink::kFileEnd) {
+        ++load.files;
+        continue;
+      }
+      if (r == JVLink::kFileSizeError || r == JVLink::kFileDataError) {
+        jvlink.DeleteDownloadedFile(file_name);
+        result.error = spec + ": " + file_name + " is damaged (" + IntToStr(r) + ")";
+        ok = false;
+      } else if (r == JVLink::kDownloadFailed) {
+        result.error = spec + ": the download failed (" + file_name + ")";
+        ok = false;
+      } else if (++retries > 100000) {
+        // Any other negative is read again, but not for ever.
+        result.error = spec + ": JVRead keeps answering " + IntToStr(r);
+        ok = false;
+      }
+    }
+  }
+  const int closed = jvlink.JVClose();
+  if (ok && closed != 0) {
+    result.error = spec + ": JVClose " + IntToStr(closed);
+    ok = false;
+  }
+  load.seconds = Since(start);
+  result.records += load.records;
+  result.specs.push_back(load);
+  return ok;
+}
+
+}  // namespace
+
+SetupLoadResult LoadSetup(JVLink& jvlink, const std::string& start_date) {
+  SetupLoadResult result;
+  const auto start = std::chrono::steady_clock::now();
+  for (const char* spec : kSpecs) {
+    if (!LoadSpec(jvlink, spec, start_date, result)) {
+      result.ok = false;
+      break;
+    }
+  }
+  result.seconds = Since(start);
+  return result;
+}
+
+}  // namespace kelto

@@ -1,0 +1,41 @@
+#pragma once
+// A setup-mode load of a whole data source into the store, for developers: the four current data
+// specifications in the download's order ("DIFNHOYU", "BLDN", "RACETOKU", "SNPN") are opened in setup
+// mode, downloaded, read to the end and every record handed to the record dispatch, as the setup of the
+// download dialog does, without its dialog, settings keys and resume points.
+//
+// The store's folders must be set (SetFolders) and its tree created (CreateDataTree) before the load.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/jvlink/jvlink.h"
+
+namespace kelto {
+
+struct SpecLoad {
+  std::string spec;
+  int open_result = 0;  // JVOpen's result (kNoData: nothing to read)
+  int files = 0;        // file ends read
+  int skipped_files = 0;
+  long long records = 0;
+  double seconds = 0;
+};
+
+struct SetupLoadResult {
+  bool ok = true;
+  std::string error;  // what failed, when not ok
+  std::vector<SpecLoad> specs;
+  std::map<std::string, long long> stored;      // records handed to a writer, by kind
+  std::map<std::string, long long> not_stored;  // copied but kept out by their date rule, by kind
+  long long records = 0;
+  double seconds = 0;
+  double RecordsPerSecond() const { return seconds > 0 ? static_cast<double>(records) / seconds : 0.0; }
+};
+
+// Loads every specification from `start_date` (yyyymmdd: the race and auxiliary data from that day on; the
+// masters and breeding data always from 1986). Stops at the first failure (an open, status, read or close
+// error, a damaged file) and says which in `error`; a writer's FileError is passed on.
+SetupLoadResult LoadSetup(JVLink& jvlink, const std::string& start_date);
+
+}  // namespace kelto
