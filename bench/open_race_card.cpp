@@ -1,0 +1,242 @@
+// Opening a race card: the header, eighteen runners with their past-run analysis, the evaluation and the
+// marks (the card's load without its window), on a store loaded from the large generated data source.
+// Printed as a ratio to the floor of reading once, whole, every file that the load reads.
+//
+// The store is built once and kept for later runs: KELTO_BENCH_DIR (default: the temp folder +
+// "kelto_bench_open_race_card") holds the source and the program folder; KELTO_BENCH_SIZE picks the
+// source size ("large" by default; "small" or "demo" for a quick look).
+//
+// Which files the load reads is learnt by watching the program's own read-only opens during one load.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <stdexcept>
+#include <string>
+
+#include "acquire/settings_file.h"
+#include "figures/std_time_tables.h"
+#include "platform/fs/files.h"
+#include "platform/jvlink/local_jvlink.h"
+#include "platform/ui/progress_iface.h"
+#include "racecard/race_card.h"
+#include "store/folders.h"
+#include "store/race_kinds.h"
+#include "store/race_queries.h"
+#include "store/text_helpers.h"
+#include "tools/setup_load.h"
+#include "tools/source_generator.h"
+
+namespace {
+
+bool recording = false;
+std::set<std::string> opened_for_reading;
+
+int OpenThrough(const char* path, int flags, mode_t mode) {
+  if (recording && path && (flags & O_ACCMODE) == O_RDONLY) opened_for_reading.insert(path);
+  return static_cast<int>(::syscall(SYS_openat, AT_FDCWD, path, flags, mode));
+}
+
+}  // namespace
+
+// The program's own opens come here (the libraries are linked into this program), so the files one load
+// reads can be listed; everything is passed on to the system unchanged.
+extern "C" int open(const char* path, int flags, ...) {
+  mode_t mode = 0;
+  if (flags & (O_CREAT | O_TMPFILE)) {
+    va_list args;
+    va_start(args, flags);
+    mode = static_cast<mode_t>(va_arg(args, int));
+    va_end(args);
+  }
+  return OpenThrough(path, flags, mode);
+}
+
+extern "C" int open64(const char* path, int flags, ...) {
+  mode_t mode = 0;
+  if (flags & (O_CREAT | O_TMPFILE)) {
+    va_list args;
+    va_start(args, flags);
+    mode = static_cast<mode_t>(va_arg(args, int));
+    va_end(args);
+  }
+  return OpenThrough(path, flags, mode);
+}
+
+namespace kelto {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Env(const char* name, const std::string& fallback) {
+  const char* v = std::getenv(name);
+  return v && *v ? std::string(v) : fallback;
+}
+
+// The program folder with its store, generated and loaded when it is not there yet.
+std::string PrepareStore() {
+  const std::string size_name = Env("KELTO_BENCH_SIZE", "large");
+  SourceOptions options;
+  if (!ParseSourceSize(size_name, options.size)) throw std::runtime_error("unknown KELTO_BENCH_SIZE " + size_name);
+  const fs::path base = Env("KELTO_BENCH_DIR", (fs::temp_directory_path() / "kelto_bench_open_race_card").string());
+  const fs::path source = base / ("source_" + size_name);
+  const fs::path program = base / ("program_" + size_name);
+  const fs::path marker = program / "loaded.ok";
+  if (!fs::exists(marker)) {
+    fs::remove_all(source);
+    fs::remove_all(program);
+    fs::create_directories(base);
+    std::fprintf(stderr, "generating the %s source in %s ...\n", size_name.c_str(), source.c_str());
+    GenerateSource(source.string(), options);
+    fs::create_directories(program);
+    SetFolders(WithTrailingSlash(program.string()));
+    CreateDataTree();
+    LocalJVLink jvlink(AppDir);
+    jvlink.SetSourceFolder(source.string());
+    if (jvlink.Initialize("KELTO2") != 0) throw std::runtime_error("the data control stand-in did not start");
+    std::fprintf(stderr, "loading it into %s ...\n", program.c_str());
+    const SetupLoadResult loaded = LoadSetup(jvlink, "19860101");
+    if (!loaded.ok) throw std::runtime_error("loading the source failed: " + loaded.error);
+    WriteDefaultSettings();
+    WriteFileAtomic(marker.string(), "ok\n");
+  }
+  SetFolders(WithTrailingSlash(program.string()));
+  return program.string();
+}
+
+// The newest race at a JRA course with eighteen runners.
+CardRaceKey FindFullRace() {
+  CardRaceKey best;
+  std::string best_text;
+  const std::string ra_root = DataDir + "RA/";
+  for (const DirEntry& year : ListDirectory(ra_root)) {
+    if (!year.is_directory) continue;
+    for (const DirEntry& file : ListDirectory(ra_root + year.name + "/")) {
+      const auto data = ReadFileIfExists(ra_root + year.name + "/" + file.name);
+      if (!data) continue;
+      std::size_t pos = 0;
+      while (pos < data->size()) {
+        std::size_t end = data->find('\n', pos);
+        if (end == std::string::npos) end = data->size();
+        const std::string_view line(data->data() + pos, end - pos);
+        pos = end + 1;
+        const int jyo = StrToIntDef(GetRAField(line, "JyoCD"), 0);
+        if (jyo < 1 || jyo > 10 || StrToIntDef(GetRAField(line, "SyussoTosu"), 0) != 18) continue;
+        if (GetRAField(line, "DataKubun") == "9") continue;
+        const CardRaceKey key{GetRAField(line, "Year"), GetRAField(line, "MonthDay"), GetRAField(line, "JyoCD"),
+                              GetRAField(line, "RaceNum")};
+        if (key.Text() > best_text && CountRunners(key.year, key.month_day, key.jyo_cd, key.race_num) == 18) {
+          best = key;
+          best_text = key.Text();
+        }
+      }
+    }
+  }
+  if (best_text.empty()) throw std::runtime_error("no race of eighteen runners in the store");
+  return best;
+}
+
+struct Workload {
+  CardRaceKey race;
+  std::vector<std::string> files;  // every file one load reads
+  long long bytes = 0;
+};
+
+Workload& TheWorkload() {
+  static Workload w;
+  return w;
+}
+
+bool OpenCard(const CardRaceKey& race) {
+  RaceCard card;
+  SilentProgress progress;
+  const LoadResult result = LoadRace(card, race, progress, nullptr);
+  benchmark::DoNotOptimize(card.stgUmaList.Cell(kRcPcMark, 1));
+  return result.completed && card.runner_count == 18;
+}
+
+void BM_ReadEveryFileOnce(benchmark::State& state) {
+  const Workload& w = TheWorkload();
+  for (auto _ : state) {
+    long long bytes = 0;
+    for (const std::string& path : w.files) {
+      const auto data = ReadFileIfExists(path);
+      bytes += data ? static_cast<long long>(data->size()) : 0;
+    }
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.counters["files"] = static_cast<double>(w.files.size());
+  state.counters["MB"] = static_cast<double>(w.bytes) / 1e6;
+}
+
+void BM_OpenRaceCard(benchmark::State& state) {
+  const Workload& w = TheWorkload();
+  for (auto _ : state) {
+    if (!OpenCard(w.race)) state.SkipWithError("the card did not load eighteen runners");
+  }
+}
+
+BENCHMARK(BM_ReadEveryFileOnce)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenRaceCard)->Unit(benchmark::kMillisecond);
+
+// Keeps the real time per iteration of every run for the ratio printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs)
+      if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+        seconds_[run.run_name.function_name] = run.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  double Time(const std::string& name) const {
+    const auto it = seconds_.find(name);
+    return it == seconds_.end() ? 0.0 : it->second;
+  }
+
+ private:
+  std::map<std::string, double> seconds_;
+};
+
+}  // namespace
+}  // namespace kelto
+
+int main(int argc, char** argv) {
+  using namespace kelto;
+  benchmark::Initialize(&argc, argv);
+  try {
+    PrepareStore();
+    InitStandardTimeTables();
+    Workload& w = TheWorkload();
+    w.race = FindFullRace();
+    opened_for_reading.clear();
+    recording = true;
+    const bool loaded = OpenCard(w.race);
+    recording = false;
+    if (!loaded) throw std::runtime_error("the card of " + w.race.Text() + " did not load eighteen runners");
+    for (const std::string& path : opened_for_reading) {
+      w.files.push_back(path);
+      w.bytes += std::max<std::int64_t>(FileSize(path), 0);
+    }
+    std::printf("race %s: %zu files read, %.1f MB\n", w.race.Text().c_str(), w.files.size(),
+                static_cast<double>(w.bytes) / 1e6);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "open_race_card: %s\n", e.what());
+    return 1;
+  }
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const double floor = reporter.Time("BM_ReadEveryFileOnce");
+  const double card = reporter.Time("BM_OpenRaceCard");
+  if (floor > 0 && card > 0)
+    std::printf("opening an 18-runner race card takes %.1f x the time of reading its %zu files once\n",
+                card / floor, TheWorkload().files.size());
+  benchmark::Shutdown();
+  return 0;
+}
