@@ -100,21 +100,21 @@ std::string TenthsShort(int tenths) {
   return text;
 }
 
-struct ColSpec {
+struct ColumnDef {
   int col;
   std::string_view header;
   int width;
   int special_width;  // width on a special-registration card
 };
 
-void ApplyColumns(Grid& grid, int cols, int rows, const std::vector<ColSpec>& specs, bool special,
+void ApplyColumns(Grid& grid, int cols, int rows, const std::vector<ColumnDef>& columns, bool special,
                   int header_height) {
   grid.SetSize(cols, rows);
   grid.fixed_rows = 1;
   grid.fixed_cols = 0;
   grid.col_widths.assign(static_cast<std::size_t>(cols), -1);
   for (int c = 0; c < cols; ++c) grid.SetCell(c, 0, "");
-  for (const ColSpec& s : specs) {
+  for (const ColumnDef& s : columns) {
     grid.SetCell(s.col, 0, std::string(s.header));
     grid.col_widths[static_cast<std::size_t>(s.col)] = special ? s.special_width : s.width;
   }
@@ -169,7 +169,7 @@ RaceCard::RaceCard() {
 void SetupRunnerGrid(RaceCard& card) {
   Grid& g = card.stgUmaList;
   const bool sp = card.special;
-  const std::vector<ColSpec> specs = {
+  const std::vector<ColumnDef> runner_columns = {
       {0, "枠"_sjv, 14, 14},          {1, "番"_sjv, 15, 15},          {2, " PC ", 16, 16},
       {3, " US ", 16, -1},            {4, " 馬名"_sjv, 100, 100},     {6, "性齢"_sjv, 25, 25},
       {7, "斤"_sjv, 22, 22},          {9, " 騎手"_sjv, 50, 50},       {12, " 調教師"_sjv, 50, 50},
@@ -179,7 +179,7 @@ void SetupRunnerGrid(RaceCard& card) {
       {33, "S3 ", 19, 19},            {34, "指 "_sjv, 19, 19},
   };
   const int rows = std::max(g.row_count(), 2);
-  ApplyColumns(g, kRunnerGridColumns, rows, specs, sp, kRunnerHeaderHeight);
+  ApplyColumns(g, kRunnerGridColumns, rows, runner_columns, sp, kRunnerHeaderHeight);
   g.default_row_height = kRunnerRowHeight;
   g.draw_rule = [&card](const Grid& grid, int col, int row) { return RunnerCellStyle(card, grid, col, row); };
 }
@@ -229,7 +229,7 @@ void SetupSubGrids(RaceCard& card) {
                 {18, "母父"_sjv, 104, 114},  {20, "服色"_sjv, 25, 25},     {21, "馬主名"_sjv, 120, 152},
                 {24, "生産者名"_sjv, 120, 152}, {26, "指"_sjv, 20, 20}},
                sp, 15);
-  std::vector<ColSpec> list2 = {{0, "枠番"_sjv, 14, 14},  {1, "馬番"_sjv, 15, 15},  {2, "PC", 18, 18},
+  std::vector<ColumnDef> list2 = {{0, "枠番"_sjv, 14, 14},  {1, "馬番"_sjv, 15, 15},  {2, "PC", 18, 18},
                                 {3, "US", 18, -1},        {4, "馬名"_sjv, 100, 100}, {6, "性齢"_sjv, 27, 27},
                                 {7, "斤"_sjv, 22, 22},    {9, "騎手"_sjv, 50, -1},   {12, "単勝"_sjv, 28, -1},
                                 {13, "当該騎手"_sjv, 86, 86}, {14, "", 86, 86},      {15, "", 86, 86},
@@ -751,7 +751,7 @@ bool FillRunners(RaceCard& card, const CardRaceKey& key, const RaceCodes& codes,
   const std::string& race_num = key.race_num;
   const bool jra = IsJraCourse(jyo_cd);
 
-  // 1. How many rows, and the state of the race.
+  // How many rows, and the state of the race.
   int n = 0;
   if (card.special) {
     card.data_kubun = "1";
@@ -768,7 +768,7 @@ bool FillRunners(RaceCard& card, const CardRaceKey& key, const RaceCodes& codes,
   const std::string course_text = EvaluationCourseText(card.lbl_Crs);
   const std::string going_text = EvaluationGoingText(card.lbl_WeBa);
 
-  // 4. Empty rows, the progress bar.
+  // Empty rows, the progress bar.
   g.SetRowCount(n + 1);
   g.row_heights.assign(1, kRunnerHeaderHeight);
   for (int r = 1; r <= n; ++r)
@@ -885,7 +885,7 @@ bool FillRunners(RaceCard& card, const CardRaceKey& key, const RaceCodes& codes,
     progress.Pump();
   }
 
-  // 8. The options again; races away from the JRA courses are evaluated without odds.
+  // The options again; races away from the JRA courses are evaluated without odds.
   LoadComputeSettings();
   if (Num(jyo_cd) > 10) UseOdds = false;
   CopyCardToSharedArrays(g, n);
@@ -900,7 +900,7 @@ bool FillRunners(RaceCard& card, const CardRaceKey& key, const RaceCodes& codes,
     }
   }
 
-  // 12. Newcomer hints in the fifth-last run's cell.
+  // Newcomer hints in the fifth-last run's cell.
   if (jra && (codes.JyokenCD5 == "701" || codes.JyokenCD5 == "702") && n > 0) {
     for (int r = 1; r <= n; ++r) {
       const std::size_t entry = static_cast<std::size_t>(r - 1);
@@ -909,7 +909,7 @@ bool FillRunners(RaceCard& card, const CardRaceKey& key, const RaceCodes& codes,
     }
   }
 
-  // 13. Pace labels, for flat races with a start time.
+  // Pace labels, for flat races with a start time.
   if (!StartsWith(card.lbl_h_time, "--") && !StartsWith(card.lbl_Crs, "障害"_sjv)) {
     card.lbl_cls3f = "平3F:"_sj + PaceAvg3FText;
     card.lbl_ave3f = "標3F:"_sj + PaceStd3FText;
@@ -922,7 +922,7 @@ bool FillRunners(RaceCard& card, const CardRaceKey& key, const RaceCodes& codes,
     card.lbl_pace.clear();
   }
 
-  // 15. The result button's font.
+  // The result button's font.
   if (card.data_kubun == "6" || card.data_kubun == "7" || card.data_kubun == "A")
     card.result_font = ResultButtonFont::kRegular;
   else if (card.data_kubun == "1")
@@ -930,7 +930,7 @@ bool FillRunners(RaceCard& card, const CardRaceKey& key, const RaceCodes& codes,
   else
     card.result_font = ResultButtonFont::kBold;
 
-  // 16. Video and course buttons.
+  // Video and course buttons.
   const int version = JVLinkVersionNumber();
   const std::string race_key = key.Text();
   card.crs_button_enabled = version >= 320 && jra &&
