@@ -250,6 +250,8 @@ void TfrmDataGet::ShowState() {
     if (bar->value() != state->Position()) bar->setValue(state->Position());
   }
 
+  // While a run works only its cancel button takes input.
+  grpMode->setEnabled(!s.busy);
   rbtn_usual->setChecked(s.rbtn_usual_checked);
   rbtn_setup->setChecked(s.rbtn_setup_checked);
   rbtn_usual->setEnabled(s.rbtn_usual_enabled);
