@@ -51,6 +51,7 @@ SizePlan PlanFor(SourceSize size, int coming_day) {
     case SourceSize::kSmall:
       p.first_day = coming_day - 8;
       p.ck_days = p.o5_days = p.o6_days = p.video_days = 100;
+      p.crop = 1500;  // enough horses for a few days' fields
       break;
     case SourceSize::kDemo:
       p.first_day = static_cast<int>(DaysFromCivil(coming_year - 1, 1, 1));
@@ -60,7 +61,7 @@ SizePlan PlanFor(SourceSize size, int coming_day) {
       p.video_days = 182;
       break;
     case SourceSize::kLarge:
-      p.first_day = static_cast<int>(DaysFromCivil(coming_year - 11, 1, 1));
+      p.first_day = static_cast<int>(DaysFromCivil(coming_year - 9, 1, 1));
       p.ck_days = 182;
       p.o5_days = 182;
       p.o6_days = 56;
@@ -77,6 +78,8 @@ class SourceFolder {
 
   void File(const std::string& id, const std::string& name, const std::string& stamp, const std::string& content) {
     if (content.empty()) return;
+    // The data control knows a file by its name alone.
+    if (!names_.insert(name).second) throw std::logic_error("a source file name made twice: " + name);
     Plain(id + "/" + name, content);
     manifests_[id].push_back({stamp, name});
   }
@@ -105,6 +108,7 @@ class SourceFolder {
   SourceSummary& summary_;
   std::map<std::string, std::vector<std::pair<std::string, std::string>>> manifests_;
   std::set<std::string> folders_;
+  std::set<std::string> names_;
 };
 
 // Records of one file, counted by kind.
@@ -149,7 +153,9 @@ class Generator {
       std::vector<Race> races = world_.RunDay(day, day.day >= coming_ - plan_.ck_days);
       std::map<int, std::vector<const Race*>> by_day;
       for (const Race& r : races) by_day[r.day].push_back(&r);
-      for (const auto& [d, list] : by_day) Results(d, list);
+      // Local and overseas races of the days before come in files of their own (an overseas race may fall
+      // on a race day already written).
+      for (const auto& [d, list] : by_day) Results(d, list, d == day.day ? "" : "_X");
       HillTraining(day.day, races);
       if (Weekday(day.day) == 0) Win5(day.day, races, '7');
       if (summary_.first_race_day.empty()) summary_.first_race_day = day.date;
@@ -171,7 +177,7 @@ class Generator {
  private:
   // ---- race days ---------------------------------------------------------------------------------------
 
-  void Results(int day, const std::vector<const Race*>& races) {
+  void Results(int day, const std::vector<const Race*>& races, const std::string& tag) {
     const std::string make = DateOf(day + 1);
     const bool with_o5 = day >= coming_ - plan_.o5_days;
     const bool with_o6 = day >= coming_ - plan_.o6_days;
@@ -204,7 +210,7 @@ class Generator {
       if (day >= coming_ - plan_.video_days) race_videos_.push_back(r->key());
       if (day >= coming_ - 28) paddock_videos_.push_back(r->key());
     }
-    const std::string date = DateOf(day);
+    const std::string date = DateOf(day) + tag;
     folder_.File("RACE", "RA" + date + ".txt", Stamp(day + 1, "090000"), ra.data());
     folder_.File("RACE", "SE" + date + ".txt", Stamp(day + 1, "090001"), se.data());
     folder_.File("RACE", "HR" + date + ".txt", Stamp(day + 1, "090002"), hr.data());

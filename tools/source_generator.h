@@ -31,7 +31,7 @@ namespace kelto {
 enum class SourceSize {
   kSmall,  // the last weekend and a half before the coming day: for tests
   kDemo,   // two seasons: for the run command
-  kLarge,  // twelve seasons: for benchmarks
+  kLarge,  // ten seasons: for benchmarks
 };
 
 // "small", "demo", "large".

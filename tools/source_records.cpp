@@ -696,10 +696,11 @@ std::string MakeOdds(int kind, const Race& race, const OddsBook& book, char data
                         bool range, double share) {
     r.Set(flag, "7");
     int i = 0;
+    const int first = r.At(items), stride = r.At(items, 1) - first;
     for (int a = 1; a <= n; ++a)
       for (int b = ordered ? 1 : a + 1; b <= n; ++b) {
         if (a == b) continue;
-        const int at = r.At(items, i++);
+        const int at = first + stride * i++;
         r.Put(at, TwoDigits(a) + TwoDigits(b));
         auto it = book_items.find({a, b});
         if (it == book_items.end()) {
@@ -722,12 +723,13 @@ std::string MakeOdds(int kind, const Race& race, const OddsBook& book, char data
       const int odds_width = ordered ? 7 : 6, pop_width = ordered ? 4 : 3;
       r.Set(ordered ? "SantanFlag" : "SanrenFlag", "7");
       const std::string items = ordered ? "OddsSantan" : "OddsSanren";
+      const int first = r.At(items), stride = r.At(items, 1) - first;
       int i = 0;
       for (int a = 1; a <= n; ++a)
         for (int b = ordered ? 1 : a + 1; b <= n; ++b)
           for (int c = ordered ? 1 : b + 1; c <= n; ++c) {
             if (a == b || b == c || a == c) continue;
-            const int at = r.At(items, i++);
+            const int at = first + stride * i++;
             r.Put(at, TwoDigits(a) + TwoDigits(b) + TwoDigits(c));
             const auto& table = ordered ? book.trifecta : book.trio;
             auto it = table.find({a, b, c});
@@ -1221,19 +1223,28 @@ std::string MakeRC(const CourseRecord& rc, const std::string& make_date) {
 std::string MakeHC(char centre, const std::string& date, const std::string& time, const std::string& ketto,
                    const std::array<int, 4>& laps, const std::string& make_date) {
   LaidOutRecord r("HC", HcLayout());
-  r.Set("DataKubun", "1");
-  r.Set("MakeDate", make_date);
-  r.Set("TresenKubun", std::string(1, centre));
-  r.Set("ChokyoDate", date);
-  r.Set("ChokyoTime", time);
-  r.Set("KettoNum", ketto);
-  r.SetNum("HaronTime4", laps[0] + laps[1] + laps[2] + laps[3]);
-  r.SetNum("LapTime4", laps[0]);
-  r.SetNum("HaronTime3", laps[1] + laps[2] + laps[3]);
-  r.SetNum("LapTime3", laps[1]);
-  r.SetNum("HaronTime2", laps[2] + laps[3]);
-  r.SetNum("LapTime2", laps[2]);
-  r.SetNum("LapTime1", laps[3]);
+  // Many of these are made: the places are looked up once.
+  struct Places {
+    int kubun, make, centre, date, time, ketto, h4, l4, h3, l3, h2, l2, l1;
+  };
+  static const Places p = [&r] {
+    return Places{r.At("DataKubun"),  r.At("MakeDate"),   r.At("TresenKubun"), r.At("ChokyoDate"), r.At("ChokyoTime"),
+                  r.At("KettoNum"),   r.At("HaronTime4"), r.At("LapTime4"),    r.At("HaronTime3"), r.At("LapTime3"),
+                  r.At("HaronTime2"), r.At("LapTime2"),   r.At("LapTime1")};
+  }();
+  r.Put(p.kubun, "1");
+  r.Put(p.make, make_date);
+  r.Put(p.centre, std::string(1, centre));
+  r.Put(p.date, date);
+  r.Put(p.time, time);
+  r.Put(p.ketto, ketto);
+  r.Num(p.h4, 4, laps[0] + laps[1] + laps[2] + laps[3]);
+  r.Num(p.l4, 3, laps[0]);
+  r.Num(p.h3, 4, laps[1] + laps[2] + laps[3]);
+  r.Num(p.l3, 3, laps[1]);
+  r.Num(p.h2, 4, laps[2] + laps[3]);
+  r.Num(p.l2, 3, laps[2]);
+  r.Num(p.l1, 3, laps[3]);
   return r.str();
 }
 

@@ -531,19 +531,58 @@ void VirtualCareer(Horse& h, int starts, int wins, SourceRng& rng) {
 }
 
 // A person's results before the data: `runs` rides or runners with rates by skill.
+// `total` spread over `shares` (non-negative weights), the remainder to the largest share.
+template <std::size_t N>
+std::array<int, N> Spread(int total, const std::array<double, N>& shares) {
+  std::array<int, N> out{};
+  double sum = 0;
+  for (double s : shares) sum += s;
+  int given = 0;
+  std::size_t largest = 0;
+  for (std::size_t i = 0; i < N; ++i) {
+    out[i] = sum > 0 ? static_cast<int>(total * shares[i] / sum) : 0;
+    given += out[i];
+    if (shares[i] > shares[largest]) largest = i;
+  }
+  out[largest] += total - given;
+  return out;
+}
+
+// A person's results before the data: `runs` rides or runners with rates by skill, spread over the courses
+// and distances in proportions of the person's own.
 void VirtualResults(ResultBlock& b, ConditionCounts* conditions, int runs, double skill, SourceRng& rng) {
   const double win = Clamp(0.07 + 0.06 * skill, 0.02, 0.22);
-  const std::vector<double> weights = {win, win * 0.95, win * 0.9, 0.08, 0.08, 1.0 - 3 * win - 0.16};
-  for (int i = 0; i < runs; ++i) {
-    const int place = 1 + static_cast<int>(rng.Weighted(weights));
-    const bool jump = rng.Chance(0.02);
-    const bool turf = rng.Chance(0.5);
-    const int kyori = 1000 + 200 * rng.Int(0, 9);
-    const std::string jyo = TwoDigits(rng.Int(1, 10));
-    const std::int64_t prize = place == 1 ? 90000 : place <= 5 ? 90000 / (place + 1) : 0;
-    CreditBlock(b, place, turf, jump, kyori, jyo, prize);
-    if (conditions && !jump) CreditConditions(*conditions, place, turf, kyori, jyo);
+  const std::array<double, 6> rates = {win, win * 0.95, win * 0.9, 0.08, 0.08, 1.0 - 3 * win - 0.16};
+  const int jumps = runs / 50;
+  const std::array<int, 6> flat = Spread(runs - jumps, rates);
+  const std::array<int, 6> jump = Spread(jumps, rates);
+  std::array<double, 20> courses{};
+  std::array<double, 6> distances{};
+  std::array<double, 9> bands{};
+  for (double& v : courses) v = 0.2 + rng.Uniform();
+  for (double& v : distances) v = 0.2 + rng.Uniform();
+  for (double& v : bands) v = 0.2 + rng.Uniform();
+  for (std::size_t k = 0; k < 6; ++k) {
+    b.flat[k] += flat[k];
+    b.jump[k] += jump[k];
+    const std::array<int, 20> by_course = Spread(flat[k], courses);
+    for (std::size_t c = 0; c < 20; ++c) b.course[c][k] += by_course[c];
+    const std::array<int, 6> by_distance = Spread(flat[k], distances);
+    for (std::size_t d = 0; d < 6; ++d) b.distance[d][k] += by_distance[d];
+    if (conditions) {
+      const std::array<int, 9> by_band = Spread(flat[k], bands);
+      for (std::size_t d = 0; d < 9; ++d) {
+        conditions->turf_band[d][k] += by_band[d] / 2;
+        conditions->dirt_band[d][k] += by_band[d] - by_band[d] / 2;
+      }
+      for (std::size_t c = 0; c < 10; ++c) {
+        conditions->turf_course[c][k] += by_course[2 * c];
+        conditions->dirt_course[c][k] += by_course[2 * c + 1];
+      }
+    }
   }
+  b.prize_flat += 90000LL * flat[0] + 30000LL * flat[1] + 20000LL * flat[2] + 15000LL * flat[3] + 12000LL * flat[4];
+  b.prize_jump += 150000LL * jump[0] + 60000LL * jump[1] + 40000LL * jump[2];
 }
 
 }  // namespace
@@ -737,9 +776,9 @@ std::vector<Race> World::Program(const RaceDay& day, const Meeting& m, bool comi
       r.grade = 'E';
       if (num == 11 && code == "999") {
         const double g = slot.Uniform();
-        if (m.slot == 0 && !saturday) r.grade = g < 0.22 ? 'A' : g < 0.42 ? 'B' : g < 0.78 ? 'C' : g < 0.92 ? 'L' : 'E';
-        else if (m.slot == 0) r.grade = g < 0.1 ? 'B' : g < 0.38 ? 'C' : g < 0.68 ? 'L' : 'E';
-        else r.grade = g < 0.22 ? 'C' : g < 0.45 ? 'L' : 'E';
+        if (m.slot == 0 && !saturday) r.grade = g < 0.45 ? 'A' : g < 0.7 ? 'B' : g < 0.95 ? 'C' : 'L';
+        else if (m.slot == 0) r.grade = g < 0.2 ? 'B' : g < 0.65 ? 'C' : g < 0.9 ? 'L' : 'E';
+        else r.grade = g < 0.3 ? 'C' : g < 0.6 ? 'L' : 'E';
       }
     }
     // The last Sunday of the year at the main course holds the year's grand prix.
@@ -830,23 +869,33 @@ std::vector<Race> World::Program(const RaceDay& day, const Meeting& m, bool comi
 
 // ---- fields -----------------------------------------------------------------------------------------------
 
-bool World::Eligible(const Horse& h, const Race& race, int day, int year, bool any_state) const {
+World::Condition World::ConditionOf(const Race& race) {
+  Condition c;
+  c.local = StrToIntDef(race.jyo, 0) > 10;
+  c.min_age = MinAge(race.syubetu);
+  c.max_age = MaxAge(race.syubetu);
+  c.fillies = race.kigo.size() >= 2 && race.kigo[1] == '2';
+  c.jump = race.jump();
+  c.young = race.syubetu == "11" || race.syubetu == "12";
+  const std::string& c5 = race.jyoken[4];
+  c.kind = c5 == "701" ? 0 : c5 == "703" ? 1 : 2;
+  c.klass = CodeClass(c5);
+  return c;
+}
+
+bool World::Eligible(const Horse& h, const Condition& c, int day, int year, bool any_state) const {
   if (h.retired) return false;
   if (!any_state && (h.ready_day > day || h.last_day == day)) return false;
-  const bool local_race = StrToIntDef(race.jyo, 0) > 10;
-  if (h.region == 3) return local_race;
+  if (h.region == 3) return c.local;
   const int age = year - h.birth_year;
-  if (age < MinAge(race.syubetu) || age > MaxAge(race.syubetu)) return false;
-  if (race.kigo.size() >= 2 && race.kigo[1] == '2' && h.sex != '2') return false;
-  if (race.jump() != h.jumper) return false;
-  const std::string& c5 = race.jyoken[4];
-  if (race.jump()) return c5 == "703" ? h.jump_wins == 0 : h.jump_wins >= 1;
-  if (c5 == "701") return h.jra_starts == 0;
-  if (c5 == "703") return h.jra_wins == 0;
-  const int klass = CodeClass(c5);
-  const bool young_race = race.syubetu == "11" || race.syubetu == "12";
-  if (young_race) return klass == 4 ? h.jra_wins >= 1 : h.jra_wins == klass;
-  return klass == 4 ? ClassOf(h) >= 4 : h.jra_wins == klass;
+  if (age < c.min_age || age > c.max_age) return false;
+  if (c.fillies && h.sex != '2') return false;
+  if (c.jump != h.jumper) return false;
+  if (c.jump) return c.kind == 1 ? h.jump_wins == 0 : h.jump_wins >= 1;
+  if (c.kind == 0) return h.jra_starts == 0;
+  if (c.kind == 1) return h.jra_wins == 0;
+  if (c.young) return c.klass == 4 ? h.jra_wins >= 1 : h.jra_wins == c.klass;
+  return c.klass == 4 ? ClassOf(h) >= 4 : h.jra_wins == c.klass;
 }
 
 double World::Performance(const Horse& h, const Race& race, int jockey) const {
@@ -861,7 +910,7 @@ double World::Performance(const Horse& h, const Race& race, int jockey) const {
   return p;
 }
 
-bool World::FillField(Race& race, int day, bool strict) {
+bool World::FillField(Race& race, int day, int slack) {
   SourceRng& rng = race_rng_;
   struct Candidate {
     int horse;
@@ -869,14 +918,17 @@ bool World::FillField(Race& race, int day, bool strict) {
   };
   std::vector<Candidate> candidates;
   const int year = CivilFromDays(day).year;
+  const Condition condition = ConditionOf(race);
+  const bool turf = race.turf();
+  const double log_kyori = std::log2(static_cast<double>(race.kyori));
   for (int idx : active_) {
     const Horse& h = horses_[static_cast<std::size_t>(idx)];
-    if (h.next_day > day + (strict ? 0 : 7)) continue;
-    if (!Eligible(h, race, day, year, false)) continue;
+    if (h.next_day > day + slack) continue;
+    if (!Eligible(h, condition, day, year, false)) continue;
     double fit = 0;
-    if (!race.jump()) {
-      fit -= 1.5 * std::fabs(std::log2(static_cast<double>(race.kyori) / h.best_distance));
-      fit += race.turf() ? h.turf : -h.turf;
+    if (!condition.jump) {
+      fit -= 1.5 * std::fabs(log_kyori - std::log2(static_cast<double>(h.best_distance)));
+      fit += turf ? h.turf : -h.turf;
     }
     const double eager = std::min(60, day - h.next_day) / 25.0;
     candidates.push_back({idx, fit + eager + rng.Normal(0, 0.8)});
@@ -1448,10 +1500,11 @@ bool World::Fallback(Race& r, const Meeting& m, int day) {
     r.track = DirtTrack(m.jyo);
     r.course_kubun.clear();
   }
-  for (const char* code : {"005", "010", "016", "999"}) {
-    SetConditions(r, code);
-    if (FillField(r, day, false)) return true;
-  }
+  for (int slack : {7, 28})
+    for (const char* code : {"005", "010", "016", "999"}) {
+      SetConditions(r, code);
+      if (FillField(r, day, slack)) return true;
+    }
   return false;
 }
 
@@ -1479,7 +1532,7 @@ std::vector<Race> World::RunDay(const RaceDay& day, bool with_ck) {
   for (const Meeting& m : day.meetings) {
     std::vector<Race> program = Program(day, m, false);
     for (Race& r : program) {
-      if (!FillField(r, day.day, true) && !FillField(r, day.day, false) && !Fallback(r, m, day.day)) continue;
+      if (!FillField(r, day.day, 0) && !FillField(r, day.day, 7) && !Fallback(r, m, day.day)) continue;
       AssignRiders(r, true, m.slot);
       RunRace(r, with_ck);
       Credit(r);
@@ -1499,7 +1552,7 @@ std::vector<Race> World::EnterDay(const RaceDay& day) {
   for (const Meeting& m : day.meetings) {
     std::vector<Race> program = Program(day, m, true);
     for (Race& r : program) {
-      if (!FillField(r, day.day, true) && !FillField(r, day.day, false) && !Fallback(r, m, day.day)) continue;
+      if (!FillField(r, day.day, 0) && !FillField(r, day.day, 7) && !Fallback(r, m, day.day)) continue;
       AssignRiders(r, true, m.slot);
       SetMarket(r);
       for (Runner& run : r.runners) {
@@ -1534,11 +1587,12 @@ std::vector<int> World::Nominees(const Race& race, int extra) {
   }
   std::vector<std::pair<double, int>> more;
   const int year = CivilFromDays(race.day).year;
+  const Condition condition = ConditionOf(race);
   for (int idx : active_) {
     if (in.count(idx)) continue;
     const Horse& h = horses_[static_cast<std::size_t>(idx)];
     if (h.retired || h.ready_day > race.day + 14) continue;
-    if (!Eligible(h, race, race.day, year, true)) continue;
+    if (!Eligible(h, condition, race.day, year, true)) continue;
     more.push_back({h.ability + race_rng_.Normal(0, 0.6), idx});
   }
   std::sort(more.rbegin(), more.rend());

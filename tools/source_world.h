@@ -279,7 +279,8 @@ class World {
   void BuildCalendar(const WorldSize& size);
   std::vector<Race> Program(const RaceDay& day, const Meeting& m, bool coming);
   std::vector<Race> SideRaces(int from_day, int to_day);
-  bool FillField(Race& race, int day_index, bool strict);
+  // `slack`: days a horse may still have to rest (0: rested ones only).
+  bool FillField(Race& race, int day_index, int slack);
   bool Fallback(Race& race, const Meeting& m, int day);
   // Gives every JRA rider one course of the day.
   void PlanRiders(const RaceDay& day);
@@ -290,8 +291,16 @@ class World {
   void NewCrop(int year);
   void RetireIdle(int day);
   double Performance(const Horse& h, const Race& race, int jockey) const;
+  // A race's conditions, decoded once for the scan over the horses.
+  struct Condition {
+    bool local = false, fillies = false, jump = false, young = false;
+    int min_age = 0, max_age = 0;
+    int kind = 2;   // 0 newcomers, 1 maidens, 2 a class
+    int klass = 0;  // 1-3 the win classes, 4 open
+  };
+  static Condition ConditionOf(const Race& race);
   // `any_state`: whatever the horse's rest and readiness (nominations ahead of the race).
-  bool Eligible(const Horse& h, const Race& race, int day, int year, bool any_state) const;
+  bool Eligible(const Horse& h, const Condition& c, int day, int year, bool any_state) const;
 
   std::uint64_t seed_;
   SourceRng rng_;
