@@ -301,6 +301,7 @@ void DataGetForm::RunSetup() {
     tmrBabaUpd_running = true;
     prgDownload.SetMax(0);
     prgDownload.SetPosition(0);
+    prgDownload.SetText(DownloadRowText(0, 0));  // the row says what the empty bar shows
     DeleteTrackVariantFiles();
     track_total_ = CountFinalRaces("", "", "", true);
     prgJVRead.SetMax(track_total_);
@@ -363,6 +364,7 @@ void DataGetForm::RunUsualUpdate() {
     stxtExec.clear();
     prgDownload.SetMax(0);
     prgDownload.SetPosition(0);
+    prgDownload.SetText(DownloadRowText(0, 0));  // the row says what the empty bar shows
     prgJVRead.SetMax(0);
     prgJVRead.SetPosition(0);
     prgJVRead.SetText(ReadRowText(0, 0));
