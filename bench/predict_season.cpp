@@ -1,0 +1,268 @@
+// Predicting every race of a season from the store, as the race result window predicts one race: the runner
+// lines, one past-run analysis per runner, the evaluation and the marks. The season is the newest year with
+// results in a store loaded from the large generated data source. Printed as races per second and as a
+// ratio to the floor of reading once, whole, every file those predictions read.
+//
+// The store is built once and kept for later runs: KELTO_BENCH_DIR (default: the temp folder +
+// "kelto_bench_predict_season") holds the source and the program folder, laid out as the other store
+// benchmarks lay theirs, so one folder can serve them all; KELTO_BENCH_SIZE picks the source size ("large"
+// by default; "small" or "demo" for a quick look).
+//
+// Which files the predictions read is learnt by watching the program's own read-only opens during one
+// untimed pass over the season.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "acquire/settings_file.h"
+#include "figures/predict_stored_race.h"
+#include "figures/runner_table.h"
+#include "figures/std_time_tables.h"
+#include "platform/fs/files.h"
+#include "platform/jvlink/local_jvlink.h"
+#include "platform/text/sj.h"
+#include "store/code_tables.h"
+#include "store/folders.h"
+#include "store/race_kinds.h"
+#include "store/store_frame.h"
+#include "store/text_helpers.h"
+#include "tools/setup_load.h"
+#include "tools/source_generator.h"
+
+namespace {
+
+bool recording = false;
+std::set<std::string> opened_for_reading;
+
+int OpenThrough(const char* path, int flags, mode_t mode) {
+  if (recording && path && (flags & O_ACCMODE) == O_RDONLY) opened_for_reading.insert(path);
+  return static_cast<int>(::syscall(SYS_openat, AT_FDCWD, path, flags, mode));
+}
+
+}  // namespace
+
+// The program's own opens come here (the libraries are linked into this program), so the files the
+// predictions read can be listed; everything is passed on to the system unchanged.
+extern "C" int open(const char* path, int flags, ...) {
+  mode_t mode = 0;
+  if (flags & (O_CREAT | O_TMPFILE)) {
+    va_list args;
+    va_start(args, flags);
+    mode = static_cast<mode_t>(va_arg(args, int));
+    va_end(args);
+  }
+  return OpenThrough(path, flags, mode);
+}
+
+extern "C" int open64(const char* path, int flags, ...) {
+  mode_t mode = 0;
+  if (flags & (O_CREAT | O_TMPFILE)) {
+    va_list args;
+    va_start(args, flags);
+    mode = static_cast<mode_t>(va_arg(args, int));
+    va_end(args);
+  }
+  return OpenThrough(path, flags, mode);
+}
+
+namespace kelto {
+namespace {
+
+using namespace kelto::literals;
+namespace fs = std::filesystem;
+
+std::string Env(const char* name, const std::string& fallback) {
+  const char* v = std::getenv(name);
+  return v && *v ? std::string(v) : fallback;
+}
+
+// The program folder with its store, generated and loaded when it is not there yet.
+void PrepareStore() {
+  const std::string size_name = Env("KELTO_BENCH_SIZE", "large");
+  SourceOptions options;
+  if (!ParseSourceSize(size_name, options.size)) throw std::runtime_error("unknown KELTO_BENCH_SIZE " + size_name);
+  const fs::path base = Env("KELTO_BENCH_DIR", (fs::temp_directory_path() / "kelto_bench_predict_season").string());
+  const fs::path source = base / ("source_" + size_name);
+  const fs::path program = base / ("program_" + size_name);
+  const fs::path marker = program / "loaded.ok";
+  if (!fs::exists(marker)) {
+    fs::remove_all(source);
+    fs::remove_all(program);
+    fs::create_directories(base);
+    std::fprintf(stderr, "generating the %s source in %s ...\n", size_name.c_str(), source.c_str());
+    GenerateSource(source.string(), options);
+    fs::create_directories(program);
+    SetFolders(WithTrailingSlash(program.string()));
+    CreateDataTree();
+    LocalJVLink jvlink(AppDir);
+    jvlink.SetSourceFolder(source.string());
+    if (jvlink.Initialize("KELTO2") != 0) throw std::runtime_error("the data control stand-in did not start");
+    std::fprintf(stderr, "loading it into %s ...\n", program.c_str());
+    const SetupLoadResult loaded = LoadSetup(jvlink, "19860101");
+    if (!loaded.ok) throw std::runtime_error("loading the source failed: " + loaded.error);
+    WriteDefaultSettings();
+    WriteFileAtomic(marker.string(), "ok\n");
+  }
+  SetFolders(WithTrailingSlash(program.string()));
+}
+
+// The texts the race result window passes for a race, from its stored RA line.
+struct SeasonRace {
+  std::string year, month_day, jyo_cd, race_num, course, going, jyoken, grade, jyuryo, syubetu, kigo, ryakusyo6;
+};
+
+SeasonRace FromRaceLine(std::string_view line) {
+  const auto f = [line](std::string_view name) { return TrimSpaces(GetRAField(line, name)); };
+  SeasonRace r{f("Year"),    f("MonthDay"), f("JyoCD"),     f("RaceNum"), "", "", f("JyokenCD5"),
+               f("GradeCD"), f("JyuryoCD"), f("SyubetuCD"), f("KigoCD"),  f("Ryakusyo6")};
+  const std::string track = f("TrackCD");
+  r.course = CourseKeyText(track, f("Kyori"));
+  if (track == "12" || track == "18") r.course += "外"_sj;
+  else if (track == "10") r.course += "直"_sj;
+  r.going = GoingText(Copy(r.course, 1, 2) == "ダ"_sj ? f("DirtBabaCD") : f("SibaBabaCD"));
+  return r;
+}
+
+// Every stored race (deleted lines aside) of the newest year that has final results, in the store's order.
+std::vector<SeasonRace> NewestSeason() {
+  std::vector<std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(DataDir + "RA"))
+    if (entry.is_regular_file()) files.push_back(entry.path().string());
+  std::sort(files.begin(), files.end());
+  std::string season;
+  std::vector<std::pair<std::string, SeasonRace>> all;
+  for (const std::string& path : files) {
+    const auto content = ReadFileIfExists(path);
+    if (!content) continue;
+    for (std::string_view line : SplitStoredLines(*content, RaLayout().line_length)) {
+      const std::string kubun = GetRAField(line, "DataKubun");
+      if (kubun == "0") continue;
+      SeasonRace race = FromRaceLine(line);
+      if (kubun == "7" && race.year > season) season = race.year;
+      all.emplace_back(race.year, std::move(race));
+    }
+  }
+  std::vector<SeasonRace> races;
+  for (auto& [year, race] : all)
+    if (year == season) races.push_back(std::move(race));
+  if (races.empty()) throw std::runtime_error("no season with final results in the store");
+  return races;
+}
+
+void Predict(const SeasonRace& r) {
+  PredictRaceFromStore("frResult", r.year, r.month_day, r.jyo_cd, r.race_num, r.course, r.going, r.jyoken, r.grade,
+                       r.jyuryo, r.syubetu, r.kigo, r.ryakusyo6);
+}
+
+struct Workload {
+  std::vector<SeasonRace> races;
+  std::vector<std::string> files;  // every file the season's predictions read
+  long long bytes = 0;
+  long long marked = 0;            // races that got a ◎ in the recording pass
+};
+
+Workload& TheWorkload() {
+  static Workload w;
+  return w;
+}
+
+void BM_ReadEveryFileOnce(benchmark::State& state) {
+  const Workload& w = TheWorkload();
+  for (auto _ : state) {
+    long long bytes = 0;
+    for (const std::string& path : w.files) {
+      const auto data = ReadFileIfExists(path);
+      bytes += data ? static_cast<long long>(data->size()) : 0;
+    }
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.counters["files"] = static_cast<double>(w.files.size());
+  state.counters["MB"] = static_cast<double>(w.bytes) / 1e6;
+}
+
+void BM_PredictSeason(benchmark::State& state) {
+  const Workload& w = TheWorkload();
+  for (auto _ : state) {
+    for (const SeasonRace& race : w.races) Predict(race);
+    benchmark::DoNotOptimize(OtherCardValues[0].data());
+  }
+  state.counters["races"] = static_cast<double>(w.races.size());
+  state.counters["races_per_second"] =
+      benchmark::Counter(static_cast<double>(w.races.size()), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+BENCHMARK(BM_ReadEveryFileOnce)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PredictSeason)->Unit(benchmark::kMillisecond);
+
+// Keeps the real time per iteration of every run for the ratio printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs)
+      if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+        seconds_[run.run_name.function_name] = run.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  double Time(const std::string& name) const {
+    const auto it = seconds_.find(name);
+    return it == seconds_.end() ? 0.0 : it->second;
+  }
+
+ private:
+  std::map<std::string, double> seconds_;
+};
+
+}  // namespace
+}  // namespace kelto
+
+int main(int argc, char** argv) {
+  using namespace kelto;
+  benchmark::Initialize(&argc, argv);
+  try {
+    PrepareStore();
+    InitStandardTimeTables();
+    Workload& w = TheWorkload();
+    w.races = NewestSeason();
+    opened_for_reading.clear();
+    recording = true;
+    for (const SeasonRace& race : w.races) {
+      Predict(race);
+      if (std::find(OtherCardValues[0].begin(), OtherCardValues[0].end(), "◎"_sj) != OtherCardValues[0].end())
+        ++w.marked;
+    }
+    recording = false;
+    for (const std::string& path : opened_for_reading) {
+      w.files.push_back(path);
+      w.bytes += std::max<std::int64_t>(FileSize(path), 0);
+    }
+    std::printf("season %s: %zu races (%lld marked), %zu files read, %.1f MB\n", w.races.front().year.c_str(),
+                w.races.size(), w.marked, w.files.size(), static_cast<double>(w.bytes) / 1e6);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "predict_season: %s\n", e.what());
+    return 1;
+  }
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  // Both times are in the benchmarks' unit (milliseconds).
+  const double floor = reporter.Time("BM_ReadEveryFileOnce");
+  const double season = reporter.Time("BM_PredictSeason");
+  const Workload& w = TheWorkload();
+  if (floor > 0 && season > 0)
+    std::printf("%.1f races per second; predicting the season takes %.1f x the time of reading its %zu files once "
+                "(%.1f ms)\n",
+                static_cast<double>(w.races.size()) * 1000.0 / season, season / floor, w.files.size(), floor);
+  benchmark::Shutdown();
+  return 0;
+}
