@@ -387,7 +387,7 @@ std::string MakeSE(const Race& race, const Runner& run, const World& world, cons
   const Horse& h = world.Horses()[static_cast<std::size_t>(run.horse)];
   const Person& trainer = world.Trainers()[static_cast<std::size_t>(h.trainer)];
   const Person& rider = world.Jockeys()[static_cast<std::size_t>(run.jockey)];
-  const Owner& owner = const_cast<World&>(world).Owners()[static_cast<std::size_t>(h.owner)];
+  const Owner& owner = world.Owners()[static_cast<std::size_t>(h.owner)];
   const bool result = race.data_kubun == '7' || race.data_kubun == 'A' || race.data_kubun == 'B';
   RaceHeader(r, race, std::string(1, race.data_kubun), make_date);
   r.SetNum("Wakuban", run.wakuban);
@@ -880,7 +880,7 @@ Win5Result MakeWF(const std::string& date, const std::vector<const Race*>& legs,
 std::string MakeUM(const Horse& h, const World& world, const std::string& make_date, bool previous_layout) {
   const KindLayout& layout = previous_layout ? UmLayoutOld() : UmLayout();
   LaidOutRecord r("UM", layout);
-  World& w = const_cast<World&>(world);
+  const World& w = world;
   const Person& trainer = world.Trainers()[static_cast<std::size_t>(h.trainer)];
   const Breeder& breeder = w.Breeders()[static_cast<std::size_t>(h.breeder)];
   const Owner& owner = w.Owners()[static_cast<std::size_t>(h.owner)];
@@ -1118,7 +1118,7 @@ std::string MakeBN(const Owner& o, int first_year, int this_year, const std::str
 
 std::string MakeHN(const BreedingHorse& b, const World& world, const std::string& make_date, bool previous_layout) {
   LaidOutRecord r("HN", previous_layout ? HnLayoutOld() : HnLayout());
-  World& w = const_cast<World&>(world);
+  const World& w = world;
   auto number = [&](int index) {
     if (index < 0) return std::string(previous_layout ? "00000000" : "0000000000");
     const std::string& n = w.Breeding()[static_cast<std::size_t>(index)].number;
@@ -1146,7 +1146,7 @@ std::string MakeHN(const BreedingHorse& b, const World& world, const std::string
 
 std::string MakeSK(const Horse& h, const World& world, const std::string& make_date, bool previous_layout) {
   LaidOutRecord r("SK", previous_layout ? SkLayoutOld() : SkLayout());
-  World& w = const_cast<World&>(world);
+  const World& w = world;
   const Breeder& breeder = w.Breeders()[static_cast<std::size_t>(h.breeder)];
   r.Set("DataKubun", "1");
   r.Set("MakeDate", make_date);

@@ -261,6 +261,9 @@ class World {
   const std::vector<Horse>& Horses() const { return horses_; }
   const std::vector<Person>& Jockeys() const { return jockeys_; }
   const std::vector<Person>& Trainers() const { return trainers_; }
+  const std::vector<Owner>& Owners() const { return owners_; }
+  const std::vector<Breeder>& Breeders() const { return breeders_; }
+  const std::vector<BreedingHorse>& Breeding() const { return breeding_; }
 
   // The three-generation pedigree of a horse: 14 breeding horses in the JV-Data order (1 sire, 2 dam,
   // 3 sire's sire, 4 sire's dam, 5 dam's sire, 6 dam's dam, 7-14 the third generation); -1 for unknown.

@@ -2,28 +2,36 @@
 // Loads a whole data source into the store of a program folder (its data/ folder) in setup mode, through
 // the data control's stand-in and the download's record dispatch, and says how fast. The stand-in's
 // settings file in the program folder is pointed at the source folder.
-#include <chrono>
-#include <cstdio>
-#include <exception>
+#include <iostream>
 #include <string>
 
 #include "platform/fs/files.h"
 #include "platform/jvlink/local_jvlink.h"
 #include "store/folders.h"
+#include "store/text_helpers.h"
 #include "tools/setup_load.h"
+
+namespace {
+
+std::string Rate(long long records, double seconds) {
+  return seconds > 0 ? kelto::FormatFixed(records / seconds, 0) : "0";
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using namespace kelto;
   std::string source, program, from = "19860101";
+  bool usage = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--from" && i + 1 < argc) from = argv[++i];
     else if (source.empty()) source = arg;
     else if (program.empty()) program = arg;
-    else program.clear();
+    else usage = true;
   }
-  if (source.empty() || program.empty() || from.size() != 8) {
-    std::fprintf(stderr, "usage: load_source <source folder> <program folder> [--from yyyymmdd]\n");
+  if (usage || source.empty() || program.empty() || from.size() != 8 || StrToIntDef(from, 0) <= 0) {
+    std::cerr << "usage: load_source <source folder> <program folder> [--from yyyymmdd]\n";
     return 2;
   }
   try {
@@ -33,23 +41,25 @@ int main(int argc, char** argv) {
     LocalJVLink jvlink(AppDir);
     jvlink.SetSourceFolder(source);
     if (jvlink.Initialize("KELTO2") != 0) {
-      std::fprintf(stderr, "load_source: the data control did not start\n");
+      std::cerr << "load_source: the data control did not start\n";
       return 1;
     }
     const SetupLoadResult r = LoadSetup(jvlink, from);
     for (const SpecLoad& s : r.specs)
-      std::printf("%-9s %5d files %9lld records %7.2f s %9.0f records/s%s\n", s.spec.c_str(), s.files, s.records,
-                  s.seconds, s.seconds > 0 ? s.records / s.seconds : 0.0, s.open_result == -1 ? " (nothing)" : "");
-    std::printf("total     %9lld records %7.2f s %9.0f records/s\n", r.records, r.seconds, r.RecordsPerSecond());
-    std::string kinds;
-    for (const auto& [kind, count] : r.stored) kinds += " " + kind + " " + std::to_string(count);
-    std::printf("stored:%s\n", kinds.c_str());
+      std::cout << s.spec << ": " << IntToStr(s.files) << " files, " << IntToStr(s.records) << " records in "
+                << FormatFixed(s.seconds, 2) << " s, " << Rate(s.records, s.seconds) << " records/s"
+                << (s.open_result == JVLink::kNoData ? " (nothing to read)" : "") << "\n";
+    std::cout << "total: " << IntToStr(r.records) << " records in " << FormatFixed(r.seconds, 2) << " s, "
+              << Rate(r.records, r.seconds) << " records/s\n";
+    std::cout << "stored:";
+    for (const auto& [kind, count] : r.stored) std::cout << " " << kind << " " << IntToStr(count);
+    std::cout << "\n";
     if (!r.ok) {
-      std::fprintf(stderr, "load_source: %s\n", r.error.c_str());
+      std::cerr << "load_source: " << r.error << "\n";
       return 1;
     }
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "load_source: %s\n", e.what());
+    std::cerr << "load_source: " << e.what() << "\n";
     return 1;
   }
   return 0;

@@ -2,54 +2,55 @@
 // Writes a synthetic data source for the data control's stand-in (default: the demo size, seed 1).
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
-#include <exception>
+#include <iostream>
 #include <string>
 
+#include "store/text_helpers.h"
 #include "tools/source_generator.h"
 
 int main(int argc, char** argv) {
   using namespace kelto;
   std::string folder;
   SourceOptions options;
-  for (int i = 1; i < argc; ++i) {
+  bool usage = argc < 2;
+  for (int i = 1; i < argc && !usage; ++i) {
     const std::string arg = argv[i];
     if (arg == "--size" && i + 1 < argc) {
       if (!ParseSourceSize(argv[++i], options.size)) {
-        std::fprintf(stderr, "unknown size: %s (small, demo or large)\n", argv[i]);
+        std::cerr << "unknown size: " << argv[i] << " (small, demo or large)\n";
         return 2;
       }
     } else if (arg == "--seed" && i + 1 < argc) {
-      try {
-        options.seed = std::stoull(argv[++i]);
-      } catch (const std::exception&) {
-        std::fprintf(stderr, "the seed must be a number: %s\n", argv[i]);
+      const std::int64_t seed = StrToInt64Def(argv[++i], -1);
+      if (seed < 0) {
+        std::cerr << "the seed must be a number: " << argv[i] << "\n";
         return 2;
       }
+      options.seed = static_cast<std::uint64_t>(seed);
     } else if (folder.empty() && !arg.empty() && arg[0] != '-') {
       folder = arg;
     } else {
-      folder.clear();
-      break;
+      usage = true;
     }
   }
-  if (folder.empty()) {
-    std::fprintf(stderr, "usage: make_demo_source <folder> [--size small|demo|large] [--seed N]\n");
+  if (usage || folder.empty()) {
+    std::cerr << "usage: make_demo_source <folder> [--size small|demo|large] [--seed N]\n";
     return 2;
   }
   try {
     const auto start = std::chrono::steady_clock::now();
     const SourceSummary s = GenerateSource(folder, options);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%s: race days %s to %s (%d days, %d races, %d runners), coming day %s\n", folder.c_str(),
-                s.first_race_day.c_str(), s.last_result_day.c_str(), s.race_days, s.races, s.runners,
-                s.coming_race_day.c_str());
-    std::printf("%d horses, %d files, %.1f MB in %.2f s\n", s.horses, s.files, s.bytes / 1e6, seconds);
-    std::string kinds;
-    for (const auto& [kind, count] : s.records) kinds += " " + kind + " " + std::to_string(count);
-    std::printf("records:%s\n", kinds.c_str());
+    std::cout << folder << ": race days " << s.first_race_day << " to " << s.last_result_day << " ("
+              << IntToStr(s.race_days) << " days, " << IntToStr(s.races) << " races, " << IntToStr(s.runners)
+              << " runners), coming day " << s.coming_race_day << "\n";
+    std::cout << IntToStr(s.horses) << " horses, " << IntToStr(s.files) << " files, "
+              << FormatFixed(s.bytes / 1e6L, 1) << " MB in " << FormatFixed(seconds, 2) << " s\n";
+    std::cout << "records:";
+    for (const auto& [kind, count] : s.records) std::cout << " " << kind << " " << IntToStr(count);
+    std::cout << "\n";
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "make_demo_source: %s\n", e.what());
+    std::cerr << "make_demo_source: " << e.what() << "\n";
     return 1;
   }
   return 0;
