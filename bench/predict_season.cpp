@@ -6,7 +6,8 @@
 // The store is built once and kept for later runs: KELTO_BENCH_DIR (default: the temp folder +
 // "kelto_bench_predict_season") holds the source and the program folder, laid out as the other store
 // benchmarks lay theirs, so one folder can serve them all; KELTO_BENCH_SIZE picks the source size ("large"
-// by default; "small" or "demo" for a quick look).
+// by default; "small" or "demo" for a quick look). The store gets its track variants as after a setup
+// download.
 //
 // Which files the predictions read is learnt by watching the program's own read-only opens during one
 // untimed pass over the season.
@@ -27,9 +28,11 @@
 #include <vector>
 
 #include "acquire/settings_file.h"
+#include "figures/compute_options.h"
 #include "figures/predict_stored_race.h"
 #include "figures/runner_table.h"
 #include "figures/std_time_tables.h"
+#include "figures/track_variant.h"
 #include "platform/fs/files.h"
 #include "platform/jvlink/local_jvlink.h"
 #include "platform/text/sj.h"
@@ -116,6 +119,17 @@ void PrepareStore() {
     WriteFileAtomic(marker.string(), "ok\n");
   }
   SetFolders(WithTrailingSlash(program.string()));
+  // A setup download ends by building the track variants, without which no past run has a figure; a store
+  // loaded by the tool alone gets them here once.
+  const fs::path variants = program / "variants.ok";
+  if (!fs::exists(variants)) {
+    std::fprintf(stderr, "building the track variants ...\n");
+    InitStandardTimeTables();
+    LoadComputeSettings();
+    DeleteTrackVariantFiles();
+    RebuildAllTrackVariants();
+    WriteFileAtomic(variants.string(), "ok\n");
+  }
 }
 
 // The texts the race result window passes for a race, from its stored RA line.

@@ -14,6 +14,7 @@
 #include "figures/predict_stored_race.h"
 #include "figures/runner_table.h"
 #include "figures/std_time_tables.h"
+#include "figures/track_variant.h"
 #include "platform/fs/files.h"
 #include "platform/jvlink/local_jvlink.h"
 #include "platform/text/sj.h"
@@ -80,6 +81,13 @@ class PredictGeneratedSourceTest : public ::testing::Test {
     ASSERT_EQ(link.Initialize("KELTO2TEST"), 0);
     const SetupLoadResult loaded = LoadSetup(link, "19860101");
     ASSERT_TRUE(loaded.ok) << loaded.error;
+    // As a setup download ends: the track variants, without which no past run has a figure.
+    InitStandardTimeTables();
+    LoadComputeSettings();
+    RebuildAllTrackVariants();
+    ResetTrackBuildState();
+    ResetComputeSettings();
+    ResetStandardTimeTables();
   }
   static void TearDownTestSuite() {
     ResetFolders();
