@@ -805,9 +805,11 @@ std::vector<Race> World::Program(const RaceDay& day, const Meeting& m, bool comi
         options = Distances(m.jyo, turf);
       }
       std::vector<double> weights;
+      const bool beginners = r.jyoken[4] == "701" || r.jyoken[4] == "703";
       for (int k : options) {
         double wgt = k >= 1200 && k <= 2000 ? 3.0 : k <= 2400 ? 1.5 : 0.5;
-        if ((r.syubetu == "11") && k > 2000) wgt = 0.1;
+        // Two-year-olds run up to 2000 m, newcomers and maidens up to 2400 m.
+        if ((r.syubetu == "11" && k > 2000) || (beginners && k > 2400)) wgt = 0.0;
         if (r.grade == 'A' && k >= 1600) wgt *= 2;
         weights.push_back(wgt);
       }
