@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
-# Builds the program and starts it on its demo data (made on first start). Without a display it runs under Xvfb.
+# Builds the program and starts it on its demo data. On first start the demo data source (two seasons of
+# generated JV-Data) is made beside the program and loaded into its store. Without a display it runs under Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build.sh kelto2
-if [ -x build/tools/make_demo_source ] || [ -f tools/cli/make_demo_source.cpp ]; then
-  bash scripts/build.sh make_demo_source >/dev/null
-  [ -d build/app/jvsource ] || build/tools/make_demo_source build/app/jvsource
+bash scripts/build.sh kelto2 make_demo_source load_source
+app=build/app
+if [ ! -d "$app/jvsource" ]; then
+  echo "Making the demo data source (first start only)..."
+  build/tools/make_demo_source "$app/jvsource"
+fi
+if [ ! -d "$app/data/RA" ]; then
+  echo "Loading the demo data into the store (first start only)..."
+  build/tools/load_source "$app/jvsource" "$app"
 fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1600x1000x24" build/app/kelto2 "$@"
+  exec xvfb-run -a -s "-screen 0 1600x1000x24" "$app/kelto2" "$@"
 fi
-exec build/app/kelto2 "$@"
+exec "$app/kelto2" "$@"
