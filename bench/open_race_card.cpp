@@ -4,7 +4,9 @@
 //
 // The store is built once and kept for later runs: KELTO_BENCH_DIR (default: the temp folder +
 // "kelto_bench_open_race_card") holds the source and the program folder; KELTO_BENCH_SIZE picks the
-// source size ("large" by default; "small" or "demo" for a quick look).
+// source size ("large" by default; "small" or "demo" for a quick look). The folder is laid out as the other
+// store benchmarks lay theirs, so one folder can serve them all; the store gets its track variants as after
+// a setup download.
 //
 // Which files the load reads is learnt by watching the program's own read-only opens during one load.
 #include <benchmark/benchmark.h>
@@ -22,7 +24,9 @@
 #include <string>
 
 #include "acquire/settings_file.h"
+#include "figures/compute_options.h"
 #include "figures/std_time_tables.h"
+#include "figures/track_variant.h"
 #include "platform/fs/files.h"
 #include "platform/jvlink/local_jvlink.h"
 #include "platform/ui/progress_iface.h"
@@ -108,6 +112,17 @@ std::string PrepareStore() {
     WriteFileAtomic(marker.string(), "ok\n");
   }
   SetFolders(WithTrailingSlash(program.string()));
+  // A setup download ends by building the track variants, without which no past run has a figure; a store
+  // loaded by the tool alone gets them here once.
+  const fs::path variants = program / "variants.ok";
+  if (!fs::exists(variants)) {
+    std::fprintf(stderr, "building the track variants ...\n");
+    InitStandardTimeTables();
+    LoadComputeSettings();
+    DeleteTrackVariantFiles();
+    RebuildAllTrackVariants();
+    WriteFileAtomic(variants.string(), "ok\n");
+  }
   return program.string();
 }
 
@@ -154,12 +169,15 @@ Workload& TheWorkload() {
   return w;
 }
 
+// One load; true when it gave eighteen runners and the program's marks.
 bool OpenCard(const CardRaceKey& race) {
   RaceCard card;
   SilentProgress progress;
   const LoadResult result = LoadRace(card, race, progress, nullptr);
-  benchmark::DoNotOptimize(card.stgUmaList.Cell(kRcPcMark, 1));
-  return result.completed && card.runner_count == 18;
+  int marked = 0;
+  for (int r = 1; r <= card.runner_count; ++r) marked += card.stgUmaList.Cell(kRcPcMark, r).empty() ? 0 : 1;
+  benchmark::DoNotOptimize(marked);
+  return result.completed && card.runner_count == 18 && marked > 0;
 }
 
 void BM_ReadEveryFileOnce(benchmark::State& state) {
@@ -179,7 +197,7 @@ void BM_ReadEveryFileOnce(benchmark::State& state) {
 void BM_OpenRaceCard(benchmark::State& state) {
   const Workload& w = TheWorkload();
   for (auto _ : state) {
-    if (!OpenCard(w.race)) state.SkipWithError("the card did not load eighteen runners");
+    if (!OpenCard(w.race)) state.SkipWithError("the card did not load eighteen runners with marks");
   }
 }
 
@@ -219,7 +237,7 @@ int main(int argc, char** argv) {
     recording = true;
     const bool loaded = OpenCard(w.race);
     recording = false;
-    if (!loaded) throw std::runtime_error("the card of " + w.race.Text() + " did not load eighteen runners");
+    if (!loaded) throw std::runtime_error("the card of " + w.race.Text() + " did not load eighteen runners with marks");
     for (const std::string& path : opened_for_reading) {
       w.files.push_back(path);
       w.bytes += std::max<std::int64_t>(FileSize(path), 0);
