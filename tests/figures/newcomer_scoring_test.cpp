@@ -143,12 +143,12 @@ class NewcomerTest : public evaltest::EvaluationTest {
   }
 
   // The standard fixture of last year (2023): jockey 01234 with 4 wins and 2 seconds in 16 runs (band 2
-  // wins), sire ディープ 3 wins 1 second (band 1 + 1), broodmare sire キング 1 win in 3 runs (band 1 win).
+  // wins), sire ミナモト 3 wins 1 second (band 1 + 1), broodmare sire キング 1 win in 3 runs (band 1 win).
   void WriteStandardStats() {
     WriteStats("2023sbks.txt", {JockeyLine("騎手Ａ"_sj, "01234", Everywhere(Group(4, 2, 0, 10), Group(2, 0, 0, 1)))});
-    WriteStats("2023sbum.txt", {HorseLine("ディープ"_sj, Everywhere(Group(3, 1, 0, 5), Group(1, 1, 0, 2)))});
+    WriteStats("2023sbum.txt", {HorseLine("ミナモト"_sj, Everywhere(Group(3, 1, 0, 5), Group(1, 1, 0, 2)))});
     WriteStats("2023sbbs.txt", {HorseLine("キング"_sj, Everywhere(Group(1, 0, 0, 2), Group(1, 0, 0, 0)))});
-    lines_.Horse("2021100001", "ディープ"_sj, "キング"_sj);
+    lines_.Horse("2021100001", "ミナモト"_sj, "キング"_sj);
   }
 
   static EvaluationParams Newcomer(std::string course_text, std::string jyo_cd = "05", std::string month_day = "0601",
@@ -195,7 +195,7 @@ TEST_F(NewcomerTest, ReadersTakeTheSurfaceGroupAndTheBandOfLastYear) {
   WriteStats("2023sbks.txt", {JockeyLine("騎手Ｂ"_sj, "00999", Groups()), JockeyLine("騎手Ａ"_sj, "01234", g),
                               JockeyLine("騎手Ｃ"_sj, "01234", Groups())});
   // The key of the sire file is the name in characters 1-36 (full-width characters count two bytes).
-  WriteStats("2023sbum.txt", {HorseLine("ディープ"_sj, g)});
+  WriteStats("2023sbum.txt", {HorseLine("ミナモト"_sj, g)});
   WriteStats("2023sbbs.txt", {HorseLine("キング　"_sj, g)});
 
   struct Case {
@@ -210,7 +210,7 @@ TEST_F(NewcomerTest, ReadersTakeTheSurfaceGroupAndTheBandOfLastYear) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.course);
     EXPECT_EQ(ReadJockeyDebutStats("2024", "01234", c.course), c.expected);  // the first matching line
-    EXPECT_EQ(ReadSireDebutStats("2024", "ディープ"_sj, c.course), c.expected);
+    EXPECT_EQ(ReadSireDebutStats("2024", "ミナモト"_sj, c.course), c.expected);
     EXPECT_EQ(ReadDamSireDebutStats("2024", "キング"_sj, c.course), c.expected);
   }
   const DebutCounts counts = SplitDebutStats("010203004212200000");
@@ -230,7 +230,7 @@ TEST_F(NewcomerTest, ReadersGiveNothingWithoutFileLineOrKey) {
   EXPECT_EQ(ReadJockeyDebutStats("2025", "01234", "芝1600"_sj), "");  // no file of 2024
   EXPECT_EQ(ReadJockeyDebutStats("2024", "05555", "芝1600"_sj), "");
   EXPECT_EQ(ReadJockeyDebutStats("2024", "", "芝1600"_sj), "");  // blank lines do not match an empty key
-  EXPECT_EQ(ReadSireDebutStats("2024", "ディープ"_sj, "芝1600"_sj), "");
+  EXPECT_EQ(ReadSireDebutStats("2024", "ミナモト"_sj, "芝1600"_sj), "");
   // A year that is no number reads as 1: the file of year 0.
   EXPECT_EQ(ReadJockeyDebutStats("abcd", "01234", "芝1600"_sj), "020202002020200000");
   EXPECT_EQ(SplitDebutStats("").Runs(), 0);
@@ -242,7 +242,7 @@ TEST_F(NewcomerTest, StandardScoreAndKeysOnTurf) {
   const RaceContext r = evaltest::Race(Newcomer("芝1600"_sj));
   const EntryValues e = Runner();
   NewcomerScore s = ScoreNewcomer(r, e);
-  EXPECT_EQ(s.SireName, "ディープ"_sj);
+  EXPECT_EQ(s.SireName, "ミナモト"_sj);
   EXPECT_EQ(s.DamSireName, "キング"_sj);
   EXPECT_EQ(s.JockeyScore, 3);      // (4 + 2) / 2
   EXPECT_EQ(s.JockeyBandScore, 4);  // (4 + 2 + 2 + 0) / 2
@@ -382,8 +382,8 @@ TEST_F(NewcomerTest, NewcomerBaseOnEachSurface) {
       {"dirt with odds, broodmare sire 10", "ダ1600"_sj, Group(10, 10, 0, 0), true, 2 * 10 + 3 + 2},
   };
   WriteStats("2023sbks.txt", {JockeyLine("騎手Ａ"_sj, "01234", Everywhere(Group(4, 2, 0, 10), Group(0, 0, 0, 0)))});
-  WriteStats("2023sbum.txt", {HorseLine("ディープ"_sj, Everywhere(Group(10, 10, 0, 5), Group(0, 0, 0, 0)))});
-  lines_.Horse("2021100001", "ディープ"_sj, "キング"_sj);
+  WriteStats("2023sbum.txt", {HorseLine("ミナモト"_sj, Everywhere(Group(10, 10, 0, 5), Group(0, 0, 0, 0)))});
+  lines_.Horse("2021100001", "ミナモト"_sj, "キング"_sj);
   lines_.Install();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -463,7 +463,7 @@ TEST_F(NewcomerTest, LongOddsLowerKeyOneAndDropTheOddsFromKeyTwo) {
 }
 
 TEST_F(NewcomerTest, MissingStatisticsLeaveGradeWeightAndOdds) {
-  lines_.Horse("2021100001", "ディープ"_sj, "キング"_sj);
+  lines_.Horse("2021100001", "ミナモト"_sj, "キング"_sj);
   lines_.Install();
   const RaceContext r = evaltest::Race(Newcomer("芝1600"_sj));
   EntryValues e = Runner();

@@ -323,7 +323,7 @@ class RaceCardStoreTest : public ::testing::Test {
     r.sex = i % 3 == 0 ? "2" : "1";
     r.barei = "03";
     r.jockey_code = Digits(100 + i, 5);
-    r.jockey = i % 2 ? "ルメール"_sj : "武豊"_sj;
+    r.jockey = i % 2 ? "ルナール"_sj : "武田"_sj;
     r.trainer = i % 2 ? "国枝栄"_sj : "矢作芳人"_sj;
     r.odds = Digits((100 + i * 17) % 1000, 4);
     r.ninki = Digits(i, 2);

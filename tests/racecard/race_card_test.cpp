@@ -334,7 +334,7 @@ TEST_F(RaceCardStoreTest, FullCardFillsColumnsMarksAndHiddenTable) {
   EXPECT_EQ(g.Cell(kRcKettoNum, 1), "2020100001");
   EXPECT_EQ(g.Cell(kRcSexAge, 3), "牝3"_sj);
   EXPECT_EQ(g.Cell(kRcFutan, 1), "57");
-  EXPECT_EQ(g.Cell(kRcJockey, 1), "ルメール"_sj);
+  EXPECT_EQ(g.Cell(kRcJockey, 1), "ルナール"_sj);
   EXPECT_EQ(g.Cell(kRcJockeyCode, 1), "00101");
   EXPECT_EQ(g.Cell(kRcTrainer, 2), "矢作芳人"_sj);
   EXPECT_EQ(g.Cell(kRcOdds, 1), "11.7");
@@ -393,7 +393,7 @@ TEST_F(RaceCardStoreTest, ScratchedExcludedChangedAndFirstRaceCells) {
   CardRunner c = RaceCardStoreTest::Runner(race, 3);
   c.futan = "575";
   c.futan_before = "560";
-  c.jockey_before = "武豊"_sj;
+  c.jockey_before = "武田"_sj;
   c.sa = "   ";
   c.fugo = " ";
   c.tozai = "2";
