@@ -11,7 +11,10 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <system_error>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace kelto {
@@ -105,6 +108,178 @@ bool PreadAll(int fd, char* buf, std::size_t count, std::int64_t offset) {
 
 bool IsMissingErrno(int e) { return e == ENOENT || e == ENOTDIR; }
 
+
+// ---- the read cache ---------------------------------------------------------------------------------------
+
+// Which file a name reaches, so a change made under one name also drops what was read under another.
+struct FileId {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  bool operator==(const FileId& o) const { return dev == o.dev && ino == o.ino; }
+};
+
+struct FileIdHash {
+  std::size_t operator()(const FileId& id) const {
+    return std::hash<std::uint64_t>()(static_cast<std::uint64_t>(id.ino) * 1000003u ^
+                                      static_cast<std::uint64_t>(id.dev));
+  }
+};
+
+FileId IdOf(const struct stat& st) { return FileId{st.st_dev, st.st_ino}; }
+
+constexpr std::size_t kDefaultReadCacheLimit = std::size_t{256} << 20;
+std::atomic<std::size_t> read_cache_limit{kDefaultReadCacheLimit};
+std::atomic<bool> read_cache_enabled{true};
+
+// What one thread's scope keeps. Every member is used under CacheMutex().
+class ReadCache {
+ public:
+  struct Entry {
+    std::shared_ptr<std::string> content;  // nullptr: the file was missing
+    FileId id;
+  };
+
+  const Entry* Find(const std::string& path) const {
+    const auto it = files_.find(path);
+    return it == files_.end() ? nullptr : &it->second;
+  }
+
+  void KeepContent(const std::string& path, std::shared_ptr<std::string> content, FileId id) {
+    Forget(path);
+    const std::size_t limit = read_cache_limit.load();
+    if (content->size() > limit) return;
+    if (bytes_ + content->size() > limit) Clear();
+    bytes_ += content->size();
+    by_id_[id].push_back(path);
+    files_.emplace(path, Entry{std::move(content), id});
+  }
+
+  void KeepMissing(const std::string& path) {
+    Forget(path);
+    files_.emplace(path, Entry{nullptr, FileId{}});
+    missing_.insert(path);
+  }
+
+  void Forget(const std::string& path) {
+    const auto it = files_.find(path);
+    if (it != files_.end()) Erase(it);
+  }
+
+  // Every name the file was read by.
+  void ForgetFile(FileId id) {
+    const auto it = by_id_.find(id);
+    if (it == by_id_.end()) return;
+    const std::vector<std::string> names = it->second;
+    for (const std::string& name : names) Forget(name);
+  }
+
+  // A file came into being: any name kept as missing may reach it now.
+  void ForgetMissing() {
+    const std::vector<std::string> names(missing_.begin(), missing_.end());
+    for (const std::string& name : names) Forget(name);
+  }
+
+  // `data` went to `offset` of the file `id`, which had `old_size` bytes, through `path`.
+  void Written(const std::string& path, FileId id, std::int64_t old_size, std::int64_t offset,
+               std::string_view data, bool was_missing) {
+    if (was_missing) ForgetMissing();
+    if (const auto named = by_id_.find(id); named != by_id_.end()) {
+      const std::vector<std::string> names = named->second;
+      for (const std::string& name : names)
+        if (name != path) Forget(name);
+    }
+    const auto it = files_.find(path);
+    if (it == files_.end()) return;
+    Entry& e = it->second;
+    // Kept content that no longer matches what was on disk before the write is not patched but dropped.
+    if (!e.content || !(e.id == id) || static_cast<std::int64_t>(e.content->size()) != old_size) {
+      Erase(it);
+      return;
+    }
+    // A reader may still hold the old content: it keeps it, the cache takes a copy.
+    if (e.content.use_count() > 1) e.content = std::make_shared<std::string>(*e.content);
+    const std::size_t end = static_cast<std::size_t>(offset) + data.size();
+    if (end > e.content->size()) {
+      bytes_ += end - e.content->size();
+      e.content->resize(end);
+    }
+    if (!data.empty()) std::memcpy(e.content->data() + static_cast<std::size_t>(offset), data.data(), data.size());
+    if (bytes_ > read_cache_limit.load()) Clear();
+  }
+
+  void Clear() {
+    if (!files_.empty()) ++stats.clears;
+    files_.clear();
+    by_id_.clear();
+    missing_.clear();
+    bytes_ = 0;
+  }
+
+  std::int64_t files() const { return static_cast<std::int64_t>(files_.size()); }
+  std::int64_t bytes() const { return static_cast<std::int64_t>(bytes_); }
+
+  ReadCacheStats stats;
+
+ private:
+  using Files = std::unordered_map<std::string, Entry>;
+
+  void Erase(Files::iterator it) {
+    if (it->second.content) {
+      bytes_ -= it->second.content->size();
+      const auto named = by_id_.find(it->second.id);
+      if (named != by_id_.end()) {
+        std::vector<std::string>& names = named->second;
+        names.erase(std::remove(names.begin(), names.end(), it->first), names.end());
+        if (names.empty()) by_id_.erase(named);
+      }
+    } else {
+      missing_.erase(it->first);
+    }
+    files_.erase(it);
+  }
+
+  Files files_;
+  std::unordered_map<FileId, std::vector<std::string>, FileIdHash> by_id_;
+  std::unordered_set<std::string> missing_;
+  std::size_t bytes_ = 0;
+};
+
+std::mutex& CacheMutex() {
+  static std::mutex m;
+  return m;
+}
+
+// Every open cache, of every thread (under CacheMutex()).
+std::vector<ReadCache*>& LiveCaches() {
+  static std::vector<ReadCache*> caches;
+  return caches;
+}
+
+std::atomic<int> live_cache_count{0};
+// Moves on every change through the door while a cache is open, so a read that raced a change on another
+// thread does not keep what it read.
+std::atomic<std::uint64_t> change_count{0};
+
+thread_local ReadCache* thread_cache = nullptr;
+thread_local int thread_scope_depth = 0;
+
+// Runs `apply` on every open cache after a change on disk; nothing to do while none is open.
+template <class Apply>
+void AfterChange(Apply apply) {
+  if (live_cache_count.load() == 0) return;
+  std::lock_guard<std::mutex> lock(CacheMutex());
+  change_count.fetch_add(1);
+  for (ReadCache* cache : LiveCaches()) apply(*cache);
+}
+
+// What WriteAt learnt of the file, for the caches.
+struct WriteFacts {
+  bool was_missing = false;
+  bool have_id = false;
+  FileId id;
+  std::int64_t old_size = 0;
+};
+
 }  // namespace
 
 FileError::FileError(std::string path, int error_number, std::string what_was_done)
@@ -142,14 +317,20 @@ void CreateDirectories(const std::string& path) {
     pos = path.find('/', pos + 1);
     const std::string part = path.substr(0, pos);
     if (part.empty() || part == "/") continue;
-    if (::mkdir(part.c_str(), 0777) == 0) continue;
+    if (::mkdir(part.c_str(), 0777) == 0) {
+      // A name kept as missing may now be a folder, which reads as an error.
+      AfterChange([](ReadCache& cache) { cache.ForgetMissing(); });
+      continue;
+    }
     const int e = errno;
     if (e == EEXIST && DirectoryExists(part)) continue;
     throw FileError(part, e == EEXIST ? ENOTDIR : e, "Creating a folder");
   }
 }
 
-std::optional<std::string> ReadFileIfExists(const std::string& path) {
+namespace {
+
+std::optional<std::string> ReadFromDisk(const std::string& path, FileId* id) {
   Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) {
     const int e = errno;
@@ -159,6 +340,7 @@ std::optional<std::string> ReadFileIfExists(const std::string& path) {
   struct stat st;
   if (::fstat(fd.get(), &st) != 0) throw FileError(path, errno, "Reading the size of a file");
   if (S_ISDIR(st.st_mode)) throw FileError(path, EISDIR, "Reading a file");
+  if (id) *id = IdOf(st);
   std::string data;
   data.resize(S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0);
   std::size_t got = 0;
@@ -175,6 +357,89 @@ std::optional<std::string> ReadFileIfExists(const std::string& path) {
   data.resize(got);
   return data;
 }
+
+// Through the calling thread's cache, which must be open.
+std::shared_ptr<std::string> ReadThroughCache(ReadCache& cache, const std::string& path) {
+  std::uint64_t changes_before = 0;
+  {
+    std::lock_guard<std::mutex> lock(CacheMutex());
+    if (const ReadCache::Entry* e = cache.Find(path)) {
+      ++cache.stats.hits;
+      return e->content;
+    }
+    changes_before = change_count.load();
+  }
+  FileId id;
+  std::optional<std::string> data = ReadFromDisk(path, &id);
+  std::shared_ptr<std::string> content = data ? std::make_shared<std::string>(std::move(*data)) : nullptr;
+  std::lock_guard<std::mutex> lock(CacheMutex());
+  ++cache.stats.loads;
+  if (change_count.load() == changes_before) {
+    if (content) cache.KeepContent(path, content, id);
+    else cache.KeepMissing(path);
+  }
+  return content;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadFileIfExists(const std::string& path) {
+  ReadCache* cache = thread_cache;
+  if (!cache) return ReadFromDisk(path, nullptr);
+  const std::shared_ptr<std::string> content = ReadThroughCache(*cache, path);
+  if (!content) return std::nullopt;
+  return *content;
+}
+
+std::shared_ptr<const std::string> ReadFileShared(const std::string& path) {
+  if (ReadCache* cache = thread_cache) return ReadThroughCache(*cache, path);
+  std::optional<std::string> data = ReadFromDisk(path, nullptr);
+  if (!data) return nullptr;
+  return std::make_shared<const std::string>(std::move(*data));
+}
+
+ScopedReadCache::ScopedReadCache() {
+  if (thread_scope_depth > 0 || !read_cache_enabled.load()) {
+    ++thread_scope_depth;
+    return;
+  }
+  auto cache = std::make_unique<ReadCache>();
+  {
+    std::lock_guard<std::mutex> lock(CacheMutex());
+    LiveCaches().push_back(cache.get());
+    live_cache_count.fetch_add(1);
+  }
+  thread_cache = cache.release();
+  ++thread_scope_depth;
+}
+
+ScopedReadCache::~ScopedReadCache() {
+  if (--thread_scope_depth > 0 || thread_cache == nullptr) return;
+  std::unique_ptr<ReadCache> cache(thread_cache);
+  thread_cache = nullptr;
+  std::lock_guard<std::mutex> lock(CacheMutex());
+  std::vector<ReadCache*>& live = LiveCaches();
+  live.erase(std::remove(live.begin(), live.end(), cache.get()), live.end());
+  live_cache_count.fetch_sub(1);
+}
+
+ReadCacheStats CurrentReadCacheStats() {
+  ReadCacheStats stats;
+  ReadCache* cache = thread_cache;
+  if (!cache) return stats;
+  std::lock_guard<std::mutex> lock(CacheMutex());
+  stats = cache->stats;
+  stats.active = true;
+  stats.files = cache->files();
+  stats.bytes = cache->bytes();
+  return stats;
+}
+
+void SetReadCacheLimitForTests(std::size_t bytes) {
+  read_cache_limit.store(bytes == 0 ? kDefaultReadCacheLimit : bytes);
+}
+
+void SetReadCacheEnabledForTests(bool enabled) { read_cache_enabled.store(enabled); }
 
 std::vector<DirEntry> ListDirectory(const std::string& folder) {
   std::vector<DirEntry> entries;
@@ -214,11 +479,14 @@ std::vector<DirEntry> ListDirectory(const std::string& folder) {
   return entries;
 }
 
-void WriteAt(const std::string& path, std::int64_t offset, std::string_view data) {
+namespace {
+
+void WriteAtOnDisk(const std::string& path, std::int64_t offset, std::string_view data, WriteFacts& facts) {
   if (offset < 0) throw FileError(path, EINVAL, "Writing at a negative offset of a file");
   bool created = false;
   Fd fd(::open(path.c_str(), O_RDWR | O_CLOEXEC));
   if (fd.get() < 0 && errno == ENOENT) {
+    facts.was_missing = true;
     fd.Reset(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (fd.get() >= 0) created = true;
     else if (errno == EEXIST) fd.Reset(::open(path.c_str(), O_RDWR | O_CLOEXEC));  // made meanwhile
@@ -227,6 +495,9 @@ void WriteAt(const std::string& path, std::int64_t offset, std::string_view data
 
   struct stat st;
   if (::fstat(fd.get(), &st) != 0) throw FileError(path, errno, "Reading the size of a file");
+  facts.have_id = true;
+  facts.id = IdOf(st);
+  facts.old_size = static_cast<std::int64_t>(st.st_size);
   if (!S_ISREG(st.st_mode)) throw FileError(path, EINVAL, "Writing into something that is not a file");
   const std::int64_t old_size = static_cast<std::int64_t>(st.st_size);
   // A write past the end would leave a hole of NUL bytes inside a line file.
@@ -265,15 +536,45 @@ void WriteAt(const std::string& path, std::int64_t offset, std::string_view data
   throw FileError(path, write_errno, what);
 }
 
-void TruncateFile(const std::string& path, std::int64_t size) {
-  if (size < 0) throw FileError(path, EINVAL, "Cutting a file to a negative size");
-  if (::truncate(path.c_str(), static_cast<off_t>(size)) != 0) throw FileError(path, errno, "Cutting a file");
+}  // namespace
+
+void WriteAt(const std::string& path, std::int64_t offset, std::string_view data) {
+  WriteFacts facts;
+  try {
+    WriteAtOnDisk(path, offset, data, facts);
+  } catch (...) {
+    // What a failed write left is not known for sure: whatever was read of the file is read again.
+    AfterChange([&](ReadCache& cache) {
+      cache.Forget(path);
+      if (facts.have_id) cache.ForgetFile(facts.id);
+      if (facts.was_missing) cache.ForgetMissing();
+    });
+    throw;
+  }
+  AfterChange([&](ReadCache& cache) {
+    cache.Written(path, facts.id, facts.old_size, offset, data, facts.was_missing);
+  });
 }
 
-void WriteFileAtomic(const std::string& path, std::string_view data) {
+void TruncateFile(const std::string& path, std::int64_t size) {
+  if (size < 0) throw FileError(path, EINVAL, "Cutting a file to a negative size");
+  const int rc = ::truncate(path.c_str(), static_cast<off_t>(size));
+  const int e = errno;
+  AfterChange([&](ReadCache& cache) {
+    cache.Forget(path);
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0) cache.ForgetFile(IdOf(st));
+  });
+  if (rc != 0) throw FileError(path, e, "Cutting a file");
+}
+
+namespace {
+
+void WriteFileAtomicOnDisk(const std::string& path, std::string_view data, std::string& target,
+                           std::optional<FileId>& old_id) {
   if (path.empty()) throw FileError(path, ENOENT, "Writing a file");
   // Write through a link to its target, so a linked file stays linked.
-  std::string target = path;
+  target = path;
   {
     struct stat lst;
     if (::lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
@@ -289,6 +590,7 @@ void WriteFileAtomic(const std::string& path, std::string_view data) {
 
   struct stat old_st;
   const bool had_target = ::stat(target.c_str(), &old_st) == 0;
+  if (had_target) old_id = IdOf(old_st);
   if (had_target && S_ISDIR(old_st.st_mode)) throw FileError(path, EISDIR, "Writing a file");
 
   static std::atomic<unsigned> counter{0};
@@ -328,9 +630,41 @@ void WriteFileAtomic(const std::string& path, std::string_view data) {
   }
 }
 
+}  // namespace
+
+void WriteFileAtomic(const std::string& path, std::string_view data) {
+  std::string target;
+  std::optional<FileId> old_id;
+  // The rename gives the name a new file (or the write failed with a temporary file made and removed):
+  // nothing read under the name, the link's target, or any other name of the old file stays.
+  const auto forget = [&](ReadCache& cache) {
+    cache.Forget(path);
+    if (!target.empty()) cache.Forget(target);
+    if (old_id) cache.ForgetFile(*old_id);
+    cache.ForgetMissing();
+  };
+  try {
+    WriteFileAtomicOnDisk(path, data, target, old_id);
+  } catch (...) {
+    AfterChange(forget);
+    throw;
+  }
+  AfterChange(forget);
+}
+
 bool RemoveFile(const std::string& path) {
-  if (::unlink(path.c_str()) == 0) return true;
+  std::optional<FileId> id;
+  if (live_cache_count.load() > 0) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0) id = IdOf(st);
+  }
+  const int rc = ::unlink(path.c_str());
   const int e = errno;
+  AfterChange([&](ReadCache& cache) {
+    cache.Forget(path);
+    if (id) cache.ForgetFile(*id);
+  });
+  if (rc == 0) return true;
   if (IsMissingErrno(e)) return false;
   throw FileError(path, e, "Removing a file");
 }

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -36,6 +37,45 @@ void CreateDirectories(const std::string& path);
 
 // Whole file in one read. nullopt when the file does not exist; FileError when it exists but cannot be read.
 std::optional<std::string> ReadFileIfExists(const std::string& path);
+
+// ReadFileIfExists without the copy: the content is shared (with the read cache, when one is open) and
+// never changes under the holder; a later write gives the cache a new copy instead. nullptr when the file
+// does not exist; FileError as ReadFileIfExists.
+std::shared_ptr<const std::string> ReadFileShared(const std::string& path);
+
+// One piece of work (a prediction, a race card's load, a download) reads the same store files over and
+// over. While a ScopedReadCache lives on a thread, the reads of that thread (ReadFileIfExists,
+// ReadFileShared) keep what they found, the content or that the file is missing, and answer the next read
+// of the same path from memory. Every change through this door (WriteAt, TruncateFile, WriteFileAtomic,
+// RemoveFile, CreateDirectories), from any thread, updates or drops what it touches, under every name the
+// file was read by, so a read after a write gets what a read from the disk would. A change made around this
+// door (by another program) is not seen until the outermost scope ends. A file that cannot be read is never
+// kept: it raises FileError on every read. Scopes nest: an inner scope uses the outer one's cache, which
+// ends with the outermost. When what is kept would pass the limit, everything is dropped and the cache
+// fills again. Outside a scope nothing is kept. Create and destroy a scope on the same thread.
+class ScopedReadCache {
+ public:
+  ScopedReadCache();
+  ~ScopedReadCache();
+  ScopedReadCache(const ScopedReadCache&) = delete;
+  ScopedReadCache& operator=(const ScopedReadCache&) = delete;
+};
+
+// What the read cache of the calling thread holds and has done; all zero outside a scope.
+struct ReadCacheStats {
+  bool active = false;
+  std::int64_t files = 0;   // paths kept, missing ones included
+  std::int64_t bytes = 0;   // content kept
+  std::int64_t hits = 0;    // reads answered from memory
+  std::int64_t loads = 0;   // reads that went to the disk
+  std::int64_t clears = 0;  // times everything was dropped for the limit
+};
+ReadCacheStats CurrentReadCacheStats();
+
+// The most content a read cache keeps before it drops everything (256 MB unless set); 0 restores that.
+void SetReadCacheLimitForTests(std::size_t bytes);
+// Off: scopes opened from now on keep nothing, so a test can compare work done with and without the cache.
+void SetReadCacheEnabledForTests(bool enabled);
 
 // Names (not paths) of the entries of a folder, sorted by byte order, "." and ".." left out.
 // Empty when the folder does not exist. `folders` is set per entry when given.

@@ -1,0 +1,290 @@
+// The scoped read cache: what a scope keeps, and that no change made through the file door is ever missed.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "platform/fs/files.h"
+
+using namespace kelto;
+
+namespace {
+
+class ReadCacheTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static std::atomic<int> n{0};
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = (std::filesystem::temp_directory_path() /
+            ("kelto_read_cache_" + std::to_string(::getpid()) + "_" + info->name() + "_" + std::to_string(n++)))
+               .string() +
+           "/";
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override {
+    SetPwriteHookForTests(nullptr);
+    SetReadCacheLimitForTests(0);
+    SetReadCacheEnabledForTests(true);
+    std::filesystem::remove_all(dir_);
+  }
+  // Behind the door's back, so only a read from the disk can see it.
+  static void PutAround(const std::string& path, const std::string& data) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << data;
+  }
+  // The disk's own answer, read without the door.
+  static std::optional<std::string> OnDisk(const std::string& path) {
+    if (!std::filesystem::is_regular_file(path)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+
+  std::string dir_;
+};
+
+TEST_F(ReadCacheTest, NothingIsKeptOutsideAScope) {
+  const std::string f = dir_ + "f.dat";
+  PutAround(f, "AAAA");
+  EXPECT_EQ(ReadFileIfExists(f), "AAAA");
+  PutAround(f, "BBBB");
+  EXPECT_EQ(ReadFileIfExists(f), "BBBB");
+  EXPECT_EQ(*ReadFileShared(f), "BBBB");
+  EXPECT_FALSE(CurrentReadCacheStats().active);
+  EXPECT_EQ(CurrentReadCacheStats().hits, 0);
+}
+
+TEST_F(ReadCacheTest, AScopeAnswersRepeatedReadsFromMemoryAndEndsWithIt) {
+  const std::string f = dir_ + "f.dat";
+  const std::string missing = dir_ + "missing.dat";
+  PutAround(f, "AAAA");
+  {
+    ScopedReadCache scope;
+    EXPECT_EQ(ReadFileIfExists(f), "AAAA");
+    EXPECT_FALSE(ReadFileIfExists(missing).has_value());
+    // Changed around the door: a kept file is what the scope reads until it ends.
+    PutAround(f, "BBBB");
+    PutAround(missing, "new");
+    EXPECT_EQ(ReadFileIfExists(f), "AAAA");
+    EXPECT_FALSE(ReadFileIfExists(missing).has_value());
+    const ReadCacheStats stats = CurrentReadCacheStats();
+    EXPECT_TRUE(stats.active);
+    EXPECT_EQ(stats.loads, 2);
+    EXPECT_EQ(stats.hits, 2);
+    EXPECT_EQ(stats.files, 2);
+    EXPECT_EQ(stats.bytes, 4);
+    // Shared reads hand out the kept content itself, not a copy.
+    EXPECT_EQ(ReadFileShared(f).get(), ReadFileShared(f).get());
+  }
+  EXPECT_FALSE(CurrentReadCacheStats().active);
+  EXPECT_EQ(ReadFileIfExists(f), "BBBB");
+  EXPECT_EQ(ReadFileIfExists(missing), "new");
+}
+
+TEST_F(ReadCacheTest, ScopesNestAndTheCacheEndsWithTheOutermost) {
+  const std::string f = dir_ + "f.dat";
+  PutAround(f, "AAAA");
+  {
+    ScopedReadCache outer;
+    {
+      ScopedReadCache inner;
+      EXPECT_EQ(ReadFileIfExists(f), "AAAA");
+      {
+        ScopedReadCache innermost;
+        EXPECT_EQ(ReadFileIfExists(f), "AAAA");
+      }
+      EXPECT_EQ(CurrentReadCacheStats().hits, 1);
+    }
+    // The inner scopes ended; what they read stays for the outer one.
+    PutAround(f, "BBBB");
+    EXPECT_EQ(ReadFileIfExists(f), "AAAA");
+    EXPECT_EQ(CurrentReadCacheStats().hits, 2);
+  }
+  EXPECT_EQ(ReadFileIfExists(f), "BBBB");
+  {
+    ScopedReadCache again;  // a new outermost scope starts empty
+    EXPECT_EQ(ReadFileIfExists(f), "BBBB");
+    EXPECT_EQ(CurrentReadCacheStats().loads, 1);
+    EXPECT_EQ(CurrentReadCacheStats().hits, 0);
+  }
+}
+
+// Each case reads the file (so the scope keeps it, or keeps it as missing), changes it through the door, and
+// then every name must read exactly what the disk holds.
+TEST_F(ReadCacheTest, AReadAfterAWriteThroughTheDoorSeesTheWrite) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> before;  // nullopt: no file
+    std::function<void(const std::string& f, const std::string& dir)> change;
+  };
+  const Case cases[] = {
+      {"WriteAt replaces a line", "AAAA\r\nBBBB\r\n", [](auto& f, auto&) { WriteAt(f, 6, "CCCC\r\n"); }},
+      {"WriteAt replaces a few bytes", "AAAA\r\nBBBB\r\n", [](auto& f, auto&) { WriteAt(f, 2, "x"); }},
+      {"WriteAt appends", "AAAA\r\n", [](auto& f, auto&) { WriteAt(f, 6, "BBBB\r\n"); }},
+      {"WriteAt appends twice", "AAAA\r\n",
+       [](auto& f, auto&) {
+         WriteAt(f, 6, "BBBB\r\n");
+         WriteAt(f, 12, "CCCC\r\n");
+       }},
+      {"WriteAt creates a file seen missing", std::nullopt, [](auto& f, auto&) { WriteAt(f, 0, "AAAA\r\n"); }},
+      {"WriteAt through another name", "AAAA\r\n",
+       [](auto&, auto& dir) { WriteAt(dir + "./f.dat", 0, "BBBB\r\n"); }},
+      {"WriteAt creates through another name", std::nullopt,
+       [](auto&, auto& dir) { WriteAt(dir + "/f.dat", 0, "BBBB\r\n"); }},
+      {"WriteAt through a link", "AAAA\r\n",
+       [](auto& f, auto& dir) {
+         std::filesystem::create_symlink(f, dir + "link.dat");
+         WriteAt(dir + "link.dat", 0, "BBBB\r\n");
+       }},
+      {"TruncateFile", "AAAA\r\nBB", [](auto& f, auto&) { TruncateFile(f, 6); }},
+      {"TruncateFile then append", "AAAA\r\nBB",
+       [](auto& f, auto&) {
+         TruncateFile(f, 6);
+         WriteAt(f, 6, "CCCC\r\n");
+       }},
+      {"RemoveFile", "AAAA\r\n", [](auto& f, auto&) { RemoveFile(f); }},
+      {"RemoveFile through another name", "AAAA\r\n", [](auto&, auto& dir) { RemoveFile(dir + "./f.dat"); }},
+      {"RemoveFile then WriteAt", "AAAA\r\nBBBB\r\n",
+       [](auto& f, auto&) {
+         RemoveFile(f);
+         WriteAt(f, 0, "CCCC\r\n");
+       }},
+      {"WriteFileAtomic replaces", "AAAA\r\n", [](auto& f, auto&) { WriteFileAtomic(f, "longer text\r\n"); }},
+      {"WriteFileAtomic creates a file seen missing", std::nullopt,
+       [](auto& f, auto&) { WriteFileAtomic(f, "made\r\n"); }},
+      {"WriteFileAtomic through another name", "AAAA\r\n",
+       [](auto&, auto& dir) { WriteFileAtomic(dir + "./f.dat", "other\r\n"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    const std::string f = dir_ + "f.dat";
+    if (c.before) PutAround(f, *c.before);
+    ScopedReadCache scope;
+    ASSERT_EQ(ReadFileIfExists(f), c.before);
+    ASSERT_EQ(ReadFileIfExists(f), c.before);  // now answered from memory
+    ASSERT_GE(CurrentReadCacheStats().hits, 1);
+    c.change(f, dir_);
+    EXPECT_EQ(ReadFileIfExists(f), OnDisk(f));
+    const std::shared_ptr<const std::string> shared = ReadFileShared(f);
+    EXPECT_EQ(shared ? std::optional<std::string>(*shared) : std::nullopt, OnDisk(f));
+    EXPECT_EQ(ReadFileIfExists(dir_ + "./f.dat"), OnDisk(f));
+  }
+}
+
+TEST_F(ReadCacheTest, AHolderOfSharedContentKeepsWhatItReadWhileTheCacheFollowsTheWrite) {
+  const std::string f = dir_ + "f.dat";
+  PutAround(f, "AAAA\r\nBBBB\r\n");
+  ScopedReadCache scope;
+  const std::shared_ptr<const std::string> held = ReadFileShared(f);
+  WriteAt(f, 0, "CCCC\r\n");
+  EXPECT_EQ(*held, "AAAA\r\nBBBB\r\n");
+  EXPECT_EQ(ReadFileIfExists(f), "CCCC\r\nBBBB\r\n");
+  EXPECT_EQ(*ReadFileShared(f), "CCCC\r\nBBBB\r\n");
+}
+
+TEST_F(ReadCacheTest, AFailedWriteLeavesReadsAtWhatTheDiskHolds) {
+  const std::string f = dir_ + "f.dat";
+  PutAround(f, "AAAA\r\nBBBB\r\n");
+  ScopedReadCache scope;
+  ASSERT_EQ(ReadFileIfExists(f), "AAAA\r\nBBBB\r\n");
+  ASSERT_FALSE(ReadFileIfExists(dir_ + "new.dat").has_value());
+  SetPwriteHookForTests([](int fd, const void* buf, std::size_t, std::int64_t offset) -> long {
+    return static_cast<long>(::pwrite(fd, buf, 2, offset));  // short: the door puts the bytes back
+  });
+  EXPECT_THROW(WriteAt(f, 6, "CCCC\r\n"), FileError);
+  EXPECT_THROW(WriteAt(dir_ + "new.dat", 0, "CCCC\r\n"), FileError);
+  SetPwriteHookForTests(nullptr);
+  EXPECT_EQ(ReadFileIfExists(f), OnDisk(f));
+  EXPECT_EQ(ReadFileIfExists(f), "AAAA\r\nBBBB\r\n");
+  EXPECT_FALSE(ReadFileIfExists(dir_ + "new.dat").has_value());
+}
+
+TEST_F(ReadCacheTest, AFolderMadeWhereAFileWasSeenMissingReadsAsAnError) {
+  const std::string p = dir_ + "sub";
+  ScopedReadCache scope;
+  ASSERT_FALSE(ReadFileIfExists(p).has_value());
+  CreateDirectories(p + "/deeper");
+  EXPECT_THROW(ReadFileIfExists(p), FileError);
+}
+
+TEST_F(ReadCacheTest, AFileThatCannotBeReadRaisesOnEveryReadAndIsNotKept) {
+  ScopedReadCache scope;
+  const std::string p = dir_ + "folder";
+  std::filesystem::create_directories(p);
+  EXPECT_THROW(ReadFileIfExists(p), FileError);
+  EXPECT_THROW(ReadFileShared(p), FileError);
+  EXPECT_EQ(CurrentReadCacheStats().files, 0);
+  std::filesystem::remove(p);
+  PutAround(p, "now a file");
+  EXPECT_EQ(ReadFileIfExists(p), "now a file");
+}
+
+TEST_F(ReadCacheTest, PastTheLimitEverythingIsDroppedAndReadsStayRight) {
+  SetReadCacheLimitForTests(10);
+  const std::string a = dir_ + "a", b = dir_ + "b", big = dir_ + "big";
+  PutAround(a, "123456");
+  PutAround(b, "abcdef");
+  PutAround(big, "this is more than ten bytes");
+  ScopedReadCache scope;
+  EXPECT_EQ(ReadFileIfExists(a), "123456");
+  EXPECT_EQ(ReadFileIfExists(b), "abcdef");  // would pass the limit: a is dropped first
+  ReadCacheStats stats = CurrentReadCacheStats();
+  EXPECT_EQ(stats.clears, 1);
+  EXPECT_EQ(stats.files, 1);
+  EXPECT_EQ(stats.bytes, 6);
+  EXPECT_EQ(ReadFileIfExists(big), "this is more than ten bytes");  // never kept
+  EXPECT_EQ(CurrentReadCacheStats().files, 1);
+  // A write that grows a kept file past the limit drops everything too.
+  WriteAt(b, 6, "ghijk");
+  stats = CurrentReadCacheStats();
+  EXPECT_EQ(stats.files, 0);
+  EXPECT_EQ(stats.bytes, 0);
+  EXPECT_EQ(ReadFileIfExists(b), "abcdefghijk");
+  EXPECT_EQ(ReadFileIfExists(a), "123456");
+}
+
+TEST_F(ReadCacheTest, SwitchedOffForTestsAScopeKeepsNothing) {
+  const std::string f = dir_ + "f.dat";
+  PutAround(f, "AAAA");
+  SetReadCacheEnabledForTests(false);
+  {
+    ScopedReadCache scope;
+    EXPECT_EQ(ReadFileIfExists(f), "AAAA");
+    PutAround(f, "BBBB");
+    EXPECT_EQ(ReadFileIfExists(f), "BBBB");
+    EXPECT_FALSE(CurrentReadCacheStats().active);
+  }
+  SetReadCacheEnabledForTests(true);
+  ScopedReadCache scope;
+  EXPECT_TRUE(CurrentReadCacheStats().active);
+}
+
+TEST_F(ReadCacheTest, AWriteOnAnotherThreadReachesThisThreadsCache) {
+  const std::string f = dir_ + "f.dat";
+  PutAround(f, "AAAA\r\n");
+  ScopedReadCache scope;
+  ASSERT_EQ(ReadFileIfExists(f), "AAAA\r\n");
+  ASSERT_FALSE(ReadFileIfExists(dir_ + "g.dat").has_value());
+  std::thread writer([&] {
+    // The other thread has no scope of its own: it reads the disk and its write still reaches ours.
+    EXPECT_FALSE(CurrentReadCacheStats().active);
+    WriteAt(f, 0, "BBBB\r\n");
+    RemoveFile(dir_ + "none");
+    WriteAt(dir_ + "g.dat", 0, "G");
+  });
+  writer.join();
+  EXPECT_EQ(ReadFileIfExists(f), "BBBB\r\n");
+  EXPECT_EQ(ReadFileIfExists(dir_ + "g.dat"), "G");
+}
+
+}  // namespace
