@@ -11,7 +11,7 @@ if [ ! -d "$app/jvsource" ]; then
 fi
 if [ ! -d "$app/data/RA" ]; then
   echo "Loading the demo data into the store (first start only)..."
-  build/tools/load_source "$app/jvsource" "$app"
+  build/tools/load_source "$app/jvsource" "$app" --track-variants
 fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1600x1000x24" "$app/kelto2" "$@"

@@ -1,10 +1,12 @@
-// load_source <source folder> <program folder> [--from yyyymmdd]
+// load_source <source folder> <program folder> [--from yyyymmdd] [--track-variants]
 // Loads a whole data source into the store of a program folder (its data/ folder) in setup mode, through
 // the data control's stand-in and the download's record dispatch, and says how fast. The stand-in's
-// settings file in the program folder is pointed at the source folder.
+// settings file in the program folder is pointed at the source folder. With --track-variants the track
+// variants of every final race are built afterwards, as a setup download ends.
 #include <iostream>
 #include <string>
 
+#include "figures/track_variant.h"
 #include "platform/fs/files.h"
 #include "platform/jvlink/local_jvlink.h"
 #include "store/folders.h"
@@ -23,15 +25,17 @@ int main(int argc, char** argv) {
   using namespace kelto;
   std::string source, program, from = "19860101";
   bool usage = false;
+  bool track_variants = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--from" && i + 1 < argc) from = argv[++i];
+    else if (arg == "--track-variants") track_variants = true;
     else if (source.empty()) source = arg;
     else if (program.empty()) program = arg;
     else usage = true;
   }
   if (usage || source.empty() || program.empty() || from.size() != 8 || StrToIntDef(from, 0) <= 0) {
-    std::cerr << "usage: load_source <source folder> <program folder> [--from yyyymmdd]\n";
+    std::cerr << "usage: load_source <source folder> <program folder> [--from yyyymmdd] [--track-variants]\n";
     return 2;
   }
   try {
@@ -57,6 +61,11 @@ int main(int argc, char** argv) {
     if (!r.ok) {
       std::cerr << "load_source: " << r.error << "\n";
       return 1;
+    }
+    if (track_variants) {
+      DeleteTrackVariantFiles();
+      RebuildAllTrackVariants();
+      std::cout << "track variants: " << IntToStr(TrackBuildProgress) << " races\n";
     }
   } catch (const std::exception& e) {
     std::cerr << "load_source: " << e.what() << "\n";
