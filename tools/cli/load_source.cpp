@@ -6,6 +6,7 @@
 #include <iostream>
 #include <string>
 
+#include "figures/std_time_tables.h"
 #include "figures/track_variant.h"
 #include "platform/fs/files.h"
 #include "platform/jvlink/local_jvlink.h"
@@ -63,6 +64,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     if (track_variants) {
+      InitStandardTimeTables();
       DeleteTrackVariantFiles();
       RebuildAllTrackVariants();
       std::cout << "track variants: " << IntToStr(TrackBuildProgress) << " races\n";
