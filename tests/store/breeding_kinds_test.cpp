@@ -14,34 +14,12 @@ using namespace kelto::master_test;
 // ---- layouts --------------------------------------------------------------------------------------------
 
 TEST(BreedingLayouts, UnitsFillTheLineAndKeepRecordPlaces) {
-  struct Row {
-    const KindLayout* layout;
-    const char* id;
-    int record;
-    int line;
-  };
-  const Row rows[] = {{&HnLayout(), "HN", 251, 249},   {&HnLayoutOld(), "HN", 245, 243}, {&SkLayout(), "SK", 208, 206},
-                      {&SkLayoutOld(), "SK", 178, 176}, {&HyLayout(), "HY", 123, 121}};
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.layout->kind);
-    EXPECT_EQ(r.layout->record_length, r.record);
-    EXPECT_EQ(r.layout->line_length, r.line);
-    EXPECT_EQ(UnitSum(*r.layout) + 2, r.line);
-    const std::string record = PatternRecord(r.id, r.record);
-    EXPECT_EQ(BuildStoredLine(record, r.layout->units), record.substr(2, r.record - 4) + "\r\n");
-  }
+  ExpectUnitsFillTheLine({{&HnLayout(), "HN", 251, 249},   {&HnLayoutOld(), "HN", 245, 243}, {&SkLayout(), "SK", 208, 206},
+                          {&SkLayoutOld(), "SK", 178, 176}, {&HyLayout(), "HY", 123, 121}});
 }
 
-struct FieldCase {
-  std::string (*get)(std::string_view, std::string_view);
-  int line_length;
-  const char* name;
-  int start;  // 0: no such name
-  int length;
-};
-
 TEST(BreedingLayouts, FieldPositions) {
-  const FieldCase cases[] = {
+  ExpectFieldPositions({
       {&GetHNField, 249, "HansyokuNum", 10, 10},
       {&GetHNField, 249, "KettoNum", 28, 10},
       {&GetHNField, 249, "BameiEng", 115, 80},
@@ -65,12 +43,7 @@ TEST(BreedingLayouts, FieldPositions) {
       {&GetHYField, 121, "Bamei", 20, 36},
       {&GetHYField, 121, "Origin", 56, 64},
       {&GetHYField, 121, "bamei", 0, 0},
-  };
-  for (const FieldCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::string line = PatternRecord("XX", c.line_length + 2).substr(2, c.line_length - 2);
-    EXPECT_EQ(c.get(line, c.name), c.start ? At(line, c.start, c.length) : "");
-  }
+  });
 }
 
 // ---- fixtures -------------------------------------------------------------------------------------------

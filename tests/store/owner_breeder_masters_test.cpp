@@ -15,33 +15,11 @@ using namespace kelto::master_test;
 // ---- layouts --------------------------------------------------------------------------------------------
 
 TEST(OwnerBreederLayouts, UnitsFillTheLineAndKeepRecordPlaces) {
-  struct Row {
-    const KindLayout* layout;
-    const char* id;
-    int record;
-    int line;
-  };
-  const Row rows[] = {{&BrLayout(), "BR", 545, 543}, {&BrLayoutOld(), "BR", 537, 535}, {&BnLayout(), "BN", 477, 475}};
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.layout->kind);
-    EXPECT_EQ(r.layout->record_length, r.record);
-    EXPECT_EQ(r.layout->line_length, r.line);
-    EXPECT_EQ(UnitSum(*r.layout) + 2, r.line);
-    const std::string record = PatternRecord(r.id, r.record);
-    EXPECT_EQ(BuildStoredLine(record, r.layout->units), record.substr(2, r.record - 4) + "\r\n");
-  }
+  ExpectUnitsFillTheLine({{&BrLayout(), "BR", 545, 543}, {&BrLayoutOld(), "BR", 537, 535}, {&BnLayout(), "BN", 477, 475}});
 }
 
-struct FieldCase {
-  std::string (*get)(std::string_view, std::string_view);
-  int line_length;
-  const char* name;
-  int start;  // 0: no such name
-  int length;
-};
-
 TEST(OwnerBreederLayouts, FieldPositions) {
-  const FieldCase cases[] = {
+  ExpectFieldPositions({
       {&GetBRField, 543, "BreederCode", 10, 8},
       {&GetBRField, 543, "BreederName_Co", 18, 72},
       {&GetBRField, 543, "BreederNameKana", 162, 72},
@@ -63,12 +41,7 @@ TEST(OwnerBreederLayouts, FieldPositions) {
       {&GetBNField, 475, "Ruikei_ChakuKaisu2", 438, 36},
       {&GetBNField, 475, "BreederCode", 0, 0},
       {&GetBNField, 475, "HonRuikei_SetYear1", 0, 0},
-  };
-  for (const FieldCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::string line = PatternRecord("XX", c.line_length + 2).substr(2, c.line_length - 2);
-    EXPECT_EQ(c.get(line, c.name), c.start ? At(line, c.start, c.length) : "");
-  }
+  });
 }
 
 // ---- fixtures -------------------------------------------------------------------------------------------

@@ -22,24 +22,7 @@ constexpr int kChLine = 3860;
 // ---- layouts --------------------------------------------------------------------------------------------
 
 TEST(PersonLayouts, UnitsFillTheLineAndKeepRecordPlaces) {
-  struct Row {
-    const KindLayout* layout;
-    const char* id;
-    int record;
-    int line;
-    std::size_t names;
-  };
-  const Row rows[] = {{&KsLayout(), "KS", kKsRecord, kKsLine, 193}, {&ChLayout(), "CH", kChRecord, kChLine, 152}};
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.id);
-    EXPECT_EQ(r.layout->record_length, r.record);
-    EXPECT_EQ(r.layout->line_length, r.line);
-    EXPECT_EQ(UnitSum(*r.layout) + 2, r.line);
-    EXPECT_EQ(r.layout->fields.size(), r.names);
-    // Every field is stored: record byte n is line character n - 2.
-    const std::string record = PatternRecord(r.id, r.record);
-    EXPECT_EQ(BuildStoredLine(record, r.layout->units), record.substr(2, r.record - 4) + "\r\n");
-  }
+  ExpectUnitsFillTheLine({{&KsLayout(), "KS", kKsRecord, kKsLine, 193}, {&ChLayout(), "CH", kChRecord, kChLine, 152}});
 }
 
 struct FieldCase {

@@ -1,35 +1,20 @@
 #include "store/race_kinds.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <numeric>
 
 #include "platform/fs/files.h"
 #include "store/folders.h"
 #include "store/store_paths.h"
 #include "store/text_helpers.h"
+#include "tests/store/store_line_fixture.h"
 
 namespace kelto {
 namespace {
 
-namespace fs = std::filesystem;
-
-// Letters and digits that differ from place to place, so a field read at a wrong position cannot pass.
-std::string VariedText(std::size_t n, unsigned seed) {
-  static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  std::string s(n, ' ');
-  unsigned x = seed * 2654435761u + 12345u;
-  for (char& c : s) {
-    x = x * 1103515245u + 12345u;
-    c = kChars[(x >> 16) % 62];
-  }
-  return s;
-}
-
-// A line of `length` bytes: varied text, then CR LF.
-std::string VariedLine(int length, unsigned seed) { return VariedText(static_cast<std::size_t>(length - 2), seed) + "\r\n"; }
+using testing_support::VariedLine;
+using testing_support::VariedText;
 
 struct RaceId {
   std::string year = "2023", month_day = "0521", jyo = "05", kaiji = "02", nichiji = "10", race = "11";
@@ -166,30 +151,7 @@ TEST(RaceLayouts, RaceKeys) {
 
 // ---- writers and finders --------------------------------------------------------------------------------
 
-class RaceKindsStoreTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root_ = fs::temp_directory_path() / ("kelto_race_" + std::to_string(::getpid()) + "_" + info->name());
-    fs::remove_all(root_);
-    fs::create_directories(root_ / "app");
-    SetFolders((root_ / "app").string());
-    ResetRecordBuffers();
-    SkippedKeyRecords = 0;
-  }
-  void TearDown() override {
-    ResetFolders();
-    fs::remove_all(root_);
-  }
-  // Every file below the temporary root, as paths relative to it.
-  std::vector<std::string> AllFiles() const {
-    std::vector<std::string> out;
-    for (const auto& e : fs::recursive_directory_iterator(root_))
-      if (e.is_regular_file()) out.push_back(fs::relative(e.path(), root_).string());
-    return out;
-  }
-  fs::path root_;
-};
+class RaceKindsStoreTest : public testing_support::TempStoreTest {};
 
 TEST_F(RaceKindsStoreTest, RaStoreReplaceAppendAndFind) {
   RaceId id;

@@ -38,7 +38,7 @@ TEST_F(RaceQueriesTest, ResultFinalAndDataKubun) {
     r.race = TwoDigits(++n);
     lines.push_back(RaLine(r, static_cast<unsigned>(n)));
   }
-  WriteWhole(RaFilePath("2023", "0521", "05"), Concat(lines));
+  WriteAll(RaFilePath("2023", "0521", "05"), Concat(lines));
   n = 0;
   for (const auto& [kubun, final_result] : cases) {
     SCOPED_TRACE(kubun);
@@ -58,8 +58,8 @@ TEST_F(RaceQueriesTest, CancelledByTheRaceLineOrTheWinOdds) {
   cancelled.race = "02";
   cancelled.data_kubun = "9";
   plain.race = "03";
-  WriteWhole(RaFilePath("2023", "0521", "05"), RaLine(card, 1) + RaLine(cancelled, 2) + RaLine(plain, 3));
-  WriteWhole(O1FilePath("2023", "0521"), OddsLine(960, "9", "01", 4) + OddsLine(960, "4", "03", 5));
+  WriteAll(RaFilePath("2023", "0521", "05"), RaLine(card, 1) + RaLine(cancelled, 2) + RaLine(plain, 3));
+  WriteAll(O1FilePath("2023", "0521"), OddsLine(960, "9", "01", 4) + OddsLine(960, "4", "03", 5));
   EXPECT_TRUE(IsRaceCancelled("2023", "0521", "05", "01"));   // only the odds say so
   EXPECT_TRUE(IsRaceCancelled("2023", "0521", "05", "02"));   // no odds line
   EXPECT_FALSE(IsRaceCancelled("2023", "0521", "05", "03"));
@@ -83,8 +83,8 @@ TEST_F(RaceQueriesTest, FinalOddsMark) {
     if (c.o2) o2 += OddsLine(2040, c.o2, c.race, seed++);
     if (c.o4) o4 += OddsLine(4029, c.o4, c.race, seed++);
   }
-  WriteWhole(O2FilePath("2023", "0521"), o2);
-  WriteWhole(O4FilePath("2023", "0521"), o4);
+  WriteAll(O2FilePath("2023", "0521"), o2);
+  WriteAll(O4FilePath("2023", "0521"), o4);
   for (const Case& c : cases) EXPECT_EQ(GetOddsFinalMark("2023", "0521", "05", c.race), c.mark) << c.race;
 }
 
@@ -115,7 +115,7 @@ class AdjacentRaceTest : public RaceQueriesTest {
     day_before.month_day = "0520";
     day_before.race = "13";
     jra.insert(jra.begin() + 3, RaLine(day_before, seed++));
-    WriteWhole(RaFilePath("2023", "0521", "05"), Concat(jra));
+    WriteAll(RaFilePath("2023", "0521", "05"), Concat(jra));
 
     std::vector<std::string> local;
     for (int n = 3; n >= 1; --n) {
@@ -124,11 +124,11 @@ class AdjacentRaceTest : public RaceQueriesTest {
       r.race = TwoDigits(n);
       local.push_back(RaLine(r, seed++));
     }
-    WriteWhole(RaFilePath("2023", "0521", "44"), Concat(local));
+    WriteAll(RaFilePath("2023", "0521", "44"), Concat(local));
     Race overseas;
     overseas.jyo = "A0";
     overseas.race = "01";
-    WriteWhole(RaFilePath("2023", "0521", "A0"), RaLine(overseas, seed++));
+    WriteAll(RaFilePath("2023", "0521", "A0"), RaLine(overseas, seed++));
   }
 };
 
@@ -174,14 +174,14 @@ TEST_F(RaceQueriesTest, AdjacentRaceOnADayOfMoreThanAHundredRaces) {
       r.race = TwoDigits(n);
       local.push_back(RaLine(r, seed++));
     }
-  WriteWhole(RaFilePath("2023", "0521", "30"), Concat(local));
+  WriteAll(RaFilePath("2023", "0521", "30"), Concat(local));
   std::vector<std::string> jra;
   for (int n = 1; n <= 12; ++n) {
     Race r;
     r.race = TwoDigits(n);
     jra.push_back(RaLine(r, seed++));
   }
-  WriteWhole(RaFilePath("2023", "0521", "05"), Concat(jra));
+  WriteAll(RaFilePath("2023", "0521", "05"), Concat(jra));
   EXPECT_EQ(GetAdjacentRaceKey("2023", "0521", "05", "12", true, false), "202305213001");
   EXPECT_EQ(GetAdjacentRaceKey("2023", "0521", "30", "01", false, false), "202305210512");
   EXPECT_EQ(GetAdjacentRaceKey("2023", "0521", "39", "11", true, false), "202305213912");
@@ -207,7 +207,7 @@ TEST_F(RaceQueriesTest, EntriesRunnersAndValidRunners) {
   lines.push_back(SeLine({"2", "11", "00", "NONUMBER1"}, seed++));
   lines.push_back(SeLine({"0", "11", "00", "NONUMBER2"}, seed++));
   lines.push_back(SeLine({"2", "10", "00", "OTHERRACE"}, seed++));
-  WriteWhole(SeFilePath("2023", "0521", "05"), Concat(lines));
+  WriteAll(SeFilePath("2023", "0521", "05"), Concat(lines));
 
   EXPECT_EQ(CountEntries("2023", "0521", "05", "11"), 18);
   EXPECT_EQ(CountRunners("2023", "0521", "05", "11"), 16);
@@ -234,11 +234,11 @@ TEST_F(RaceQueriesTest, FinalRacesOverTheWholeStore) {
     }
     return all;
   };
-  WriteWhole(DataDir + "RA/2022/RA2022120.dat", lines({{"05", "7"}, {"06", "7"}, {"06", "5"}}, "1225", 1));
-  WriteWhole(DataDir + "RA/2023/RA2023050.dat",
+  WriteAll(DataDir + "RA/2022/RA2022120.dat", lines({{"05", "7"}, {"06", "7"}, {"06", "5"}}, "1225", 1));
+  WriteAll(DataDir + "RA/2023/RA2023050.dat",
              lines({{"05", "7"}, {"05", "7"}, {"06", "7"}, {"05", "A"}, {"05", "2"}}, "0521", 10));
-  WriteWhole(DataDir + "RA/2023/RA202305A.dat", lines({{"44", "7"}, {"45", "7"}}, "0521", 20));
-  WriteWhole(DataDir + "RA/2023/RA202305B.dat", lines({{"A0", "7"}}, "0521", 30));
+  WriteAll(DataDir + "RA/2023/RA202305A.dat", lines({{"44", "7"}, {"45", "7"}}, "0521", 20));
+  WriteAll(DataDir + "RA/2023/RA202305B.dat", lines({{"A0", "7"}}, "0521", 30));
   EXPECT_EQ(CountFinalRaces("", "", "", true), 5);
   EXPECT_EQ(CountFinalRaces("2023", "0521", "05", true), 5);
   EXPECT_EQ(CountFinalRaces("2023", "0521", "05", false), 2);

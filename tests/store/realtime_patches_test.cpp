@@ -26,12 +26,12 @@ class RealtimePatchTest : public TempStoreTest {
   std::string RaPath() const { return RaFilePath("2023", "0521", "05"); }
   std::string WriteSe(const std::vector<std::string>& lines) {
     const std::string all = Concat(lines);
-    WriteWhole(SePath(), all);
+    WriteAll(SePath(), all);
     return all;
   }
   std::string WriteRa(const std::vector<std::string>& lines) {
     const std::string all = Concat(lines);
-    WriteWhole(RaPath(), all);
+    WriteAll(RaPath(), all);
     return all;
   }
 };
@@ -260,11 +260,11 @@ TEST_F(RealtimePatchTest, ValueWiderThanItsFieldIsRefused) {
 TEST_F(RealtimePatchTest, DamagedTailIsPatchedOnlyWithinWhatItHolds) {
   const std::string whole = SeLine({"1", "11", "01"}, 1);
   const std::string piece = SeLine({"1", "11", "02"}, 2).substr(0, 400);
-  WriteWhole(SePath(), whole + piece);
+  WriteAll(SePath(), whole + piece);
   UpdateStoredOdds("2023", "0521", "05", "11", "02", "45", "7");
   EXPECT_EQ(ReadWhole(SePath()), whole + With(piece, 400, 0, 358, "45  7 "));
 
-  WriteWhole(SePath(), whole + piece.substr(0, 300));
+  WriteAll(SePath(), whole + piece.substr(0, 300));
   UpdateStoredOdds("2023", "0521", "05", "11", "02", "45", "7");
   EXPECT_EQ(ReadWhole(SePath()), whole + piece.substr(0, 300));
 }

@@ -1,19 +1,19 @@
 #pragma once
 // Helpers for store tests that build stored lines and files by hand: varied text so a field read at a
 // wrong place cannot pass, field placement by 1-based position, and a fresh data folder per test.
-#include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/fs/files.h"
-#include "store/folders.h"
-#include "store/store_frame.h"
+#include "tests/store/store_test_support.h"
 
 namespace kelto::testing_support {
+
+using test::At;
+using test::Put;
+using test::WriteAll;
 
 // Letters and digits that differ from place to place (no spaces, so trimming leaves them whole).
 inline std::string VariedText(std::size_t n, unsigned seed) {
@@ -32,27 +32,10 @@ inline std::string VariedLine(int length, unsigned seed) {
   return VariedText(static_cast<std::size_t>(length - 2), seed) + "\r\n";
 }
 
-// Puts `value` at 1-based position `pos` of `line`, overwriting exactly value.size() bytes.
-inline void Put(std::string& line, int pos, const std::string& value) {
-  line.replace(static_cast<std::size_t>(pos - 1), value.size(), value);
-}
-
-// The bytes `from`..`from + len - 1` (1-based) of a text.
-inline std::string At(const std::string& s, int from, int len) {
-  return s.substr(static_cast<std::size_t>(from - 1), static_cast<std::size_t>(len));
-}
-
 inline std::string Concat(const std::vector<std::string>& lines) {
   std::string all;
   for (const std::string& l : lines) all += l;
   return all;
-}
-
-// Writes `content` to `path`, creating its folders.
-inline void WriteWhole(const std::string& path, const std::string& content) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(content.data(), static_cast<std::streamsize>(content.size()));
 }
 
 inline std::string ReadWhole(const std::string& path) { return ReadFileIfExists(path).value_or(std::string()); }
@@ -108,31 +91,11 @@ inline std::string RaLine(const Race& r, unsigned seed) {
   return l;
 }
 
-// A fresh application folder (and data folder beneath it) per test.
-class TempStoreTest : public ::testing::Test {
+// A fresh program folder per test, below the temporary root so that AllFiles names it too.
+class TempStoreTest : public test::StoreFolderTest {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root_ = std::filesystem::temp_directory_path() /
-            ("kelto_s5_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name());
-    std::filesystem::remove_all(root_);
-    std::filesystem::create_directories(root_ / "app");
-    SetFolders((root_ / "app").string());
-    ResetRecordBuffers();
-    SkippedKeyRecords = 0;
-  }
-  void TearDown() override {
-    ResetFolders();
-    std::filesystem::remove_all(root_);
-  }
-  // Every regular file below the temporary root, relative to it.
-  std::vector<std::string> AllFiles() const {
-    std::vector<std::string> out;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(root_))
-      if (e.is_regular_file()) out.push_back(std::filesystem::relative(e.path(), root_).string());
-    return out;
-  }
-  std::filesystem::path root_;
+  TempStoreTest() : StoreFolderTest("kelto_s5_", /*data_tree=*/false) {}
+  std::string AppFolder() const override { return (root_ / "app").string(); }
 };
 
 }  // namespace kelto::testing_support

@@ -1,0 +1,41 @@
+#pragma once
+// Records built by hand as the data control hands them over: the record's full length of spaces, its
+// two-letter id at bytes 1-2, CR LF at the end, and fields written at record positions the test spells out
+// (never taken from the layout tables, so a wrong table cannot pass by agreeing with itself).
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace kelto::test {
+
+// A record of `length` bytes: id, spaces, CR LF.
+inline std::string BlankRecord(std::string_view id, std::size_t length) {
+  std::string r(length, ' ');
+  r.replace(0, 2, id);
+  r[length - 2] = '\r';
+  r[length - 1] = '\n';
+  return r;
+}
+
+// Writes `text` at the 1-based record byte `pos`; a field past the record's end is the test's mistake.
+inline void Put(std::string& record, int pos, std::string_view text) {
+  const std::size_t at = static_cast<std::size_t>(pos - 1);
+  if (pos < 1 || at + text.size() > record.size()) throw std::out_of_range("field past the record's end");
+  record.replace(at, text.size(), text);
+}
+
+// v as `width` digits with leading zeros (v from 0 to 10^width - 1).
+inline std::string Digits(int v, int width) {
+  std::string s(static_cast<std::size_t>(width), '0');
+  for (int i = width - 1; i >= 0 && v > 0; --i, v /= 10) s[static_cast<std::size_t>(i)] = static_cast<char>('0' + v % 10);
+  return s;
+}
+
+// `len` bytes from the 1-based byte `pos` of a line: shorter past its end, empty from beyond it.
+inline std::string At(std::string_view line, int pos, int len) {
+  if (pos < 1 || static_cast<std::size_t>(pos - 1) >= line.size()) return "";
+  return std::string(line.substr(static_cast<std::size_t>(pos - 1), static_cast<std::size_t>(len)));
+}
+
+}  // namespace kelto::test

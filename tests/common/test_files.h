@@ -1,0 +1,56 @@
+#pragma once
+// Files for tests: a fresh folder per test under the system temp folder, and whole-file reads and writes.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace kelto::test {
+
+// The running test's own folder under the system temp folder: `prefix`, this process, the suite and the
+// test, so that test programs run side by side never share one.
+inline std::filesystem::path TestFolderPath(const std::string& prefix) {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  return std::filesystem::temp_directory_path() /
+         (prefix + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name());
+}
+
+// The file's bytes; empty when it cannot be read.
+inline std::string ReadAll(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// Replaces the file with `data`, making its folders first.
+inline void WriteAll(const std::filesystem::path& path, std::string_view data) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(data.data(), static_cast<std::streamsize>(data.size()));
+}
+
+// A fresh, empty folder `root_` for each test, removed afterwards. A fixture that sets more up calls this
+// SetUp first and this TearDown last.
+class TempFolderTest : public ::testing::Test {
+ protected:
+  explicit TempFolderTest(std::string prefix) : prefix_(std::move(prefix)) {}
+  void SetUp() override {
+    root_ = TestFolderPath(prefix_);
+    std::filesystem::remove_all(root_);
+    std::filesystem::create_directories(root_);
+  }
+  void TearDown() override { std::filesystem::remove_all(root_); }
+
+  std::filesystem::path root_;
+
+ private:
+  std::string prefix_;
+};
+
+}  // namespace kelto::test
