@@ -2,11 +2,8 @@
 // A small store for the figure and track-variant tests: a fresh folder per test, RA and SE records built
 // from blanks with fields at the record positions written below, stored through the store writers.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,14 +11,18 @@
 #include "figures/compute_options.h"
 #include "figures/std_time_tables.h"
 #include "figures/track_variant.h"
-#include "store/folders.h"
 #include "store/race_kinds.h"
 #include "store/runner_kind.h"
 #include "store/store_frame.h"
+#include "tests/store/store_test_support.h"
 
 namespace kelto::figure_test {
 
 namespace fs = std::filesystem;
+using test::BlankRecord;
+using test::Put;
+using test::ReadAll;
+using test::WriteAll;
 
 // A race as its RA record holds it.
 struct Race {
@@ -43,19 +44,6 @@ struct Runner {
   std::string time_diff = "+000";
   std::string data_kubun = "7";
 };
-
-inline std::string BlankRecord(std::string_view id, int length) {
-  std::string r(static_cast<std::size_t>(length), ' ');
-  r.replace(0, 2, id);
-  r[r.size() - 2] = '\r';
-  r[r.size() - 1] = '\n';
-  return r;
-}
-
-// Writes `text` at record byte `position` (1-based; the id's first byte is 1).
-inline void Put(std::string& record, int position, std::string_view text) {
-  record.replace(static_cast<std::size_t>(position - 1), text.size(), text);
-}
 
 inline void PutRaceHeader(std::string& r, const Race& race, std::string_view data_kubun) {
   Put(r, 3, data_kubun);
@@ -107,45 +95,25 @@ inline std::vector<Runner> ThreeAlike(const std::string& time, const std::string
   return {{"01", "01", "01", time, l3f}, {"02", "02", "02", time, l3f}, {"03", "03", "03", time, l3f}};
 }
 
-inline std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-inline void WriteAll(const std::string& path, const std::string& data) {
-  fs::create_directories(fs::path(path).parent_path());
-  std::ofstream(path, std::ios::binary) << data;
-}
-
 // A fresh store per test: folders set, standard times loaded, options at the values the examples assume
 // (1 point per kilogram, distance multiplier on), rebuild state and buffers cleared.
-class FigureStore : public ::testing::Test {
+class FigureStore : public test::StoreFolderTest {
  protected:
+  FigureStore() : StoreFolderTest("kelto_fig_", /*data_tree=*/false) {}
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root_ = fs::temp_directory_path() /
-            ("kelto_fig_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name());
-    fs::remove_all(root_);
-    fs::create_directories(root_);
-    SetFolders(root_.string());
+    StoreFolderTest::SetUp();
     ResetComputeSettings();
     WeightPerKg = 1.0f;
     UseDistanceMultiplier = true;
     InitStandardTimeTables();
     ResetTrackBuildState();
-    ResetRecordBuffers();
-    SkippedKeyRecords = 0;
   }
   void TearDown() override {
     ResetTrackBuildState();
     ResetComputeSettings();
     ResetStandardTimeTables();
-    ResetFolders();
-    fs::remove_all(root_);
+    StoreFolderTest::TearDown();
   }
-  fs::path root_;
 };
 
 }  // namespace kelto::figure_test

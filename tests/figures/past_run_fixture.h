@@ -3,7 +3,6 @@
 // taken in through the store writers from records built by hand (a buffer of spaces with the fields written
 // at the record positions given here), track variants through the variant writer, CK lines written whole.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -16,14 +15,13 @@
 #include "figures/track_variant.h"
 #include "platform/fs/files.h"
 #include "platform/text/sj.h"
-#include "store/folders.h"
 #include "store/horse_master.h"
 #include "store/race_kinds.h"
 #include "store/runner_kind.h"
 #include "store/store_frame.h"
 #include "store/store_paths.h"
 #include "store/window_handover.h"
-#include "tests/store/runner_store_fixture.h"
+#include "tests/store/store_test_support.h"
 
 namespace kelto::pastrun_test {
 
@@ -134,17 +132,11 @@ inline void StoreVariant(const Race& r, const std::string& text) {
   WriteTrackVariant(r.year, r.month_day, r.jyo, r.race, text);
 }
 
-class PastRunStoreTest : public ::testing::Test {
+class PastRunStoreTest : public test::StoreFolderTest {
  protected:
+  PastRunStoreTest() : StoreFolderTest("kelto_pastrun_", /*data_tree=*/true) {}
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root_ = fs::temp_directory_path() / ("kelto_pastrun_" + std::to_string(::getpid()) + "_" +
-                                         info->test_suite_name() + "_" + info->name());
-    fs::remove_all(root_);
-    fs::create_directories(root_);
-    SetFolders(root_.string());
-    CreateDataTree();
-    ResetRecordBuffers();
+    StoreFolderTest::SetUp();
     InitStandardTimeTables();
     ResetComputeSettings();
     // One point a kilogram, no distance multiplier: figures are standard minus time plus 90.
@@ -158,10 +150,8 @@ class PastRunStoreTest : public ::testing::Test {
     ResetRunnerTables();
     ResetComputeSettings();
     ResetStandardTimeTables();
-    ResetRecordBuffers();
-    ResetFolders();
     CardFromLocalSearch = false;
-    fs::remove_all(root_);
+    StoreFolderTest::TearDown();
   }
 
   // The local track-variant table: one line per day and course laid out like a BB line.
@@ -169,8 +159,6 @@ class PastRunStoreTest : public ::testing::Test {
     std::ofstream out(TrackVariantCsvPath, std::ios::binary);
     for (const std::string& line : lines) out << line << "\r\n";
   }
-
-  fs::path root_;
 };
 
 }  // namespace kelto::pastrun_test
