@@ -9,6 +9,9 @@
 // by default; "small" or "demo" for a quick look). The store gets its track variants as after a setup
 // download.
 //
+// Each race opens its own read cache (as the race result window predicts one race); a second run keeps one
+// cache over the whole season, as a back-test does.
+//
 // Which files the predictions read is learnt by watching the program's own read-only opens during one
 // untimed pass over the season.
 #include <benchmark/benchmark.h>
@@ -217,8 +220,22 @@ void BM_PredictSeason(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(w.races.size()), benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// As a back-test predicts a season: one read cache over the whole loop, so each store file is read once.
+void BM_PredictSeasonOneReadCache(benchmark::State& state) {
+  const Workload& w = TheWorkload();
+  for (auto _ : state) {
+    const ScopedReadCache read_cache;
+    for (const SeasonRace& race : w.races) Predict(race);
+    benchmark::DoNotOptimize(OtherCardValues[0].data());
+  }
+  state.counters["races"] = static_cast<double>(w.races.size());
+  state.counters["races_per_second"] =
+      benchmark::Counter(static_cast<double>(w.races.size()), benchmark::Counter::kIsIterationInvariantRate);
+}
+
 BENCHMARK(BM_ReadEveryFileOnce)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PredictSeason)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PredictSeasonOneReadCache)->Unit(benchmark::kMillisecond);
 
 // Keeps the real time per iteration of every run for the ratio printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -271,12 +288,15 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   // Both times are in the benchmarks' unit (milliseconds).
   const double floor = reporter.Time("BM_ReadEveryFileOnce");
-  const double season = reporter.Time("BM_PredictSeason");
   const Workload& w = TheWorkload();
-  if (floor > 0 && season > 0)
-    std::printf("%.1f races per second; predicting the season takes %.1f x the time of reading its %zu files once "
-                "(%.1f ms)\n",
-                static_cast<double>(w.races.size()) * 1000.0 / season, season / floor, w.files.size(), floor);
+  const auto print = [&](const char* how, double season) {
+    if (floor > 0 && season > 0)
+      std::printf("%s: %.1f races per second; predicting the season takes %.1f x the time of reading its %zu files "
+                  "once (%.1f ms)\n",
+                  how, static_cast<double>(w.races.size()) * 1000.0 / season, season / floor, w.files.size(), floor);
+  };
+  print("race by race", reporter.Time("BM_PredictSeason"));
+  print("one read cache for the season", reporter.Time("BM_PredictSeasonOneReadCache"));
   benchmark::Shutdown();
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -17,6 +18,7 @@
 #include "store/horse_race_index.h"
 #include "store/race_kinds.h"
 #include "store/runner_kind.h"
+#include "store/store_frame.h"
 #include "store/store_paths.h"
 #include "store/text_helpers.h"
 #include "store/window_handover.h"
@@ -53,6 +55,43 @@ bool IsGradedCode(std::string_view grade_cd) {
 // A variant value that is really there: the readers give "****" (no file or day) or "***" (an empty cell).
 bool VariantPresent(std::string_view value) {
   return !value.empty() && value.find_first_not_of('*') != std::string_view::npos;
+}
+
+// The bytes of a field as Copy gives them, without a copy.
+std::string_view FieldBytes(std::string_view line, const FieldSpec& f) {
+  if (f.length <= 0) return {};
+  const std::size_t start = f.start < 1 ? 0 : static_cast<std::size_t>(f.start) - 1;
+  if (start >= line.size()) return {};
+  return line.substr(start, static_cast<std::size_t>(f.length));
+}
+
+// Neither a half-width space nor the lead byte of a full-width one: TrimSpaces leaves such a text as it is.
+bool NothingToTrim(std::string_view s) {
+  for (char c : s)
+    if (c == ' ' || static_cast<unsigned char>(c) == 0x81) return false;
+  return true;
+}
+
+// Whether the trimmed Year, MonthDay and KettoNum of a runner line, joined, are `wanted`. A day file holds
+// hundreds of lines and every past run scans one, so the usual line (fields of digits) is compared in
+// place; a line with anything to trim takes the general way.
+bool RunnerKeyIs(std::string_view line, std::string_view wanted) {
+  static const FieldSpec* const year = SeLayout().Find("Year");
+  static const FieldSpec* const month_day = SeLayout().Find("MonthDay");
+  static const FieldSpec* const ketto_num = SeLayout().Find("KettoNum");
+  if (year && month_day && ketto_num) {
+    const std::string_view k = FieldBytes(line, *ketto_num);
+    // The horse number closes the joined key: a line of another horse is seen by it alone.
+    if (NothingToTrim(k) && (wanted.size() < k.size() || wanted.substr(wanted.size() - k.size()) != k)) return false;
+    const std::string_view y = FieldBytes(line, *year);
+    const std::string_view m = FieldBytes(line, *month_day);
+    if (NothingToTrim(y) && NothingToTrim(m) && NothingToTrim(k))
+      return wanted.size() == y.size() + m.size() + k.size() && wanted.substr(0, y.size()) == y &&
+             wanted.substr(y.size(), m.size()) == m && wanted.substr(y.size() + m.size()) == k;
+  }
+  return TrimSpaces(GetSEField(line, "Year")) + TrimSpaces(GetSEField(line, "MonthDay")) +
+             TrimSpaces(GetSEField(line, "KettoNum")) ==
+         wanted;
 }
 
 // One stored runner line of the horse, every field trimmed, with the values derived from it.
@@ -176,7 +215,7 @@ std::optional<std::string> PastRunWalk::FindLineOfDay(std::string_view date, std
   if (path.empty()) return std::nullopt;
   // A day file that is gone (deleted, or never taken in) leaves the entry without a line, like a line
   // missing from its file; a file that is there but unreadable still raises FileError.
-  const std::optional<std::string> content = ReadFileIfExists(path);
+  const std::shared_ptr<const std::string> content = ReadFileShared(path);
   if (!content) return std::nullopt;
   const std::string wanted = std::string(date) + today_.ketto_num;
   std::string_view rest = *content;
@@ -185,9 +224,7 @@ std::optional<std::string> PastRunWalk::FindLineOfDay(std::string_view date, std
     std::string_view line = rest.substr(0, end);
     rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    const std::string key = TrimSpaces(GetSEField(line, "Year")) + TrimSpaces(GetSEField(line, "MonthDay")) +
-                            TrimSpaces(GetSEField(line, "KettoNum"));
-    if (key == wanted) return std::string(line);
+    if (RunnerKeyIs(line, wanted)) return std::string(line);
   }
   return std::nullopt;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,6 +54,8 @@ void PredictRaceFromStore(std::string_view FormName, std::string_view Year, std:
                           std::string_view GoingText, std::string_view JyokenCD5, std::string_view GradeCD,
                           std::string_view JyuryoCD, std::string_view SyubetuCD, std::string_view KigoCD,
                           std::string_view Ryakusyo6) {
+  // Every runner's past runs read the same day files, race lines and variants again: one read each.
+  const ScopedReadCache read_cache;
   // 1-2. Options, the number of runners, and the set sized for them.
   LoadComputeSettings();
   const int count = CountRunners(Year, MonthDay, JyoCD, RaceNum);
@@ -62,7 +65,7 @@ void PredictRaceFromStore(std::string_view FormName, std::string_view Year, std:
 
   // 3. The race's runner lines in file order. A day file gone since the count leaves the set empty.
   const std::string path = SeFilePath(Year, MonthDay, JyoCD);
-  const std::optional<std::string> content = path.empty() ? std::nullopt : ReadFileIfExists(path);
+  const std::shared_ptr<const std::string> content = path.empty() ? nullptr : ReadFileShared(path);
   if (!content) {
     InitRaceCardArrays(FormName, 0);
     return;

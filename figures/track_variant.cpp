@@ -1,5 +1,6 @@
 #include "figures/track_variant.h"
 
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -210,8 +211,10 @@ std::string ReadTrackVariant(std::string_view year_month_day, std::string_view j
   const std::string path =
       jra ? BbFilePath(Copy(year_month_day, 1, 4), Copy(year_month_day, 5, 4)) : TrackVariantCsvPath;
   // The local table is a text file of the same layout whose lines need not be exactly 108 bytes.
-  const std::string content = ReadContent(path);
-  for (std::string_view line : SplitStoredLines(content, jra ? kBbLineLength : 0)) {
+  // Read for every past run of every runner: shared, not copied.
+  const std::shared_ptr<const std::string> content = path.empty() ? nullptr : ReadFileShared(path);
+  if (!content) return std::string(kNoVariants);
+  for (std::string_view line : SplitStoredLines(*content, jra ? kBbLineLength : 0)) {
     if (Copy(line, 1, kKeyLength) != key) continue;
     std::string time_value = TrimSpaces(Copy(line, 4 * r + 7, 3));
     std::string weighted_value = TrimSpaces(Copy(line, 4 * r + 55, 3));
@@ -265,6 +268,8 @@ void WriteTrackVariant(std::string_view year, std::string_view month_day, std::s
 // ---- rebuilds -------------------------------------------------------------------------------------------
 
 void RebuildAllTrackVariants() {
+  // Each race rereads its day's runners, race lines and variant file; the writes go through the file door.
+  const ScopedReadCache read_cache;
   TrackBuildProgress = 0;
   TrackBuildAbort = false;
   LoadDistanceMultiplierSetting();
@@ -283,6 +288,7 @@ void RebuildAllTrackVariants() {
 void RebuildTrackVariantsForPeriod(std::string_view from_date, std::string_view to_date) {
   const int from = StrToIntDef(from_date, 0);
   const int to = StrToIntDef(to_date, 0);
+  const ScopedReadCache read_cache;
   TrackBuildProgress = 0;
   TrackBuildAbort = false;
   LoadDistanceMultiplierSetting();

@@ -1,5 +1,6 @@
 #include "store/race_queries.h"
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -20,7 +21,7 @@ namespace {
 template <typename Each>
 bool ForEachLine(const std::string& path, int line_length, Each each) {
   if (path.empty()) return false;
-  const std::optional<std::string> content = ReadFileIfExists(path);
+  const std::shared_ptr<const std::string> content = ReadFileShared(path);
   if (!content) return false;
   for (std::string_view line : SplitStoredLines(*content, line_length)) each(line);
   return true;

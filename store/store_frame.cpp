@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -288,18 +289,23 @@ void UpsertStoredLine(const std::string& path, const std::string& line, const st
     if (k.start < 1 || k.length < 1 || static_cast<std::size_t>(k.start - 1 + k.length) > length)
       throw std::invalid_argument("UpsertStoredLine: key outside the line for " + path);
 
-  const std::string folder = ParentFolder(path);
-  if (!folder.empty() && !DirectoryExists(folder)) CreateDirectories(folder);
+  // A file that is there has its folder; only a new file may need one made.
+  const auto make_folder = [&path] {
+    const std::string folder = ParentFolder(path);
+    if (!folder.empty() && !DirectoryExists(folder)) CreateDirectories(folder);
+  };
 
   std::string new_line = line;
   std::int64_t offset = 0;
   if (key.empty()) {
     // Append mode: no scan. A damaged tail is overwritten so the file stays in step.
     const std::int64_t size = FileSize(path);
+    if (size < 0) make_folder();
     if (size > 0) offset = size - size % static_cast<std::int64_t>(length);
     if (merge) merge(new_line, nullptr);
   } else {
-    const std::optional<std::string> content = ReadFileIfExists(path);
+    std::shared_ptr<const std::string> content = ReadFileShared(path);
+    if (!content) make_folder();
     bool matched = false;
     if (content) {
       const std::size_t whole = content->size() - content->size() % length;
@@ -326,6 +332,8 @@ void UpsertStoredLine(const std::string& path, const std::string& line, const st
       // (an old piece that held the same key is completed the same way).
       if (!matched) offset = static_cast<std::int64_t>(whole);
     }
+    // Let go before the write, so a read cache can bring its copy up to date in place.
+    content.reset();
     if (!matched && merge) merge(new_line, nullptr);
   }
   if (new_line.size() != length)
@@ -361,7 +369,7 @@ std::vector<std::string_view> SplitStoredLines(std::string_view content, int lin
 std::string FindStoredLine(const std::string& path, int line_length, const std::vector<KeyRange>& key,
                            const std::vector<std::string_view>& values) {
   if (path.empty() || key.size() != values.size()) return "";
-  const std::optional<std::string> content = ReadFileIfExists(path);
+  const std::shared_ptr<const std::string> content = ReadFileShared(path);
   if (!content) return "";
   for (std::string_view l : SplitStoredLines(*content, line_length)) {
     bool equal = true;
