@@ -78,6 +78,9 @@ class SpecRun {
   }
 
   void Run() {
+    // Every record rereads the store file its line goes to; every store write goes through the file door,
+    // which keeps the cache in step.
+    const ScopedReadCache read_cache;
     Begin();
     ReadKeys();
     int read_count = 0;

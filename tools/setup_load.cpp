@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "acquire/record_dispatch.h"
+#include "platform/fs/files.h"
 #include "store/text_helpers.h"
 
 namespace kelto {
@@ -18,6 +19,9 @@ double Since(std::chrono::steady_clock::time_point start) {
 
 // One specification; false (and the error set) on a failure.
 bool LoadSpec(JVLink& jvlink, const std::string& spec, const std::string& start_date, SetupLoadResult& result) {
+  // Every record rereads the file its line goes to; every store write goes through the file door, which
+  // keeps the cache in step.
+  const ScopedReadCache read_cache;
   const auto start = std::chrono::steady_clock::now();
   SpecLoad load;
   load.spec = spec;
