@@ -994,6 +994,7 @@ LoadResult LoadRace(RaceCard& card, const CardRaceKey& key, Progress& progress, 
   LoadResult result;
   result.key = key;
   if (RaceCardFillBusy()) return result;
+  const ScopedReadCache read_cache;  // the runners' past runs read the same store files again and again
   LoadComputeSettings();
   ClearRaceHeader(card);
   progress.SetPosition(0);
