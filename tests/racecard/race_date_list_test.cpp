@@ -76,7 +76,7 @@ class RaceDateListStore : public test::RaceStoreTest {
     ra.month_day = std::move(month_day);
     ra.jyo = std::move(jyo);
     ra.race = std::move(race);
-    ra.name = std::move(name);
+    ra.ryakusyo10 = std::move(name);
     ra.jyoken = std::move(jyoken);
     ra.grade = std::move(grade);
     ra.data_kubun = std::move(dk);

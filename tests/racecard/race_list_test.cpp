@@ -177,7 +177,7 @@ TEST_F(RaceListStore, RowsInCourseThenRaceOrderWithTheirCells) {
   Race("09", "01", "0").Store();
 
   Ra derby = Race("05", "12", "2");
-  derby.name = "日本ダービー"_sj;
+  derby.ryakusyo10 = "日本ダービー"_sj;
   derby.grade = "A";
   derby.syubetu = "12";
   derby.jyoken = "999";
@@ -394,12 +394,12 @@ TEST_F(RaceListStore, ScratchAndJockeyChangeMarks) {
   odds_gone.odds = "----";
   odds_gone.Store();
   Se jockey = runner("05", "03", "2020100003");
-  jockey.kisyu_before = "01126";
+  jockey.jockey_code_before = "01126";
   jockey.Store();
   runner("05", "04", "2020100004").Store();  // nothing changed
   Se both = runner("08", "01", "2020100005");
   both.ijyo = "2";
-  both.kisyu_before = "00666";
+  both.jockey_code_before = "00666";
   both.Store();
   Se local = runner("30", "01", "2020100006");
   local.ijyo = "1";
@@ -437,7 +437,7 @@ TEST_F(RaceListStore, RegistrationGrid) {
   Tk derby;
   derby.jyo = "05";
   derby.race = "11";
-  derby.name = "東京優駿"_sj;
+  derby.ryakusyo10 = "東京優駿"_sj;
   derby.grade = "A";
   derby.syubetu = "12";
   derby.jyoken = "999";
@@ -446,7 +446,7 @@ TEST_F(RaceListStore, RegistrationGrid) {
   Tk open = derby;
   open.jyo = "08";
   open.race = "10";
-  open.name = "都大路Ｓ"_sj;
+  open.ryakusyo10 = "都大路Ｓ"_sj;
   open.grade = "E";
   open.syubetu = "13";
   open.jyuryo = "2";
@@ -455,7 +455,7 @@ TEST_F(RaceListStore, RegistrationGrid) {
   open.toroku = "0x9";
   Tk class_race = derby;
   class_race.race = "10";
-  class_race.name = "";
+  class_race.ryakusyo10 = "";
   class_race.grade = " ";
   class_race.syubetu = "13";
   class_race.jyoken = "016";
@@ -529,7 +529,7 @@ TEST_F(RaceListStore, DateParts) {
 
 TEST_F(RaceListStore, VideoPopup) {
   Ra ra = Race("05", "11");
-  ra.name = "オークス"_sj;
+  ra.ryakusyo10 = "オークス"_sj;
   ra.grade = "A";
   ra.jyoken = "999";
   ra.Store();

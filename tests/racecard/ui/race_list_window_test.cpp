@@ -110,7 +110,7 @@ void StoreRaceDay() {
       ra.jyo = jyo;
       ra.race = s.race;
       ra.data_kubun = s.dk;
-      ra.name = s.name;
+      ra.ryakusyo10 = s.name;
       ra.jyoken = s.jyoken;
       ra.grade = s.grade;
       ra.syubetu = i < 3 ? "12" : "13";
@@ -150,7 +150,7 @@ void StoreRaceDay() {
   jockey.jyo = "08";
   jockey.race = "09";
   jockey.ketto = "2020100002";
-  jockey.kisyu_before = "01126";
+  jockey.jockey_code_before = "01126";
   jockey.Store();
   // WIN5.
   Wf wf;
@@ -165,7 +165,7 @@ void StoreRaceDay() {
   Tk derby;
   derby.month_day = "0528";
   derby.race = "11";
-  derby.name = "東京優駿"_sj;
+  derby.ryakusyo10 = "東京優駿"_sj;
   derby.grade = "A";
   derby.syubetu = "12";
   derby.jyuryo = "3";
@@ -173,7 +173,7 @@ void StoreRaceDay() {
   derby.Store();
   Tk aoi = derby;
   aoi.jyo = "08";
-  aoi.name = "葵Ｓ"_sj;
+  aoi.ryakusyo10 = "葵Ｓ"_sj;
   aoi.grade = "C";
   aoi.jyuryo = "2";
   aoi.kyori = "1200";
@@ -205,7 +205,7 @@ void StoreOtherDays() {
     ra.month_day = r.md;
     ra.jyo = r.jyo;
     ra.race = std::to_string(10 + n++);
-    ra.name = r.name;
+    ra.ryakusyo10 = r.name;
     ra.jyoken = r.jyoken;
     ra.grade = r.grade;
     ra.Store();
