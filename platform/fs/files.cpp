@@ -264,12 +264,20 @@ thread_local ReadCache* thread_cache = nullptr;
 thread_local int thread_scope_depth = 0;
 
 // Runs `apply` on every open cache after a change on disk; nothing to do while none is open.
+// A cache that cannot follow (no memory for a copy) drops everything instead: the change itself was made,
+// and a cache must never answer with what it was before.
 template <class Apply>
 void AfterChange(Apply apply) {
   if (live_cache_count.load() == 0) return;
   std::lock_guard<std::mutex> lock(CacheMutex());
   change_count.fetch_add(1);
-  for (ReadCache* cache : LiveCaches()) apply(*cache);
+  for (ReadCache* cache : LiveCaches()) {
+    try {
+      apply(*cache);
+    } catch (...) {
+      cache->Clear();
+    }
+  }
 }
 
 // What WriteAt learnt of the file, for the caches.
@@ -375,8 +383,12 @@ std::shared_ptr<std::string> ReadThroughCache(ReadCache& cache, const std::strin
   std::lock_guard<std::mutex> lock(CacheMutex());
   ++cache.stats.loads;
   if (change_count.load() == changes_before) {
-    if (content) cache.KeepContent(path, content, id);
-    else cache.KeepMissing(path);
+    try {
+      if (content) cache.KeepContent(path, content, id);
+      else cache.KeepMissing(path);
+    } catch (...) {
+      cache.Clear();  // the read stands; only keeping it failed
+    }
   }
   return content;
 }

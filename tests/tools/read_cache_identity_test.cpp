@@ -204,6 +204,8 @@ TEST_F(ReadCacheIdentityTest, TheDialogsSetupAndPredictionsAreTheSameWithAndWith
   for (const auto& [path, bytes] : off) {
     const auto it = on.find(path);
     ASSERT_NE(it, on.end()) << path;
+    // The marker of a finished setup holds the clock time the track step ended.
+    if (path == "sdmkfin.dat") continue;
     EXPECT_TRUE(it->second == bytes) << path;
   }
 
