@@ -3,7 +3,6 @@
 #include "acquire/settings_dialog.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -17,6 +16,7 @@
 #include "platform/jvlink/local_jvlink.h"
 #include "platform/text/sj.h"
 #include "store/folders.h"
+#include "tests/acquire/settings_test_support.h"
 
 namespace kelto {
 namespace {
@@ -64,23 +64,21 @@ const std::pair<const char*, const char*> kDialogKeys[] = {
 };
 constexpr const char* kSentinel = "untouched";
 
-class SettingsDialogTest : public ::testing::Test {
+class SettingsDialogTest : public test::SettingsFolderTest {
  protected:
-  void SetUp() override { Fresh(); }
+  SettingsDialogTest() : SettingsFolderTest("kelto_option_") {}
+  void SetUp() override {
+    SettingsFolderTest::SetUp();
+    Fresh();
+  }
   void TearDown() override {
     jvlink_.reset();
-    ResetFolders();
-    ResetSettingsMirrors();
-    ResetComputeSettings();
-    fs::remove_all(root_);
+    SettingsFolderTest::TearDown();
   }
 
   // A new program folder with the default settings file (and the extra lines given), and a data control of
   // the given version.
   void Fresh(const std::string& extra_ini = "", const std::string& version = "0490") {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root_ = fs::temp_directory_path() /
-            ("kelto_option_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name());
     fs::remove_all(root_);
     fs::create_directories(root_);
     SetFolders(root_.string());
@@ -88,7 +86,7 @@ class SettingsDialogTest : public ::testing::Test {
     ResetComputeSettings();
     WriteDefaultSettings();
     if (!extra_ini.empty()) {
-      std::ofstream out(root_ / "kelto2.ini", std::ios::binary | std::ios::app);
+      std::ofstream out(IniPath(), std::ios::binary | std::ios::app);
       out << extra_ini;
     }
     jvlink_ = std::make_unique<LocalJVLink>(root_.string());
@@ -101,9 +99,8 @@ class SettingsDialogTest : public ::testing::Test {
   void MarkAllDialogKeys() {
     for (const auto& [section, key] : kDialogKeys) SetIni(section, key, kSentinel);
   }
-  IniMap Snapshot() const { return ReadIniMap(root_ / "kelto2.ini"); }
+  IniMap Snapshot() const { return ReadIniMap(IniPath()); }
 
-  fs::path root_;
   std::unique_ptr<LocalJVLink> jvlink_;
   SettingsDialogLogic logic_;
 };

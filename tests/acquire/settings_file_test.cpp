@@ -1,16 +1,14 @@
 #include "acquire/settings_file.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "acquire/old_format_files.h"
 #include "figures/compute_options.h"
 #include "platform/text/sj.h"
 #include "store/folders.h"
+#include "tests/acquire/settings_test_support.h"
 
 namespace kelto {
 namespace {
@@ -18,38 +16,15 @@ namespace {
 using namespace kelto::literals;
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using test::WriteAll;
 
-void WriteAll(const fs::path& path, const std::string& data) {
-  fs::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << data;
-}
-
-class SettingsFileTest : public ::testing::Test {
+class SettingsFileTest : public test::SettingsFolderTest {
  protected:
+  SettingsFileTest() : SettingsFolderTest("kelto_settings_") {}
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root_ = fs::temp_directory_path() /
-            ("kelto_settings_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name());
-    fs::remove_all(root_);
-    fs::create_directories(root_);
+    SettingsFolderTest::SetUp();
     SetFolders(root_.string());
-    ResetSettingsMirrors();
   }
-  void TearDown() override {
-    ResetFolders();
-    ResetSettingsMirrors();
-    ResetComputeSettings();
-    fs::remove_all(root_);
-  }
-  void WriteIni(const std::string& text) { WriteAll(root_ / "kelto2.ini", text); }
-  fs::path root_;
 };
 
 // The default file, line by line as the program must write it.
@@ -83,14 +58,14 @@ std::string ExpectedDefaultFile() {
 TEST_F(SettingsFileTest, DefaultFileIsWrittenByteForByte) {
   ASSERT_EQ(sizeof(kDefaultLines) / sizeof(kDefaultLines[0]), 57u);
   WriteDefaultSettings();
-  EXPECT_EQ(ReadAll(root_ / "kelto2.ini"), ExpectedDefaultFile());
+  EXPECT_EQ(Ini(), ExpectedDefaultFile());
   EXPECT_EQ(DefaultSettingsText(), ExpectedDefaultFile());
 }
 
 TEST_F(SettingsFileTest, DefaultFileReplacesAnyFileOfThatName) {
   WriteIni("[WINDOW]\r\ntop=99\r\nstate=max\r\n[OTHER]\r\nkey=value\r\n");
   WriteDefaultSettings();
-  EXPECT_EQ(ReadAll(root_ / "kelto2.ini"), ExpectedDefaultFile());
+  EXPECT_EQ(Ini(), ExpectedDefaultFile());
 }
 
 // ---- value rules ----------------------------------------------------------------------------------------

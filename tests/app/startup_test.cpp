@@ -1,11 +1,8 @@
 #include "app/startup.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "acquire/settings_file.h"
@@ -15,6 +12,7 @@
 #include "platform/text/sj.h"
 #include "store/folders.h"
 #include "store/window_handover.h"
+#include "tests/acquire/settings_test_support.h"
 
 namespace kelto {
 namespace {
@@ -22,32 +20,14 @@ namespace {
 using namespace kelto::literals;
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using test::WriteAll;
 
-void WriteAll(const fs::path& path, const std::string& data) {
-  fs::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << data;
-}
-
-class StartupTest : public ::testing::Test {
+class StartupTest : public test::SettingsFolderTest {
  protected:
+  StartupTest() : SettingsFolderTest("kelto_startup_") {}
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root_ = fs::temp_directory_path() /
-            ("kelto_startup_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name());
-    fs::remove_all(root_);
-    fs::create_directories(root_);
+    SettingsFolderTest::SetUp();
     app_ = root_.string() + "/";
-    ResetFolders();
-    ResetSettingsMirrors();
-    ResetComputeSettings();
-    ResetWindowHandover();
     ResetStandardTimeTables();
     jvlink_ = std::make_unique<LocalJVLink>(app_);
     env_.program_folder = root_.string();  // without its trailing separator: start-up adds it
@@ -58,18 +38,10 @@ class StartupTest : public ::testing::Test {
     env_.run_conversion_dialog = [this] { ++conversion_dialogs_; };
   }
   void TearDown() override {
-    ResetFolders();
-    ResetSettingsMirrors();
-    ResetComputeSettings();
-    ResetWindowHandover();
     ResetStandardTimeTables();
-    fs::remove_all(root_);
+    SettingsFolderTest::TearDown();
   }
 
-  std::string Ini() const { return ReadAll(root_ / "kelto2.ini"); }
-  void WriteIni(const std::string& text) { WriteAll(root_ / "kelto2.ini", text); }
-
-  fs::path root_;
   std::string app_;
   std::unique_ptr<LocalJVLink> jvlink_;
   StartupEnvironment env_;

@@ -3,7 +3,6 @@
 #include "acquire/ui/settings_dialog.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -27,6 +26,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/window_registry.h"
 #include "store/folders.h"
+#include "tests/acquire/settings_test_support.h"
 
 namespace kelto {
 namespace {
@@ -39,16 +39,12 @@ struct Shown {
   MessageIcon icon;
 };
 
-class TfrOptionTest : public ::testing::Test {
+class TfrOptionTest : public test::SettingsFolderTest {
  protected:
+  TfrOptionTest() : SettingsFolderTest("kelto_tfroption_") {}
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root_ = fs::temp_directory_path() / ("kelto_tfroption_" + std::to_string(::getpid()) + "_" + info->name());
-    fs::remove_all(root_);
-    fs::create_directories(root_);
+    SettingsFolderTest::SetUp();
     SetFolders(root_.string());
-    ResetSettingsMirrors();
-    ResetComputeSettings();
     WriteDefaultSettings();
     jvlink_ = std::make_unique<LocalJVLink>(root_.string());
     SetMessageHookForTests([this](const std::string& text, MessageIcon icon, MessageButtons) {
@@ -59,16 +55,12 @@ class TfrOptionTest : public ::testing::Test {
   void TearDown() override {
     SetMessageHookForTests(nullptr);
     jvlink_.reset();
-    ResetFolders();
-    ResetSettingsMirrors();
-    ResetComputeSettings();
-    fs::remove_all(root_);
+    SettingsFolderTest::TearDown();
   }
   void SetIni(const char* section, const char* key, const std::string& value) {
     IniFile(SettingsPath()).WriteString(section, key, value);
   }
 
-  fs::path root_;
   std::unique_ptr<LocalJVLink> jvlink_;
   std::vector<Shown> shown_;
 };

@@ -1,7 +1,6 @@
 #include "app/ui/main_window.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <QAction>
 #include <QApplication>
@@ -14,7 +13,6 @@
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "acquire/settings_file.h"
 #include "figures/compute_options.h"
@@ -27,25 +25,13 @@
 #include "platform/ui/window_registry.h"
 #include "store/folders.h"
 #include "store/window_handover.h"
+#include "tests/acquire/settings_test_support.h"
 
 namespace kelto {
 namespace {
 
 using namespace kelto::literals;
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void WriteAll(const fs::path& path, const std::string& data) {
-  fs::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << data;
-}
 
 // Runs pending events as the event loop would, deferred deletions included (the tests run outside exec()).
 void Pump() {
@@ -127,18 +113,11 @@ struct Shown {
   MessageIcon icon;
 };
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public test::SettingsFolderTest {
  protected:
+  MainWindowTest() : SettingsFolderTest("kelto_top_") {}
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root_ = fs::temp_directory_path() /
-            ("kelto_top_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name());
-    fs::remove_all(root_);
-    fs::create_directories(root_);
-    ResetFolders();
-    ResetSettingsMirrors();
-    ResetComputeSettings();
-    ResetWindowHandover();
+    SettingsFolderTest::SetUp();
     ClearWindowRegistry();
     SetMessageHookForTests([this](const std::string& text, MessageIcon icon, MessageButtons) {
       shown_.push_back({text, icon});
@@ -151,10 +130,7 @@ class MainWindowTest : public ::testing::Test {
     Pump();
     SetMessageHookForTests(nullptr);
     ClearWindowRegistry();
-    ResetFolders();
-    ResetSettingsMirrors();
-    ResetWindowHandover();
-    fs::remove_all(root_);
+    SettingsFolderTest::TearDown();
   }
 
   // Creates the main window (after the test registered its windows) and runs start-up.
@@ -167,10 +143,8 @@ class MainWindowTest : public ::testing::Test {
     return top_->FormCreate(env);
   }
 
-  std::string Ini() const { return ReadAll(root_ / "kelto2.ini"); }
   QAction* Item(const char* name) const { return top_->FindMenuItem(name); }
 
-  fs::path root_;
   std::unique_ptr<LocalJVLink> jvlink_;
   std::unique_ptr<TfrmTop> top_;
   std::vector<Shown> shown_;
@@ -258,7 +232,7 @@ TEST_F(MainWindowTest, ItemsOfWindowsNotBuiltStayDisabled) {
   RegisterWindowClass("TfrPdfWrite", [](QWidget*) -> QWidget* { return nullptr; });
   RegisterWindowClass("TfrmDataGet", [](QWidget*) -> QWidget* { return nullptr; });
   RegisterWindowClass("TfrmRDinst", [](QWidget*) -> QWidget* { return nullptr; });
-  WriteAll(root_ / "kelto2.ini", "[UMA_DB]\r\nnfmdt_cv=1\r\nmode=readonly\r\nRCD_cmp=1\r\n");
+  WriteIni("[UMA_DB]\r\nnfmdt_cv=1\r\nmode=readonly\r\nRCD_cmp=1\r\n");
   ASSERT_TRUE(Start());
 
   EXPECT_TRUE(Item("mnuGrdList")->isEnabled());
@@ -340,7 +314,7 @@ TEST_F(MainWindowTest, TwoWindowsOfTheSameCaptionGiveTwoItemsThatEachBringTheirO
 }
 
 TEST_F(MainWindowTest, LockByTagReleasedByCaptionLeavesEverythingEnabled) {
-  WriteAll(root_ / "kelto2.ini", "[UMA_DB]\r\nnfmdt_cv=1\r\n[RACE_VIEW]\r\nrace_vtr=1\r\nvtr_chk=1\r\n");
+  WriteIni("[UMA_DB]\r\nnfmdt_cv=1\r\n[RACE_VIEW]\r\nrace_vtr=1\r\nvtr_chk=1\r\n");
   ASSERT_TRUE(Start());
   top_->show();
   TestChild* a = OpenTestChild("frA", "A");
@@ -522,7 +496,7 @@ TEST_F(MainWindowTest, VideoPollEnablesTheButtonsOfOpenCards) {
   fs::create_directories(root_ / "jvsource" / "video");
   std::ofstream(root_ / "jvsource" / "video" / "race.txt") << "202407280111\r\n";
   std::ofstream(root_ / "jvsource" / "video" / "paddock.txt") << "202407280111\r\n";
-  WriteAll(root_ / "kelto2.ini", "[UMA_DB]\r\nnfmdt_cv=1\r\n[RACE_VIEW]\r\nrace_vtr=1\r\nvtr_chk=1\r\n");
+  WriteIni("[UMA_DB]\r\nnfmdt_cv=1\r\n[RACE_VIEW]\r\nrace_vtr=1\r\nvtr_chk=1\r\n");
   ASSERT_TRUE(Start());
   EXPECT_TRUE(top_->IsVideoPollRunning());
   TestChild* card = OpenTestChild("frMain", "出馬表 - 札幌11R"_sj);
