@@ -6,9 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +19,7 @@
 #include "store/folders.h"
 #include "store/race_queries.h"
 #include "store/store_frame.h"
+#include "tests/acquire/data_get_test_support.h"
 #include "tools/setup_load.h"
 #include "tools/source_generator.h"
 
@@ -30,12 +29,7 @@ namespace {
 using namespace kelto::literals;
 namespace fs = std::filesystem;
 
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using test::ReadAll;
 
 // Every file under a store folder by its path relative to it, with its bytes; the track-variant files and
 // the setup's marker left out.
@@ -45,7 +39,7 @@ std::map<std::string, std::string> StoreFiles(const std::string& data_dir) {
     if (!entry.is_regular_file()) continue;
     const std::string rel = fs::relative(entry.path(), data_dir).generic_string();
     if (rel.rfind("BB/", 0) == 0 || rel == "sdmkfin.dat") continue;
-    files[rel] = ReadText(entry.path());
+    files[rel] = ReadAll(entry.path());
   }
   return files;
 }
@@ -82,18 +76,7 @@ class DataGetSourceTest : public ::testing::Test {
   // A program folder with an empty store, the default settings file and a control serving the source.
   void UseProgramFolder(const std::string& folder) {
     link_.reset();
-    fs::create_directories(folder);
-    SetFolders(folder);
-    CreateDataTree();
-    ResetRecordBuffers();
-    ResetDownloadState();
-    ResetTrackBuildState();
-    ResetSettingsMirrors();
-    WriteDefaultSettings();
-    link_ = std::make_unique<LocalJVLink>(folder);
-    link_->SetSourceFolder(base_ + "src");
-    link_->SetClock(kClock);
-    link_->Initialize("KELTO2TEST");
+    link_ = test::OpenProgramFolder(folder, base_ + "src", kClock);
   }
 
   std::unique_ptr<DataGetForm> OpenForm() {
@@ -142,7 +125,7 @@ TEST_F(DataGetSourceTest, SetupStoresWhatTheLoadToolStoresAndAUsualRunFindsNothi
   // The races before the start date were read but not stored.
   for (const auto& entry : fs::recursive_directory_iterator(DataDir + "RA")) {
     if (!entry.is_regular_file()) continue;
-    const std::string content = ReadText(entry.path());
+    const std::string content = ReadAll(entry.path());
     for (std::string_view line : SplitStoredLines(content, FindKind("RA")->line_length)) {
       EXPECT_GE(std::string(line.substr(9, 8)), start) << entry.path();
     }

@@ -4,12 +4,9 @@
 #include "acquire/data_get.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +21,7 @@
 #include "store/race_kinds.h"
 #include "store/store_frame.h"
 #include "store/text_helpers.h"
+#include "tests/acquire/data_get_test_support.h"
 
 namespace kelto {
 namespace {
@@ -31,43 +29,11 @@ namespace {
 using namespace kelto::literals;
 namespace fs = std::filesystem;
 
-void WriteText(const std::string& path, const std::string& text) {
-  fs::create_directories(fs::path(path).parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-}
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-// A full-length record of a kind: spaces, the given texts at their 1-based record positions, CR LF.
-std::string Record(std::string_view kind, const std::vector<std::pair<int, std::string>>& fields) {
-  const KindInfo* info = FindKind(kind);
-  const int length = info ? info->record_length : 100;
-  std::string r(static_cast<std::size_t>(length - 2), ' ');
-  r.replace(0, 2, kind);
-  for (const auto& [pos, text] : fields) r.replace(static_cast<std::size_t>(pos - 1), text.size(), text);
-  return r + "\r\n";
-}
-
-// A race-details record: DataKubun at 3, MakeDate 4, Year 12, MonthDay 16, JyoCD 20, Kaiji 22, Nichiji 24,
-// RaceNum 26.
-std::string RaceRecord(std::string_view kubun, std::string_view ymd, std::string_view race = "01") {
-  return Record("RA", {{3, std::string(kubun)},
-                       {4, "20240101"},
-                       {12, std::string(ymd)},
-                       {20, "06"},
-                       {22, "01"},
-                       {24, "01"},
-                       {26, std::string(race)}});
-}
-
-// A jockey master: KisyuCode at 12.
-std::string JockeyRecord(std::string_view code) { return Record("KS", {{3, "1"}, {4, "20240101"}, {12, std::string(code)}}); }
+using test::JockeyRecord;
+using test::RaceRecord;
+using test::ReadAll;
+using test::Record;
+using test::WriteAll;
 
 bool RaceStored(std::string_view ymd, std::string_view race = "01") {
   return !FindRARecord(ymd.substr(0, 4), ymd.substr(4, 4), "06", race).empty();
@@ -87,26 +53,11 @@ struct Shown {
 //   SNPN  S1 20240121000000  jockey 01003
 //         S2 20240122000000  a kind the download does not store
 // The control's clock is 20240201000000; the setup's start date 20240101.
-class DataGetTest : public ::testing::Test {
+class DataGetTest : public test::DownloadFolderTest {
  protected:
+  DataGetTest() : DownloadFolderTest("kelto_dataget_") {}
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root_ = (fs::temp_directory_path() / ("kelto_dataget_" + std::to_string(::getpid()) + "_" + info->name())).string() + "/";
-    fs::remove_all(root_);
-    fs::create_directories(root_);
-    SetFolders(root_);
-    CreateDataTree();
-    ResetRecordBuffers();
-    ResetDownloadState();
-    ResetTrackBuildState();
-    ResetSettingsMirrors();
-    WriteDefaultSettings();
-    src_ = root_ + "src/";
-    link_ = std::make_unique<LocalJVLink>(root_);
-    link_->SetSourceFolder(src_);
-    link_->SetClock("20240201000000");
-    link_->Initialize("KELTO2TEST");
-
+    DownloadFolderTest::SetUp();
     AddFile("DIFN", "D1", "20240105000000", JockeyRecord("01001") + RaceRecord("7", "20230105"));
     AddFile("BLDN", "B1", "20240105000000", JockeyRecord("01002"));
     AddFile("RACE", "R1", "20240106120000", RaceRecord("7", "20240106", "01") + RaceRecord("7", "20240106", "02"));
@@ -117,17 +68,7 @@ class DataGetTest : public ::testing::Test {
   }
   void TearDown() override {
     form_.reset();
-    link_.reset();
-    ResetDownloadState();
-    ResetTrackBuildState();
-    ResetFolders();
-    fs::remove_all(root_);
-  }
-
-  void AddFile(const std::string& id, const std::string& name, const std::string& stamp, const std::string& records) {
-    const std::string manifest = src_ + id + "/manifest.txt";
-    WriteText(manifest, ReadText(manifest) + name + " " + stamp + "\r\n");
-    WriteText(src_ + id + "/" + name, records);
+    DownloadFolderTest::TearDown();
   }
 
   // A fresh dialog, as the menu item makes one, with hooks that record what it shows. A setup gets the
@@ -175,9 +116,6 @@ class DataGetTest : public ::testing::Test {
     ASSERT_EQ(LastMessage(), "セットアップ処理が完了しました"_sj);
   }
 
-  std::string root_;
-  std::string src_;
-  std::unique_ptr<LocalJVLink> link_;
   std::unique_ptr<DataGetForm> form_;
   std::vector<Shown> shown_;
   std::function<void(DataGetForm&)> on_pump_;
@@ -277,7 +215,7 @@ TEST_F(DataGetTest, SetupFillsTheStoreAndWritesTheCompletionKeys) {
     EXPECT_EQ(Ini(p + "ltime"), last[i]) << p;
   }
   // The marker holds the track step's end time on one line.
-  EXPECT_EQ(ReadText(DataGetForm::SireDataMarkerPath()), f.rows[kTrackRow].end + "\r\n");
+  EXPECT_EQ(ReadAll(DataGetForm::SireDataMarkerPath()), f.rows[kTrackRow].end + "\r\n");
   // Four final races at JRA courses: the track step counted them.
   EXPECT_EQ(f.prgJVRead.Text(), "読み込み： 4 / 4"_sj);
 
@@ -446,11 +384,11 @@ TEST_F(DataGetTest, DamagedFileIsDeletedForDownloadAgain) {
     SetUp();
     if (c.usual) {
       // The race data arrives only after the setup: R2 is new to the usual run.
-      const std::string later = ReadText(src_ + "RACE/manifest.txt");
+      const std::string later = ReadAll(src_ + "RACE/manifest.txt");
       fs::remove(src_ + "RACE/manifest.txt");
       AddFile("RACE", "R0", "20240102000000", RaceRecord("1", "20240106"));
       RunCompleteSetup();
-      WriteText(src_ + "RACE/manifest.txt", ReadText(src_ + "RACE/manifest.txt") + later);
+      WriteAll(src_ + "RACE/manifest.txt", ReadAll(src_ + "RACE/manifest.txt") + later);
     }
     link_->InjectFault(LocalJVLink::Call::kJVRead, "R2", c.code);
     DataGetForm& f = Open();

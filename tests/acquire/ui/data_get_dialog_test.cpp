@@ -3,7 +3,6 @@
 #include "acquire/ui/data_get_dialog.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QDateEdit>
@@ -14,8 +13,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "acquire/settings_file.h"
@@ -27,6 +24,7 @@
 #include "store/file_utils.h"
 #include "store/folders.h"
 #include "store/store_frame.h"
+#include "tests/acquire/data_get_test_support.h"
 
 namespace kelto {
 namespace {
@@ -34,26 +32,8 @@ namespace {
 using namespace kelto::literals;
 namespace fs = std::filesystem;
 
-void WriteText(const std::string& path, const std::string& text) {
-  fs::create_directories(fs::path(path).parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-}
-
-// A full-length record: spaces, the given texts at their 1-based record positions, CR LF.
-std::string Record(std::string_view kind, const std::vector<std::pair<int, std::string>>& fields) {
-  const KindInfo* info = FindKind(kind);
-  std::string r(static_cast<std::size_t>((info ? info->record_length : 100) - 2), ' ');
-  r.replace(0, 2, kind);
-  for (const auto& [pos, text] : fields) r.replace(static_cast<std::size_t>(pos - 1), text.size(), text);
-  return r + "\r\n";
-}
-
-// Race details: DataKubun 3, Year + MonthDay 12, JyoCD 20, Kaiji 22, Nichiji 24, RaceNum 26.
-std::string RaceRecord(std::string_view ymd, std::string_view race) {
-  return Record("RA", {{3, "7"}, {4, "20240101"}, {12, std::string(ymd)}, {20, "05"}, {22, "01"}, {24, "01"},
-                       {26, std::string(race)}});
-}
+using test::JockeyRecord;
+using test::RaceRecord;
 
 QString U(const char16_t* text) { return QString::fromUtf16(text); }
 
@@ -63,39 +43,21 @@ void SaveShot(QWidget& widget, const char* name) {
   EXPECT_TRUE(shot.save(QString::fromUtf8("/tmp/kelto_shots/") + QString::fromUtf8(name)));
 }
 
-class TfrmDataGetTest : public ::testing::Test {
+class TfrmDataGetTest : public test::DownloadFolderTest {
  protected:
+  TfrmDataGetTest() : DownloadFolderTest("kelto_dataget_ui_") {}
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root_ = (fs::temp_directory_path() / ("kelto_dataget_ui_" + std::to_string(::getpid()) + "_" + info->name())).string() + "/";
-    fs::remove_all(root_);
-    fs::create_directories(root_);
-    SetFolders(root_);
-    CreateDataTree();
-    ResetRecordBuffers();
-    ResetDownloadState();
-    ResetTrackBuildState();
-    ResetSettingsMirrors();
-    WriteDefaultSettings();
-    const std::string src = root_ + "src/";
-    link_ = std::make_unique<LocalJVLink>(root_);
-    link_->SetSourceFolder(src);
-    link_->SetClock("20240201000000");
-    link_->Initialize("KELTO2TEST");
-    const std::string jockey = Record("KS", {{3, "1"}, {4, "20240101"}, {12, "01001"}});
-    WriteText(src + "DIFN/manifest.txt", "DIFN0001 20240105000000\r\n");
-    WriteText(src + "DIFN/DIFN0001", jockey);
-    WriteText(src + "BLDN/manifest.txt", "BLDN0001 20240105000000\r\n");
-    WriteText(src + "BLDN/BLDN0001", jockey);
+    DownloadFolderTest::SetUp();
+    const std::string jockey = JockeyRecord("01001");
+    AddFile("DIFN", "DIFN0001", "20240105000000", jockey);
+    AddFile("BLDN", "BLDN0001", "20240105000000", jockey);
     std::string races;
     for (const char* race : {"01", "02", "03", "04", "05", "06", "07", "08", "09", "10", "11", "12"}) {
-      races += RaceRecord("20240106", race);
+      races += RaceRecord("7", "20240106", race, "05");
     }
-    WriteText(src + "RACE/manifest.txt", "RACE0106 20240106180000\r\nRACE0107 20240107180000\r\n");
-    WriteText(src + "RACE/RACE0106", races);
-    WriteText(src + "RACE/RACE0107", RaceRecord("20240107", "11"));
-    WriteText(src + "SNPN/manifest.txt", "SNPN0107 20240107180000\r\n");
-    WriteText(src + "SNPN/SNPN0107", jockey);
+    AddFile("RACE", "RACE0106", "20240106180000", races);
+    AddFile("RACE", "RACE0107", "20240107180000", RaceRecord("7", "20240107", "11", "05"));
+    AddFile("SNPN", "SNPN0107", "20240107180000", jockey);
     SetMessageHookForTests([this](const std::string& text, MessageIcon icon, MessageButtons) {
       shown_.push_back(text);
       return MessageResult::kOk;
@@ -103,15 +65,9 @@ class TfrmDataGetTest : public ::testing::Test {
   }
   void TearDown() override {
     SetMessageHookForTests(nullptr);
-    link_.reset();
-    ResetDownloadState();
-    ResetTrackBuildState();
-    ResetFolders();
-    fs::remove_all(root_);
+    DownloadFolderTest::TearDown();
   }
 
-  std::string root_;
-  std::unique_ptr<LocalJVLink> link_;
   std::vector<std::string> shown_;
 };
 
