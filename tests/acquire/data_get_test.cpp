@@ -29,11 +29,7 @@ namespace {
 using namespace kelto::literals;
 namespace fs = std::filesystem;
 
-using test::JockeyRecord;
-using test::RaceRecord;
-using test::ReadAll;
-using test::Record;
-using test::WriteAll;
+using namespace kelto::test;  // the download records and fixture
 
 bool RaceStored(std::string_view ymd, std::string_view race = "01") {
   return !FindRARecord(ymd.substr(0, 4), ymd.substr(4, 4), "06", race).empty();

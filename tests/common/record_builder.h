@@ -25,6 +25,21 @@ inline void Put(std::string& record, int pos, std::string_view text) {
   record.replace(at, text.size(), text);
 }
 
+// The key every race record starts with: DataKubun 3, MakeDate 4, Year 12, MonthDay 16, JyoCD 20, Kaiji 22,
+// Nichiji 24, RaceNum 26.
+inline void PutRaceKey(std::string& record, std::string_view data_kubun, std::string_view make_date,
+                       std::string_view year, std::string_view month_day, std::string_view jyo, std::string_view kaiji,
+                       std::string_view nichiji, std::string_view race) {
+  Put(record, 3, data_kubun);
+  Put(record, 4, make_date);
+  Put(record, 12, year);
+  Put(record, 16, month_day);
+  Put(record, 20, jyo);
+  Put(record, 22, kaiji);
+  Put(record, 24, nichiji);
+  Put(record, 26, race);
+}
+
 // v as `width` digits with leading zeros (v from 0 to 10^width - 1).
 inline std::string Digits(int v, int width) {
   std::string s(static_cast<std::size_t>(width), '0');

@@ -46,14 +46,8 @@ struct Runner {
 };
 
 inline void PutRaceHeader(std::string& r, const Race& race, std::string_view data_kubun) {
-  Put(r, 3, data_kubun);
-  Put(r, 4, "20230601");
-  Put(r, 12, race.year);
-  Put(r, 16, race.month_day);
-  Put(r, 20, race.jyo);
-  Put(r, 22, race.kaiji);
-  Put(r, 24, race.nichiji);
-  Put(r, 26, race.race_num);
+  test::PutRaceKey(r, data_kubun, "20230601", race.year, race.month_day, race.jyo, race.kaiji, race.nichiji,
+                   race.race_num);
 }
 
 inline void StoreRace(const Race& race) {

@@ -29,6 +29,7 @@ namespace fs = std::filesystem;
 using namespace kelto::literals;
 using test::BlankRecord;
 using test::Put;
+using test::PutRaceKey;
 
 // A race as its RA record says it (record positions = stored-line positions + 2).
 struct Race {
@@ -42,14 +43,7 @@ struct Race {
 
 inline void StoreRace(const Race& r) {
   std::string s = BlankRecord("RA", 1272);
-  Put(s, 3, "7");
-  Put(s, 4, "20240101");
-  Put(s, 12, r.year);
-  Put(s, 16, r.month_day);
-  Put(s, 20, r.jyo);
-  Put(s, 22, "01");
-  Put(s, 24, "01");
-  Put(s, 26, r.race);
+  PutRaceKey(s, "7", "20240101", r.year, r.month_day, r.jyo, "01", "01", r.race);
   Put(s, 593, r.name);      // Ryakusyo6
   Put(s, 615, r.grade);     // GradeCD
   Put(s, 617, r.syubetu);   // SyubetuCD
@@ -87,14 +81,7 @@ struct Run {
 
 inline void StoreRun(const Run& r) {
   std::string s = BlankRecord("SE", 555);
-  Put(s, 3, r.kubun_b ? "B" : r.kubun);
-  Put(s, 4, "20240101");
-  Put(s, 12, r.year);
-  Put(s, 16, r.month_day);
-  Put(s, 20, r.jyo);
-  Put(s, 22, "01");
-  Put(s, 24, "01");
-  Put(s, 26, r.race);
+  PutRaceKey(s, r.kubun_b ? "B" : r.kubun, "20240101", r.year, r.month_day, r.jyo, "01", "01", r.race);
   Put(s, 29, r.umaban);
   Put(s, 31, r.ketto);
   Put(s, 41, r.name);

@@ -12,10 +12,7 @@ namespace kelto {
 namespace {
 
 using namespace kelto::literals;
-using test::Ra;
-using test::Se;
-using test::Tk;
-using test::Wf;
+using namespace kelto::test;  // the race records and the store fixture
 
 const DateTime kDay{2023, 5, 21};
 

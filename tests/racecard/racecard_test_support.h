@@ -24,43 +24,42 @@
 
 namespace kelto::test {
 
-// The first fields of every race record: DataKubun 3, MakeDate 4, Year 12, MonthDay 16, JyoCD 20, Kaiji 22,
-// Nichiji 24, RaceNum 26.
+// The first fields of every race record (PutRaceKey).
 struct RaceRecordKey {
   std::string data_kubun, make_date;
   std::string year, month_day, jyo, kaiji, nichiji, race;
 
-  void PutKey(std::string& r) const {
-    Put(r, 3, data_kubun);
-    Put(r, 4, make_date);
-    Put(r, 12, year);
-    Put(r, 16, month_day);
-    Put(r, 20, jyo);
-    Put(r, 22, kaiji);
-    Put(r, 24, nichiji);
-    Put(r, 26, race);
-  }
+  void PutKey(std::string& r) const { PutRaceKey(r, data_kubun, make_date, year, month_day, jyo, kaiji, nichiji, race); }
 };
 
-// One RA record (1272 bytes).
-struct RaRecord : RaceRecordKey {
+// The race's names and grade, at the same places in RA and TK records.
+struct RaceRecordHead : RaceRecordKey {
   std::string hondai;      // 33, 60 bytes
   std::string ryakusyo10;  // 573, 20 bytes
   std::string ryakusyo6;   // 593, 12 bytes
   std::string nkai;        // 612, 3
-  std::string grade, syubetu, kigo, jyuryo, jyoken;
-  std::string kyori, kyori_before, track, track_before;
-  std::string hasso, hasso_before;
-  std::string tenko, siba, dirt;
+  std::string grade;       // 615
 
-  void Store() const {
-    std::string r = BlankRecord("RA", 1272);
+  void PutHead(std::string& r) const {
     PutKey(r);
     Put(r, 33, hondai);
     Put(r, 573, ryakusyo10);
     Put(r, 593, ryakusyo6);
     Put(r, 612, nkai);
     Put(r, 615, grade);
+  }
+};
+
+// One RA record (1272 bytes).
+struct RaRecord : RaceRecordHead {
+  std::string syubetu, kigo, jyuryo, jyoken;
+  std::string kyori, kyori_before, track, track_before;
+  std::string hasso, hasso_before;
+  std::string tenko, siba, dirt;
+
+  void Store() const {
+    std::string r = BlankRecord("RA", 1272);
+    PutHead(r);
     Put(r, 617, syubetu);
     Put(r, 619, kigo);
     Put(r, 622, jyuryo);
@@ -139,20 +138,14 @@ struct TkNominee {
 };
 
 // One TK record (21657 bytes). TorokuTosu is `toroku`, or when that is empty the number of nominees.
-struct TkRecord : RaceRecordKey {
-  std::string hondai, ryakusyo10, ryakusyo6, nkai;
-  std::string grade, syubetu, kigo, jyuryo, jyoken;
+struct TkRecord : RaceRecordHead {
+  std::string syubetu, kigo, jyuryo, jyoken;
   std::string kyori, track, toroku;
   std::vector<TkNominee> nominees;
 
   void Store() const {
     std::string r = BlankRecord("TK", 21657);
-    PutKey(r);
-    Put(r, 33, hondai);
-    Put(r, 573, ryakusyo10);
-    Put(r, 593, ryakusyo6);
-    Put(r, 612, nkai);
-    Put(r, 615, grade);
+    PutHead(r);
     Put(r, 616, syubetu);
     Put(r, 618, kigo);
     Put(r, 621, jyuryo);

@@ -9,11 +9,7 @@
 namespace kelto {
 namespace {
 
-using test::At;
-using test::BlankRecord;
-using test::Put;
-using test::ReadAll;
-using test::SizeOf;
+using namespace kelto::test;  // the record builders and the temp store
 
 // ---- layouts --------------------------------------------------------------------------------------------
 

@@ -8,11 +8,7 @@
 namespace kelto {
 namespace {
 
-using test::At;
-using test::BlankRecord;
-using test::Put;
-using test::ReadAll;
-using test::SizeOf;
+using namespace kelto::test;  // the record builders and the temp store
 
 // Every byte between the id and the CR LF a different printable character, none a space: the stored line
 // must then be the record without its id, byte for byte.

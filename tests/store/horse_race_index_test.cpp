@@ -8,9 +8,7 @@
 namespace kelto {
 namespace {
 
-using test::At;
-using test::ReadAll;
-using test::SizeOf;
+using namespace kelto::test;  // the record builders and the temp store
 
 class HorseRaceIndex : public test::TempStoreTest {
  protected:

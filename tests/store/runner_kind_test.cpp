@@ -16,11 +16,7 @@ namespace kelto {
 namespace {
 
 using namespace kelto::literals;
-using test::At;
-using test::BlankRecord;
-using test::Put;
-using test::ReadAll;
-using test::SizeOf;
+using namespace kelto::test;  // the record builders and the temp store
 
 // ---- layout ---------------------------------------------------------------------------------------------
 

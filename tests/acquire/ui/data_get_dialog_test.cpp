@@ -32,8 +32,7 @@ namespace {
 using namespace kelto::literals;
 namespace fs = std::filesystem;
 
-using test::JockeyRecord;
-using test::RaceRecord;
+using namespace kelto::test;  // the download records and fixture
 
 QString U(const char16_t* text) { return QString::fromUtf16(text); }
 

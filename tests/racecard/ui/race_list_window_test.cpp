@@ -38,10 +38,7 @@ namespace kelto {
 namespace {
 
 using namespace kelto::literals;
-using test::Ra;
-using test::Se;
-using test::Tk;
-using test::Wf;
+using namespace kelto::test;  // the race records and the store fixture
 
 // A main window stand-in with the 表示 menu and its race-list item.
 class TestFrame : public MdiFrame {
