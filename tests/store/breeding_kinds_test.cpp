@@ -14,8 +14,11 @@ using namespace kelto::master_test;
 // ---- layouts --------------------------------------------------------------------------------------------
 
 TEST(BreedingLayouts, UnitsFillTheLineAndKeepRecordPlaces) {
-  ExpectUnitsFillTheLine({{&HnLayout(), "HN", 251, 249},   {&HnLayoutOld(), "HN", 245, 243}, {&SkLayout(), "SK", 208, 206},
-                          {&SkLayoutOld(), "SK", 178, 176}, {&HyLayout(), "HY", 123, 121}});
+  ExpectLayouts({{&HnLayout(), "HN", 251, 249},
+                 {&HnLayoutOld(), "HNOld", 245, 243},
+                 {&SkLayout(), "SK", 208, 206},
+                 {&SkLayoutOld(), "SKOld", 178, 176},
+                 {&HyLayout(), "HY", 123, 121}});
 }
 
 TEST(BreedingLayouts, FieldPositions) {

@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <initializer_list>
-#include <numeric>
 #include <string>
 #include <string_view>
 
@@ -29,34 +28,10 @@ inline std::string PatternRecord(std::string_view id, int length) {
   return r;
 }
 
-inline int UnitSum(const KindLayout& layout) {
-  return std::accumulate(layout.units.begin(), layout.units.end(), 0);
-}
+using test::LayoutCase;
 
-// A layout and the record and line lengths it must have.
-struct LayoutCase {
-  const KindLayout* layout;
-  const char* id;
-  int record;
-  int line;
-  std::size_t names = 0;  // how many field names it knows; 0: not checked
-};
-
-// Each layout's units fill its stored line, and a line built from a record keeps every byte at its record
-// place less two.
-inline void ExpectUnitsFillTheLine(std::initializer_list<LayoutCase> cases) {
-  for (const LayoutCase& r : cases) {
-    SCOPED_TRACE(r.layout->kind);
-    EXPECT_EQ(r.layout->record_length, r.record);
-    EXPECT_EQ(r.layout->line_length, r.line);
-    EXPECT_EQ(UnitSum(*r.layout) + 2, r.line);
-    if (r.names) {
-      EXPECT_EQ(r.layout->fields.size(), r.names);
-    }
-    const std::string record = PatternRecord(r.id, r.record);
-    EXPECT_EQ(BuildStoredLine(record, r.layout->units), record.substr(2, r.record - 4) + "\r\n");
-  }
-}
+// The layout checks with records of PatternRecord.
+inline void ExpectLayouts(std::initializer_list<LayoutCase> cases) { test::ExpectLayouts(cases, PatternRecord); }
 
 // A field name as an extractor of a stored line of `line_length` reads it: `start` and `length` on the line,
 // start 0 for a name the extractor does not know.

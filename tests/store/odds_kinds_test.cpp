@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <numeric>
 
 #include "platform/fs/files.h"
 #include "store/store_paths.h"
@@ -20,26 +19,13 @@ using Getter = std::string (*)(std::string_view, std::string_view, std::string_v
 // ---- layouts --------------------------------------------------------------------------------------------
 
 TEST(OddsLayouts, UnitsFillTheLineAndKeepRecordPositions) {
-  struct Row {
-    const KindLayout* layout;
-    const char* kind;
-    int record_length;
-    int line_length;
-  };
-  const Row rows[] = {
-      {&O1Layout(), "O1", 962, 960},     {&O2Layout(), "O2", 2042, 2040},   {&O3Layout(), "O3", 2654, 2652},
-      {&O4Layout(), "O4", 4031, 4029},   {&O5Layout(), "O5", 12293, 12291}, {&O6Layout(), "O6", 83285, 83283},
-  };
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.kind);
-    EXPECT_EQ(r.layout->kind, r.kind);
-    EXPECT_EQ(r.layout->record_length, r.record_length);
-    EXPECT_EQ(r.layout->line_length, r.line_length);
-    EXPECT_EQ(std::accumulate(r.layout->units.begin(), r.layout->units.end(), 0) + 2, r.line_length);
-    // Every field kept at full width: byte n of the record is character n - 2 of the line.
-    const std::string record = r.kind + VariedText(static_cast<std::size_t>(r.record_length - 4), 3) + "\r\n";
-    EXPECT_EQ(BuildStoredLine(record, r.layout->units), record.substr(2));
-  }
+  ExpectLayouts({{&O1Layout(), "O1", 962, 960},
+                 {&O2Layout(), "O2", 2042, 2040},
+                 {&O3Layout(), "O3", 2654, 2652},
+                 {&O4Layout(), "O4", 4031, 4029},
+                 {&O5Layout(), "O5", 12293, 12291},
+                 {&O6Layout(), "O6", 83285, 83283}},
+                VariedRecords(3));
 }
 
 struct Pos {

@@ -15,7 +15,7 @@ using namespace kelto::master_test;
 // ---- layouts --------------------------------------------------------------------------------------------
 
 TEST(OwnerBreederLayouts, UnitsFillTheLineAndKeepRecordPlaces) {
-  ExpectUnitsFillTheLine({{&BrLayout(), "BR", 545, 543}, {&BrLayoutOld(), "BR", 537, 535}, {&BnLayout(), "BN", 477, 475}});
+  ExpectLayouts({{&BrLayout(), "BR", 545, 543}, {&BrLayoutOld(), "BROld", 537, 535}, {&BnLayout(), "BN", 477, 475}});
 }
 
 TEST(OwnerBreederLayouts, FieldPositions) {

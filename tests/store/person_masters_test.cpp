@@ -22,7 +22,7 @@ constexpr int kChLine = 3860;
 // ---- layouts --------------------------------------------------------------------------------------------
 
 TEST(PersonLayouts, UnitsFillTheLineAndKeepRecordPlaces) {
-  ExpectUnitsFillTheLine({{&KsLayout(), "KS", kKsRecord, kKsLine, 193}, {&ChLayout(), "CH", kChRecord, kChLine, 152}});
+  ExpectLayouts({{&KsLayout(), "KS", kKsRecord, kKsLine, 193}, {&ChLayout(), "CH", kChRecord, kChLine, 152}});
 }
 
 struct FieldCase {

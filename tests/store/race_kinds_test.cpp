@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <numeric>
 
 #include "platform/fs/files.h"
 #include "store/folders.h"
@@ -30,29 +29,10 @@ std::string RaceRecord(const std::string& kind, int record_length, const RaceId&
 // ---- layouts --------------------------------------------------------------------------------------------
 
 TEST(RaceLayouts, UnitsFillTheLineAndKeepRecordPositions) {
-  struct Row {
-    const KindLayout* layout;
-    const char* kind;
-    int record_length;
-    int line_length;
-    std::size_t names;
-  };
-  const Row rows[] = {
-      {&RaLayout(), "RA", 1272, 1270, 85},
-      {&TkLayout(), "TK", 21657, 21655, 36},  // 35 names and "TokuUmaInfo"
-      {&HrLayout(), "HR", 719, 717, 133},
-  };
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.kind);
-    EXPECT_EQ(r.layout->kind, r.kind);
-    EXPECT_EQ(r.layout->record_length, r.record_length);
-    EXPECT_EQ(r.layout->line_length, r.line_length);
-    EXPECT_EQ(std::accumulate(r.layout->units.begin(), r.layout->units.end(), 0) + 2, r.line_length);
-    EXPECT_EQ(r.layout->fields.size(), r.names);
-    // Every field stored at full width: byte n of the record is character n - 2 of the line.
-    const std::string record = r.kind + VariedText(static_cast<std::size_t>(r.record_length - 4), 7) + "\r\n";
-    EXPECT_EQ(BuildStoredLine(record, r.layout->units), record.substr(2));
-  }
+  test::ExpectLayouts({{&RaLayout(), "RA", 1272, 1270, 85},
+                       {&TkLayout(), "TK", 21657, 21655, 36},  // 35 names and "TokuUmaInfo"
+                       {&HrLayout(), "HR", 719, 717, 133}},
+                      testing_support::VariedRecords(7));
 }
 
 struct Pos {

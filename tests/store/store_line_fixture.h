@@ -3,6 +3,7 @@
 // wrong place cannot pass, field placement by 1-based position, and a fresh data folder per test.
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 namespace kelto::testing_support {
 
 using test::At;
+using test::ExpectLayouts;
 using test::Put;
 using test::WriteAll;
 
@@ -25,6 +27,13 @@ inline std::string VariedText(std::size_t n, unsigned seed) {
     c = kChars[(x >> 16) % 62];
   }
   return s;
+}
+
+// Records of a kind with varied text between the id and the CR LF, for ExpectLayouts.
+inline std::function<std::string(std::string_view, int)> VariedRecords(unsigned seed) {
+  return [seed](std::string_view kind, int length) {
+    return std::string(kind) + VariedText(static_cast<std::size_t>(length - 4), seed) + "\r\n";
+  };
 }
 
 // A stored line of `length` bytes: varied text, then CR LF.

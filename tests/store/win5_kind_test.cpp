@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <numeric>
 
 #include "platform/fs/files.h"
 #include "store/store_paths.h"
@@ -14,13 +13,7 @@ namespace {
 using namespace testing_support;
 
 TEST(Win5Layout, UnitsFillTheLineAndKeepRecordPositions) {
-  const KindLayout& l = WfLayout();
-  EXPECT_EQ(l.kind, "WF");
-  EXPECT_EQ(l.record_length, 7215);
-  EXPECT_EQ(l.line_length, 7213);
-  EXPECT_EQ(std::accumulate(l.units.begin(), l.units.end(), 0) + 2, 7213);
-  const std::string record = "WF" + VariedText(7211, 4) + "\r\n";
-  EXPECT_EQ(BuildStoredLine(record, l.units), record.substr(2));
+  ExpectLayouts({{&WfLayout(), "WF", 7215, 7213}}, VariedRecords(4));
 }
 
 TEST(Win5Layout, FieldPositions) {
