@@ -1,7 +1,6 @@
 #include "acquire/record_dispatch.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -14,6 +13,7 @@
 #include "store/person_masters.h"
 #include "store/store_frame.h"
 #include "store/store_paths.h"
+#include "tests/store/store_test_support.h"
 
 namespace kelto {
 namespace {
@@ -67,27 +67,13 @@ std::string RaceRecord(std::string_view kind, int length, std::string_view data_
   return Record(kind, length, RaceHeader(data_kubun, date));
 }
 
-class RecordDispatchTest : public ::testing::Test {
+class RecordDispatchTest : public test::StoreFolderTest {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root_ = fs::temp_directory_path() /
-            ("kelto_dispatch_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name());
-    fs::remove_all(root_);
-    fs::create_directories(root_);
-    SetFolders(root_.string());
-    CreateDataTree();
-    ResetRecordBuffers();
-  }
-  void TearDown() override {
-    ResetFolders();
-    fs::remove_all(root_);
-  }
+  RecordDispatchTest() : StoreFolderTest("kelto_dispatch_", /*data_tree=*/true) {}
   DispatchOutcome Dispatch(const std::string& record, DownloadMode mode, int filter,
                            std::string* finalized = nullptr) {
     return DispatchRecord(jvlink_, record, RecordDispatchOptions{mode, filter, finalized});
   }
-  fs::path root_;
   SkipCounter jvlink_;
 };
 

@@ -3,13 +3,13 @@
 #include "acquire/video_settings.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "platform/jvlink/local_jvlink.h"
 #include "platform/text/sj.h"
+#include "tests/common/test_files.h"
 
 namespace kelto {
 namespace {
@@ -17,11 +17,11 @@ namespace {
 using namespace kelto::literals;
 namespace fs = std::filesystem;
 
-class VideoSettingsTest : public ::testing::Test {
+class VideoSettingsTest : public test::TempFolderTest {
  protected:
+  VideoSettingsTest() : TempFolderTest("kelto_video_settings_") {}
   void SetUp() override {
-    root_ = fs::temp_directory_path() / ("kelto_video_settings_" + std::to_string(::getpid()));
-    fs::remove_all(root_);
+    TempFolderTest::SetUp();
     fs::create_directories(root_ / "jvsource" / "video");
     std::ofstream(root_ / "jvsource" / "video" / "race.txt", std::ios::binary)
         << "202405260511\r\n202407205801\r\n202405260512\r\n";
@@ -30,9 +30,8 @@ class VideoSettingsTest : public ::testing::Test {
   }
   void TearDown() override {
     jvlink_.reset();
-    fs::remove_all(root_);
+    TempFolderTest::TearDown();
   }
-  fs::path root_;
   std::unique_ptr<LocalJVLink> jvlink_;
 };
 

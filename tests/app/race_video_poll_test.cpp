@@ -1,13 +1,13 @@
 #include "app/race_video_poll.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "platform/jvlink/local_jvlink.h"
 #include "platform/text/sj.h"
+#include "tests/common/test_files.h"
 
 namespace kelto {
 namespace {
@@ -15,13 +15,11 @@ namespace {
 using namespace kelto::literals;
 namespace fs = std::filesystem;
 
-class RaceVideoPollTest : public ::testing::Test {
+class RaceVideoPollTest : public test::TempFolderTest {
  protected:
+  RaceVideoPollTest() : TempFolderTest("kelto_poll_") {}
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root_ = fs::temp_directory_path() /
-            ("kelto_poll_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name());
-    fs::remove_all(root_);
+    TempFolderTest::SetUp();
     fs::create_directories(root_ / "jvsource" / "video");
     // Race videos of Sapporo R11 and of the local meeting held at Sapporo (札チ, 58) R3; paddock of R11.
     std::ofstream(root_ / "jvsource" / "video" / "race.txt") << "202407280111\r\n202407285803\r\n";
@@ -29,11 +27,9 @@ class RaceVideoPollTest : public ::testing::Test {
     jvlink_ = std::make_unique<LocalJVLink>(root_.string() + "/");
     ASSERT_EQ(jvlink_->Initialize("test"), 0);
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   int Asked(const char* call) { return static_cast<int>(jvlink_->CallsNamed(call).size()); }
 
-  fs::path root_;
   std::unique_ptr<LocalJVLink> jvlink_;
 };
 

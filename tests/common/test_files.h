@@ -20,6 +20,14 @@ inline std::filesystem::path TestFolderPath(const std::string& prefix) {
          (prefix + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name());
 }
 
+// TestFolderPath made afresh: emptied first in case an earlier run that crashed left it behind.
+inline std::filesystem::path MakeTestFolder(const std::string& prefix) {
+  const std::filesystem::path folder = TestFolderPath(prefix);
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+
 // The file's bytes; empty when it cannot be read.
 inline std::string ReadAll(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -40,11 +48,7 @@ inline void WriteAll(const std::filesystem::path& path, std::string_view data) {
 class TempFolderTest : public ::testing::Test {
  protected:
   explicit TempFolderTest(std::string prefix) : prefix_(std::move(prefix)) {}
-  void SetUp() override {
-    root_ = TestFolderPath(prefix_);
-    std::filesystem::remove_all(root_);
-    std::filesystem::create_directories(root_);
-  }
+  void SetUp() override { root_ = MakeTestFolder(prefix_); }
   void TearDown() override { std::filesystem::remove_all(root_); }
 
   std::filesystem::path root_;

@@ -1,7 +1,6 @@
 #include "figures/compute_options.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,6 +8,7 @@
 
 #include "platform/text/sj.h"
 #include "store/folders.h"
+#include "tests/common/test_files.h"
 
 namespace kelto {
 namespace {
@@ -16,21 +16,18 @@ namespace {
 using namespace kelto::literals;
 namespace fs = std::filesystem;
 
-class ComputeOptionsTest : public ::testing::Test {
+class ComputeOptionsTest : public test::TempFolderTest {
  protected:
+  ComputeOptionsTest() : TempFolderTest("kelto_options_") {}
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root_ = fs::temp_directory_path() /
-            ("kelto_options_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name());
-    fs::remove_all(root_);
-    fs::create_directories(root_);
+    TempFolderTest::SetUp();
     SetFolders(root_.string());
     ResetComputeSettings();
   }
   void TearDown() override {
     ResetComputeSettings();
     ResetFolders();
-    fs::remove_all(root_);
+    TempFolderTest::TearDown();
   }
   // Writes the settings file with CR LF lines.
   void WriteSettings(const std::string& lines) const {
@@ -44,7 +41,6 @@ class ComputeOptionsTest : public ::testing::Test {
     }
     std::ofstream(root_ / "kelto2.ini", std::ios::binary) << data;
   }
-  fs::path root_;
 };
 
 TEST_F(ComputeOptionsTest, MissingFileGivesDefaults) {

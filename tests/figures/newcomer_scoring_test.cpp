@@ -1,7 +1,6 @@
 #include "figures/newcomer_scoring.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,6 +12,7 @@
 #include "evaluation_test_support.h"
 #include "figures/ranking_keys.h"
 #include "store/folders.h"
+#include "tests/common/test_files.h"
 
 namespace kelto {
 namespace {
@@ -125,9 +125,7 @@ class NewcomerTest : public evaltest::EvaluationTest {
  protected:
   void SetUp() override {
     EvaluationTest::SetUp();
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root_ = fs::temp_directory_path() / ("kelto_newcomer_" + std::to_string(::getpid()) + "_" + info->name());
-    fs::remove_all(root_);
+    root_ = test::MakeTestFolder("kelto_newcomer_");
     fs::create_directories(root_ / "file" / "shbdat");
     SetFolders(root_.string() + "/");
   }

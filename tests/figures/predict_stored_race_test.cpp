@@ -1,7 +1,6 @@
 #include "figures/predict_stored_race.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -16,6 +15,7 @@
 #include "platform/text/sj.h"
 #include "store/folders.h"
 #include "store/store_paths.h"
+#include "tests/store/store_test_support.h"
 
 namespace kelto {
 namespace {
@@ -84,15 +84,11 @@ std::string SeLine(const SeRunner& r, const std::string& jyo, const std::string&
   return line;
 }
 
-class PredictStoredRaceTest : public ::testing::Test {
+class PredictStoredRaceTest : public test::StoreFolderTest {
  protected:
+  PredictStoredRaceTest() : StoreFolderTest("kelto_predict_", /*data_tree=*/true) {}
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root_ = fs::temp_directory_path() / ("kelto_predict_" + std::to_string(::getpid()) + "_" + info->name());
-    fs::remove_all(root_);
-    fs::create_directories(root_);
-    SetFolders(root_.string() + "/");
-    CreateDataTree();
+    StoreFolderTest::SetUp();
     ResetRunnerTables();
     ResetComputeSettings();
     ResetEvaluationSources();
@@ -102,8 +98,7 @@ class PredictStoredRaceTest : public ::testing::Test {
     ResetRunnerTables();
     ResetComputeSettings();
     ResetPaceTexts();
-    ResetFolders();
-    fs::remove_all(root_);
+    StoreFolderTest::TearDown();
   }
 
   static void WriteDay(const std::string& jyo, const std::vector<std::string>& lines) {
@@ -119,8 +114,6 @@ class PredictStoredRaceTest : public ::testing::Test {
     PredictRaceFromStore(form, "2024", "0602", jyo, "05", "芝1600外"_sj, "良"_sj, jyoken, "", "2", "12", "000",
                          "");
   }
-
-  fs::path root_;
 };
 
 TEST(StoredRunnerTexts, OddsAndWeightTexts) {

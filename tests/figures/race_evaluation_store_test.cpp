@@ -1,7 +1,5 @@
 // The pace forecast on a real store: the race's RA line found through the store, the built-in standard and
 // the class points of the race.
-#include <unistd.h>
-
 #include <filesystem>
 
 #include "evaluation_test_support.h"
@@ -10,6 +8,7 @@
 #include "store/folders.h"
 #include "store/race_kinds.h"
 #include "store/store_frame.h"
+#include "tests/common/test_files.h"
 
 namespace kelto::evaltest {
 namespace {
@@ -20,10 +19,7 @@ class EvaluationStoreTest : public EvaluationTest {
  protected:
   void SetUp() override {
     EvaluationTest::SetUp();
-    root_ = fs::temp_directory_path() / ("kelto_eval_store_" + std::to_string(::getpid()) + "_" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
-    fs::create_directories(root_);
+    root_ = test::MakeTestFolder("kelto_eval_store_");
     SetFolders(root_.string());
     CreateDataTree();
     ResetRecordBuffers();
