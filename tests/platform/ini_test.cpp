@@ -1,9 +1,7 @@
 #include "platform/ini/ini_file.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -11,6 +9,7 @@
 
 #include "platform/fs/files.h"
 #include "platform/text/sj.h"
+#include "tests/common/test_files.h"
 
 using namespace kelto;
 using namespace kelto::literals;
@@ -20,14 +19,7 @@ namespace {
 class IniTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    static std::atomic<int> n{0};
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = (std::filesystem::temp_directory_path() /
-            ("kelto_ini_" + std::to_string(::getpid()) + "_" + info->name() + "_" + std::to_string(n++)))
-               .string() +
-           "/";
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    dir_ = kelto::test::MakeTestFolder("kelto_ini_").string() + "/";
     path_ = dir_ + "kelto2.ini";
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }

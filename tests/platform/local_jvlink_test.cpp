@@ -1,19 +1,16 @@
 #include "platform/jvlink/local_jvlink.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/jvlink/silks_bitmap.h"
 #include "platform/text/sj.h"
+#include "tests/common/test_files.h"
 
 using namespace kelto;
 using namespace kelto::literals;
@@ -22,19 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void WriteText(const std::string& path, const std::string& text) {
-  fs::create_directories(fs::path(path).parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-}
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 // A fresh program folder and source folder per test. The stored-data fixture, under the source folder:
 //   RACE: R1 (two records, CR LF) stamped 20240106120000, R2 (blank lines only) 20240113120000,
 //         R3 (one record, a bare LF, no final line end) 20240120120000
@@ -42,13 +26,7 @@ std::string ReadText(const std::string& path) {
 class LocalJVLinkTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    static std::atomic<int> n{0};
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root_ = (fs::temp_directory_path() /
-             ("kelto_jvlink_" + std::to_string(::getpid()) + "_" + info->name() + "_" + std::to_string(n++)))
-                .string() +
-            "/";
-    fs::remove_all(root_);
+    root_ = test::MakeTestFolder("kelto_jvlink_").string() + "/";
     app_ = root_ + "app/";
     src_ = root_ + "src/";
     fs::create_directories(app_);
@@ -57,12 +35,12 @@ class LocalJVLinkTest : public ::testing::Test {
     link_->SetClock("20240201000000");
     ASSERT_EQ(link_->Initialize("KELTO2TEST"), 0);
 
-    WriteText(src_ + "RACE/manifest.txt", "R1 20240106120000\r\nR2\t20240113120000\r\n\r\nR3  20240120120000\n");
-    WriteText(src_ + "RACE/R1", "RA1\r\nSE1\r\n");
-    WriteText(src_ + "RACE/R2", "\r\n\r\n");
-    WriteText(src_ + "RACE/R3", "HR3");
-    WriteText(src_ + "TOKU/manifest.txt", "T1 20240110090000\r\n");
-    WriteText(src_ + "TOKU/T1", "TK1\r\n");
+    test::WriteAll(src_ + "RACE/manifest.txt", "R1 20240106120000\r\nR2\t20240113120000\r\n\r\nR3  20240120120000\n");
+    test::WriteAll(src_ + "RACE/R1", "RA1\r\nSE1\r\n");
+    test::WriteAll(src_ + "RACE/R2", "\r\n\r\n");
+    test::WriteAll(src_ + "RACE/R3", "HR3");
+    test::WriteAll(src_ + "TOKU/manifest.txt", "T1 20240110090000\r\n");
+    test::WriteAll(src_ + "TOKU/T1", "TK1\r\n");
   }
   void TearDown() override {
     link_.reset();
@@ -109,8 +87,8 @@ TEST_F(LocalJVLinkTest, SettingsFileHoldsTheSourceFolder) {
   EXPECT_EQ(fresh.SourceFolder(), root_ + "other/jvsource/");
   fresh.SetSourceFolder(root_ + "elsewhere");
   EXPECT_EQ(fresh.SourceFolder(), root_ + "elsewhere/");
-  EXPECT_NE(ReadText(fresh.SettingsPath()).find("[SOURCE]"), std::string::npos);
-  EXPECT_EQ(ReadText(fresh.SettingsPath()).find("key"), std::string::npos);  // no service key is kept
+  EXPECT_NE(test::ReadAll(fresh.SettingsPath()).find("[SOURCE]"), std::string::npos);
+  EXPECT_EQ(test::ReadAll(fresh.SettingsPath()).find("key"), std::string::npos);  // no service key is kept
 }
 
 TEST_F(LocalJVLinkTest, SettingsDialogRunsTheInstalledDialog) {
@@ -191,7 +169,7 @@ TEST_F(LocalJVLinkTest, InjectedOpenResults) {
 }
 
 TEST_F(LocalJVLinkTest, BadManifestFailsTheOpenAndSaysWhere) {
-  WriteText(src_ + "TOKU/manifest.txt", "T1 20240110090000\r\nT2 2024011\r\n");
+  test::WriteAll(src_ + "TOKU/manifest.txt", "T1 20240110090000\r\nT2 2024011\r\n");
   int reads = 0, downloads = 0;
   std::string last;
   EXPECT_EQ(link_->JVOpen("TOKU", "20240101000000", 4, reads, downloads, last), JVLink::kInternalError);
@@ -362,7 +340,7 @@ TEST_F(LocalJVLinkTest, StatusAndCloseFaults) {
 }
 
 TEST_F(LocalJVLinkTest, RecordLongerThanTheBufferIsCutAndLogged) {
-  WriteText(src_ + "TOKU/T1", std::string(30, 'T') + "\r\n");
+  test::WriteAll(src_ + "TOKU/T1", std::string(30, 'T') + "\r\n");
   ASSERT_EQ(OpenAndDownload("TOKU", "20240101000000", 4), 0);
   std::string buff, name;
   EXPECT_EQ(link_->JVRead(buff, 20, name), 20);
@@ -390,11 +368,11 @@ TEST_F(LocalJVLinkTest, CallLogRecordsCallsAndCountsRecords) {
 // --- Real-time data ------------------------------------------------------------------------------------------
 
 TEST_F(LocalJVLinkTest, RealtimeFilesByKey) {
-  WriteText(src_ + "realtime/0B30/202401060511.txt", "O11\r\n");
-  WriteText(src_ + "realtime/0B30/202401060511_2.txt", "O21\r\nO22\r\n");
-  WriteText(src_ + "realtime/0B30/2024010605110.txt", "XX\r\n");  // a longer key, not this race
-  WriteText(src_ + "realtime/0B30/202401060512.txt", "O1X\r\n");
-  WriteText(src_ + "realtime/0B12/20240106.txt", "RA1\r\nSE1\r\n");
+  test::WriteAll(src_ + "realtime/0B30/202401060511.txt", "O11\r\n");
+  test::WriteAll(src_ + "realtime/0B30/202401060511_2.txt", "O21\r\nO22\r\n");
+  test::WriteAll(src_ + "realtime/0B30/2024010605110.txt", "XX\r\n");  // a longer key, not this race
+  test::WriteAll(src_ + "realtime/0B30/202401060512.txt", "O1X\r\n");
+  test::WriteAll(src_ + "realtime/0B12/20240106.txt", "RA1\r\nSE1\r\n");
   struct Case {
     std::string spec, key;
     int result;
@@ -434,9 +412,9 @@ TEST_F(LocalJVLinkTest, RealtimeFilesByKey) {
 // --- Videos --------------------------------------------------------------------------------------------------
 
 TEST_F(LocalJVLinkTest, VideoChecksAndPlay) {
-  WriteText(src_ + "video/race.txt", "202401060511\r\n202401060512\r\n");
-  WriteText(src_ + "video/paddock.txt", "202401060511\r\n");
-  WriteText(src_ + "video/training.txt", "202401031234567890\r\n");
+  test::WriteAll(src_ + "video/race.txt", "202401060511\r\n202401060512\r\n");
+  test::WriteAll(src_ + "video/paddock.txt", "202401060511\r\n");
+  test::WriteAll(src_ + "video/training.txt", "202401031234567890\r\n");
   struct Case {
     const char* name;
     std::function<int()> call;
@@ -469,7 +447,7 @@ TEST_F(LocalJVLinkTest, VideoChecksAndPlay) {
 }
 
 TEST_F(LocalJVLinkTest, TrainingVideoLists) {
-  WriteText(src_ + "video/training.txt",
+  test::WriteAll(src_ + "video/training.txt",
             "202401031234567890\r\n202401031111111111\r\n202401041234567890\r\n  \r\n202401102222222222\n");
   // Reads a list in pieces of at most `size`, joined.
   auto list = [&](const std::string& kind, const std::string& key, int size, int* open_result) {
@@ -553,7 +531,7 @@ TEST_F(LocalJVLinkTest, SilksBitmapsFollowTheDescription) {
     const std::string path = root_ + "fk/FK000001.bmp";
     fs::create_directories(root_ + "fk");
     ASSERT_EQ(link_->MakeSilksImageFile(c.description, path), 0);
-    const std::string bmp = ReadText(path);
+    const std::string bmp = test::ReadAll(path);
     ExpectBmpHeader(bmp);
     EXPECT_EQ(Pixel(bmp, 24, 10), c.body_top);
     EXPECT_EQ(Pixel(bmp, 7, 10), c.sleeve);
@@ -573,7 +551,7 @@ TEST_F(LocalJVLinkTest, UndrawableSilksLeaveThePlaceholder) {
     fs::remove(path);
     EXPECT_FALSE(DrawSilksBitmap(d).has_value());
     EXPECT_EQ(link_->MakeSilksImageFile(d, path), -1);
-    const std::string bmp = ReadText(path);
+    const std::string bmp = test::ReadAll(path);
     ExpectBmpHeader(bmp);
     EXPECT_EQ(bmp, SilksPlaceholderBitmap());
   }
@@ -585,11 +563,11 @@ TEST_F(LocalJVLinkTest, UndrawableSilksLeaveThePlaceholder) {
 // --- Course pictures -----------------------------------------------------------------------------------------
 
 TEST_F(LocalJVLinkTest, CoursePicturesAreCopiedFromTheSource) {
-  WriteText(src_ + "course/05160011_19900101.gif", "GIF89a-old");
-  WriteText(src_ + "course/05160011_19900101.txt", "旧コース"_sj + "\r\n");
-  WriteText(src_ + "course/05160011_20100101.gif", "GIF89a-new");
-  WriteText(src_ + "course/05160011_20100101.txt", "新コース"_sj);
-  WriteText(src_ + "course/06160011_19900101.gif", "GIF89a-other");
+  test::WriteAll(src_ + "course/05160011_19900101.gif", "GIF89a-old");
+  test::WriteAll(src_ + "course/05160011_19900101.txt", "旧コース"_sj + "\r\n");
+  test::WriteAll(src_ + "course/05160011_20100101.gif", "GIF89a-new");
+  test::WriteAll(src_ + "course/05160011_20100101.txt", "新コース"_sj);
+  test::WriteAll(src_ + "course/06160011_19900101.gif", "GIF89a-other");
   struct Case {
     std::string key;
     int result;
@@ -610,7 +588,7 @@ TEST_F(LocalJVLinkTest, CoursePicturesAreCopiedFromTheSource) {
     EXPECT_EQ(explanation, c.explanation);
     if (c.result == 0) {
       EXPECT_EQ(path.rfind(link_->CourseCacheFolder(), 0), 0u);
-      EXPECT_EQ(ReadText(path), c.content);
+      EXPECT_EQ(test::ReadAll(path), c.content);
     } else {
       EXPECT_EQ(path, "");
     }

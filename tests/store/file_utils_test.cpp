@@ -1,9 +1,7 @@
 #include "store/file_utils.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -11,6 +9,7 @@
 
 #include "platform/fs/files.h"
 #include "store/folders.h"
+#include "tests/common/test_files.h"
 
 using namespace kelto;
 
@@ -19,14 +18,7 @@ namespace {
 class FileUtilsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    static std::atomic<int> n{0};
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = (std::filesystem::temp_directory_path() /
-            ("kelto_fu_" + std::to_string(::getpid()) + "_" + info->name() + "_" + std::to_string(n++)))
-               .string() +
-           "/";
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    dir_ = test::MakeTestFolder("kelto_fu_").string() + "/";
     SetFolders(dir_);
   }
   void TearDown() override {

@@ -1,7 +1,6 @@
 #include "store/store_frame.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -10,42 +9,23 @@
 
 #include "platform/fs/files.h"
 #include "store/folders.h"
+#include "tests/store/store_test_support.h"
 
 namespace kelto {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using test::ReadAll;
+using test::WriteAll;
 
-void WriteAll(const std::string& path, const std::string& data) {
-  fs::create_directories(fs::path(path).parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << data;
-}
-
-class StoreFrameTest : public ::testing::Test {
+class StoreFrameTest : public test::StoreFolderTest {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root_ = fs::temp_directory_path() /
-            ("kelto_frame_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name());
-    fs::remove_all(root_);
-    fs::create_directories(root_);
-    SetFolders(root_.string());
-    SkippedKeyRecords = 0;
-  }
+  StoreFrameTest() : StoreFolderTest("kelto_frame_", /*data_tree=*/false) {}
   void TearDown() override {
     SetPwriteHookForTests(nullptr);
-    ResetFolders();
-    fs::remove_all(root_);
+    StoreFolderTest::TearDown();
   }
-  fs::path root_;
 };
 
 // A test line of `length` bytes (CR LF included): key text at characters 1-4, filler after.

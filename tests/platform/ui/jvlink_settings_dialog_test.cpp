@@ -1,7 +1,6 @@
 #include "platform/ui/jvlink_settings_dialog.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QLineEdit>
@@ -10,6 +9,7 @@
 
 #include "platform/jvlink/local_jvlink.h"
 #include "platform/ui/message_box.h"
+#include "tests/common/test_files.h"
 
 using namespace kelto;
 
@@ -20,9 +20,7 @@ namespace fs = std::filesystem;
 class JVLinkSettingsDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root_ = (fs::temp_directory_path() / ("kelto_jvdlg_" + std::to_string(::getpid()) + "_" + info->name())).string() + "/";
-    fs::remove_all(root_);
+    root_ = test::MakeTestFolder("kelto_jvdlg_").string() + "/";
     fs::create_directories(root_ + "app");
     fs::create_directories(root_ + "source");
     SetMessageHookForTests([this](const std::string& text, MessageIcon icon, MessageButtons) {
