@@ -68,12 +68,12 @@ class OpenGuard {
   bool closed_ = false;
 };
 
-// One run of one data specification; the steps follow the order the dialog shows them in.
+// One run of one data request; the steps follow the order the dialog shows them in.
 class SpecRun {
  public:
   SpecRun(DownloadContext& c, std::string_view spec, DownloadMode mode)
       : c_(c), spec_(spec), mode_(mode), row_(DownloadGroupRow(spec)) {
-    if (row_ < 0) throw std::invalid_argument("not a data specification of the download: " + spec_);
+    if (row_ < 0) throw std::invalid_argument("not a data request of the download: " + spec_);
     prefix_ = std::string(DownloadGroupAt(row_).prefix);
   }
 
@@ -378,8 +378,8 @@ class SpecRun {
     return text;
   }
 
-  // Every file came and none was the stored resume file: nothing of the specification was stored, so the
-  // run must not count as registered. The next setup reads the specification from its first file.
+  // Every file came and none was the stored resume file: nothing of the request was stored, so the
+  // run must not count as registered. The next setup reads the request from its first file.
   void ResumePointNotFound() {
     resume_not_found_ = true;
     Fail();

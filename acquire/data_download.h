@@ -1,14 +1,14 @@
 #pragma once
-// The download of one data specification (setup or usual mode) through the data control: open it, wait
+// The download of one data request (setup or usual mode) through the data control: open it, wait
 // for its files to download, read every record, hand each record to the store (acquire/record_dispatch.h)
 // and keep in [UMA_DB] how far the data was read.
 //
-// The download dialog (acquire/data_get.h) runs the four specifications one after the other; this code
+// The download dialog (acquire/data_get.h) runs the four requests one after the other; this code
 // knows nothing of its widgets. It talks to
 //   - the data control (JVLink&),
 //   - two bars (Progress&): the download bar and the read bar; the read bar's Pump lets the user interface
 //     answer and its Cancelled() is a cancel request (as is DownloadCancelled),
-//   - a DownloadStatusSink: the group's status row, the list of opened specifications, the two texts that
+//   - a DownloadStatusSink: the group's status row, the list of opened requests, the two texts that
 //     show the file and the record in work, the message boxes and the download timer.
 //
 // Cancel points: the download wait, every file boundary (the end of a file, a skipped file) and the wait
@@ -32,8 +32,8 @@ namespace kelto {
 
 struct DownloadGroup {
   std::string_view label;       // "蓄積情報" (CP932)
-  std::string_view setup_spec;  // data specification of a setup run
-  std::string_view usual_spec;  // data specification of a usual run
+  std::string_view setup_spec;  // data request of a setup run
+  std::string_view usual_spec;  // data request of a usual run
   std::string_view prefix;      // settings-key prefix in [UMA_DB]
   std::string_view heading;     // list line heading, "蓄積情報 更新日時："
 };
@@ -45,18 +45,18 @@ inline constexpr int kTrackRow = 4;
 inline constexpr int kStatusRowCount = 5;
 
 const DownloadGroup& DownloadGroupAt(int row);
-// The row of a data specification (either mode's); -1 for any other.
+// The row of a data request (either mode's); -1 for any other.
 int DownloadGroupRow(std::string_view data_spec);
 
 // Resume-point keys: [UMA_DB] set_start = from_time, then the group's P_start = from_time,
-// P_fname = file_name, P_tstmp = file_timestamp. Nothing for a data specification outside the four groups.
+// P_fname = file_name, P_tstmp = file_timestamp. Nothing for a data request outside the four groups.
 void SaveSetupResumePoint(const std::string& from_time, const std::string& file_name, std::string_view data_spec,
                           const std::string& file_timestamp);
 
 // ---- run state shared with the dialog ---------------------------------------------------------------------
 
 extern bool DownloadCancelled;          // set by the cancel button; read at the cancel points
-extern std::string DownloadErrorSpec;   // the data specification in which the run failed; "" no error
+extern std::string DownloadErrorSpec;   // the data request in which the run failed; "" no error
 extern std::string NewSetStart;         // BLDN from-time of this setup run (written only on completion)
 extern std::string NewLastTime;         // BLDN last-file time stamp of this run (written only on completion)
 extern std::string FinalizedRaceKeys;   // usual mode: 12-character race keys of races that became final
@@ -79,7 +79,7 @@ class DownloadStatusSink {
   virtual void SetRowStart(int row, const std::string& text) = 0;
   virtual void SetRowEnd(int row, const std::string& text) = 0;
   virtual void SetRowCount(int row, const std::string& text) = 0;
-  // Adds a line to the list of opened specifications unless the list already holds it.
+  // Adds a line to the list of opened requests unless the list already holds it.
   virtual void AddListLine(const std::string& line) = 0;
   // Scrolls the list to its last line.
   virtual void ScrollListToEnd() = 0;
@@ -113,16 +113,16 @@ std::string TimestampText(std::string_view timestamp);
 // The clock (store/text_helpers.h Now) as "yyyymmdd hh:mm:ss".
 std::string NowText();
 
-// One run of a data specification in setup mode (open option 4, resume by skipping, resume points) and in
+// One run of a data request in setup mode (open option 4, resume by skipping, resume points) and in
 // usual mode (option 1, from the group's P_ltime). Failures set DownloadErrorSpec to the data
-// specification and are shown through the sink; the row ends "登録済" (blue, ReadCount), "中断" (teal) or
+// request and are shown through the sink; the row ends "登録済" (blue, ReadCount), "中断" (teal) or
 // "ERROR" (red, the read bar's position). The open is always closed once, also when a writer raises.
 //
 // Beyond the read codes of the control: -3 waits (pause, pump, cancel honoured) and reads again; any
 // other negative that is not a file end, a damaged file or a failed download is an error with its code.
 // A setup that resumes after a stored file name that never comes is an error too: nothing of the
-// specification would be stored otherwise; its resume name is emptied so that the next setup reads the
-// specification from its first file.
+// request would be stored otherwise; its resume name is emptied so that the next setup reads the
+// request from its first file.
 void SetupDataSpec(DownloadContext& context, std::string_view data_spec);
 void UpdateDataSpec(DownloadContext& context, std::string_view data_spec);
 

@@ -1,11 +1,11 @@
 #pragma once
 // The download dialog "JRA-VANデータ登録" (TfrmDataGet) as plain data and handlers: its controls' states and
 // texts are kept here (the Qt dialog in acquire/ui/data_get_dialog.h only shows them), and its handlers
-// run the two modes over the four data specifications (acquire/data_download.h), then the track step.
+// run the two modes over the four data requests (acquire/data_download.h), then the track step.
 //
 // Modes: setup (the first load; from 1986 for the accumulated and breeding data, from the chosen start
 // date for the race and auxiliary data; resumable; ends with the rebuild of every track variant and the
-// marker file sdmkfin.dat) and usual (from each specification's stored last time stamp; ends with the
+// marker file sdmkfin.dat) and usual (from each request's stored last time stamp; ends with the
 // track variants of the races that became final during the run).
 //
 // What lies outside the dialog (message boxes, the event pump, the main window's menu lock and video poll,

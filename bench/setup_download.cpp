@@ -1,5 +1,5 @@
 // A setup download of a generated season into an empty store, the way the download dialog runs it: the
-// four data specifications through the data control's stand-in, every record to its writer, then the
+// four data requests through the data control's stand-in, every record to its writer, then the
 // rebuild of every track variant. Reported: records per second, and the time against copying the bytes the
 // download read (each source file it was served, read whole and written to another folder) in the same run.
 //

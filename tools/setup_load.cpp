@@ -17,7 +17,7 @@ double Since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// One specification; false (and the error set) on a failure.
+// One request; false (and the error set) on a failure.
 bool LoadSpec(JVLink& jvlink, const std::string& spec, const std::string& start_date, SetupLoadResult& result) {
   // Every record rereads the file its line goes to; every store write goes through the file door, which
   // keeps the cache in step.
@@ -36,7 +36,7 @@ bool LoadSpec(JVLink& jvlink, const std::string& spec, const std::string& start_
   load.open_result = jvlink.JVOpen(spec, from_time, JVLink::kOptionSetup, read_count, download_count, last_stamp);
   bool ok = true;
   if (load.open_result == JVLink::kNoData) {
-    // Nothing to read for this specification.
+    // Nothing to read for this request.
   } else if (load.open_result != JVLink::kOk) {
     result.error = spec + ": JVOpen " + IntToStr(load.open_result);
     ok = false;

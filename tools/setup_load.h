@@ -1,6 +1,6 @@
 #pragma once
 // A setup-mode load of a whole data source into the store, for developers: the four current data
-// specifications in the download's order ("DIFNHOYU", "BLDN", "RACETOKU", "SNPN") are opened in setup
+// requests in the download's order ("DIFNHOYU", "BLDN", "RACETOKU", "SNPN") are opened in setup
 // mode, downloaded, read to the end and every record handed to the record dispatch, as the setup of the
 // download dialog does, without its dialog, settings keys and resume points.
 //
@@ -33,7 +33,7 @@ struct SetupLoadResult {
   double RecordsPerSecond() const { return seconds > 0 ? static_cast<double>(records) / seconds : 0.0; }
 };
 
-// Loads every specification from `start_date` (yyyymmdd: the race and auxiliary data from that day on; the
+// Loads every request from `start_date` (yyyymmdd: the race and auxiliary data from that day on; the
 // masters and breeding data always from 1986). Stops at the first failure (an open, status, read or close
 // error, a damaged file) and says which in `error`; a writer's FileError is passed on.
 SetupLoadResult LoadSetup(JVLink& jvlink, const std::string& start_date);

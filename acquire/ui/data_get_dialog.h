@@ -1,7 +1,7 @@
 #pragma once
 // TfrmDataGet: the modal download dialog "JRA-VANデータ登録" (menu "JRA-VANからデータ追加(&J)"). Binds
 // DataGetForm (acquire/data_get.h) to its widgets: the download and read rows with their bars, the mode
-// box with the start date, the five status rows, the list of opened specifications, the two texts of the
+// box with the start date, the five status rows, the list of opened requests, the two texts of the
 // file and record in work, the three buttons, the "セットアップ(&S)" menu and the two timers.
 //
 // The dialog has no title-bar buttons. While a run works it is busy: a close request (the window manager,

@@ -25,7 +25,7 @@ class JVLink {
   static constexpr int kSetupCancelled = -2;  // the user cancelled the service's own setup dialog
   static constexpr int kDownloading = -3;     // read: the file is still downloading, read again
   // Parameter errors.
-  static constexpr int kBadDataSpec = -111;  // unknown data specification or video kind
+  static constexpr int kBadDataSpec = -111;  // unknown data request or video kind
   static constexpr int kBadFromTime = -112;  // from-time is not 14 digits
   static constexpr int kBadKey = -114;       // malformed race key, date key, video key or course key
   static constexpr int kBadOption = -115;    // open option other than kOptionUsual / kOptionSetup
@@ -62,7 +62,7 @@ class JVLink {
   virtual int ShowSettingsDialog() = 0;
 
   // --- Stored data -----------------------------------------------------------------------------------------
-  // Opens a data specification (one or more 4-character data ids, such as "RACETOKU" or "DIFN") from
+  // Opens a data request (one or more 4-character data ids, such as "RACETOKU" or "DIFN") from
   // from_time (14 digits yyyymmddhhmmss) with kOptionUsual or kOptionSetup. On 0: read_count = files to
   // read, download_count = files that still have to download (wait with JVStatus until it reaches this),
   // last_file_timestamp = the newest time stamp among the files. kNoData: nothing to read; kSetupCancelled,
@@ -94,7 +94,7 @@ class JVLink {
 
   // --- Real-time data --------------------------------------------------------------------------------------
   // Opens real-time data ("0B11", "0B12", "0B14", "0B30", "0B35", "0B36", "0B51") for a key: a race key
-  // (Year + MonthDay + JyoCD + RaceNum, 12 characters) for the odds specifications "0B30", "0B35" and
+  // (Year + MonthDay + JyoCD + RaceNum, 12 characters) for the odds requests "0B30", "0B35" and
   // "0B36", a date key (Year + MonthDay, 8 digits) for the others. 0 open (read with JVRead); kNoData
   // nothing there; other negatives failure.
   virtual int OpenRealtime(const std::string& data_spec, const std::string& key) = 0;

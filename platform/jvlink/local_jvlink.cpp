@@ -13,7 +13,7 @@
 namespace kelto {
 namespace {
 
-// The 4-character data ids a data specification is made of.
+// The 4-character data ids a data request is made of.
 constexpr std::string_view kDataIds[] = {"DIFN", "HOYU", "BLDN", "RACE", "TOKU", "SNPN",
                                          "SLOP", "DIFF", "BLOD", "SNAP"};
 constexpr std::string_view kRaceKeyedRealtime[] = {"0B30", "0B35", "0B36"};

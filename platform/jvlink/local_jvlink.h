@@ -38,7 +38,7 @@
 // ---------------------------------------------------------------------------------------------------------
 // Behaviour
 // ---------------------------------------------------------------------------------------------------------
-// JVOpen: the data specification is one or more data ids in a row ("DIFNHOYU" = DIFN + HOYU). The files of
+// JVOpen: the data request is one or more data ids in a row ("DIFNHOYU" = DIFN + HOYU). The files of
 //   its ids are taken from the manifests: kOptionUsual takes time stamps after the from-time, kOptionSetup
 //   from it on; files stamped after the clock (Now) are not published yet and never served. They are read
 //   in time-stamp order (ties: id order, then manifest order). read_count = their number, last file time
@@ -137,7 +137,7 @@ class LocalJVLink : public JVLink {
   static constexpr int kAlways = -1;
   // From now on the call answers `code` instead of doing its work, `times` times (kAlways: until cleared).
   // `target` narrows it ("" matches every call):
-  //   kJVOpen        the data specification        kOpenRealtime   the data specification or the key
+  //   kJVOpen        the data request        kOpenRealtime   the data request or the key
   //   kJVRead        a file name: the fault fires on every read while that file is in work (after it has
   //                  downloaded); DeleteDownloadedFile of the file removes the fault
   //   video calls    the key                       kOpenVideoList  the key

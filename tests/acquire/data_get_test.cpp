@@ -350,7 +350,7 @@ TEST_F(DataGetTest, CancelDuringTheTrackStepLeavesTheSetupUnfinished) {
   EXPECT_EQ(Ini("RCE_fname"), "R3");
   EXPECT_FALSE(fs::exists(DataGetForm::SireDataMarkerPath()));
 
-  // The next setup skips every file of the four specifications and rebuilds the track variants.
+  // The next setup skips every file of the four requests and rebuilds the track variants.
   on_pump_ = nullptr;
   link_->ClearCallLog();
   Open();
@@ -439,7 +439,7 @@ TEST_F(DataGetTest, AFileThatNeverFinishesDownloadingCanBeCancelled) {
   EXPECT_EQ(LastMessage(), "キャンセルされたため、処理を中断しました"_sj);
 }
 
-TEST_F(DataGetTest, AnUnlistedReadErrorEndsTheSpecificationWithItsCode) {
+TEST_F(DataGetTest, AnUnlistedReadErrorEndsTheRequestWithItsCode) {
   link_->InjectFault(LocalJVLink::Call::kJVRead, "R2", JVLink::kInternalError);
   DataGetForm& f = Open();
   Run();
@@ -514,7 +514,7 @@ TEST_F(DataGetTest, ResumeFileThatNeverComesIsAnError) {
   EXPECT_TRUE(FindKSRecord("01001").empty());  // skipped while looking for the resume file
   EXPECT_EQ(Ini("lasttime"), "");
   EXPECT_EQ(Ini("DFF_ltime"), "");
-  EXPECT_EQ(Ini("DFF_fname"), "");  // the next setup reads the specification from its first file
+  EXPECT_EQ(Ini("DFF_fname"), "");  // the next setup reads the request from its first file
   EXPECT_FALSE(fs::exists(DataGetForm::SireDataMarkerPath()));
 
   Open();

@@ -129,7 +129,7 @@ TEST_F(LocalJVLinkTest, OpenResults) {
   const Case cases[] = {
       {"usual takes files newer than the from-time", "RACE", "20240106120000", 1, "", 0, 2, "20240120120000"},
       {"setup takes files from the from-time on", "RACE", "20240106120000", 4, "", 0, 3, "20240120120000"},
-      {"ids of a specification are merged", "RACETOKU", "20240101000000", 4, "", 0, 4, "20240120120000"},
+      {"ids of a request are merged", "RACETOKU", "20240101000000", 4, "", 0, 4, "20240120120000"},
       {"files after the clock are not published", "RACE", "20240101000000", 1, "20240115000000", 0, 2,
        "20240113120000"},
       {"nothing newer", "RACE", "20240120120000", 1, "", JVLink::kNoData, 0, ""},
@@ -383,7 +383,7 @@ TEST_F(LocalJVLinkTest, RealtimeFilesByKey) {
        {"O11\r\n", "-1 202401060511.txt", "O21\r\n", "O22\r\n", "-1 202401060511_2.txt", "0 "}},
       {"0B12", "20240106", 0, {"RA1\r\n", "SE1\r\n", "-1 20240106.txt", "0 "}},
       {"0B12", "20240107", JVLink::kNoData, {}},
-      {"0B11", "20240106", JVLink::kNoData, {}},  // no folder for the specification
+      {"0B11", "20240106", JVLink::kNoData, {}},  // no folder for the request
       {"0B30", "20240106", JVLink::kBadKey, {}},  // odds take a race key
       {"0B12", "202401060511", JVLink::kBadKey, {}},
       {"0B99", "20240106", JVLink::kBadDataSpec, {}},
@@ -403,7 +403,7 @@ TEST_F(LocalJVLinkTest, RealtimeFilesByKey) {
   link_->SkipFile();
   EXPECT_EQ(ReadAll(), (std::vector<std::string>{"O21\r\n", "O22\r\n", "-1 202401060511_2.txt", "0 "}));
   link_->JVClose();
-  // An injected open result by specification.
+  // An injected open result by request.
   link_->InjectFault(LocalJVLink::Call::kOpenRealtime, "0B12", JVLink::kMaintenance, 1);
   EXPECT_EQ(link_->OpenRealtime("0B12", "20240106"), JVLink::kMaintenance);
   link_->JVClose();

@@ -76,7 +76,7 @@ void FreshProgram(const std::string& program) {
   WriteDefaultSettings();
 }
 
-// The tool's load of every specification from the first day of the source.
+// The tool's load of every request from the first day of the source.
 std::string LoadWithTheTool(CacheUse use) {
   const std::string program = ProgramFolder("tool", use);
   FreshProgram(program);
