@@ -81,7 +81,7 @@ QRect TextArea(const QRect& rect, CellStyle::Align align) {
 }
 
 // The IPA proportional font sets digits and Latin letters wider than the fonts the column widths were
-// laid out for, so a one-line text that would be cut is narrowed (down to kMinStretch) to fit instead.
+// laid out for, so a text line that would be cut is narrowed (down to kMinStretch) to fit instead.
 constexpr int kMinStretch = 70;
 
 QFont FittingFont(const QFont& font, const QString& text, int width) {
@@ -106,7 +106,6 @@ void DrawCellText(QPainter* painter, const QRect& rect, const QString& text, con
     normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     normalized.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     const QStringList lines = normalized.split(QLatin1Char('\n'));
-    painter->setFont(font);
     // Lines follow each other at the font's pixel size, as the layouts with two lines in a 25-pixel
     // row expect; the font's own line spacing is a pixel taller.
     const int step = font.pixelSize() > 0 ? font.pixelSize() : QFontMetrics(font).height();
@@ -114,6 +113,7 @@ void DrawCellText(QPainter* painter, const QRect& rect, const QString& text, con
     int y = rect.top() + 1;
     for (const QString& line : lines) {
       if (y > rect.bottom()) break;
+      painter->setFont(FittingFont(font, line, area.width()));
       painter->drawText(QRect(area.left(), y, area.width(), step + 2),
                         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, line);
       y += step;
