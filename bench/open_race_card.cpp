@@ -37,94 +37,12 @@
 #include "store/text_helpers.h"
 #include "tools/setup_load.h"
 #include "tools/source_generator.h"
-
-namespace {
-
-bool recording = false;
-std::set<std::string> opened_for_reading;
-
-int OpenThrough(const char* path, int flags, mode_t mode) {
-  if (recording && path && (flags & O_ACCMODE) == O_RDONLY) opened_for_reading.insert(path);
-  return static_cast<int>(::syscall(SYS_openat, AT_FDCWD, path, flags, mode));
-}
-
-}  // namespace
-
-// The program's own opens come here (the libraries are linked into this program), so the files one load
-// reads can be listed; everything is passed on to the system unchanged.
-extern "C" int open(const char* path, int flags, ...) {
-  mode_t mode = 0;
-  if (flags & (O_CREAT | O_TMPFILE)) {
-    va_list args;
-    va_start(args, flags);
-    mode = static_cast<mode_t>(va_arg(args, int));
-    va_end(args);
-  }
-  return OpenThrough(path, flags, mode);
-}
-
-extern "C" int open64(const char* path, int flags, ...) {
-  mode_t mode = 0;
-  if (flags & (O_CREAT | O_TMPFILE)) {
-    va_list args;
-    va_start(args, flags);
-    mode = static_cast<mode_t>(va_arg(args, int));
-    va_end(args);
-  }
-  return OpenThrough(path, flags, mode);
-}
+#include "bench_store.h"
 
 namespace kelto {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Env(const char* name, const std::string& fallback) {
-  const char* v = std::getenv(name);
-  return v && *v ? std::string(v) : fallback;
-}
-
-// The program folder with its store, generated and loaded when it is not there yet.
-std::string PrepareStore() {
-  const std::string size_name = Env("KELTO_BENCH_SIZE", "large");
-  SourceOptions options;
-  if (!ParseSourceSize(size_name, options.size)) throw std::runtime_error("unknown KELTO_BENCH_SIZE " + size_name);
-  const fs::path base = Env("KELTO_BENCH_DIR", (fs::temp_directory_path() / "kelto_bench_open_race_card").string());
-  const fs::path source = base / ("source_" + size_name);
-  const fs::path program = base / ("program_" + size_name);
-  const fs::path marker = program / "loaded.ok";
-  if (!fs::exists(marker)) {
-    fs::remove_all(source);
-    fs::remove_all(program);
-    fs::create_directories(base);
-    std::fprintf(stderr, "generating the %s source in %s ...\n", size_name.c_str(), source.c_str());
-    GenerateSource(source.string(), options);
-    fs::create_directories(program);
-    SetFolders(WithTrailingSlash(program.string()));
-    CreateDataTree();
-    LocalJVLink jvlink(AppDir);
-    jvlink.SetSourceFolder(source.string());
-    if (jvlink.Initialize("KELTO2") != 0) throw std::runtime_error("the data control stand-in did not start");
-    std::fprintf(stderr, "loading it into %s ...\n", program.c_str());
-    const SetupLoadResult loaded = LoadSetup(jvlink, "19860101");
-    if (!loaded.ok) throw std::runtime_error("loading the source failed: " + loaded.error);
-    WriteDefaultSettings();
-    WriteFileAtomic(marker.string(), "ok\n");
-  }
-  SetFolders(WithTrailingSlash(program.string()));
-  // A setup download ends by building the track variants, without which no past run has a figure; a store
-  // loaded by the tool alone gets them here once.
-  const fs::path variants = program / "variants.ok";
-  if (!fs::exists(variants)) {
-    std::fprintf(stderr, "building the track variants ...\n");
-    InitStandardTimeTables();
-    LoadComputeSettings();
-    DeleteTrackVariantFiles();
-    RebuildAllTrackVariants();
-    WriteFileAtomic(variants.string(), "ok\n");
-  }
-  return program.string();
-}
 
 // The newest race at a JRA course with eighteen runners.
 CardRaceKey FindFullRace() {
@@ -229,16 +147,16 @@ int main(int argc, char** argv) {
   using namespace kelto;
   benchmark::Initialize(&argc, argv);
   try {
-    PrepareStore();
+    bench::PrepareStore("kelto_bench_open_race_card");
     InitStandardTimeTables();
     Workload& w = TheWorkload();
     w.race = FindFullRace();
-    opened_for_reading.clear();
-    recording = true;
+    bench::opened_for_reading.clear();
+    bench::recording = true;
     const bool loaded = OpenCard(w.race);
-    recording = false;
+    bench::recording = false;
     if (!loaded) throw std::runtime_error("the card of " + w.race.Text() + " did not load eighteen runners with marks");
-    for (const std::string& path : opened_for_reading) {
+    for (const std::string& path : bench::opened_for_reading) {
       w.files.push_back(path);
       w.bytes += std::max<std::int64_t>(FileSize(path), 0);
     }

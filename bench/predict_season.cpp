@@ -46,94 +46,13 @@
 #include "store/text_helpers.h"
 #include "tools/setup_load.h"
 #include "tools/source_generator.h"
-
-namespace {
-
-bool recording = false;
-std::set<std::string> opened_for_reading;
-
-int OpenThrough(const char* path, int flags, mode_t mode) {
-  if (recording && path && (flags & O_ACCMODE) == O_RDONLY) opened_for_reading.insert(path);
-  return static_cast<int>(::syscall(SYS_openat, AT_FDCWD, path, flags, mode));
-}
-
-}  // namespace
-
-// The program's own opens come here (the libraries are linked into this program), so the files the
-// predictions read can be listed; everything is passed on to the system unchanged.
-extern "C" int open(const char* path, int flags, ...) {
-  mode_t mode = 0;
-  if (flags & (O_CREAT | O_TMPFILE)) {
-    va_list args;
-    va_start(args, flags);
-    mode = static_cast<mode_t>(va_arg(args, int));
-    va_end(args);
-  }
-  return OpenThrough(path, flags, mode);
-}
-
-extern "C" int open64(const char* path, int flags, ...) {
-  mode_t mode = 0;
-  if (flags & (O_CREAT | O_TMPFILE)) {
-    va_list args;
-    va_start(args, flags);
-    mode = static_cast<mode_t>(va_arg(args, int));
-    va_end(args);
-  }
-  return OpenThrough(path, flags, mode);
-}
+#include "bench_store.h"
 
 namespace kelto {
 namespace {
 
 using namespace kelto::literals;
 namespace fs = std::filesystem;
-
-std::string Env(const char* name, const std::string& fallback) {
-  const char* v = std::getenv(name);
-  return v && *v ? std::string(v) : fallback;
-}
-
-// The program folder with its store, generated and loaded when it is not there yet.
-void PrepareStore() {
-  const std::string size_name = Env("KELTO_BENCH_SIZE", "large");
-  SourceOptions options;
-  if (!ParseSourceSize(size_name, options.size)) throw std::runtime_error("unknown KELTO_BENCH_SIZE " + size_name);
-  const fs::path base = Env("KELTO_BENCH_DIR", (fs::temp_directory_path() / "kelto_bench_predict_season").string());
-  const fs::path source = base / ("source_" + size_name);
-  const fs::path program = base / ("program_" + size_name);
-  const fs::path marker = program / "loaded.ok";
-  if (!fs::exists(marker)) {
-    fs::remove_all(source);
-    fs::remove_all(program);
-    fs::create_directories(base);
-    std::fprintf(stderr, "generating the %s source in %s ...\n", size_name.c_str(), source.c_str());
-    GenerateSource(source.string(), options);
-    fs::create_directories(program);
-    SetFolders(WithTrailingSlash(program.string()));
-    CreateDataTree();
-    LocalJVLink jvlink(AppDir);
-    jvlink.SetSourceFolder(source.string());
-    if (jvlink.Initialize("KELTO2") != 0) throw std::runtime_error("the data control stand-in did not start");
-    std::fprintf(stderr, "loading it into %s ...\n", program.c_str());
-    const SetupLoadResult loaded = LoadSetup(jvlink, "19860101");
-    if (!loaded.ok) throw std::runtime_error("loading the source failed: " + loaded.error);
-    WriteDefaultSettings();
-    WriteFileAtomic(marker.string(), "ok\n");
-  }
-  SetFolders(WithTrailingSlash(program.string()));
-  // A setup download ends by building the track variants, without which no past run has a figure; a store
-  // loaded by the tool alone gets them here once.
-  const fs::path variants = program / "variants.ok";
-  if (!fs::exists(variants)) {
-    std::fprintf(stderr, "building the track variants ...\n");
-    InitStandardTimeTables();
-    LoadComputeSettings();
-    DeleteTrackVariantFiles();
-    RebuildAllTrackVariants();
-    WriteFileAtomic(variants.string(), "ok\n");
-  }
-}
 
 // The texts the race result window passes for a race, from its stored RA line.
 struct SeasonRace {
@@ -262,19 +181,19 @@ int main(int argc, char** argv) {
   using namespace kelto;
   benchmark::Initialize(&argc, argv);
   try {
-    PrepareStore();
+    bench::PrepareStore("kelto_bench_predict_season");
     InitStandardTimeTables();
     Workload& w = TheWorkload();
     w.races = NewestSeason();
-    opened_for_reading.clear();
-    recording = true;
+    bench::opened_for_reading.clear();
+    bench::recording = true;
     for (const SeasonRace& race : w.races) {
       Predict(race);
       if (std::find(OtherCardValues[0].begin(), OtherCardValues[0].end(), "◎"_sj) != OtherCardValues[0].end())
         ++w.marked;
     }
-    recording = false;
-    for (const std::string& path : opened_for_reading) {
+    bench::recording = false;
+    for (const std::string& path : bench::opened_for_reading) {
       w.files.push_back(path);
       w.bytes += std::max<std::int64_t>(FileSize(path), 0);
     }
