@@ -105,6 +105,27 @@ void RaceHeader(LaidOutRecord& r, const Race& race, std::string_view data_kubun,
   r.SetNum("RaceNum", race.race_num);
 }
 
+// The weekday, names and conditions that the race details (RA) and special registrations (TK) share.
+void RaceNameAndConditions(LaidOutRecord& r, const Race& race) {
+  r.Set("YoubiCD", YoubiCode(race.day));
+  r.SetNum("TokuNum", race.toku_num);
+  r.SetText("Hondai", race.names.hondai);
+  r.SetText("Fukudai", "");
+  r.SetText("Kakko", "");
+  r.Set("HondaiEng", race.names.hondai_eng);
+  r.SetText("Ryakusyo10", race.names.ryakusyo10);
+  r.SetText("Ryakusyo6", race.names.ryakusyo6);
+  r.SetText("Ryakusyo3", race.names.ryakusyo3);
+  r.Set("Kubun", race.nkai > 0 ? "1" : "0");
+  r.SetNum("Nkai", race.nkai);
+  r.Set("GradeCD", std::string(1, race.grade));
+  r.Set("SyubetuCD", race.syubetu);
+  r.Set("KigoCD", race.kigo);
+  r.Set("JyuryoCD", std::string(1, race.jyuryo));
+  for (int i = 0; i < 5; ++i) r.Set("JyokenCD" + IntToStr(i + 1), race.jyoken[static_cast<std::size_t>(i)]);
+  r.SetNum("Kyori", race.kyori);
+}
+
 // The real-time kinds' header: DataKubun 3, MakeDate 4, Year 12, MonthDay 16, JyoCD 20, Kaiji 22,
 // Nichiji 24 (and RaceNum 26 for race-keyed records).
 void RealtimeHeader(JvRecord& r, const Race& race, char data_kubun, bool with_race) {
@@ -321,23 +342,7 @@ std::string MakeRA(const Race& race, const std::string& make_date) {
   LaidOutRecord r("RA", RaLayout());
   RaceHeader(r, race, std::string(1, race.data_kubun), make_date);
   const bool result = race.data_kubun == '7' || race.data_kubun == 'A' || race.data_kubun == 'B';
-  r.Set("YoubiCD", YoubiCode(race.day));
-  r.SetNum("TokuNum", race.toku_num);
-  r.SetText("Hondai", race.names.hondai);
-  r.SetText("Fukudai", "");
-  r.SetText("Kakko", "");
-  r.Set("HondaiEng", race.names.hondai_eng);
-  r.SetText("Ryakusyo10", race.names.ryakusyo10);
-  r.SetText("Ryakusyo6", race.names.ryakusyo6);
-  r.SetText("Ryakusyo3", race.names.ryakusyo3);
-  r.Set("Kubun", race.nkai > 0 ? "1" : "0");
-  r.SetNum("Nkai", race.nkai);
-  r.Set("GradeCD", std::string(1, race.grade));
-  r.Set("SyubetuCD", race.syubetu);
-  r.Set("KigoCD", race.kigo);
-  r.Set("JyuryoCD", std::string(1, race.jyuryo));
-  for (int i = 0; i < 5; ++i) r.Set("JyokenCD" + IntToStr(i + 1), race.jyoken[static_cast<std::size_t>(i)]);
-  r.SetNum("Kyori", race.kyori);
+  RaceNameAndConditions(r, race);
   r.SetNum("KyoriBefore", 0);
   r.Set("TrackCD", race.track);
   r.Set("TrackCDBefore", "00");
@@ -752,23 +757,7 @@ std::string MakeTK(const Race& race, const std::vector<int>& nominees, const Wor
   LaidOutRecord r("TK", TkLayout());
   const bool handicap_out = race.jyuryo == '1' && race.data_kubun != '1';
   RaceHeader(r, race, handicap_out ? "2" : "1", make_date);
-  r.Set("YoubiCD", YoubiCode(race.day));
-  r.SetNum("TokuNum", race.toku_num);
-  r.SetText("Hondai", race.names.hondai);
-  r.SetText("Fukudai", "");
-  r.SetText("Kakko", "");
-  r.Set("HondaiEng", race.names.hondai_eng);
-  r.SetText("Ryakusyo10", race.names.ryakusyo10);
-  r.SetText("Ryakusyo6", race.names.ryakusyo6);
-  r.SetText("Ryakusyo3", race.names.ryakusyo3);
-  r.Set("Kubun", race.nkai > 0 ? "1" : "0");
-  r.SetNum("Nkai", race.nkai);
-  r.Set("GradeCD", std::string(1, race.grade));
-  r.Set("SyubetuCD", race.syubetu);
-  r.Set("KigoCD", race.kigo);
-  r.Set("JyuryoCD", std::string(1, race.jyuryo));
-  for (int i = 0; i < 5; ++i) r.Set("JyokenCD" + IntToStr(i + 1), race.jyoken[static_cast<std::size_t>(i)]);
-  r.SetNum("Kyori", race.kyori);
+  RaceNameAndConditions(r, race);
   r.Set("TrackCD", race.track);
   r.Set("CourseKubunCD", race.course_kubun);
   r.Set("HandiDate", handicap_out ? DateOf(race.day - 5) : "00000000");
