@@ -56,6 +56,7 @@ inline std::string PrepareStore(const char* default_folder_name) {
   const std::string size_name = Env("KELTO_BENCH_SIZE", "large");
   SourceOptions options;
   if (!ParseSourceSize(size_name, options.size)) throw std::runtime_error("unknown KELTO_BENCH_SIZE " + size_name);
+  options.anchor = kFixedSourceAnchor;
   const fs::path base = Env("KELTO_BENCH_DIR", (fs::temp_directory_path() / default_folder_name).string());
   const fs::path source = base / ("source_" + size_name);
   const fs::path program = base / ("program_" + size_name);

@@ -82,6 +82,7 @@ const Source& TheSource() {
       SourceOptions options;
       options.size = SourceSize::kDemo;
       options.seed = 1;
+      options.anchor = kFixedSourceAnchor;
       const SourceSummary summary = GenerateSource(s.base + "src", options);
       s.start_date = summary.last_result_day.substr(0, 4) + "0101";
       CollectServed(s);

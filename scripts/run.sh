@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the program and starts it on its demo data. On first start the demo data source (two seasons of
-# generated JV-Data) is made beside the program and loaded into its store. Without a display it runs under Xvfb.
+# generated JV-Data, dated from that day) is made beside the program and loaded into its store. Without a
+# display it runs under Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh kelto2 make_demo_source load_source

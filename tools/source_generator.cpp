@@ -74,14 +74,19 @@ SizePlan PlanFor(SourceSize size, int coming_day) {
 // The files of the source folder, written at once, with the manifests kept until the end.
 class SourceFolder {
  public:
-  SourceFolder(std::string root, SourceSummary& summary) : root_(std::move(root)), summary_(summary) {}
+  // `latest`: the latest time stamp a file gets (14 digits).
+  SourceFolder(std::string root, SourceSummary& summary, std::string latest)
+      : root_(std::move(root)), summary_(summary), latest_(std::move(latest)) {}
 
+  // The data control serves no file stamped after its clock; a file due later than the start of the anchor
+  // day (the morning's results and masters, entries due on Friday) is out at that start, so a source made
+  // on its anchor day serves all of it at once.
   void File(const std::string& id, const std::string& name, const std::string& stamp, const std::string& content) {
     if (content.empty()) return;
     // The data control knows a file by its name alone.
     if (!names_.insert(name).second) throw std::logic_error("a source file name made twice: " + name);
     Plain(id + "/" + name, content);
-    manifests_[id].push_back({stamp, name});
+    manifests_[id].push_back({std::min(stamp, latest_), stamp, name});
   }
   void Plain(const std::string& relative, const std::string& content) {
     const std::string path = root_ + relative;
@@ -96,9 +101,10 @@ class SourceFolder {
   }
   void Finish() {
     for (auto& [id, files] : manifests_) {
+      // Files out at the same moment keep the order they were due in.
       std::stable_sort(files.begin(), files.end());
       std::string text;
-      for (const auto& [stamp, name] : files) text += name + " " + stamp + "\r\n";
+      for (const auto& [stamp, due, name] : files) text += name + " " + stamp + "\r\n";
       WriteAt(root_ + id + "/manifest.txt", 0, text);
     }
   }
@@ -106,7 +112,9 @@ class SourceFolder {
  private:
   std::string root_;
   SourceSummary& summary_;
-  std::map<std::string, std::vector<std::pair<std::string, std::string>>> manifests_;
+  std::string latest_;
+  // Per data id: the stamp written, the stamp the file was due at, its name.
+  std::map<std::string, std::vector<std::tuple<std::string, std::string, std::string>>> manifests_;
   std::set<std::string> folders_;
   std::set<std::string> names_;
 };
@@ -139,8 +147,9 @@ class Generator {
   Generator(const std::string& root, const SourceOptions& options, SourceSummary& summary)
       : options_(options),
         summary_(summary),
-        folder_(root, summary),
-        coming_(DayOf(options.coming_day)),
+        folder_(root, summary, options.anchor + "000000"),
+        anchor_(DayOf(options.anchor)),
+        coming_(DayOf(ComingRaceDate(options.anchor))),
         plan_(PlanFor(options.size, coming_)),
         world_(options.seed, WorldSize{plan_.first_day, coming_, plan_.crop}),
         rng_(SourceRng(options.seed).Fork("source")) {}
@@ -238,9 +247,13 @@ class Generator {
     return j.str();
   }
 
+  // The day a race day's entries, hill training and WIN5 come out: the Friday before it, or the anchor day
+  // when that Friday is still to come, so a source made early in the week holds the coming day's entries.
+  int EntriesDay(int day) const { return std::min(FridayBefore(day), anchor_); }
+
   void HillTraining(int day, const std::vector<Race>& races) {
     Batch hc(summary_);
-    const std::string make = DateOf(FridayBefore(day));
+    const std::string make = DateOf(EntriesDay(day));
     for (const Race& r : races) {
       if (r.day != day || !Jra(r)) continue;
       for (const Runner& run : r.runners) {
@@ -260,7 +273,7 @@ class Generator {
         if (day >= coming_ - 28) training_videos_.insert(DateOf(day - 3) + h.ketto);
       }
     }
-    folder_.File("SLOP", "HC" + DateOf(day) + ".txt", Stamp(FridayBefore(day), "180000"), hc.data());
+    folder_.File("SLOP", "HC" + DateOf(day) + ".txt", Stamp(EntriesDay(day), "180000"), hc.data());
   }
 
   // The five legs of a Sunday's WIN5: the last five flat races 9 to 11 of the day by start time.
@@ -279,13 +292,13 @@ class Generator {
   void Win5(int day, const std::vector<Race>& races, char kubun) {
     const std::vector<const Race*> legs = Win5Legs(races, day);
     if (legs.size() < 5) return;
-    const std::string make = kubun == '7' ? DateOf(day + 1) : DateOf(FridayBefore(day));
+    const std::string make = kubun == '7' ? DateOf(day + 1) : DateOf(EntriesDay(day));
     Win5Result w = MakeWF(DateOf(day), legs, carry_over_, kubun, rng_, make);
     if (kubun == '7') carry_over_ = w.carry_over;
     Batch wf(summary_);
     wf.Add(w.record);
     folder_.File("RACE", "WF" + DateOf(day) + ".txt",
-                 kubun == '7' ? Stamp(day + 1, "090010") : Stamp(FridayBefore(day), "100002"), wf.data());
+                 kubun == '7' ? Stamp(day + 1, "090010") : Stamp(EntriesDay(day), "100002"), wf.data());
     if (kubun != '7') folder_.Plain("realtime/0B51/" + DateOf(day) + ".txt", w.record);
   }
 
@@ -293,7 +306,7 @@ class Generator {
 
   void Coming() {
     std::vector<Race> races = world_.EnterDay(world_.ComingDay());
-    const int friday = FridayBefore(coming_);
+    const int friday = EntriesDay(coming_);
     const std::string make = DateOf(friday);
     Batch ra(summary_), se(summary_), ck(summary_), tk(summary_);
     for (const Race& r : races) {
@@ -474,6 +487,7 @@ class Generator {
     std::vector<std::string> out;
     SourceRng rng = rng_.Fork("records");
     auto& breeding = world_.Breeding();
+    const int now = CivilFromDays(coming_).year;
     for (const auto& [key, best] : best_course_) {
       const auto& [jyo, track, kyori] = key;
       const bool turf = StrToIntDef(track, 0) <= 22;
@@ -485,7 +499,7 @@ class Generator {
       }
       // An older record, set by a horse that is a sire now.
       CourseRecord rc;
-      rc.date = IntToStr(2008 + rng.Int(0, 12)) + Digits(rng.Int(1, 12), 2) + Digits(rng.Int(1, 28), 2);
+      rc.date = IntToStr(now - 16 + rng.Int(0, 12)) + Digits(rng.Int(1, 12), 2) + Digits(rng.Int(1, 28), 2);
       rc.jyo = jyo;
       rc.kaiji = Digits(rng.Int(1, 5), 2);
       rc.nichiji = Digits(rng.Int(1, 8), 2);
@@ -499,7 +513,7 @@ class Generator {
       BreedingHorse* holder = nullptr;
       for (int tries = 0; tries < 50 && !holder; ++tries) {
         BreedingHorse& b = breeding[static_cast<std::size_t>(rng.Int(0, static_cast<int>(breeding.size()) - 1))];
-        if (b.sex == '1' && b.birth_year >= 2004) holder = &b;
+        if (b.sex == '1' && b.birth_year >= now - 20) holder = &b;
       }
       if (holder) {
         holder->used = true;
@@ -605,6 +619,7 @@ class Generator {
     std::set<std::tuple<std::string, int, std::string>> keys = coming_keys_;
     for (const auto& [key, best] : best_course_) keys.insert({std::get<0>(key), std::get<2>(key), std::get<1>(key)});
     const std::string renewed = DateOf(coming_ - 200);
+    const std::string first = IntToStr(CivilFromDays(coming_).year - 14) + "0101";
     for (const auto& [jyo, kyori, track] : keys) {
       const int t = StrToIntDef(track, 0);
       const bool turf = t <= 22 || t >= 51;
@@ -612,8 +627,8 @@ class Generator {
       const std::string base = "course/" + jyo + Digits(kyori, 4) + track + "_";
       const std::string gif = CoursePictureGif(turf, kyori, left);
       const std::string text = CourseExplanation(CourseCodeToName(jyo), turf, kyori, left);
-      folder_.Plain(base + "20100101.gif", gif);
-      folder_.Plain(base + "20100101.txt", text);
+      folder_.Plain(base + first + ".gif", gif);
+      folder_.Plain(base + first + ".txt", text);
       if (jyo == "05" || jyo == "08") {
         folder_.Plain(base + renewed + ".gif", CoursePictureGif(turf, kyori + 1, left));
         folder_.Plain(base + renewed + ".txt", text);
@@ -624,6 +639,7 @@ class Generator {
   SourceOptions options_;
   SourceSummary& summary_;
   SourceFolder folder_;
+  int anchor_;
   int coming_;
   SizePlan plan_;
   World world_;
@@ -647,10 +663,16 @@ bool ParseSourceSize(std::string_view text, SourceSize& size) {
   return true;
 }
 
+std::string ComingRaceDate(std::string_view anchor) {
+  DateTime d;
+  // Every year the source writes, back to the oldest pedigree, keeps its four digits.
+  if (!ParseYmd(anchor, d) || d.year < 1950 || d.year > 9989) return "";
+  return DateOf(ComingRaceDay(DayOf(std::string(anchor))));
+}
+
 SourceSummary GenerateSource(const std::string& folder, const SourceOptions& options) {
-  const int coming = DayOf(options.coming_day);
-  if (coming == 0 || (Weekday(coming) != 0 && Weekday(coming) != 6))
-    throw std::runtime_error("the coming race day must be a Saturday or Sunday (yyyymmdd): " + options.coming_day);
+  if (ComingRaceDate(options.anchor).empty())
+    throw std::runtime_error("the anchor is no date of the years 1950 to 9989 (yyyymmdd): " + options.anchor);
   std::string target = folder;
   while (target.size() > 1 && target.back() == '/') target.pop_back();
   if (target.empty()) throw std::runtime_error("no source folder given");

@@ -17,7 +17,8 @@
 //   realtime/                 the coming day: 0B30 0B35 0B36 odds, 0B11 weights, 0B14 changes (WE AV JC TC
 //                             CC), 0B51 WIN5; no results
 //   video/ course/            video lists, course pictures with their explanations
-// Every file's time stamp follows the day it belongs to, so the manifests are ordered in time.
+// Every file's time stamp follows the day it belongs to, so the manifests are ordered in time; none is later
+// than the start of the anchor day, so the data control serves the whole source from the day it is made.
 //
 // The folder is built beside the target under a temporary name and renamed when complete, so a half-made
 // source is never taken for a whole one.
@@ -37,13 +38,24 @@ enum class SourceSize {
 // "small", "demo", "large".
 bool ParseSourceSize(std::string_view text, SourceSize& size);
 
+// The anchor that tests, golden files and benchmarks pass, so their sources never change with the clock: its
+// coming race day is 2024-12-22 (the demo size's results run from 2023-01-07 to 2024-12-21).
+inline constexpr std::string_view kFixedSourceAnchor = "20241222";
+
 struct SourceOptions {
   SourceSize size = SourceSize::kDemo;
   std::uint64_t seed = 1;
-  // The race day whose entries and real-time files are made (yyyymmdd, a Saturday or Sunday); the results
-  // end the day before it.
-  std::string coming_day = "20241222";
+  // The day the source is dated from (yyyymmdd); make_demo_source passes the day it runs. The coming race
+  // day (ComingRaceDate) gets the entries and real-time files; the results end with the race days before
+  // it; the demo size starts on 1 January of the year before the coming day's, the large size of the ninth
+  // year before it, the small size eight days before the coming day.
+  std::string anchor = std::string(kFixedSourceAnchor);
 };
+
+// The coming race day of an anchor (both yyyymmdd): the first Saturday or Sunday on or after it outside the
+// New Year break (29 December to 4 January). Empty when the anchor is no valid date of the years 1950 to
+// 9989.
+std::string ComingRaceDate(std::string_view anchor);
 
 struct SourceSummary {
   std::string first_race_day, last_result_day, coming_race_day;  // yyyymmdd
@@ -57,8 +69,8 @@ struct SourceSummary {
 };
 
 // Writes the source folder `folder`, which must not exist yet or be empty. std::runtime_error when it holds
-// anything, when the coming day is no Saturday or Sunday; FileError when a file cannot be written (the
-// partial folder is removed).
+// anything, when ComingRaceDate refuses the anchor; FileError when a file cannot be written (the partial
+// folder is removed).
 SourceSummary GenerateSource(const std::string& folder, const SourceOptions& options);
 
 }  // namespace kelto

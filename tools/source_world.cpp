@@ -54,13 +54,6 @@ std::string DirtTrack(const std::string& jyo) { return LeftHanded(jyo) ? "23" : 
 
 bool ExcludedDate(int month, int day) { return (month == 12 && day >= 29) || (month == 1 && day <= 4); }
 
-bool IsRaceDate(int day) {
-  const int wd = Weekday(day);
-  if (wd != 0 && wd != 6) return false;
-  const DateTime d = CivilFromDays(day);
-  return !ExcludedDate(d.month, d.day);
-}
-
 int DayOfYear(int day) {
   const DateTime d = CivilFromDays(day);
   return day - static_cast<int>(DaysFromCivil(d.year, 1, 1)) + 1;
@@ -186,6 +179,19 @@ std::string DateOf(int day) { return DateToYmd(CivilFromDays(day)); }
 
 int Weekday(int day) { return ((day % 7) + 11) % 7; }  // 1970-01-01 was a Thursday
 
+bool IsRaceDate(int day) {
+  const int wd = Weekday(day);
+  if (wd != 0 && wd != 6) return false;
+  const DateTime d = CivilFromDays(day);
+  return !ExcludedDate(d.month, d.day);
+}
+
+int ComingRaceDay(int anchor_day) {
+  int day = anchor_day;
+  while (!IsRaceDate(day)) ++day;
+  return day;
+}
+
 bool Race::turf() const {
   const int t = StrToIntDef(track, 0);
   return t >= 10 && t <= 22;
@@ -283,7 +289,7 @@ void World::BuildPeople() {
       if (i >= 60) {
         p.apprentice = 1 + rng.Int(0, 2);
         p.skill = -0.3 + rng.Normal(0, 0.15);
-        const int birth = 2002 + rng.Int(0, 3);
+        const int birth = CivilFromDays(coming_day_.day).year - 22 + rng.Int(0, 3);
         p.birth_date = IntToStr(birth) + TwoDigits(rng.Int(1, 12)) + TwoDigits(rng.Int(1, 28));
         p.issue_date = IntToStr(first_year_ - rng.Int(0, 2)) + "0301";
       }
@@ -377,13 +383,15 @@ void World::BuildBreeding() {
     breeding_.push_back(b);
     return static_cast<int>(breeding_.size()) - 1;
   };
-  for (int i = 0; i < 20; ++i) root_sires_.push_back(make('1', 1980 + rng.Int(0, 14), 0.7));
-  for (int i = 0; i < 90; ++i) root_mares_.push_back(make('2', 1982 + rng.Int(0, 14), 0.4));
-  for (int i = 0; i < 40; ++i) old_sires_.push_back(make('1', 1995 + rng.Int(0, 12), 0.5));
-  for (int i = 0; i < 500; ++i) ancestor_mares_.push_back(make('2', 1993 + rng.Int(0, 14), 0.15));
-  for (int i = 0; i < 60; ++i) sires_.push_back(make('1', 2004 + rng.Int(0, 14), 0.35));
+  // Generations counted back from the coming day's year, so the pedigrees age with the data's dates.
+  const int now = CivilFromDays(coming_day_.day).year;
+  for (int i = 0; i < 20; ++i) root_sires_.push_back(make('1', now - 44 + rng.Int(0, 14), 0.7));
+  for (int i = 0; i < 90; ++i) root_mares_.push_back(make('2', now - 42 + rng.Int(0, 14), 0.4));
+  for (int i = 0; i < 40; ++i) old_sires_.push_back(make('1', now - 29 + rng.Int(0, 12), 0.5));
+  for (int i = 0; i < 500; ++i) ancestor_mares_.push_back(make('2', now - 31 + rng.Int(0, 14), 0.15));
+  for (int i = 0; i < 60; ++i) sires_.push_back(make('1', now - 20 + rng.Int(0, 14), 0.35));
   const int dam_count = std::max(600, crop_ / 2);
-  for (int i = 0; i < dam_count; ++i) dams_.push_back(make('2', 2000 + rng.Int(0, 19), 0.05));
+  for (int i = 0; i < dam_count; ++i) dams_.push_back(make('2', now - 24 + rng.Int(0, 19), 0.05));
   auto parents = [&](const std::vector<int>& kids, const std::vector<int>& fathers, const std::vector<int>& mothers) {
     for (int k : kids) {
       breeding_[static_cast<std::size_t>(k)].sire = rng.Pick(fathers);

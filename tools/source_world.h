@@ -337,5 +337,10 @@ int DayOf(const std::string& ymd);
 std::string DateOf(int day);
 // 0 Sunday .. 6 Saturday.
 int Weekday(int day);
+// The world's calendar: every Saturday and Sunday races except in the New Year break (29 December to
+// 4 January).
+bool IsRaceDate(int day);
+// The coming race day of an anchor day: the first race day on or after it (days from 1970-01-01).
+int ComingRaceDay(int anchor_day);
 
 }  // namespace kelto

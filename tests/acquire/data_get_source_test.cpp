@@ -55,6 +55,7 @@ class DataGetSourceTest : public ::testing::Test {
     SourceOptions options;
     options.size = SourceSize::kSmall;
     options.seed = 7;
+    options.anchor = kFixedSourceAnchor;
     summary_ = GenerateSource(base_ + "src", options);
   }
   static void TearDownTestSuite() { fs::remove_all(base_); }

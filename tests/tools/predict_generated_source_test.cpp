@@ -72,6 +72,7 @@ class PredictGeneratedSourceTest : public ::testing::Test {
     SourceOptions options;
     options.size = SourceSize::kSmall;
     options.seed = 11;
+    options.anchor = kFixedSourceAnchor;
     GenerateSource(base_ + "src", options);
     SetFolders(base_ + "program/");
     CreateDataTree();

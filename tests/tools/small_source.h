@@ -24,6 +24,7 @@ struct SmallSource {
     SourceOptions options;
     options.size = SourceSize::kSmall;
     options.seed = 7;
+    options.anchor = kFixedSourceAnchor;
     summary = GenerateSource((root / "src").string(), options);
     folder = (root / "src").string() + "/";
   }

@@ -207,6 +207,7 @@ TEST(SourceGenerator, TheSameSeedGivesTheSameBytes) {
   SourceOptions options;
   options.size = SourceSize::kSmall;
   options.seed = 7;
+  options.anchor = kFixedSourceAnchor;
   GenerateSource((root / "again").string(), options);
   EXPECT_TRUE(test::Snapshot(root / "again") == test::Snapshot(root / "src"));
   options.seed = 8;
@@ -214,7 +215,7 @@ TEST(SourceGenerator, TheSameSeedGivesTheSameBytes) {
   EXPECT_FALSE(test::Snapshot(root / "other") == test::Snapshot(root / "src"));
 }
 
-TEST(SourceGenerator, RefusesAFolderInUseAndAComingDayOffTheWeekend) {
+TEST(SourceGenerator, RefusesAFolderInUseAndAnAnchorThatIsNoDate) {
   const fs::path root = Small().root / "refusals";
   fs::create_directories(root / "used");
   {
@@ -224,10 +225,77 @@ TEST(SourceGenerator, RefusesAFolderInUseAndAComingDayOffTheWeekend) {
   options.size = SourceSize::kSmall;
   EXPECT_THROW(GenerateSource((root / "used").string(), options), std::runtime_error);
   EXPECT_EQ(ReadBytes(root / "used" / "keep.txt"), "mine");
-  options.coming_day = "20241218";  // a Wednesday
-  EXPECT_THROW(GenerateSource((root / "weekday").string(), options), std::runtime_error);
-  EXPECT_FALSE(fs::exists(root / "weekday"));
-  EXPECT_FALSE(fs::exists(root / "weekday.partial"));
+  for (const char* anchor : {"20241232", "2024122", "", "1949123l"}) {
+    options.anchor = anchor;
+    EXPECT_THROW(GenerateSource((root / "undated").string(), options), std::runtime_error) << anchor;
+    EXPECT_FALSE(fs::exists(root / "undated")) << anchor;
+    EXPECT_FALSE(fs::exists(root / "undated.partial")) << anchor;
+  }
+}
+
+TEST(SourceGenerator, TheComingRaceDayIsTheFirstRaceDayOnOrAfterTheAnchor) {
+  const std::map<std::string, std::string> cases = {
+      {"20241222", "20241222"},  // a Sunday: itself
+      {"20241221", "20241221"},  // a Saturday: itself
+      {"20241216", "20241221"},  // a Monday: that week's Saturday
+      {"20241218", "20241221"},
+      {"20241227", "20241228"},  // the last Saturday before the New Year break
+      {"20241229", "20250105"},  // inside the break: the first race day after it
+      {"20250104", "20250105"},
+      {"20240229", "20240302"},
+      {"20991231", "21000109"},
+      // No date, or a year whose oldest pedigrees would not keep four digits.
+      {"20241232", ""}, {"2024122", ""}, {"2024-1-2", ""}, {"", ""}, {"19491231", ""}, {"99900101", ""},
+  };
+  for (const auto& [anchor, coming] : cases) EXPECT_EQ(ComingRaceDate(anchor), coming) << anchor;
+}
+
+TEST(SourceGenerator, TheAnchorDatesTheWholeSource) {
+  const fs::path root = Small().root / "dated";
+  SourceOptions options;
+  options.size = SourceSize::kSmall;
+  options.seed = 7;
+  options.anchor = "20250604";  // a Wednesday
+  const SourceSummary s = GenerateSource(root.string(), options);
+  EXPECT_EQ(s.coming_race_day, "20250607");
+  EXPECT_EQ(s.first_race_day, "20250531");
+  EXPECT_EQ(s.last_result_day, "20250601");
+  EXPECT_EQ(s.race_days, 2);
+  // Races: results of the last weekend, the Saturday's entries, the special races of the week after.
+  std::set<std::string> result_days, entry_days;
+  for (const auto& e : fs::directory_iterator(root / "RACE")) {
+    if (e.path().filename().string().substr(0, 2) != "RA") continue;
+    for (const std::string& ra : Records(ReadBytes(e.path()))) {
+      const std::string date = ra.substr(11, 8);
+      (ra.substr(2, 1) == "7" ? result_days : entry_days).insert(date);
+    }
+  }
+  EXPECT_EQ(result_days, (std::set<std::string>{"20250531", "20250601"}));
+  EXPECT_EQ(entry_days, (std::set<std::string>{"20250607"}));
+  EXPECT_FALSE(Records(ReadBytes(root / "realtime/0B11/20250607.txt")).empty());
+  // Every file is out by the start of the anchor day, the Saturday's entries (due on Friday) too, and their
+  // records are made that day (RA MakeDate: bytes 4-11).
+  std::map<std::string, std::string> stamps;
+  for (const char* id : {"RACE", "TOKU", "DIFN", "BLDN", "HOYU", "SNPN", "SLOP"}) {
+    for (const std::string& line : Records(ReadBytes(root / id / "manifest.txt"))) {
+      const std::string stamp = line.substr(line.find(' ') + 1, 14);
+      stamps[line.substr(0, line.find(' '))] = stamp;
+      EXPECT_GE(stamp, "20250515000000") << id << " " << line;
+      EXPECT_LE(stamp, "20250604000000") << id << " " << line;
+    }
+  }
+  EXPECT_EQ(stamps["RA20250607.txt"], "20250604000000");
+  EXPECT_EQ(stamps["HC20250607.txt"], "20250604000000");
+  EXPECT_EQ(stamps["RA20250601.txt"], "20250602090000") << "results the morning after";
+  EXPECT_EQ(ReadBytes(root / "RACE/RA20250607.txt").substr(3, 8), "20250604");
+  // The horses are two to nine years old in the data's year.
+  for (const auto& e : fs::directory_iterator(root / "RACE")) {
+    if (e.path().filename().string().substr(0, 2) != "SE") continue;
+    for (const std::string& se : Records(ReadBytes(e.path()))) {
+      EXPECT_GE(se.substr(30, 4), "2016");
+      EXPECT_LE(se.substr(30, 4), "2023");
+    }
+  }
 }
 
 TEST(SourceGenerator, SizesByName) {

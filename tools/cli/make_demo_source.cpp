@@ -1,5 +1,6 @@
-// make_demo_source <folder> [--size small|demo|large] [--seed N]
-// Writes a synthetic data source for the data control's stand-in (default: the demo size, seed 1).
+// make_demo_source <folder> [--size small|demo|large] [--seed N] [--anchor yyyymmdd]
+// Writes a synthetic data source for the data control's stand-in (default: the demo size, seed 1, dated
+// from today, so the coming race day is the next Saturday or Sunday).
 #include <chrono>
 #include <cstdint>
 #include <iostream>
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
   using namespace kelto;
   std::string folder;
   SourceOptions options;
+  options.anchor = DateToYmd(Now());
   bool usage = argc < 2;
   for (int i = 1; i < argc && !usage; ++i) {
     const std::string arg = argv[i];
@@ -27,6 +29,12 @@ int main(int argc, char** argv) {
         return 2;
       }
       options.seed = static_cast<std::uint64_t>(seed);
+    } else if (arg == "--anchor" && i + 1 < argc) {
+      options.anchor = argv[++i];
+      if (ComingRaceDate(options.anchor).empty()) {
+        std::cerr << "the anchor must be a date of the years 1950 to 9989 (yyyymmdd): " << options.anchor << "\n";
+        return 2;
+      }
     } else if (folder.empty() && !arg.empty() && arg[0] != '-') {
       folder = arg;
     } else {
@@ -34,7 +42,7 @@ int main(int argc, char** argv) {
     }
   }
   if (usage || folder.empty()) {
-    std::cerr << "usage: make_demo_source <folder> [--size small|demo|large] [--seed N]\n";
+    std::cerr << "usage: make_demo_source <folder> [--size small|demo|large] [--seed N] [--anchor yyyymmdd]\n";
     return 2;
   }
   try {
