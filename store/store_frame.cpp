@@ -278,6 +278,39 @@ std::string BuildStoredLine(std::string_view record, const std::vector<int>& uni
   return line;
 }
 
+// ---- the lines of a stored file --------------------------------------------------------------------------
+
+namespace {
+
+// Walks the lines of a stored file as readers take them: fn(offset, size with its line end, whole) for each,
+// in order, until fn returns false. A line in step is a whole block of `length` ending in CR LF (a stray LF
+// inside a field cannot split it); from a place that is out of step the rest is taken as text lines ended
+// by LF. `length` 0 takes everything as text lines.
+template <class Fn>
+void WalkStoredLines(std::string_view content, std::size_t length, Fn&& fn) {
+  std::size_t pos = 0;
+  while (pos < content.size()) {
+    if (length > 2 && pos + length <= content.size() && content[pos + length - 2] == '\r' &&
+        content[pos + length - 1] == '\n') {
+      if (!fn(pos, length, true)) return;
+      pos += length;
+      continue;
+    }
+    const std::size_t end = content.find('\n', pos);
+    const std::size_t next = end == std::string_view::npos ? content.size() : end + 1;
+    if (!fn(pos, next - pos, false)) return;
+    pos = next;
+  }
+}
+
+// The offset just after the last CR LF of a file's content (0 when it has none).
+std::size_t EndOfLastLine(std::string_view content) {
+  const std::size_t crlf = content.rfind("\r\n");
+  return crlf == std::string_view::npos ? 0 : crlf + 2;
+}
+
+}  // namespace
+
 // ---- writing --------------------------------------------------------------------------------------------
 
 void UpsertStoredLine(const std::string& path, const std::string& line, const std::vector<KeyRange>& key,
@@ -297,45 +330,38 @@ void UpsertStoredLine(const std::string& path, const std::string& line, const st
 
   std::string new_line = line;
   std::int64_t offset = 0;
-  if (key.empty()) {
-    // Append mode: no scan. A damaged tail is overwritten so the file stays in step.
-    const std::int64_t size = FileSize(path);
-    if (size < 0) make_folder();
-    if (size > 0) offset = size - size % static_cast<std::int64_t>(length);
-    if (merge) merge(new_line, nullptr);
-  } else {
-    std::shared_ptr<const std::string> content = ReadFileShared(path);
-    if (!content) make_folder();
-    bool matched = false;
-    if (content) {
-      const std::size_t whole = content->size() - content->size() % length;
-      for (std::size_t block = 0; block < whole; block += length) {
-        bool equal = true;
+  std::shared_ptr<const std::string> content = ReadFileShared(path);
+  if (!content) make_folder();
+  bool matched = false;
+  if (content) {
+    if (!key.empty()) {
+      // Only lines a reader takes whole are candidates: in an out-of-step file they stand at their own
+      // places, not at multiples of the line length.
+      WalkStoredLines(*content, length, [&](std::size_t at, std::size_t size, bool whole) {
+        if (!whole || size != length) return true;
         for (const KeyRange& k : key) {
-          const std::size_t at = static_cast<std::size_t>(k.start - 1);
-          if (std::memcmp(content->data() + block + at, line.data() + at, static_cast<std::size_t>(k.length)) != 0) {
-            equal = false;
-            break;
-          }
+          const std::size_t from = static_cast<std::size_t>(k.start - 1);
+          if (std::memcmp(content->data() + at + from, line.data() + from, static_cast<std::size_t>(k.length)) != 0)
+            return true;
         }
-        if (equal) {
-          offset = static_cast<std::int64_t>(block);
-          matched = true;
-          if (merge) {
-            const std::string block_text = content->substr(block, length);
-            merge(new_line, &block_text);
-          }
-          break;
+        offset = static_cast<std::int64_t>(at);
+        matched = true;
+        if (merge) {
+          const std::string block_text = content->substr(at, length);
+          merge(new_line, &block_text);
         }
-      }
-      // No match: the new line goes to the last whole-line boundary, over a damaged tail if there is one
-      // (an old piece that held the same key is completed the same way).
-      if (!matched) offset = static_cast<std::int64_t>(whole);
+        return false;
+      });
     }
-    // Let go before the write, so a read cache can bring its copy up to date in place.
-    content.reset();
-    if (!matched && merge) merge(new_line, nullptr);
+    // No match (or append mode): the new line goes right after the file's last CR LF. Only a torn tail
+    // (bytes after the last line end, an interrupted write) is overwritten, never a line a reader sees;
+    // a piece holding the same key is completed the same way. A file that ends out of step but with a
+    // CR LF gets the line at its end and stays out of step.
+    if (!matched) offset = static_cast<std::int64_t>(EndOfLastLine(*content));
   }
+  // Let go before the write, so a read cache can bring its copy up to date in place.
+  content.reset();
+  if (!matched && merge) merge(new_line, nullptr);
   if (new_line.size() != length)
     throw std::logic_error("UpsertStoredLine: the merged line changed its length for " + path);
   WriteAt(path, offset, new_line);
@@ -347,22 +373,17 @@ std::vector<std::string_view> SplitStoredLines(std::string_view content, int lin
   std::vector<std::string_view> lines;
   const std::size_t length = line_length > 2 ? static_cast<std::size_t>(line_length) : 0;
   if (length) lines.reserve(content.size() / length + 1);
-  std::size_t pos = 0;
-  while (pos < content.size()) {
-    if (length && pos + length <= content.size() && content[pos + length - 2] == '\r' &&
-        content[pos + length - 1] == '\n') {
-      lines.push_back(content.substr(pos, length - 2));
-      pos += length;
-      continue;
+  WalkStoredLines(content, length, [&](std::size_t at, std::size_t size, bool whole) {
+    std::string_view text = content.substr(at, size);
+    if (whole) {
+      text.remove_suffix(2);
+    } else {
+      if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+      if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
     }
-    std::size_t end = content.find('\n', pos);
-    const std::size_t next = end == std::string_view::npos ? content.size() : end + 1;
-    if (end == std::string_view::npos) end = content.size();
-    std::string_view text = content.substr(pos, end - pos);
-    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
     lines.push_back(text);
-    pos = next;
-  }
+    return true;
+  });
   return lines;
 }
 

@@ -169,11 +169,12 @@ using MergeHook = std::function<void(std::string& new_line, const std::string* m
 
 // Replaces the first line of the file whose key bytes equal those of `line`, in place; else appends.
 // `key` empty: append mode (HC). Creates the file's folder levels when missing. The line length is the
-// length of `line` (checked by the caller against its kind). A file whose size is not a multiple of the
-// line length has a damaged tail: a new line goes to the last whole-line boundary. A short write puts
-// back what was there and raises FileError. An empty path or line, a key range outside the line or a merge
-// that changes the line's length is a program fault (std::invalid_argument / std::logic_error) and writes
-// nothing.
+// length of `line` (checked by the caller against its kind). Only lines a reader takes whole (see
+// SplitStoredLines) are matched, wherever they stand. A new line goes right after the file's last CR LF:
+// a torn tail (bytes after the last line end) is overwritten and so repaired, a whole line never is, and a
+// file that is out of step but ends with CR LF stays out of step. A short write puts back what was there
+// and raises FileError. An empty path or line, a key range outside the line or a merge that changes the
+// line's length is a program fault (std::invalid_argument / std::logic_error) and writes nothing.
 void UpsertStoredLine(const std::string& path, const std::string& line, const std::vector<KeyRange>& key,
                       const MergeHook& merge = nullptr);
 

@@ -148,6 +148,23 @@ TEST_F(CourseRecordStore, HcIsAppendedEveryTime) {
   EXPECT_EQ(SizeOf(DataDir + "HC/2023/HC202303A.dat"), 2 * 58);
 }
 
+TEST_F(CourseRecordStore, HcAppendNeverOverwritesAWholeLine) {
+  const std::string path = DataDir + "HC/2023/HC202303A.dat";
+  RecordHC = HcRecord("20230310");
+  StoreHCRecord();
+  const std::string line = ReadAll(path);
+  ASSERT_EQ(line.size(), 58u);
+  // A line, a broken piece, a whole line: out of step. The next line goes after the last line end.
+  const std::string piece = "broken\r\n";
+  WriteAll(path, line + piece + line);
+  StoreHCRecord();
+  EXPECT_EQ(ReadAll(path), line + piece + line + line);
+  // A torn last line is overwritten, which repairs it.
+  WriteAll(path, line + "2023031");
+  StoreHCRecord();
+  EXPECT_EQ(ReadAll(path), line + line);
+}
+
 TEST_F(CourseRecordStore, HcFileByThirdOfTheMonth) {
   const std::pair<const char*, const char*> cases[] = {
       {"20230310", "HC202303A.dat"}, {"20230311", "HC202303B.dat"}, {"20230331", "HC202303C.dat"}};

@@ -85,6 +85,35 @@ TEST_F(HorseRaceIndex, HorsesShareTheGroupFile) {
   EXPECT_EQ(GetHorseRaceIndex("2020103499"), "");
 }
 
+TEST_F(HorseRaceIndex, OutOfStepFileKeepsEveryHorsesEntries) {
+  // Another horse's line, a broken piece, then this horse's whole line: the file is out of step.
+  AddHorseRaceIndexEntry("2020103400", "A", "1", "20230101", "05");
+  Add("20230102", "06");
+  Add("20230301", "07");
+  const std::string other = ReadAll(IndexPath()).substr(0, 1549);
+  const std::string mine = ReadAll(IndexPath()).substr(1549);
+  const std::string piece = "2020103411" + std::string(88, 'x') + "\r\n";
+  WriteAll(IndexPath(), other + piece + mine);
+
+  // Merging into this horse's line keeps its earlier entries; a new horse is added after the last line end.
+  Add("20230401", "08");
+  AddHorseRaceIndexEntry("2020103499", "B", "2", "20230501", "09");
+  EXPECT_EQ(GetHorseRaceIndex(kHorse), "202304010820230301072023010206");
+  EXPECT_EQ(GetHorseRaceIndex("2020103400"), "2023010105");
+  EXPECT_EQ(GetHorseRaceIndex("2020103499"), "2023050109");
+  EXPECT_EQ(SizeOf(IndexPath()), 3 * 1549 + 100);
+  EXPECT_EQ(ReadAll(IndexPath()).substr(0, 1649), other + piece);
+}
+
+TEST_F(HorseRaceIndex, TornLastLineIsRepaired) {
+  AddHorseRaceIndexEntry("2020103400", "A", "1", "20230101", "05");
+  WriteAll(IndexPath(), ReadAll(IndexPath()) + std::string(kHorse) + "1Horse");  // an interrupted write
+  Add("20230102", "06");
+  EXPECT_EQ(SizeOf(IndexPath()), 2 * 1549);
+  EXPECT_EQ(GetHorseRaceIndex(kHorse), "2023010206");
+  EXPECT_EQ(GetHorseRaceIndex("2020103400"), "2023010105");
+}
+
 TEST_F(HorseRaceIndex, BadPiecesAddNothing) {
   AddHorseRaceIndexEntry("123", "Horse", "1", "20230101", "05");
   AddHorseRaceIndexEntry(kHorse, "Horse", "1", "2023011", "05");

@@ -167,6 +167,37 @@ TEST_F(RaceKindsStoreTest, RaStoreReplaceAppendAndFind) {
   EXPECT_EQ(SkippedKeyRecords, 0);
 }
 
+TEST_F(RaceKindsStoreTest, OutOfStepMonthFileLosesNoRace) {
+  // Race 01's line, a 100-byte broken piece of an older writer, then race 02's whole line: 2,640 bytes.
+  RaceId r01, r02, r03;
+  r01.race = "01";
+  r02.race = "02";
+  r03.race = "03";
+  const std::string path = RaFilePath("2023", "0521", "05");
+  const std::string line01 = RaceRecord("RA", 1272, r01, 60).substr(2);
+  const std::string line02 = RaceRecord("RA", 1272, r02, 61).substr(2);
+  const std::string piece = VariedText(98, 62) + "\r\n";
+  testing_support::WriteAll(path, line01 + piece + line02);
+  ASSERT_EQ(FileSize(path), 2640);
+
+  // A new race goes after the last line end: nothing of race 02 is overwritten.
+  const std::string line03 = RaceRecord("RA", 1272, r03, 63);
+  ASSERT_TRUE(CopyRecordRA(line03, 1272));
+  StoreRARecord("05");
+  EXPECT_EQ(testing_support::ReadWhole(path), line01 + piece + line02 + line03.substr(2));
+  EXPECT_EQ(FindRARecord("2023", "0521", "05", "02"), line02.substr(0, 1268));
+  EXPECT_EQ(FindRARecord("2023", "0521", "05", "03"), line03.substr(2, 1268));
+
+  // Race 02 again: replaced where it stands, not added a second time.
+  const std::string changed02 = RaceRecord("RA", 1272, r02, 64);
+  ASSERT_TRUE(CopyRecordRA(changed02, 1272));
+  StoreRARecord("05");
+  EXPECT_EQ(FileSize(path), 2640 + 1270);
+  EXPECT_EQ(FindRARecord("2023", "0521", "05", "02"), changed02.substr(2, 1268));
+  EXPECT_EQ(FindRARecord("2023", "0521", "05", "01"), line01.substr(0, 1268));
+  EXPECT_EQ(FindRARecord("2023", "0521", "05", "03"), line03.substr(2, 1268));
+}
+
 TEST_F(RaceKindsStoreTest, RaSameRaceKeyOtherMeetingIsASecondLine) {
   RaceId a, b;
   b.kaiji = "03";
