@@ -240,8 +240,9 @@ void DataGetForm::btnDataAddClick() {
   }
   btnDataAdd_enabled = true;
   btnClose_enabled = true;
-  // The lock-off item only makes sense once a setup has completed (usual mode available).
-  mnuLockOff_enabled = rbtn_usual_enabled;
+  // Every run ends with the lock-off item usable: after a cancelled re-setup it is the way back to the usual
+  // mode (unchecking it disables the setup and checks the usual mode).
+  mnuLockOff_enabled = true;
   btnCancel_enabled = false;
   busy = false;
 

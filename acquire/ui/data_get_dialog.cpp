@@ -212,6 +212,8 @@ void TfrmDataGet::BuildControls() {
   btnDataAdd = new QPushButton(Q("登録開始"_sjv), this);
   btnCancel = new QPushButton(Q("中断"_sjv), this);
   btnClose = new QPushButton(Q("閉じる"_sjv), this);
+  btnDataAdd->setToolTip(Q("JRA-VANからデータを登録します"_sjv));
+  btnCancel->setToolTip(Q("登録処理を中断します（中断は現在処理中のファイルが終了次第）"_sjv));
   for (QPushButton* button : {btnDataAdd, btnCancel, btnClose}) {
     button->setAutoDefault(false);
     button->setMinimumWidth(88);

@@ -172,6 +172,35 @@ TEST_F(DataGetTest, LockOffTogglesTheSetupInUsualMode) {
   EXPECT_FALSE(f.dtp_start_date_enabled);
 }
 
+TEST_F(DataGetTest, EveryRunEndsWithTheLockOffItemEnabled) {
+  // A re-setup chosen through the lock-off item and cancelled: the item is usable again, and unchecking it
+  // brings the usual mode back without reopening the dialog.
+  RunCompleteSetup();
+  DataGetForm& f = Open();
+  f.mnuLockOffClick();
+  f.rbtn_setupClick();
+  ASSERT_TRUE(f.rbtn_setup_checked);
+  on_pump_ = [](DataGetForm& form) { form.btnCancelClick(); };
+  Run();
+  EXPECT_EQ(LastMessage(), "キャンセルされたため、処理を中断しました"_sj);
+  EXPECT_FALSE(f.rbtn_usual_enabled);
+  EXPECT_TRUE(f.mnuLockOff_enabled);
+  EXPECT_TRUE(f.mnuLockOff_checked);
+  f.mnuLockOffClick();
+  EXPECT_FALSE(f.mnuLockOff_checked);
+  EXPECT_TRUE(f.rbtn_usual_enabled);
+  EXPECT_TRUE(f.rbtn_usual_checked);
+  EXPECT_FALSE(f.rbtn_setup_enabled);
+
+  // A first setup that was cancelled ends the same way.
+  SetIni("lasttime", "");
+  DataGetForm& first = Open();
+  ASSERT_TRUE(first.rbtn_setup_checked);
+  Run();
+  EXPECT_EQ(LastMessage(), "キャンセルされたため、処理を中断しました"_sj);
+  EXPECT_TRUE(first.mnuLockOff_enabled);
+}
+
 // ---- a complete setup and the usual runs after it -------------------------------------------------------------
 
 TEST_F(DataGetTest, SetupFillsTheStoreAndWritesTheCompletionKeys) {

@@ -83,6 +83,8 @@ TEST_F(TfrmDataGetTest, FirstOpeningShowsTheSetupMode) {
   EXPECT_EQ(dialog.lbl_STS[0]->text(), U(u"登録前"));
   EXPECT_EQ(dialog.lblDownload->text(), U(u"ダウンロード： 0 / 0"));
   EXPECT_FALSE(dialog.windowFlags() & Qt::WindowCloseButtonHint);
+  EXPECT_EQ(dialog.btnDataAdd->toolTip(), U(u"JRA-VANからデータを登録します"));
+  EXPECT_EQ(dialog.btnCancel->toolTip(), U(u"登録処理を中断します（中断は現在処理中のファイルが終了次第）"));
   // The date picker tells the logic.
   dialog.dtp_start_date->setDate(QDate(2024, 1, 2));
   EXPECT_EQ(dialog.logic().start_date, "20240102");
