@@ -252,15 +252,17 @@ void TfrmTop::MenuItemClick(std::string_view item_name) {
 }
 
 void TfrmTop::mnuRceClick() {
-  if (RaceListOpen) {
-    QWidget* list = race_list_ ? race_list_.data() : FindChildWindow("frRcSel");
-    if (list) {
-      BringToFront(list);
-      return;
-    }
+  // The item is checkable, so the click has already flipped its mark: the mark is set again from whether the
+  // list exists once the click is handled.
+  QWidget* list = nullptr;
+  if (RaceListOpen) list = race_list_ ? race_list_.data() : FindChildWindow("frRcSel");
+  if (list) {
+    BringToFront(list);
+  } else {
+    race_list_ = OpenRegisteredWindow("TfrRcSel", this);
+    list = race_list_;
   }
-  race_list_ = OpenRegisteredWindow("TfrRcSel", this);
-  if (race_list_) SetMenuItemChecked("mnuRce", true);
+  SetMenuItemChecked("mnuRce", list != nullptr);
 }
 
 void TfrmTop::mnuHelpClick() {

@@ -25,6 +25,9 @@ QString MenuText(std::string_view caption) { return ToQString(caption).replace(Q
 
 MdiFrame::MdiFrame(JVLink* jvlink, QWidget* parent)
     : QMainWindow(parent), jvlink_(jvlink), mdi_area_(new QMdiArea(this)) {
+  // A child larger than the area (a race card in a small main window) is reached by scrolling.
+  mdi_area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  mdi_area_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setCentralWidget(mdi_area_);
   frmTop = this;
 }

@@ -439,7 +439,11 @@ TEST_F(MainWindowTest, RaceListOpensAtShowAndOnlyOnce) {
   EXPECT_EQ(created, 1);
   EXPECT_TRUE(Item("mnuRce")->isChecked());
 
+  // Clicks while the list is open bring it forward and keep the mark.
   Item("mnuRce")->trigger();
+  EXPECT_TRUE(Item("mnuRce")->isChecked());
+  Item("mnuRce")->trigger();
+  EXPECT_TRUE(Item("mnuRce")->isChecked());
   EXPECT_EQ(created, 1);
   EXPECT_EQ(top_->ChildWindows().size(), 1u);
 

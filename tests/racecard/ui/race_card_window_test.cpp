@@ -17,6 +17,7 @@
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <filesystem>
@@ -388,6 +389,34 @@ TEST_F(RaceCardWindowTest, ScreenshotOfAFullCard) {
   card->pgcMain->setCurrentWidget(card->tbsSub1);
   Pump();
   SaveShot(*sub, "race_card_pedigree_page.png");
+}
+
+TEST_F(RaceCardWindowTest, CardLargerThanTheMainWindowIsReachedByScrolling) {
+  // The first-start size of the main window holds less than a card: the area scrolls.
+  frame_->resize(920, 680);
+  StoreDay();
+  TfrMain* card = OpenByKey("05", "11");
+  ASSERT_NE(card, nullptr);
+  QMdiSubWindow* sub = SubWindowOf(card);
+  ASSERT_NE(sub, nullptr);
+  sub->move(0, 0);
+  Pump();
+  QMdiArea* area = sub->mdiArea();
+  ASSERT_NE(area, nullptr);
+  ASSERT_LT(area->viewport()->width(), sub->width());
+  QScrollBar* bar = area->horizontalScrollBar();
+  EXPECT_TRUE(bar->isVisible());
+  ASSERT_GT(bar->maximum(), 0);
+  // Scrolled to the right, the card's close button is inside the area.
+  bar->setValue(bar->maximum());
+  Pump();
+  const QPoint close_at = card->btnClose->mapTo(area->viewport(), QPoint(card->btnClose->width(), 0));
+  EXPECT_LE(close_at.x(), area->viewport()->width());
+  EXPECT_GE(close_at.x(), 0);
+  SaveShot(*frame_, "race_card_920x680_scrolled.png");
+  bar->setValue(0);
+  Pump();
+  SaveShot(*frame_, "race_card_920x680.png");
 }
 
 }  // namespace
