@@ -52,10 +52,9 @@ bool IsGradedCode(std::string_view grade_cd) {
   return grade_cd == "A" || grade_cd == "B" || grade_cd == "C" || grade_cd == "D";
 }
 
-// A variant value that is really there: the readers give "****" (no file or day) or "***" (an empty cell).
-bool VariantPresent(std::string_view value) {
-  return !value.empty() && value.find_first_not_of('*') != std::string_view::npos;
-}
+// A variant value that is there: the readers give "****" for a missing file or day line, which is absent.
+// An empty cell of a day line reads "***", a value whose figures are "**", but present all the same.
+bool VariantPresent(std::string_view value) { return !value.empty() && value != "****"; }
 
 // The bytes of a field as Copy gives them, without a copy.
 std::string_view FieldBytes(std::string_view line, const FieldSpec& f) {

@@ -604,8 +604,10 @@ INSTANTIATE_TEST_SUITE_P(
         // A variant in the local table: the time figure, 1142 standard - 1132 + 90 + 5.
         LocalRunCase{"WithVariant", "44", "02", "+05D", false, false, "06", "005", "105"},
         LocalRunCase{"WithVariantClassFigures", "44", "02", "+05D", true, false, "06", "005", "85"},
-        // A day line whose cell is empty has no variant either.
-        LocalRunCase{"EmptyCell", "44", "02", "****", false, false, "06", "005", "82"},
+        // A day line whose cell is empty reads "***": a variant that is there, so the local choice, whose time
+        // figure of "***" is "**" (only a missing line or file has no variant).
+        LocalRunCase{"EmptyCell", "44", "02", "****", false, false, "06", "005", "**"},
+        LocalRunCase{"EmptyCellClassFigures", "44", "02", "****", true, false, "06", "005", "85"},
         // Today at a local track, or on the user's local card: the time figure, else the local figure.
         LocalRunCase{"TodayLocal", "44", "02", "", false, false, "44", "005", "85"},
         LocalRunCase{"LocalCard", "44", "02", "", false, true, "06", "005", "85"},
