@@ -201,6 +201,14 @@ class SpecRun {
       }
     }
     c_.sink.AddListLine(line);
+    list_line_ = line;
+  }
+
+  // Records whose writer skipped them for a bad key piece are no stored ones: the request's list line says
+  // how many there were.
+  void ShowKeySkipped() {
+    if (key_skipped_ <= 0 || list_line_.empty()) return;
+    c_.sink.ReplaceListLine(list_line_, list_line_ + " [キー不正のため未登録 "_sj + IntToStr(key_skipped_) + "件]"_sj);
   }
 
   // Polls the control until every file has downloaded. False when the wait ended by a cancel or a failure.
@@ -358,6 +366,7 @@ class SpecRun {
         FailInLoop();
         return;
       }
+      if (outcome.result == DispatchResult::kKeySkipped) ++key_skipped_;
       if (outcome.result == DispatchResult::kFileSkipped) {
         StepRead();
         if (FileBoundary(name)) return;
@@ -389,6 +398,7 @@ class SpecRun {
   }
 
   void Finish(OpenGuard& open, const std::string& last_timestamp) {
+    ShowKeySkipped();
     c_.sink.SetDownloadTimerRunning(false);
     c_.sink.SetRowEnd(row_, NowText());
     const int closed = open.Close();
@@ -441,6 +451,8 @@ class SpecRun {
   std::string resume_name_;   // setup: P_fname
   bool resuming_ = false;     // setup: still skipping towards resume_name_
   bool resume_not_found_ = false;
+  std::string list_line_;       // the request's line in the list of opened requests
+  std::int64_t key_skipped_ = 0;  // records their writer skipped for a bad key piece
   std::string last_file_;       // setup: the last file completely read or skipped
   std::string done_timestamp_;  // time stamp of the last file completely read or skipped
   int read_count_ = 0;

@@ -81,6 +81,8 @@ class DownloadStatusSink {
   virtual void SetRowCount(int row, const std::string& text) = 0;
   // Adds a line to the list of opened requests unless the list already holds it.
   virtual void AddListLine(const std::string& line) = 0;
+  // Replaces the first list line equal to `line` by `with` (adds `with` when there is none).
+  virtual void ReplaceListLine(const std::string& line, const std::string& with) = 0;
   // Scrolls the list to its last line.
   virtual void ScrollListToEnd() = 0;
   // The file being read (stxtRead) and the record in work (stxtExec).

@@ -115,6 +115,12 @@ void DataGetForm::AddListLine(const std::string& line) {
   if (std::find(lstmsg.begin(), lstmsg.end(), line) == lstmsg.end()) lstmsg.push_back(line);
 }
 
+void DataGetForm::ReplaceListLine(const std::string& line, const std::string& with) {
+  const auto it = std::find(lstmsg.begin(), lstmsg.end(), line);
+  if (it != lstmsg.end()) *it = with;
+  else AddListLine(with);
+}
+
 void DataGetForm::ChooseMode(bool usual) {
   rbtn_usual_checked = usual;
   rbtn_setup_checked = !usual;

@@ -118,6 +118,7 @@ class DataGetForm : public DownloadStatusSink {
   void SetRowEnd(int row, const std::string& text) override;
   void SetRowCount(int row, const std::string& text) override;
   void AddListLine(const std::string& line) override;
+  void ReplaceListLine(const std::string& line, const std::string& with) override;
   void ScrollListToEnd() override { lstmsg_scrolled_to_end = true; }
   void SetReadFile(const std::string& text) override { stxtRead = text; }
   void SetExecText(const std::string& text) override { stxtExec = text; }

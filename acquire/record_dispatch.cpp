@@ -109,7 +109,9 @@ int RecordRaceDate(std::string_view record) {
   return StrToIntDef(Copy(record, kYearAt, 4) + Copy(record, kMonthDayAt, 4), 0);
 }
 
-DispatchOutcome DispatchRecord(JVLink& jvlink, std::string_view record, const RecordDispatchOptions& options) {
+namespace {
+
+DispatchOutcome DispatchToWriter(JVLink& jvlink, std::string_view record, const RecordDispatchOptions& options) {
   const std::string kind = Copy(record, 1, 2);
   const int size = static_cast<int>(record.size());
   const int filter = options.start_date_filter;
@@ -184,6 +186,18 @@ DispatchOutcome DispatchRecord(JVLink& jvlink, std::string_view record, const Re
   }
   jvlink.SkipFile();
   return Outcome(DispatchResult::kFileSkipped, kind);
+}
+
+}  // namespace
+
+DispatchOutcome DispatchRecord(JVLink& jvlink, std::string_view record, const RecordDispatchOptions& options) {
+  // A writer skips a record whose key piece would make no safe path and counts it; such a record is no
+  // stored one.
+  const std::int64_t skipped_before = SkippedKeyRecords;
+  DispatchOutcome outcome = DispatchToWriter(jvlink, record, options);
+  if (outcome.result == DispatchResult::kStored && SkippedKeyRecords != skipped_before)
+    outcome.result = DispatchResult::kKeySkipped;
+  return outcome;
 }
 
 }  // namespace kelto

@@ -32,7 +32,9 @@ struct RecordDispatchOptions {
 };
 
 enum class DispatchResult {
-  kStored,       // copied and handed to its writer (which still skips a record whose key makes no path)
+  kStored,       // copied and handed to its writer, which stored it
+  kKeySkipped,   // copied and handed to its writer, which skipped it (or a line it makes) because a key piece
+                 // failed its check: counted apart, since nothing (or not all) of it was stored
   kNotStored,    // copied, but its date rule keeps it out of the store
   kCopyFailed,   // the copy-in refused the record: nothing stored
   kFileSkipped,  // a kind the download does not store: the rest of its file has already been skipped with

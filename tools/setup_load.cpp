@@ -61,6 +61,7 @@ bool LoadSpec(JVLink& jvlink, const std::string& spec, const std::string& start_
         switch (o.result) {
           case DispatchResult::kStored: ++result.stored[o.kind]; break;
           case DispatchResult::kNotStored: ++result.not_stored[o.kind]; break;
+          case DispatchResult::kKeySkipped: ++result.key_skipped[o.kind]; break;
           case DispatchResult::kFileSkipped: ++load.skipped_files; break;
           case DispatchResult::kCopyFailed: break;
         }

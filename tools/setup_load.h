@@ -28,6 +28,7 @@ struct SetupLoadResult {
   std::vector<SpecLoad> specs;
   std::map<std::string, long long> stored;      // records handed to a writer, by kind
   std::map<std::string, long long> not_stored;  // copied but kept out by their date rule, by kind
+  std::map<std::string, long long> key_skipped; // skipped by their writer for a bad key piece, by kind
   long long records = 0;
   double seconds = 0;
   double RecordsPerSecond() const { return seconds > 0 ? static_cast<double>(records) / seconds : 0.0; }

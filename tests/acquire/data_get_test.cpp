@@ -293,6 +293,19 @@ TEST_F(DataGetTest, UsualRunStoresNewFilesAndComputesTheRacesThatBecameFinal) {
   EXPECT_EQ(f.lstmsg[1], "繁殖情報 更新日時：20240128 00:00:00 [前回更新 20240105 00:00:00]"_sj);
 }
 
+TEST_F(DataGetTest, RecordsSkippedForABadKeyAreShownOnTheRequestsLine) {
+  RunCompleteSetup();
+  AddFile("BLDN", "B2", "20240128000000", JockeyRecord("01/02") + JockeyRecord("01004") + JockeyRecord("../.."));
+  DataGetForm& f = Open();
+  Run();
+  EXPECT_EQ(f.rows[1].count, "1");
+  EXPECT_FALSE(FindKSRecord("01004").empty());
+  ASSERT_EQ(f.lstmsg.size(), 4u);
+  EXPECT_EQ(f.lstmsg[1],
+            "繁殖情報 更新日時：20240128 00:00:00 [前回更新 20240105 00:00:00] [キー不正のため未登録 2件]"_sj);
+  EXPECT_EQ(f.lstmsg[2].find("キー不正"_sj), std::string::npos);
+}
+
 // ---- cancel and resume ----------------------------------------------------------------------------------------
 
 TEST_F(DataGetTest, CancelAtAFileBoundaryWritesAResumePointAndTheNextSetupGoesOnAfterIt) {

@@ -112,6 +112,20 @@ TEST_F(RecordDispatchTest, RaceKindsAreStoredFromTheStartDateOn) {
   EXPECT_EQ(jvlink_.skips, 0);
 }
 
+TEST_F(RecordDispatchTest, RecordsSkippedForABadKeyAreNotCountedAsStored) {
+  // A jockey code with a separator, an odds record whose course holds dots: their writers store nothing.
+  const std::string ks = Record("KS", 4173, {{3, "1"}, {4, "20240101"}, {12, "0/../"}});
+  const std::string o6 = Record("O6", 83285, RaceHeader("7", "20240106", ".."));
+  for (DownloadMode mode : {DownloadMode::kSetup, DownloadMode::kUsual}) {
+    EXPECT_EQ(Dispatch(ks, mode, 0).result, DispatchResult::kKeySkipped);
+    EXPECT_EQ(Dispatch(o6, mode, 0).result, DispatchResult::kKeySkipped);
+  }
+  EXPECT_EQ(SkippedKeyRecords, 4);
+  // A good record after them is stored again.
+  EXPECT_EQ(Dispatch(RaceRecord("O6", 83285, "7", "20240106"), DownloadMode::kSetup, 0).result,
+            DispatchResult::kStored);
+}
+
 TEST_F(RecordDispatchTest, MastersAreStoredWhateverTheFilter) {
   // UM: KettoNum 12-21; KS: KisyuCode 12-16 (given to the writer trimmed); HN: HansyokuNum 12-21.
   const std::string um = Record("UM", 1609, {{3, "1"}, {4, "20240101"}, {12, "2021104321"}});

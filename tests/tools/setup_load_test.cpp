@@ -18,6 +18,7 @@
 #include "store/person_masters.h"
 #include "store/race_kinds.h"
 #include "store/text_helpers.h"
+#include "tests/common/test_files.h"
 #include "tests/tools/small_source.h"
 
 namespace kelto {
@@ -154,6 +155,68 @@ TEST_F(SetupLoadTest, TheStoreIsConsistentAcrossKinds) {
   EXPECT_GT(runners, 1000);
   EXPECT_GT(winners, 90);
   EXPECT_GT(payouts, 90);
+}
+
+// ---- hostile sources ------------------------------------------------------------------------------------------
+
+class HostileSourceLoad : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = test::MakeTestFolder("kelto_hostile_load_").string() + "/";
+    SetFolders(root_ + "app/");
+    CreateDataTree();
+    jvlink_ = std::make_unique<LocalJVLink>(root_ + "app/");
+    jvlink_->SetSourceFolder(root_ + "src/");
+    jvlink_->SetClock("20250101000000");
+    ASSERT_EQ(jvlink_->Initialize("KELTO2TEST"), 0);
+  }
+  void TearDown() override {
+    jvlink_.reset();
+    ResetFolders();
+    fs::remove_all(root_);
+  }
+  // A record of `length` bytes (CR LF included): blanks, `kind`, DataKubun "1", then `fields` at their places.
+  static std::string Record(const std::string& kind, int length, std::vector<std::pair<int, std::string>> fields) {
+    std::string r(static_cast<std::size_t>(length - 2), ' ');
+    r.replace(0, 2, kind);
+    r[2] = '1';
+    for (const auto& [at, text] : fields) r.replace(static_cast<std::size_t>(at - 1), text.size(), text);
+    return r + "\r\n";
+  }
+  void AddFile(const std::string& id, const std::string& name, const std::string& content) {
+    test::WriteAll(root_ + "src/" + id + "/" + name, content);
+    const std::string manifest = root_ + "src/" + id + "/manifest.txt";
+    const std::string before = fs::exists(manifest) ? test::ReadAll(manifest) : "";
+    test::WriteAll(manifest, before + name + " 20240106120000\r\n");
+  }
+  std::string root_;
+  std::unique_ptr<LocalJVLink> jvlink_;
+};
+
+TEST_F(HostileSourceLoad, RecordsSkippedForABadKeyAreCountedApart) {
+  // Jockey codes with separators; trifecta odds at a course "..": the writers store none of them.
+  std::string jockeys, odds;
+  for (const char* code : {"0/../", "01/02", "../.."})
+    jockeys += Record("KS", 4173, {{12, code}});
+  for (const char* race : {"01", "02", "03"})
+    odds += Record("O6", 83285, {{12, "2024"}, {16, "0106"}, {20, ".."}, {22, "01"}, {24, "02"}, {26, race}});
+  AddFile("DIFN", "KSBAD", jockeys);
+  AddFile("RACE", "O6BAD", odds);
+  const SetupLoadResult r = LoadSetup(*jvlink_, "20240101");
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.records, 6);
+  EXPECT_TRUE(r.stored.empty());
+  EXPECT_EQ(r.key_skipped, (std::map<std::string, long long>{{"KS", 3}, {"O6", 3}}));
+  for (const auto& e : fs::recursive_directory_iterator(DataDir)) EXPECT_FALSE(e.is_regular_file()) << e.path();
+}
+
+TEST_F(HostileSourceLoad, ManifestThatIsAFolderFailsTheLoad) {
+  AddFile("DIFN", "KSOK", Record("KS", 4173, {{12, "01234"}}));
+  fs::create_directories(root_ + "src/BLDN/manifest.txt");
+  const SetupLoadResult r = LoadSetup(*jvlink_, "20240101");
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.error.find("BLDN: JVOpen"), std::string::npos) << r.error;
+  EXPECT_NE(jvlink_->CallsNamed("JVOpen").back().note.find(root_ + "src/BLDN/manifest.txt"), std::string::npos);
 }
 
 }  // namespace

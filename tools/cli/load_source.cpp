@@ -59,8 +59,20 @@ int main(int argc, char** argv) {
     std::cout << "stored:";
     for (const auto& [kind, count] : r.stored) std::cout << " " << kind << " " << IntToStr(count);
     std::cout << "\n";
+    if (!r.key_skipped.empty()) {
+      std::cout << "skipped (bad key):";
+      for (const auto& [kind, count] : r.key_skipped) std::cout << " " << kind << " " << IntToStr(count);
+      std::cout << "\n";
+    }
     if (!r.ok) {
       std::cerr << "load_source: " << r.error << "\n";
+      // The stand-in's note of the failed call names the file (a manifest that cannot be read, ...).
+      const auto& log = jvlink.CallLog();
+      for (auto it = log.rbegin(); it != log.rend(); ++it) {
+        if (it->result >= 0 || it->note.empty()) continue;
+        std::cerr << "load_source: " << it->name << ": " << it->note << "\n";
+        break;
+      }
       return 1;
     }
     if (track_variants) {
