@@ -4,6 +4,7 @@
 #include <charconv>
 #include <ctime>
 #include <exception>
+#include <filesystem>
 #include <utility>
 
 #include "platform/fs/files.h"
@@ -83,8 +84,37 @@ std::string_view TrimBlanks(std::string_view s) {
   return s;
 }
 
-// Reads a whole file; nullopt when it is missing or unreadable (the reason in *error).
-std::optional<std::string> ReadWhole(const std::string& path, std::string* error) {
+// The largest file the stand-in reads. Files are read whole into memory, so a source file must not be
+// able to grow without bound (a link to a device such as /dev/zero is refused before this, being no regular
+// file). A record file holds the records of one data id for one period; the largest the data can hold is a
+// year of trifecta odds in one file (83,285 bytes a race, about 3,500 JRA races: some 290 MB). The limit
+// leaves room above that.
+constexpr std::uintmax_t kMaxSourceFileBytes = std::uintmax_t{512} << 20;
+
+// Reads a whole file; nullopt when it is missing, not a regular file (or a link to one), larger than
+// kMaxSourceFileBytes or unreadable (the reason in *error). *missing tells whether nothing is at the path.
+std::optional<std::string> ReadWhole(const std::string& path, std::string* error, bool* missing = nullptr) {
+  namespace fs = std::filesystem;
+  if (missing) *missing = false;
+  std::error_code ec;
+  const fs::file_status status = fs::status(path, ec);
+  if (!fs::exists(status)) {
+    if (missing) *missing = !fs::exists(fs::symlink_status(path, ec));
+    if (error) *error = "missing " + path;
+    return std::nullopt;
+  }
+  if (!fs::is_regular_file(status)) {
+    if (error) *error = path + ": not a regular file";
+    return std::nullopt;
+  }
+  const std::uintmax_t size = fs::file_size(path, ec);
+  if (!ec && size > kMaxSourceFileBytes) {
+    if (error)
+      *error = path + ": " + ToText(static_cast<long long>(size)) + " bytes, more than the " +
+               ToText(static_cast<long long>(kMaxSourceFileBytes)) +
+               " a source file may hold";
+    return std::nullopt;
+  }
   try {
     auto data = ReadFileIfExists(path);
     if (!data && error) *error = "missing " + path;
@@ -217,10 +247,11 @@ std::optional<std::string> LocalJVLink::CollectFiles(const std::string& source, 
     const std::string folder = source + id + "/";
     const std::string manifest_path = folder + "manifest.txt";
     std::string error;
-    auto manifest = ReadWhole(manifest_path, &error);
+    bool missing = false;
+    auto manifest = ReadWhole(manifest_path, &error, &missing);
     if (!manifest) {
-      if (!FileExists(manifest_path)) continue;  // an id without data
-      return error;
+      if (missing) continue;  // an id without data
+      return error;  // a manifest that is there but cannot be read (a folder, no permission): no "no data"
     }
     int line_number = 0;
     for (std::string_view line : Lines(*manifest)) {

@@ -176,6 +176,18 @@ TEST_F(LocalJVLinkTest, BadManifestFailsTheOpenAndSaysWhere) {
   EXPECT_NE(link_->CallsNamed("JVOpen").back().note.find("line 2"), std::string::npos);
 }
 
+TEST_F(LocalJVLinkTest, ManifestThatIsAFolderFailsTheOpenNamingIt) {
+  fs::remove(src_ + "TOKU/manifest.txt");
+  fs::create_directories(src_ + "TOKU/manifest.txt");
+  int reads = 0, downloads = 0;
+  std::string last;
+  EXPECT_EQ(link_->JVOpen("TOKU", "20240101000000", 4, reads, downloads, last), JVLink::kInternalError);
+  EXPECT_NE(link_->CallsNamed("JVOpen").back().note.find(src_ + "TOKU/manifest.txt"), std::string::npos);
+  // A data id whose manifest is simply not there has no data, and is no failure.
+  fs::remove_all(src_ + "TOKU");
+  EXPECT_EQ(link_->JVOpen("TOKU", "20240101000000", 4, reads, downloads, last), JVLink::kNoData);
+}
+
 TEST_F(LocalJVLinkTest, OneOpenAtATime) {
   int reads = 0, downloads = 0;
   std::string last, buff, name;
@@ -322,6 +334,31 @@ TEST_F(LocalJVLinkTest, ListedFileMissingOnDiskFailsItsDownload) {
   fs::remove(src_ + "RACE/R3");
   ASSERT_EQ(OpenAndDownload("RACE", "20240110000000", 4), 0);
   EXPECT_EQ(ReadAll(), (std::vector<std::string>{"-1 R2", "-502 R3"}));
+  link_->JVClose();
+}
+
+TEST_F(LocalJVLinkTest, OnlyRegularFilesOfABoundedSizeAreServed) {
+  // A link to a device that never ends, and a file larger than any record file: both fail their download
+  // instead of being read into memory.
+  fs::remove(src_ + "RACE/R2");
+  fs::create_symlink("/dev/zero", src_ + "RACE/R2");
+  ASSERT_EQ(OpenAndDownload("RACE", "20240110000000", 4), 0);
+  EXPECT_EQ(ReadAll(), (std::vector<std::string>{"-502 R2"}));
+  EXPECT_NE(link_->CallsNamed("JVRead").back().note.find("not a regular file"), std::string::npos);
+  link_->JVClose();
+
+  fs::remove(src_ + "RACE/R2");
+  test::WriteAll(src_ + "RACE/R2", "");
+  fs::resize_file(src_ + "RACE/R2", (std::uintmax_t{512} << 20) + 1);  // sparse: no disk space taken
+  ASSERT_EQ(OpenAndDownload("RACE", "20240110000000", 4), 0);
+  EXPECT_EQ(ReadAll(), (std::vector<std::string>{"-502 R2"}));
+  link_->JVClose();
+
+  // A link to a regular file is served.
+  fs::remove(src_ + "RACE/R2");
+  fs::create_symlink(src_ + "RACE/R1", src_ + "RACE/R2");
+  ASSERT_EQ(OpenAndDownload("RACE", "20240110000000", 4), 0);
+  EXPECT_EQ(ReadAll(), (std::vector<std::string>{"RA1\r\n", "SE1\r\n", "-1 R2", "HR3\r\n", "-1 R3", "0 "}));
   link_->JVClose();
 }
 
