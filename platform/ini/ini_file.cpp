@@ -10,25 +10,25 @@ namespace kelto {
 namespace {
 
 // One line of the file as it stands: its text without the line end, and the line end itself ("\r\n",
-// "\n" or "" for a last line without one), so untouched lines go back byte for byte.
+// "\n", "\r" or "" for a last line without one), so untouched lines go back byte for byte.
 struct Line {
   std::string_view text;
   std::string_view end;
 };
 
+// CR LF, LF and a lone CR each end a line (a file saved with old Mac line ends is not one long line).
 std::vector<Line> SplitLines(std::string_view data) {
   std::vector<Line> lines;
   std::size_t pos = 0;
   while (pos < data.size()) {
-    const std::size_t lf = data.find('\n', pos);
-    if (lf == std::string_view::npos) {
+    const std::size_t brk = data.find_first_of("\r\n", pos);
+    if (brk == std::string_view::npos) {
       lines.push_back({data.substr(pos), std::string_view()});
       break;
     }
-    std::size_t text_end = lf;
-    if (text_end > pos && data[text_end - 1] == '\r') --text_end;
-    lines.push_back({data.substr(pos, text_end - pos), data.substr(text_end, lf + 1 - text_end)});
-    pos = lf + 1;
+    const std::size_t end_length = data[brk] == '\r' && brk + 1 < data.size() && data[brk + 1] == '\n' ? 2 : 1;
+    lines.push_back({data.substr(pos, brk - pos), data.substr(brk, end_length)});
+    pos = brk + end_length;
   }
   return lines;
 }

@@ -97,6 +97,28 @@ TEST_F(IniTest, LfOnlyFilesReadAndKeepTheirLines) {
   EXPECT_EQ(Get(), "[A]\nk=9\nother line\n[B]\nx=2\r\ny=3\r\n");
 }
 
+TEST_F(IniTest, CrLfLfAndALoneCrEachEndALine) {
+  for (const std::string end : {"\r\n", "\n", "\r"}) {
+    SCOPED_TRACE(testing::PrintToString(end));
+    const std::string before = "[A]" + end + "k=1" + end + "other line" + end + "[B]" + end + "x=2" + end;
+    Put(before);
+    const IniFile ini(path_);
+    EXPECT_EQ(ini.ReadString("A", "k"), "1");
+    EXPECT_EQ(ini.ReadString("B", "x"), "2");
+    // A write replaces the value in place: no second copy of the section, every other byte kept.
+    ini.WriteString("B", "x", "3");
+    EXPECT_EQ(Get(), "[A]" + end + "k=1" + end + "other line" + end + "[B]" + end + "x=3" + end);
+    ini.WriteString("A", "new", "4");
+    EXPECT_EQ(Get(), "[A]" + end + "k=1" + end + "new=4\r\nother line" + end + "[B]" + end + "x=3" + end);
+  }
+  // Mixed in one file.
+  Put("[A]\rk=1\r\nj=2\n[B]\rx=5");
+  const IniFile ini(path_);
+  EXPECT_EQ(ini.ReadString("A", "k"), "1");
+  EXPECT_EQ(ini.ReadString("A", "j"), "2");
+  EXPECT_EQ(ini.ReadString("B", "x"), "5");
+}
+
 TEST_F(IniTest, WriteReplacesOneValueAndKeepsEveryOtherByte) {
   const std::string before = SampleFile();
   Put(before);
