@@ -21,7 +21,8 @@ void RuleOlderFigureLevel(const RaceContext& r, EntryValues& e) {
   const int gap_a = e.MainFigure - level;
   const bool same_course_trip =
       e.LastRunJyoCD == r.JyoNum && r.Params.CourseText == e.LastRunSurface + e.LastRunDistanceText;
-  const int gap_b = same_course_trip ? level - e.LatestFig : 0;
+  // A latest figure that is missing gives no gap (missing values meet no bounds).
+  const int gap_b = same_course_trip && Present(e.LatestFig) ? level - e.LatestFig : 0;
   if (!IsOpen(r) || !GradeEorL(r.Params.GradeCD) || (IsTurf(r) && r.JyoNum == 5)) return;
   if (gap_a >= 6) e.AptitudePts -= gap_a;
   else if (gap_b >= 6) e.AptitudePts -= gap_b;

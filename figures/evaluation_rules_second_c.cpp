@@ -206,7 +206,8 @@ void RuleDebutFavourite(const RaceContext& r, EntryValues& e) {
 
 // 64. Beaten out of the first nine last time without a high course figure, in a top graded race.
 void RuleTopGradeBeaten(const RaceContext& r, EntryValues& e) {
-  if (IsJraCourse(r.JyoNum) && r.Params.GradeCD == "A" && SameSurface(r, e) && !IsJump(r) && e.Fig15 < 98 &&
+  if (IsJraCourse(r.JyoNum) && r.Params.GradeCD == "A" && SameSurface(r, e) && !IsJump(r) && Present(e.Fig15) &&
+      e.Fig15 < 98 &&
       e.LastRunPlace > 9)
     e.RotationPtsA = -5;
 }
@@ -232,7 +233,7 @@ void RuleGradedNoCategoryFigure(const RaceContext& r, EntryValues& e) {
 // 67. A graded horse whose category figures stay low: the main figure is averaged with the better of them.
 void RuleOpenCategoryFigureBlend(const RaceContext& r, EntryValues& e) {
   if (!IsJraCourse(r.JyoNum) || IsJump(r) || !IsOpen(r) || GradeEorL(r.Params.GradeCD) || !Present(e.Col35Fig8) ||
-      !Present(e.Col35Fig9))
+      !Present(e.Col35Fig9) || !Present(e.MainFigure))
     return;
   const int m = e.Col35Fig8 > e.Col35Fig9 ? e.Col35Fig8 : e.Col35Fig9;
   const int cap = YoungHorsesRace(r) ? 85 : 93;

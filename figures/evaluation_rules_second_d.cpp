@@ -61,8 +61,9 @@ void RuleHyacinthRunner(const RaceContext& r, EntryValues& e) {
 
 // 76. A maiden that has only run shorter than today's sprint.
 void RuleMaidenShortTrip(const RaceContext& r, EntryValues& e) {
+  // A missing main figure stays missing (-150), which later rules test for.
   if (IsJraCourse(r.JyoNum) && !IsJump(r) && IsMaiden(r) && r.RaceDistance <= 1400 && e.PastRunCount > 0 &&
-      e.MaxDistance < r.RaceDistance && (IsTurf(r) || (IsDirt(r) && r.RaceDistance <= 1300)))
+      Present(e.MainFigure) && e.MaxDistance < r.RaceDistance && (IsTurf(r) || (IsDirt(r) && r.RaceDistance <= 1300)))
     e.MainFigure += e.PastRunCount == 1 ? -18 : -3;
 }
 
@@ -152,7 +153,8 @@ void RuleRecentFigureSpread(const RaceContext& r, EntryValues& e) {
 
 // 85. A maiden's second start after a promising debut, by season, race type and trip.
 void RuleSecondStartRise(const RaceContext& r, EntryValues& e) {
-  if (!IsMaiden(r) || IsJump(r) || r.FemaleOnlyRace || e.PastRunCount != 1) return;
+  // Every case bounds the debut figure: without one there is no rise to expect.
+  if (!IsMaiden(r) || IsJump(r) || r.FemaleOnlyRace || e.PastRunCount != 1 || !Present(e.AllFig1)) return;
   const int md = r.RaceMonthDayNum;
   const bool juvenile = SyubetuIs(r, "11");
   const bool same_trip = SameSurface(r, e) && SameDistance(r, e);
@@ -250,7 +252,7 @@ void RuleMaidenRepeatedDefeat(const RaceContext& r, EntryValues& e) {
   if (r.JyoNum == 3 || r.JyoNum == 4) return;
   if (r.JyoNum == 5 || r.JyoNum == 6 || r.JyoNum == 8) {
     if (e.LastRunJyoCD == r.JyoNum || (p1 > 4 && p2 > 4)) e.JuvenileFormWeightPts -= 3;
-  } else if (e.SurfaceFig1 < 70 || (p1 > 5 && p2 > 5)) {
+  } else if ((Present(e.SurfaceFig1) && e.SurfaceFig1 < 70) || (p1 > 5 && p2 > 5)) {
     e.JuvenileFormWeightPts -= 3;
   }
 }

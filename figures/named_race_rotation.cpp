@@ -66,12 +66,13 @@ void SatsukiSho(const RaceContext&, EntryValues& e) {
   if (LastRaceContains(e, "スプリングＳ"_sjv)) {
     if (InRange(e.LastRunPlace, 1, 3)) {
       e.JuvenileFormPts = 3;
-      if ((e.LastRunPlace == 1 && e.Fig2 <= 97) || (e.LastRunPlace == 2 && BeginsWith(e.PlaceList2, "020101")))
+      if ((e.LastRunPlace == 1 && Present(e.Fig2) && e.Fig2 <= 97) ||
+          (e.LastRunPlace == 2 && BeginsWith(e.PlaceList2, "020101")))
         e.RotationPtsA = 5;
     }
   } else if (LastRaceContains(e, "弥生賞"_sjv)) {
     if (e.LastRunPlace == 1 && BeginsWith(e.PlaceList2, "010101")) e.RotationPtsA = 5;
-    if (e.Fig14 <= 88) e.RotationPtsA = -4;
+    if (Present(e.Fig14) && e.Fig14 <= 88) e.RotationPtsA = -4;
   } else if (LastRaceContains(e, "若葉Ｓ"_sjv)) {
     if (InRange(e.GradedPlace1, 1, 3) && e.LastRunPlace == 1 && e.Position <= 6) e.RotationPtsA = 5;
     if (e.Fig21a > 94) e.JuvenileFormPts = 7;
@@ -85,7 +86,8 @@ void TennoShoSpring(const RaceContext&, EntryValues& e) {
   const int c = ReadInt(Copy(e.PlaceList1, 3, 2), 20);
   const int d = ReadInt(Copy(e.PlaceList1, 5, 2), 20);
   if (a > 6 || b > 6 || c > 6 || d > 6) {
-    if (ReadInt(Copy(e.GradedPlacingsText, 1, 2), 20) > 2 && e.LatestFig <= 100) e.RotationPtsA = -3;
+    if (ReadInt(Copy(e.GradedPlacingsText, 1, 2), 20) > 2 && Present(e.LatestFig) && e.LatestFig <= 100)
+      e.RotationPtsA = -3;
     return;
   }
   if (LastRaceContains(e, "日経賞"_sjv)) {
@@ -161,7 +163,8 @@ void KeioHaiJuvenile(const RaceContext&, EntryValues& e) {
 }
 
 void NakayamaKinpai(const RaceContext&, EntryValues& e) {
-  if (e.Position >= 10 && e.LastRunDistance < 2000 && e.MainFigure < 102) e.CoursePositionPts = -3;
+  if (e.Position >= 10 && e.LastRunDistance < 2000 && Present(e.MainFigure) && e.MainFigure < 102)
+    e.CoursePositionPts = -3;
 }
 
 void RadioNikkeiSho(const RaceContext&, EntryValues& e) {

@@ -482,8 +482,11 @@ TEST_F(SecondRulesLateTest, SecondStartRiseBySeason) {
       {"809, same trip and course, 3rd", RuleSecondStartRise, race("0809"), debut("芝"_sj, 1600, 3, 60), none},
       {"summer, debut elsewhere with 64", RuleSecondStartRise, race("0701"), debut("芝"_sj, 1600, 8, 64, 4), rise},
       {"summer, debut elsewhere with 63", RuleSecondStartRise, race("0701"), debut("芝"_sj, 1600, 8, 63, 4), none},
+      {"spring, older maiden with a low figure, 3rd", RuleSecondStartRise,
+       race("0401", "ダ1800"_sj, "05", "12"), debut("芝"_sj, 1200, 3, 60), rise},
+      // A missing debut figure meets neither bound of the figure.
       {"spring, older maiden without a figure, 3rd", RuleSecondStartRise,
-       race("0401", "ダ1800"_sj, "05", "12"), debut("芝"_sj, 1200, 3, -150), rise},
+       race("0401", "ダ1800"_sj, "05", "12"), debut("芝"_sj, 1200, 3, -150), none},
       {"spring, older maiden, 4th", RuleSecondStartRise, race("0401", "ダ1800"_sj, "05", "12"),
        debut("芝"_sj, 1200, 4, -150), none},
       {"older maiden in late April and May", RuleSecondStartRise, race("0431", "ダ1800"_sj, "05", "12"),
