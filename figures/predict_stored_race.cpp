@@ -27,12 +27,13 @@ namespace kelto {
 
 using namespace kelto::literals;
 
-std::string StoredOddsText(std::string_view odds, std::string_view ijyo_cd) {
+std::string StoredOddsText(std::string_view odds, std::string_view ijyo_cd, bool one_yen_or_more) {
   const std::string o = TrimSpaces(odds);
   if (ijyo_cd == "1") return "取消"_sj;
   if (ijyo_cd == "2" || ijyo_cd == "3") return "除外"_sj;
   if (o == "----") return "取消"_sj;
-  if (StrToIntDef(o, 0) == 0) return "";
+  const std::int64_t tenths = StrToIntDef(o, 0);
+  if ((one_yen_or_more ? tenths / 10 : tenths) == 0) return "";
   return IntToStr(StrToIntDef(Copy(o, 1, 3), 0)) + "." + Copy(o, 4, 1);
 }
 
@@ -49,81 +50,101 @@ std::string FutanKgText(std::string_view futan) {
   return text;
 }
 
-void PredictRaceFromStore(std::string_view FormName, std::string_view Year, std::string_view MonthDay,
-                          std::string_view JyoCD, std::string_view RaceNum, std::string_view CourseText,
-                          std::string_view GoingText, std::string_view JyokenCD5, std::string_view GradeCD,
-                          std::string_view JyuryoCD, std::string_view SyubetuCD, std::string_view KigoCD,
-                          std::string_view Ryakusyo6) {
-  // Every runner's past runs read the same day files, race lines and variants again: one read each.
-  const ScopedReadCache read_cache;
-  // 1-2. Options, the number of runners, and the set sized for them.
-  LoadComputeSettings();
-  const int count = CountRunners(Year, MonthDay, JyoCD, RaceNum);
-  InitRaceCardArrays(FormName, count);
-  if (count <= 0) return;
-  const std::string c8 = TrimSpaces(Copy(CourseText, 1, 8));
+namespace {
 
-  // 3. The race's runner lines in file order. A day file gone since the count leaves the set empty.
-  const std::string path = SeFilePath(Year, MonthDay, JyoCD);
-  const std::shared_ptr<const std::string> content = path.empty() ? nullptr : ReadFileShared(path);
-  if (!content) {
-    InitRaceCardArrays(FormName, 0);
-    return;
-  }
-  std::string race_key;
-  race_key.append(Year).append(MonthDay).append(JyoCD).append(RaceNum);
+// The race's runner lines (Umaban not "00") of the day file, as the options read them.
+std::vector<std::string_view> RaceRunnerLines(std::string_view content, const std::string& race_key, int limit,
+                                              const StoredRaceOptions& options) {
   std::vector<std::string_view> lines;
-  for (std::string_view line : SplitStoredLines(*content, kSeLineLength)) {
-    if (static_cast<int>(lines.size()) >= count) break;
-    if (GetSEField(line, "Year") + GetSEField(line, "MonthDay") + GetSEField(line, "JyoCD") +
-            GetSEField(line, "RaceNum") !=
-        race_key)
+  bool in_race = false;
+  for (std::string_view line : SplitStoredLines(content, kSeLineLength)) {
+    const bool of_race = GetSEField(line, "Year") + GetSEField(line, "MonthDay") + GetSEField(line, "JyoCD") +
+                             GetSEField(line, "RaceNum") ==
+                         race_key;
+    if (!of_race) {
+      if (in_race && options.stop_after_race) break;
       continue;
+    }
+    in_race = true;
     if (GetSEField(line, "Umaban") == "00") continue;
+    if (static_cast<int>(lines.size()) >= limit) break;
     lines.push_back(line);
   }
+  if (options.horse_number_order) {
+    const auto umaban_of = [](std::string_view line) {
+      return StrToIntDef(TrimSpaces(GetSEField(line, "Umaban")), 0);
+    };
+    std::stable_sort(lines.begin(), lines.end(),
+                     [&](std::string_view a, std::string_view b) { return umaban_of(a) < umaban_of(b); });
+  }
+  return lines;
+}
 
-  // 4. Horse-number order; equal numbers keep their file order.
-  const auto umaban_of = [](std::string_view line) { return StrToIntDef(TrimSpaces(GetSEField(line, "Umaban")), 0); };
-  std::stable_sort(lines.begin(), lines.end(),
-                   [&](std::string_view a, std::string_view b) { return umaban_of(a) < umaban_of(b); });
+}  // namespace
 
-  // 5. One entry per line.
+StoredRaceRunners PredictRaceFromStore(std::string_view FormName, std::string_view Year, std::string_view MonthDay,
+                                       std::string_view JyoCD, std::string_view RaceNum,
+                                       std::string_view CourseText, std::string_view GoingText,
+                                       std::string_view JyokenCD5, std::string_view GradeCD,
+                                       std::string_view JyuryoCD, std::string_view SyubetuCD,
+                                       std::string_view KigoCD, std::string_view Ryakusyo6,
+                                       const StoredRaceOptions& options) {
+  StoredRaceRunners result;
+  // Every runner's past runs read the same day files, race lines and variants again: one read each.
+  const ScopedReadCache read_cache;
+  LoadComputeSettings();
+  const std::string c8 = TrimSpaces(Copy(CourseText, 1, 8));
+  result.course_text = c8;
+
+  // The race's runner lines. A missing day file, or one gone since it was counted, leaves the set empty.
+  const int limit = options.max_entries > 0 ? options.max_entries : CountRunners(Year, MonthDay, JyoCD, RaceNum);
+  const std::string path = SeFilePath(Year, MonthDay, JyoCD);
+  const std::shared_ptr<const std::string> content = (path.empty() || limit <= 0) ? nullptr : ReadFileShared(path);
+  std::string race_key;
+  race_key.append(Year).append(MonthDay).append(JyoCD).append(RaceNum);
+  const std::vector<std::string_view> lines =
+      content ? RaceRunnerLines(*content, race_key, limit, options) : std::vector<std::string_view>();
+  const int count = static_cast<int>(lines.size());
+  InitRaceCardArrays(FormName, count);
+  result.entries = count;
+  if (count == 0) return result;
+  result.kaiji = TrimSpaces(GetSEField(lines[0], "Kaiji"));
+  result.nichiji = TrimSpaces(GetSEField(lines[0], "Nichiji"));
+  result.track_cd = TrimSpaces(GetSEField(lines[0], "TrackCD"));
+  if (options.outer_course_mark && (result.track_cd == "12" || result.track_cd == "18"))
+    result.course_text = c8 + "外"_sj;
+
+  // One entry per line.
   const RunnerTableSet set = SelectRunnerTableSet(FormName);
   TRunnerTable& values = *set.values;
   const int course = StrToIntDef(JyoCD, 0);
   const bool jra_course = course >= 1 && course <= 10;
-  for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
+  for (int i = 0; i < count; ++i) {
     const std::string_view line = lines[i];
     const auto field = [line](std::string_view name) { return TrimSpaces(GetSEField(line, name)); };
     const std::string umaban = field("Umaban");
     const std::string ketto_num = field("KettoNum");
     const std::string track_cd = field("TrackCD");
     const std::string kyori = field("Kyori");
+    result.umaban.push_back(std::string(GetSEField(line, "Umaban")));
+    result.kakutei_jyuni.push_back(field("KakuteiJyuni"));
+    result.ijyo_cd.push_back(field("IJyoCD"));
+
+    (*set.odds)[i] = StoredOddsText(field("Odds"), field("IJyoCD"), options.odds_of_one_yen_or_more);
+    (*set.popularity)[i] = field("Ninki");
+    values[1][i] = field("UserYoso");
+    values[25][i] = umaban;
+    if (!options.analyse) continue;
 
     (*set.ketto_nums)[i] = ketto_num;
-    (*set.odds)[i] = StoredOddsText(field("Odds"), field("IJyoCD"));
-    (*set.popularity)[i] = field("Ninki");
-
+    std::string futan = field("Futan");
+    if (options.futan_before_fallback && StrToIntDef(futan, 0) / 10 == 0) futan = field("FutanBefore");
     const std::string row = AnalysePastRuns(
         FormName, Year, MonthDay, JyoCD, ketto_num, field("KisyuCode"), field("KisyuCodeBefore"),
-        field("ChokyosiCode"), c8, FutanKgText(field("Futan")), field("SyubetuCD"), JyokenCD5, GradeCD, JyuryoCD,
+        field("ChokyosiCode"), c8, FutanKgText(futan), field("SyubetuCD"), JyokenCD5, GradeCD, JyuryoCD,
         field("BaTaijyu"), field("SexCD"), field("TozaiCD"), i + 1);
-    const std::vector<std::string> items = SplitPastRunRow(row);
-    const auto item = [&items](int k) {
-      return k < static_cast<int>(items.size()) ? TrimSpaces(items[k]) : std::string();
-    };
-    values[1][i] = field("UserYoso");
-    for (int c = 2; c <= 16; ++c) values[c][i] = item(c - 1);
-    values[17][i] = item(0);
-    values[18][i].clear();
-    values[19][i].clear();
-    values[20][i].clear();
-    for (int c = 21; c <= 24; ++c) values[c][i] = item(c - 5);
-    values[25][i] = umaban;
-    for (int c = 26; c <= 29; ++c) values[c][i] = item(c - 6);
+    StorePastRunItems(FormName, i, SplitPastRunRow(row));
     values[30][i] = PadRight(SexText(field("SexCD")), 2) + PadRight(field("Barei"), 2);
-    for (int c = 31; c <= 39; ++c) values[c][i] = item(c - 7);
 
     if (UseDistanceAptitude && jra_course)
       values[18][i] = HorseAptitudeText(Year, MonthDay, JyoCD, RaceNum, ketto_num, track_cd, kyori, GradeCD);
@@ -135,13 +156,15 @@ void PredictRaceFromStore(std::string_view FormName, std::string_view Year, std:
     }
   }
 
-  // 6. Evaluation and marks only for more than four entries.
-  if (count > 4) {
-    EvaluateRace(FormName, Year, MonthDay, JyoCD, RaceNum, c8, GoingText, GradeCD, JyokenCD5, SyubetuCD, KigoCD,
-                 JyuryoCD, Ryakusyo6);
-    AssignPredictionMarks(FormName, Year, MonthDay, JyoCD, RaceNum, c8, GoingText, GradeCD, JyokenCD5, SyubetuCD,
-                          KigoCD, count);
+  // Evaluation and marks only for more than four entries.
+  if (options.analyse && count > 4) {
+    const std::string& course_text = result.course_text;
+    EvaluateRace(FormName, Year, MonthDay, JyoCD, RaceNum, course_text, GoingText, GradeCD, JyokenCD5, SyubetuCD,
+                 KigoCD, JyuryoCD, Ryakusyo6);
+    AssignPredictionMarks(FormName, Year, MonthDay, JyoCD, RaceNum, course_text, GoingText, GradeCD, JyokenCD5,
+                          SyubetuCD, KigoCD, count);
   }
+  return result;
 }
 
 }  // namespace kelto

@@ -1,32 +1,69 @@
 #pragma once
-// The prediction of one stored race from the store alone, for the windows that show the program's marks of
-// a race without a race card of their own (the race-result window, the WIN5 window).
+// The prediction of one stored race from the store alone, for the work that needs the program's marks of a
+// race without a race card of its own (the race-result and WIN5 windows, the race list's day marks, the
+// back-test).
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kelto {
 
+// How a caller reads the race's runner lines. The defaults are those of the windows that show a stored race
+// (race result, WIN5); the day marks of the race list and the back-test ask for their own reading.
+struct StoredRaceOptions {
+  // Entries in horse-number order (equal numbers keep their file order); false: in the order of the file.
+  bool horse_number_order = true;
+  // Stop reading at the first line of another race after the race's own lines (a day file is kept sorted
+  // by race); false: read the whole file and skip other races' lines.
+  bool stop_after_race = false;
+  // At most this many entries; further runner lines are left out. 0: the race's runner count (CountRunners).
+  int max_entries = 0;
+  // The weight carried the analysis gets: Futan, or FutanBefore when Futan is 0.
+  bool futan_before_fallback = false;
+  // The odds text needs at least 1.0 (Odds / 10 not 0): "0005" gives "". False: any Odds that is not 0.
+  bool odds_of_one_yen_or_more = false;
+  // The course text of the evaluation gets "外" when the runners' TrackCD is "12" or "18" (outer turf); the
+  // analysis gets CourseText without it.
+  bool outer_course_mark = false;
+  // False: only the user's marks (column 1), the horse numbers (column 25), odds and popularity are filled;
+  // no analysis, no evaluation, no marks.
+  bool analyse = true;
+};
+
+// What the runner lines of the race held, for callers that score or write the marks themselves.
+struct StoredRaceRunners {
+  int entries = 0;                  // entries of the set
+  std::string kaiji, nichiji;       // of the first runner line, trimmed
+  std::string track_cd;             // of the first runner line, trimmed
+  std::string course_text;          // the course text the race was evaluated with
+  std::vector<std::string> umaban;  // per entry, as stored
+  std::vector<std::string> kakutei_jyuni, ijyo_cd;  // per entry, trimmed
+};
+
 // Runs the whole prediction sequence on the runner-table set of FormName ("frmMain" set A, any other name
 // set B): reads the options, sizes and clears the set for the race's runners (runner lines whose Umaban is
-// not "00" in the day's SE file), fills it entry by entry in horse-number order (the runner line's values,
-// one past-run analysis row and, with the options on at the JRA courses 01-10, the aptitude columns), then,
-// for more than four entries, evaluates the race and assigns the marks. The caller reads the marks from
-// column 0 of its set; with four entries or fewer the keys stay 0 and column 0 stays empty.
+// not "00" in the day's SE file), fills it entry by entry (the runner line's values, one past-run analysis
+// row and, with the options on at the JRA courses 01-10, the aptitude columns), then, for more than four
+// entries, evaluates the race and assigns the marks. The caller reads the marks from column 0 of its set;
+// with four entries or fewer the keys stay 0 and column 0 stays empty.
 //
 // CourseText is the surface (2 bytes) and distance (4 digits) with an optional 2-byte side mark; only its
 // first 8 bytes are used, trimmed. The other texts are the race's RA fields, trimmed.
 // A race without runner lines, or a day without an SE file, leaves the set empty and is no error.
 // FileError when a store file that exists cannot be read.
-void PredictRaceFromStore(std::string_view FormName, std::string_view Year, std::string_view MonthDay,
-                          std::string_view JyoCD, std::string_view RaceNum, std::string_view CourseText,
-                          std::string_view GoingText, std::string_view JyokenCD5, std::string_view GradeCD,
-                          std::string_view JyuryoCD, std::string_view SyubetuCD, std::string_view KigoCD,
-                          std::string_view Ryakusyo6);
+StoredRaceRunners PredictRaceFromStore(std::string_view FormName, std::string_view Year, std::string_view MonthDay,
+                                       std::string_view JyoCD, std::string_view RaceNum,
+                                       std::string_view CourseText, std::string_view GoingText,
+                                       std::string_view JyokenCD5, std::string_view GradeCD,
+                                       std::string_view JyuryoCD, std::string_view SyubetuCD,
+                                       std::string_view KigoCD, std::string_view Ryakusyo6,
+                                       const StoredRaceOptions& options = {});
 
 // The odds text of a runner line: Odds "0123" gives "12.3" (its first three digits as an integer, ".", its
 // fourth digit), "0000" or a text that is no number gives ""; IJyoCD "1" gives "取消", "2" or "3" "除外",
 // whatever the odds; otherwise Odds "----" gives "取消".
-std::string StoredOddsText(std::string_view odds, std::string_view ijyo_cd);
+// With one_yen_or_more, odds below 1.0 ("0005") give "" as well.
+std::string StoredOddsText(std::string_view odds, std::string_view ijyo_cd, bool one_yen_or_more = false);
 
 // Futan in tenths of a kilogram as kilograms in the shortest decimal text: "575" gives "57.5", "550" "55";
 // a text that is no number gives "0".

@@ -836,15 +836,11 @@ bool FillRunners(RaceCard& card, const CardRaceKey& key, const RaceCodes& codes,
     values.resize(kPastRunRowItems);
     for (std::string& v : values) v = Trim(v);
     auto value = [&values](int i) -> const std::string& { return values[static_cast<std::size_t>(i)]; };
-    g.SetCell(40, r, "");
-    g.SetCell(41, r, f.UserYoso);
-    for (int i = 1; i <= 15; ++i) g.SetCell(41 + i, r, value(i));
-    g.SetCell(57, r, value(0));
-    for (int i = 16; i <= 19; ++i) g.SetCell(45 + i, r, value(i));
-    g.SetCell(65, r, f.Umaban);
-    for (int i = 20; i <= 23; ++i) g.SetCell(46 + i, r, value(i));
-    g.SetCell(70, r, sex_age);
-    for (int i = 24; i <= 32; ++i) g.SetCell(47 + i, r, value(i));
+    g.SetCell(kRcTableFirst, r, "");
+    g.SetCell(kRcTableFirst + 1, r, f.UserYoso);
+    for (int i = 0; i < kPastRunRowItems; ++i) g.SetCell(kRcTableFirst + RunnerTableColumnOfItem(i), r, value(i));
+    g.SetCell(kRcTableFirst + 25, r, f.Umaban);
+    g.SetCell(kRcTableFirst + 30, r, sex_age);
 
     // Aptitude columns, at the JRA courses only.
     g.SetCell(58, r,

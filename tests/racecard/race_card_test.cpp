@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "figures/predict_stored_race.h"
 #include "figures/runner_table.h"
 #include "platform/fs/files.h"
 #include "platform/text/sj.h"
@@ -369,6 +370,31 @@ TEST_F(RaceCardStoreTest, FullCardFillsColumnsMarksAndHiddenTable) {
   for (const std::string& v : RaceCardPopularity) EXPECT_EQ(v, "");
   EXPECT_EQ(RaceCardKettoNums[5], "2020100006");
   EXPECT_EQ(card.result_font, ResultButtonFont::kBold);
+}
+
+// The card and the prediction from the store put one runner's analysis into the same table columns.
+TEST_F(RaceCardStoreTest, CardAndStoredPredictionFillTheSameTableColumns) {
+  CardRace race;
+  StoreFullRace(race, 6);
+  RaceCard card;
+  SilentProgress progress;
+  ASSERT_TRUE(LoadRace(card, {"2023", "0528", "05", "11"}, progress, nullptr).completed);
+  PredictRaceFromStore("frRcSel", "2023", "0528", "05", "11", EvaluationCourseText(card.lbl_Crs),
+                       EvaluationGoingText(card.lbl_WeBa), "999", "", "3", "12", "A00", "");
+  const Grid& g = card.stgUmaList;
+  ASSERT_EQ(OtherCardValues[0].size(), 6u);
+  int filled = 0;
+  for (int r = 1; r <= 6; ++r) {
+    for (int c = 0; c < kRunnerTableColumns; ++c) {
+      if (c == 30) continue;  // sex and age: the card shows "牡3", the table keeps "牡3 " padded
+      const std::string& stored = OtherCardValues[static_cast<std::size_t>(c)][static_cast<std::size_t>(r - 1)];
+      // The card shows the program's marks in their own column and keeps the hidden one empty.
+      const int col = c == 0 ? static_cast<int>(kRcPcMark) : kRcTableFirst + c;
+      EXPECT_EQ(g.Cell(col, r), stored) << "row " << r << " column " << c;
+      if (!stored.empty() && stored.find('*') == std::string::npos) ++filled;
+    }
+  }
+  EXPECT_GT(filled, 6 * 20);  // the horses have past runs: most columns hold figures
 }
 
 TEST_F(RaceCardStoreTest, FourRunnersGetNoMarks) {
