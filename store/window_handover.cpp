@@ -45,6 +45,14 @@ int OwnerOpenTop = 0, OwnerOpenLeft = 0;
 std::string BreederOpenCode, BreederOpenName;
 int BreederOpenTop = 0, BreederOpenLeft = 0;
 
+std::string UserMarkNoSave;
+std::array<Grid*, kUserMarkGridCount> UserMarkGrids{};
+int UserMarkRow = -1;
+std::string UserMarkCurrent, UserMarkUmaban;
+std::string CardSelPostTime;
+std::string ResultOpenKind;
+std::string ResultOpenRaceKey;
+
 ActiveCardRefs ActiveCard;
 
 void ResetWindowHandover() {
@@ -60,7 +68,8 @@ void ResetWindowHandover() {
                          &JockeyOpenKind, &JockeyOpenCode, &JockeyOpenName, &JockeyOpenCodeFromHorse,
                          &JockeyOpenNameFromHorse, &TrainerOpenKind, &TrainerOpenCode, &TrainerOpenName,
                          &BreedingOpenKind, &BreedingOpenNum, &BreedingOpenName, &OwnerOpenCode, &OwnerOpenName,
-                         &BreederOpenCode, &BreederOpenName})
+                         &BreederOpenCode, &BreederOpenName, &UserMarkNoSave, &UserMarkCurrent, &UserMarkUmaban,
+                         &CardSelPostTime, &ResultOpenKind, &ResultOpenRaceKey})
     s->clear();
   CardFromRaceList = false;
   CardFromSpecialEntries = false;
@@ -74,6 +83,8 @@ void ResetWindowHandover() {
   BreedingOpenTop = BreedingOpenLeft = 0;
   OwnerOpenTop = OwnerOpenLeft = 0;
   BreederOpenTop = BreederOpenLeft = 0;
+  UserMarkGrids.fill(nullptr);
+  UserMarkRow = -1;
   ActiveCard = ActiveCardRefs{};
 }
 

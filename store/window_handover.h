@@ -4,6 +4,7 @@
 // them. Nothing clears them afterwards unless a window's own rule says so. All texts are CP932.
 //
 // They live here, below every window folder, because windows open each other in every direction.
+#include <array>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,23 @@ extern std::string OwnerOpenCode, OwnerOpenName;
 extern int OwnerOpenTop, OwnerOpenLeft;
 extern std::string BreederOpenCode, BreederOpenName;
 extern int BreederOpenTop, BreederOpenLeft;
+
+// ---- user-mark dialog (TfrUserYoso) and result window (TfrResult) -------------------------------------------
+
+// "nosave": the mark is shown in the grids but not stored (a card other than a race's own, e.g. special
+// registrations); empty: stored in the runner's line.
+extern std::string UserMarkNoSave;
+// The card's runner grid, index grid, the three sub-page grids and the win-odds grid, in this order; each
+// holds the user's mark in column 3 with its runners in the runner grid's row order. The card keeps them
+// alive while the modal dialog is open; nullptr for a grid that is not handed over.
+inline constexpr int kUserMarkGridCount = 6;
+extern std::array<Grid*, kUserMarkGridCount> UserMarkGrids;
+extern int UserMarkRow;  // the runner's row in those grids; -1 none
+extern std::string UserMarkCurrent, UserMarkUmaban;
+extern std::string CardSelPostTime;  // the card's start-time label ("15：40", "--：--")
+
+extern std::string ResultOpenKind;     // "過去" (a past run on a race card), ...
+extern std::string ResultOpenRaceKey;  // Year + MonthDay + JyoCD + RaceNum of the race to show
 
 // ---- the active race card -------------------------------------------------------------------------------
 
