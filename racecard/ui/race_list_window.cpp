@@ -24,6 +24,8 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/window_registry.h"
+#include "platform/ui/progress.h"
+#include "racecard/day_marks.h"
 #include "racecard/ui/race_date_list_window.h"
 #include "store/window_handover.h"
 
@@ -38,9 +40,13 @@ QPointer<TfrRcSel> the_race_list;
 constexpr int kClientWidth = 466;
 constexpr int kClientHeight = 621;
 
-// The day-wide fetches, the WIN5 window and the day marks are connected here once they are built; until
-// then their buttons stay disabled whatever the list wants.
-constexpr bool kDayWideWorkBuilt = false;
+// The day-wide fetches are connected here once they are built; until then their buttons stay disabled
+// whatever the list wants. "WIN5" waits for the WIN5 window's registration.
+constexpr bool kDayInfoFetchBuilt = false;
+constexpr bool kOddsBatchBuilt = false;
+constexpr bool kResultsBatchBuilt = false;
+constexpr bool kDayMarksBuilt = true;
+constexpr std::string_view kWin5FormName = "TfrWinF";
 
 QPushButton* MakeButton(QWidget* parent, const char* name, std::string_view text, const QRect& geometry) {
   auto* b = new QPushButton(ToQString(text), parent);
@@ -74,6 +80,7 @@ TfrRcSel::TfrRcSel(QWidget* parent) : QWidget(parent) {
   ++WindowCounter;
   SetWindowTag(this, WindowCounter);
   batch_cancel_ = false;
+  SetCancelHandler(this, [this] { batch_cancel_ = true; });
   RaceListOpen = true;
   OpenRaceList = &logic_;
 
@@ -151,7 +158,8 @@ void TfrRcSel::BuildControls() {
   connect(dtpRcDate, &QDateEdit::dateChanged, this, [this](const QDate&) { dtpRcDateChange(); });
   connect(pgcRcSel, &QTabWidget::currentChanged, this, [this](int) { pgcRcSelChange(); });
   connect(btnDList, &QPushButton::clicked, this, [this] { btnDListClick(); });
-  connect(btnCancel, &QPushButton::clicked, this, [this] { batch_cancel_ = true; });
+  connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
+  connect(btnTGMark, &QPushButton::clicked, this, [this] { btnTGMarkClick(); });
   connect(stgRcList, &GridView::cellDoubleClicked, this, [this](int, int) { OpenRaceCard(RaceListPage::kRaces); });
   connect(stgRcList, &GridView::enterPressed, this, [this](int, int) { OpenRaceCard(RaceListPage::kRaces); });
   connect(stgTkList, &GridView::cellDoubleClicked, this,
@@ -204,11 +212,11 @@ void TfrRcSel::KeepCurrentRows() {
 
 void TfrRcSel::ApplyButtons() {
   const RaceListButtons& b = logic_.buttons;
-  btnDataGet->setEnabled(kDayWideWorkBuilt && b.btnDataGet);
-  btnOddsBch->setEnabled(kDayWideWorkBuilt && b.btnOddsBch);
-  btnRstBch->setEnabled(kDayWideWorkBuilt && b.btnRstBch);
-  btnWin5->setEnabled(kDayWideWorkBuilt && b.btnWin5);
-  btnTGMark->setEnabled(kDayWideWorkBuilt && b.btnTGMark);
+  btnDataGet->setEnabled(kDayInfoFetchBuilt && b.btnDataGet);
+  btnOddsBch->setEnabled(kOddsBatchBuilt && b.btnOddsBch);
+  btnRstBch->setEnabled(kResultsBatchBuilt && b.btnRstBch);
+  btnWin5->setEnabled(IsWindowClassRegistered(kWin5FormName) && b.btnWin5);
+  btnTGMark->setEnabled(kDayMarksBuilt && b.btnTGMark);
   btnDList->setEnabled(IsWindowClassRegistered("TfrmDtList"));
 }
 
@@ -225,6 +233,39 @@ void TfrRcSel::dtpRcDateChange() {
 void TfrRcSel::pgcRcSelChange() {
   logic_.PageChange(pgcRcSel->currentWidget() == tbsToroku ? RaceListPage::kRegistrations : RaceListPage::kRaces);
   ApplyButtons();
+}
+
+// ---- day marks ------------------------------------------------------------------------------------------
+
+void TfrRcSel::btnCancelClick() { batch_cancel_ = true; }
+
+void TfrRcSel::btnTGMarkClick() { MakeDayTargetMarks(); }
+
+void TfrRcSel::MakeDayTargetMarks() {
+  BusyGuard busy(this);
+  if (!busy.entered()) return;
+  batch_cancel_ = false;
+  btnCancel->show();
+  for (QPushButton* b : {btnRstBch, btnOddsBch, btnDataGet, btnTGMark}) b->hide();
+  QtProgress progress(prgRcSel);
+  progress.Pump();
+  for (QWidget* w : {static_cast<QWidget*>(dtpRcDate), static_cast<QWidget*>(stgRcList),
+                     static_cast<QWidget*>(btnWin5), static_cast<QWidget*>(btnDList)})
+    w->setEnabled(false);
+  const std::string ymd = FormatDateSep(logic_.date(), "");
+  {
+    UiLockGuard lock(WindowTag(this));
+    Guarded([&] {
+      ::kelto::MakeDayTargetMarks(logic_.stgRcList, Copy(ymd, 1, 4), Copy(ymd, 5, 4), progress, batch_cancel_);
+    });
+  }
+  batch_cancel_ = false;
+  for (QPushButton* b : {btnRstBch, btnOddsBch, btnDataGet, btnTGMark}) b->show();
+  btnCancel->hide();
+  dtpRcDate->setEnabled(true);
+  stgRcList->setEnabled(true);
+  btnDList->setEnabled(IsWindowClassRegistered("TfrmDtList"));
+  btnWin5->setEnabled(IsWindowClassRegistered(kWin5FormName) && logic_.AnyWin5Leg());
 }
 
 // ---- the race card --------------------------------------------------------------------------------------

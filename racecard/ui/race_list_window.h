@@ -53,6 +53,12 @@ class TfrRcSel : public QWidget, public RaceDatePickerTarget {
   void ShowVideoPopup(int row, const QPoint& global_pos);
   void pmnPlayVTRClick();
   void pmnPlayPDKClick();
+  // "印": the day marks of the picked date into the TARGET mark files; "中止" stops them after the race in
+  // hand. The other windows and the main menus are locked while it runs.
+  void btnTGMarkClick();
+  void MakeDayTargetMarks();
+  void btnCancelClick();
+  bool batch_cancelled() const { return batch_cancel_; }
 
   // RaceDatePickerTarget.
   DateTime PickedDate() const override;

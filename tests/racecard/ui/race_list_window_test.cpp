@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -31,6 +32,7 @@
 #include "platform/ui/qt_text.h"
 #include "platform/ui/window_registry.h"
 #include "racecard/ui/race_date_list_window.h"
+#include "store/folders.h"
 #include "store/window_handover.h"
 #include "tests/racecard/race_list_fixture.h"
 
@@ -291,11 +293,13 @@ TEST_F(RaceListWindowTest, OneWindowOutOfTheWindowListWithCaptionAndButtons) {
   EXPECT_EQ(g.Cell(kRcJockeyChange, RowOf(g, "08", "09")), "＊"_sj);
   EXPECT_EQ(g.Cell(kRcWin5, RowOf(g, "08", "12")), "＊"_sj);
 
-  // The list wants the day-wide work, whose buttons stay disabled until it is built; "ﾘｽﾄ" works.
+  // The list wants the day-wide work, whose buttons stay disabled until it is built (WIN5: until the WIN5
+  // window is registered); the day marks and "ﾘｽﾄ" work.
   EXPECT_TRUE(list->logic().buttons.btnWin5);
   EXPECT_TRUE(list->logic().buttons.btnDataGet);
-  for (QPushButton* b : {list->btnWin5, list->btnDataGet, list->btnOddsBch, list->btnRstBch, list->btnTGMark})
+  for (QPushButton* b : {list->btnWin5, list->btnDataGet, list->btnOddsBch, list->btnRstBch})
     EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+  EXPECT_TRUE(list->btnTGMark->isEnabled());
   EXPECT_TRUE(list->btnDList->isEnabled());
   EXPECT_TRUE(list->btnCancel->isHidden());
   EXPECT_EQ(list->pgcRcSel->tabPosition(), QTabWidget::South);
@@ -314,6 +318,40 @@ TEST_F(RaceListWindowTest, OneWindowOutOfTheWindowListWithCaptionAndButtons) {
   list->pgcRcSel->setCurrentWidget(list->tbsToroku);
   QApplication::processEvents();
   ASSERT_TRUE(SubWindowOf(list)->grab().save(QStringLiteral("/tmp/kelto_shots/race_list_toroku.png")));
+}
+
+TEST_F(RaceListWindowTest, DayMarksRunOverTheDayAndCancelStopsAfterTheRaceInHand) {
+  TfrRcSel* list = OpenList();
+  ASSERT_NE(list, nullptr);
+  std::filesystem::create_directories(MarkDir);
+  std::filesystem::create_directories("/work/notes/shots");
+  QApplication::processEvents();
+  ASSERT_TRUE(SubWindowOf(list)->grab().save(QStringLiteral("/work/notes/shots/27-race_list.png")));
+
+  // The one race with a runner line (東京 7R, entries) gets its line in meeting 2's file.
+  list->btnTGMark->click();
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(MarkDir) / "UM232東.DAT"));
+  EXPECT_EQ(list->prgRcSel->value(), 25);  // every row of the day
+  EXPECT_TRUE(list->btnCancel->isHidden());
+  for (QPushButton* b : {list->btnTGMark, list->btnDataGet, list->btnOddsBch, list->btnRstBch})
+    EXPECT_FALSE(b->isHidden()) << b->objectName().toStdString();
+  EXPECT_TRUE(list->btnTGMark->isEnabled());
+  EXPECT_TRUE(list->dtpRcDate->isEnabled());
+  EXPECT_TRUE(list->stgRcList->isEnabled());
+  EXPECT_TRUE(messages_.empty());
+
+  // "中止" pressed while the first race is in hand: the run stops after it, the buttons come back.
+  bool cancel_visible = false;
+  QTimer::singleShot(0, list, [list, &cancel_visible] {
+    cancel_visible = list->btnCancel->isVisible();
+    list->btnCancel->click();
+  });
+  list->btnTGMark->click();
+  EXPECT_TRUE(cancel_visible);
+  EXPECT_EQ(list->prgRcSel->value(), 0);
+  EXPECT_FALSE(list->batch_cancelled());
+  EXPECT_TRUE(list->btnCancel->isHidden());
+  EXPECT_FALSE(list->btnTGMark->isHidden());
 }
 
 TEST_F(RaceListWindowTest, ClosingClearsTheFlagAndTheCheckMark) {
