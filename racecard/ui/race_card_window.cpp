@@ -4,6 +4,9 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
+#include <QMainWindow>
+#include <QMenu>
+#include <QStatusBar>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -25,7 +28,12 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/window_registry.h"
+#include "racecard/card_interaction.h"
 #include "racecard/race_list.h"
+#include "racecard/target_marks.h"
+#include "racecard/ui/race_card_csv_export.h"
+#include "racecard/ui/user_mark_dialog.h"
+#include "store/race_kinds.h"
 #include "racecard/ui/race_list_window.h"
 #include "store/race_queries.h"
 #include "store/text_helpers.h"
@@ -44,14 +52,13 @@ constexpr int kCardHeight = 641;
 constexpr int kRetryMs = 100;  // how soon a card that waits for another card's fill tries again
 
 // The odds refresh and result fetch, the race and paddock videos with the training-video fetch, the course
-// picture, the condition-records fetch, the silks fetch and the TARGET marks are connected here once they
-// are built; until then their buttons stay disabled whatever the card's state wants.
+// picture, the condition-records fetch and the silks fetch are connected here once they are built; until
+// then their buttons stay disabled whatever the card's state wants.
 constexpr bool kOddsAndResultsBuilt = false;
 constexpr bool kVideosBuilt = false;
 constexpr bool kCoursePictureBuilt = false;
 constexpr bool kConditionRecordsBuilt = false;
 constexpr bool kSilksFetchBuilt = false;
-constexpr bool kTargetMarksBuilt = false;
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& geometry, int pixels = 12, bool bold = false) {
   auto* label = new QLabel(parent);
@@ -196,6 +203,24 @@ void TfrMain::BuildControls() {
   connect(btnFrw, &QPushButton::clicked, this, [this] { btnFrwClick(); });
   connect(btnBkw, &QPushButton::clicked, this, [this] { btnBkwClick(); });
   connect(btnClose, &QPushButton::clicked, this, [this] { btnCloseClick(); });
+  connect(btnTgtMark, &QPushButton::clicked, this, [this] { btnTgtMarkClick(); });
+  btnTgtMark->setStatusTip(ToQString("PC予想印でTARGETの馬印データを作成します"_sj));
+
+  PopupMenu1 = new QMenu(this);
+  PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+  pmnPlayVTR = PopupMenu1->addAction(QString());
+  pmnPlayVTR->setObjectName(QStringLiteral("pmnPlayVTR"));
+  pmnOpnShu = PopupMenu1->addAction(QString());
+  pmnOpnShu->setObjectName(QStringLiteral("pmnOpnShu"));
+  connect(pmnOpnShu, &QAction::triggered, this, [this] { pmnOpnShuClick(); });
+
+  stgUmaList->setMouseTracking(true);
+  connect(stgUmaList, &GridView::cellHovered, this, [this](int col, int row) { stgUmaListMouseMove(col, row); });
+  connect(stgUmaList, &GridView::cellRightClicked, this,
+          [this](int col, int row, QPoint pos) { stgUmaListMouseDown(col, row, pos); });
+  connect(stgUmaList, &GridView::cellDoubleClicked, this, [this](int col, int row) { stgUmaListDblClick(col, row); });
+  connect(rbtnPC, &QRadioButton::clicked, this, [this] { rbtnPCClick(); });
+  connect(rbtnUS, &QRadioButton::clicked, this, [this] { rbtnUSClick(); });
 }
 
 void TfrMain::BuildMainPage() {
@@ -351,12 +376,97 @@ void TfrMain::ApplyLoadedButtons() {
     btnResult->setFont(f);
   }
   btnTgtMark->setVisible(card_.tgt_mark_visible);
-  btnTgtMark->setEnabled(kTargetMarksBuilt && card_.tgt_mark_enabled);
+  btnTgtMark->setEnabled(card_.tgt_mark_enabled);
 }
 
 void TfrMain::SetOddsAndResultButtons(bool odds_get, bool result) {
   btnOddsGet->setEnabled(kOddsAndResultsBuilt && odds_get);
   btnResult->setEnabled(kOddsAndResultsBuilt && result);
+}
+
+// ---- the runner grid ---------------------------------------------------------------------------------------
+
+void TfrMain::stgUmaListMouseMove(int col, int row) {
+  std::string hint;
+  try {
+    hint = PastRunHintText(card_.stgUmaList, col, row, uma_list_hint_);
+  } catch (const FileError&) {
+    hint.clear();  // a hint is no place for an error message; the parts that could be read are gone too
+  }
+  if (hint == uma_list_hint_) return;
+  uma_list_hint_ = hint;
+  stgUmaList->setStatusTip(ToQString(hint));
+  if (frmTop) frmTop->statusBar()->showMessage(ToQString(hint));
+}
+
+void TfrMain::stgUmaListMouseDown(int col, int row, const QPoint& global_pos) {
+  PastRunPopup popup;
+  try {
+    popup = MakePastRunPopup(card_.stgUmaList, col, row, VideoEnabled, jvlink_);
+  } catch (const FileError& e) {
+    ShowMessage(Utf8ToCp932(e.what()), MessageIcon::kError, MessageButtons::kOk, this);
+    return;
+  }
+  if (popup.race_key.empty()) return;
+  pmnPlayVTR->setText(ToQString(popup.play_caption));
+  pmnPlayVTR->setEnabled(kVideosBuilt && popup.play_enabled);
+  pmnOpnShu->setText(ToQString(popup.open_caption));
+  pmnOpnShu->setEnabled(popup.open_enabled && IsWindowClassRegistered(kRaceCardFormName));
+  PopupMenu1->popup(global_pos);
+}
+
+void TfrMain::pmnOpnShuClick() {
+  PrepareOpenCardFromPopup();
+  OpenRegisteredWindow(kRaceCardFormName);
+}
+
+void TfrMain::stgUmaListDblClick(int col, int row) {
+  CardPlacement at;
+  if (frmTop) {
+    at.main_top = frmTop->geometry().top();
+    at.main_left = frmTop->geometry().left();
+  }
+  const QWidget* placed = SubWindowOf(this) ? static_cast<const QWidget*>(SubWindowOf(this)) : this;
+  at.card_top = placed->geometry().top();
+  at.card_left = placed->geometry().left();
+  std::string form;
+  try {
+    form = PrepareRunnerDoubleClick(card_, col, row, WindowCaption(this), at);
+  } catch (const FileError& e) {
+    ShowMessage(Utf8ToCp932(e.what()), MessageIcon::kError, MessageButtons::kOk, this);
+    return;
+  }
+  if (form.empty()) return;
+  if (form == kUserMarkFormName) {
+    if (RunUserMarkDialog(this))
+      for (GridView* view : {stgUmaList, stgIdxList, stgSubList1, stgSubList2, stgSubList3, stgTanfuku})
+        view->Refresh();
+    return;
+  }
+  if (IsWindowClassRegistered(form)) OpenRegisteredWindow(form);
+}
+
+void TfrMain::rbtnPCClick() {
+  ApplyMarkSwitch(card_, false);
+  for (GridView* view : {stgUmaren, stgUmatan1, stgUmatan2}) view->Refresh();
+}
+
+void TfrMain::rbtnUSClick() {
+  ApplyMarkSwitch(card_, true);
+  for (GridView* view : {stgUmaren, stgUmatan1, stgUmatan2}) view->Refresh();
+}
+
+void TfrMain::btnTgtMarkClick() {
+  btnTgtMark->setEnabled(false);
+  const CardRaceKey key = GetCardRaceKey();
+  try {
+    const std::string ra = FindRARecord(key.year, key.month_day, key.jyo_cd, key.race_num);
+    WriteTargetMarks(key.year, key.jyo_cd, key.race_num, TrimSpaces(GetRAField(ra, "Kaiji")),
+                     TrimSpaces(GetRAField(ra, "Nichiji")), TargetMarksFromGrid(card_.stgUmaList, "CPU"));
+  } catch (const FileError& e) {
+    ShowMessage(Utf8ToCp932(e.what()), MessageIcon::kError, MessageButtons::kOk, this);
+  }
+  btnTgtMark->setEnabled(true);
 }
 
 // ---- creation -----------------------------------------------------------------------------------------------
@@ -652,6 +762,7 @@ void TfrMain::FormClose() {
 // ---- registration -------------------------------------------------------------------------------------------
 
 void RegisterRaceCardWindow(JVLink* jvlink) {
+  RegisterRaceCardCsvExport();
   RegisterWindowClass(std::string(kRaceCardFormName), [jvlink](QWidget* owner) -> QWidget* {
     auto* card = new TfrMain(jvlink);
     if (QMdiSubWindow* sub = CreateMdiChild(card, "frMain")) {

@@ -12,8 +12,8 @@
 // the load with a message; the race list's picker and grid and the card's grid are given back whatever
 // happens.
 //
-// Buttons whose work is not part of the program yet (odds refresh, result, videos, course picture, fetches,
-// TARGET marks) stay disabled; the card keeps their wanted state in RaceCard.
+// Buttons whose work is not part of the program yet (odds refresh, result, videos, course picture, fetches)
+// stay disabled; the card keeps their wanted state in RaceCard.
 //
 // While a card is active its grid and header labels are published in ActiveCard and the three export
 // items of the main menu are enabled; deactivating the card, or closing it, withdraws them.
@@ -27,6 +27,8 @@
 #include "racecard/race_card.h"
 
 class QAbstractButton;
+class QAction;
+class QMenu;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -70,6 +72,18 @@ class TfrMain : public QWidget, public RaceVideoPollTarget {
   void btnCloseClick();
   void FormActivate();
   void FormDeactivate();
+  // The runner grid: the past-run hint (shown in the main window's status bar), the popup on a past run,
+  // the windows a double-click opens (through the registry; the user-mark dialog directly), the PC / US
+  // mark switch and the "TG馬印" button.
+  void stgUmaListMouseMove(int col, int row);
+  void stgUmaListMouseDown(int col, int row, const QPoint& global_pos);
+  void stgUmaListDblClick(int col, int row);
+  void pmnOpnShuClick();
+  void rbtnPCClick();
+  void rbtnUSClick();
+  void btnTgtMarkClick();
+  // The runner grid's hint text now (CP932).
+  const std::string& UmaListHint() const { return uma_list_hint_; }
 
   // True while a load runs or waits for its turn.
   bool LoadPending() const { return load_pending_; }
@@ -157,6 +171,9 @@ class TfrMain : public QWidget, public RaceVideoPollTarget {
   QPushButton* btnGetJkn = nullptr;
   QPushButton* btnTgtMark = nullptr;
   QPushButton* btnClose = nullptr;
+  QMenu* PopupMenu1 = nullptr;
+  QAction* pmnPlayVTR = nullptr;
+  QAction* pmnOpnShu = nullptr;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -184,6 +201,7 @@ class TfrMain : public QWidget, public RaceVideoPollTarget {
   bool cancel_ = false;        // set by a close request while loading
   bool load_pending_ = false;  // a locked load runs or waits for its turn
   bool closed_ = false;        // FormClose has run
+  std::string uma_list_hint_;
 };
 
 // The card created last (frMain); nullptr when it has been closed.
@@ -191,6 +209,7 @@ TfrMain* LastCreatedRaceCard();
 
 // Registers the race card under "frmMain" (kRaceCardFormName): the opener creates the card in the main
 // window's area (a top-level window without one) with `owner` as its owner and runs FormCreate.
+// Also registers the race-card CSV export ("RaceCardCsvExport").
 void RegisterRaceCardWindow(JVLink& jvlink);
 void RegisterRaceCardWindow(JVLink* jvlink);
 

@@ -53,7 +53,7 @@ class DayMarksTest : public card_test::RaceCardStoreTest {
   }
   // The race's line of the mark file (racing day 12: lines 133 to 144).
   static std::string MarkLine(int race) {
-    const std::string content = test::ReadAll(fs::path(MarkDir) / "UM232東.DAT");
+    const std::string content = test::ReadAll(fs::path(MarkDir) / u8"UM232東.DAT");
     const std::size_t at = static_cast<std::size_t>((11 * 12 + race - 1) * 44);
     return at + 44 <= content.size() ? content.substr(at, 44) : std::string();
   }

@@ -116,7 +116,7 @@ TEST_F(RaceCardCsvTest, LoadedCardWritesOneLinePerRunnerAndAFailedWriteKeepsTheO
   RaceCard card;
   SilentProgress progress;
   ASSERT_TRUE(LoadRace(card, {"2023", "0528", "05", "11"}, progress, nullptr).completed);
-  const std::string path = (root_ / "出馬表.csv").string();
+  const std::string path = (root_ / u8"出馬表.csv").string();
   ASSERT_EQ(ExportRaceCardCsv(card.stgUmaList, path), CsvExportResult::kWritten);
   const std::string text = test::ReadAll(path);
   EXPECT_EQ(Lines(text).size(), 17u);

@@ -32,7 +32,7 @@ class TargetMarksTest : public test::StoreFolderTest {
     StoreFolderTest::TearDown();
   }
   // Meeting 3 of 2024 at Tokyo; its name on disk is UTF-8.
-  fs::path File() const { return fs::path(MarkDir) / "UM243東.DAT"; }
+  fs::path File() const { return fs::path(MarkDir) / u8"UM243東.DAT"; }
   std::string Content() const { return test::ReadAll(File()); }
   static std::string Line(const std::string& content, int l) {
     return content.substr(static_cast<std::size_t>((l - 1) * 44), 44);

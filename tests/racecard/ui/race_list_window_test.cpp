@@ -330,7 +330,7 @@ TEST_F(RaceListWindowTest, DayMarksRunOverTheDayAndCancelStopsAfterTheRaceInHand
 
   // The one race with a runner line (東京 7R, entries) gets its line in meeting 2's file.
   list->btnTGMark->click();
-  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(MarkDir) / "UM232東.DAT"));
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(MarkDir) / u8"UM232東.DAT"));
   EXPECT_EQ(list->prgRcSel->value(), 25);  // every row of the day
   EXPECT_TRUE(list->btnCancel->isHidden());
   for (QPushButton* b : {list->btnTGMark, list->btnDataGet, list->btnOddsBch, list->btnRstBch})
