@@ -47,9 +47,17 @@ class DayMarksTest : public card_test::RaceCardStoreTest {
       race.data_kubun = kubun[i];
       StoreFullRace(race, 6);
     }
+    // A local race of the day (DataKubun "A") with its runners.
+    CardRace local;
+    local.jyo = "44";
+    local.race = "01";
+    local.data_kubun = "A";
+    local.track = "24";
+    local.kyori = "1200";
+    StoreFullRace(local, 6, /*with_history=*/false);
     list_.SetDate({2023, 5, 28});
     list_.RefreshLists();
-    ASSERT_EQ(list_.stgRcList.row_count(), 6);
+    ASSERT_EQ(list_.stgRcList.row_count(), 7);
   }
   // The race's line of the mark file (racing day 12: lines 133 to 144).
   static std::string MarkLine(int race) {
@@ -71,15 +79,19 @@ TEST_F(DayMarksTest, RacesWithEntriesOrResultsAreMarkedOthersAreNot) {
   EXPECT_EQ(run.races_computed, 3);
   EXPECT_EQ(run.lines_written, 3);
   EXPECT_FALSE(run.cancelled);
-  EXPECT_EQ(progress.Max(), 4);
-  EXPECT_EQ(progress.Position(), 4);
-  EXPECT_EQ(progress.PumpCount(), 5);
+  EXPECT_EQ(progress.Max(), 5);
+  EXPECT_EQ(progress.Position(), 5);
+  EXPECT_EQ(progress.PumpCount(), 6);
   EXPECT_TRUE(HasMarks(1));   // entries
   EXPECT_TRUE(HasMarks(2));   // final result
   EXPECT_FALSE(HasMarks(3));  // nominations only
   EXPECT_FALSE(HasMarks(4));  // cancelled
   EXPECT_TRUE(HasMarks(5));   // complete real-time result
-  // The program's marks of the last race stay in the second table.
+  // The local race is not computed and has no file.
+  int files = 0;
+  for (const auto& e : fs::directory_iterator(MarkDir)) files += e.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(files, 1);
+  // The program's marks of the last race computed stay in the second table.
   EXPECT_EQ(OtherCardValues[25].size(), 6u);
 }
 
