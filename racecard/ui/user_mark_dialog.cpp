@@ -51,6 +51,7 @@ TfrUserYoso::TfrUserYoso(QWidget* parent) : QDialog(parent) {
     label->setGeometry(6 + 32 * i, 16, 32, 16);
     rbtn[i]->setGeometry(14 + 32 * i, 34, 18, 18);
     rbtn[i]->setEnabled(state_.radio_enabled[static_cast<std::size_t>(i)]);
+    label->setEnabled(rbtn[i]->isEnabled());  // a taken mark shows greyed above its radio
   }
   if (state_.selected >= 1 && state_.selected <= 8) rbtn[state_.selected - 1]->setChecked(true);
 
