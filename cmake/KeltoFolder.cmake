@@ -1,9 +1,14 @@
-# kelto_folder(<folder> DEPS <libs...>)
-# Builds kelto_<folder> from <folder>/*.cpp (plain C++, no Qt Widgets) and, when the folder has a ui/
-# subfolder, kelto_<folder>_ui from <folder>/ui/*.cpp bound to Qt. New files are picked up by the glob.
+# kelto_folder(<folder> DEPS <libs...> [SUBDIRS <plain subfolders...>])
+# Builds kelto_<folder> from <folder>/*.cpp and <folder>/<subfolder>/*.cpp for every SUBDIRS entry (plain
+# C++, no Qt Widgets) and, when the folder has a ui/ subfolder, kelto_<folder>_ui from <folder>/ui/*.cpp
+# bound to Qt. New files are picked up by the glob.
 function(kelto_folder folder)
-  cmake_parse_arguments(KF "" "" "DEPS;UI_DEPS" ${ARGN})
-  file(GLOB logic_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+  cmake_parse_arguments(KF "" "" "DEPS;UI_DEPS;SUBDIRS" ${ARGN})
+  set(logic_globs ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+  foreach(sub ${KF_SUBDIRS})
+    list(APPEND logic_globs ${CMAKE_SOURCE_DIR}/${folder}/${sub}/*.cpp)
+  endforeach()
+  file(GLOB logic_sources CONFIGURE_DEPENDS ${logic_globs})
   list(FILTER logic_sources EXCLUDE REGEX "/main\\.cpp$")
   set(lib kelto_${folder})
   if(logic_sources)

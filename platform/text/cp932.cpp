@@ -66,6 +66,16 @@ std::string Utf8ToCp932(std::string_view utf8, bool* ok) {
   return out;
 }
 
+std::u16string Cp932ToUtf16(std::string_view cp932) {
+  const std::string bytes = Convert("UTF-16LE", "CP932", cp932.data(), cp932.size(), 1, "\xFD\xFF", nullptr);
+  std::u16string out;
+  out.reserve(bytes.size() / 2);
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
+    out.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                         static_cast<unsigned char>(bytes[i + 1]) << 8));
+  return out;
+}
+
 std::string Utf16ToCp932(std::u16string_view utf16, bool* ok) {
   return Convert("CP932", "UTF-16LE", reinterpret_cast<const char*>(utf16.data()), utf16.size() * 2, 2, "?", ok);
 }

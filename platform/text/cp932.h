@@ -12,6 +12,9 @@ std::string Cp932ToUtf8(std::string_view cp932);
 // UTF-8 -> CP932. A character outside CP932 (or invalid UTF-8) becomes "?" and *ok is set false.
 std::string Utf8ToCp932(std::string_view utf8, bool* ok = nullptr);
 
+// CP932 -> UTF-16 code units. A byte sequence that is not CP932 becomes U+FFFD, never an error.
+std::u16string Cp932ToUtf16(std::string_view cp932);
+
 // UTF-16 (host order code units) -> CP932; the one place where a wide-string source is converted.
 std::string Utf16ToCp932(std::u16string_view utf16, bool* ok = nullptr);
 

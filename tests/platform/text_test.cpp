@@ -33,6 +33,8 @@ TEST(Cp932Codec, Utf16Source) {
   bool ok = false;
   EXPECT_EQ(Utf16ToCp932(u"RA出馬", &ok), "RA" + "出馬"_sj);
   EXPECT_TRUE(ok);
+  EXPECT_EQ(Cp932ToUtf16("RA"_sj + "出馬"_sj + "\x5C\x81\x60"), u"RA出馬\\\uFF5E");
+  EXPECT_EQ(Cp932ToUtf16("a\xA0" "b"), u"a\uFFFDb");
 }
 
 TEST(Cp932Codec, CutToWidthKeepsCharacters) {
