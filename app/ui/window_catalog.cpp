@@ -2,6 +2,7 @@
 
 #include "acquire/ui/data_get_dialog.h"
 #include "acquire/ui/settings_dialog.h"
+#include "export/ui/race_card_export_dialogs.h"
 #include "racecard/ui/race_card_window.h"
 #include "racecard/ui/race_list_window.h"
 
@@ -14,6 +15,7 @@ void RegisterProgramWindows(JVLink& jvlink) {
   RegisterDataGetDialog(jvlink);
   RegisterRaceListWindows();
   RegisterRaceCardWindow(jvlink);
+  RegisterExportWindows();
 }
 
 }  // namespace kelto

@@ -2,7 +2,6 @@
 // pages, size, version and Japanese text come out as written.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 #include "export/pdf/pdf_maker.h"
@@ -10,25 +9,14 @@
 #include "platform/text/cp932.h"
 #include "platform/text/sj.h"
 #include "tests/common/test_files.h"
+#include "tests/common/run_command.h"
 #include "tests/export/pdf/pdf_test_support.h"
 
 namespace kelto {
 namespace {
 
-bool OnPath(const std::string& tool) { return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0; }
-
-// Output of a command and its exit status.
-std::string RunCommand(const std::string& command, int* status) {
-  std::string out;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
-  char buf[4096];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
-  const int rc = ::pclose(pipe);
-  *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  return out;
-}
+using test::OnPath;
+using test::RunCommand;
 
 // Runs of blanks squeezed to one, so field labels and values compare whatever the tool's column width.
 std::string Squeezed(const std::string& s) {

@@ -1,0 +1,60 @@
+#pragma once
+// What the PDF and HTML exports of the active race card share: a plain snapshot of the card (taken when an
+// export dialog opens, so the dialog keeps working whatever the card does meanwhile, and runs headless in
+// tests), the texts the dialogs show, and the remembered export location in kelto2.ini.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "store/grid.h"
+
+namespace kelto {
+
+// A copy of what ActiveCard publishes (store/window_handover.h): the runner grid's cells (row 0 titles,
+// rows 1 onward the runners) and the header labels, CP932.
+struct RaceCardSnapshot {
+  Grid stgUmaList;
+  std::string lbl_Date, lbl_RaceNum, lbl_RaceName, lbl_h_time, lbl_Crs, lbl_biko;
+  std::string lbl_cls3f, lbl_ave3f, lbl_pos, lbl_pace;
+
+  int RunnerRows() const { return stgUmaList.row_count() > 1 ? stgUmaList.row_count() - 1 : 0; }
+  // A grid cell trimmed of half- and full-width spaces.
+  std::string Cell(int col, int row) const;
+};
+
+// The active card copied; nullopt when no card is active.
+std::optional<RaceCardSnapshot> SnapshotActiveCard();
+
+// The dialog's read-only texts: the date (trimmed), the course name (characters 1-4 of the race label) and
+// the race number (characters 5-6), the race name (trimmed), and the hidden start time (half-width,
+// trimmed), course text and remarks (trimmed).
+struct ExportDialogTexts {
+  std::string stxtRDate, stxtCrs, stxtRnum, stxtRName;
+  std::string lbl_RcTime, lbl_RcDist, lbl_RcBiko;
+};
+ExportDialogTexts ExportDialogTextsOf(const RaceCardSnapshot& card);
+
+// The date text YYYY.MM.DD of a YYYYMMDD date.
+std::string DottedDate(std::string_view ymd);
+
+// Where the save dialog starts: the remembered folder [FILE_OUT] <dir_key> with the remembered file
+// [FILE_OUT] <file_key> proposed, when that folder exists; else AppDir and no name. Disk paths (UTF-8).
+struct ExportSaveStart {
+  std::string folder;
+  std::string file;
+};
+ExportSaveStart ReadExportSaveStart(std::string_view dir_key, std::string_view file_key);
+
+// The refusal for a chosen file that another program holds open (IsFileInUse), or "" when it is free.
+// `data_kind` is "PDF" or "HTML". `disk_path` is UTF-8; the message names it in CP932.
+std::string FileInUseMessage(const std::string& disk_path, std::string_view data_kind);
+
+// Remembers the chosen file: [FILE_OUT] <dir_key> its folder with a trailing "/", <file_key> the full
+// name (CP932). FileError when the settings file cannot be written.
+void RememberExportFile(std::string_view dir_key, std::string_view file_key, const std::string& disk_path);
+
+// Text from the store escaped for an HTML page: & < > and " become entities. CP932-safe: none of these
+// bytes is ever the second byte of a two-byte character.
+std::string HtmlEscape(std::string_view cp932);
+
+}  // namespace kelto
