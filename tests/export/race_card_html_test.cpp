@@ -4,8 +4,10 @@
 
 #include "acquire/settings_file.h"
 #include "platform/fs/files.h"
+#include "platform/text/cp932.h"
 #include "platform/text/sj.h"
 #include "store/text_helpers.h"
+#include "tests/common/run_command.h"
 #include "tests/common/test_files.h"
 #include "tests/export/export_test_support.h"
 
@@ -55,6 +57,27 @@ TEST_F(RaceCardHtmlTest, StoreTextsAreEscapedAndThePagesOwnMarkupIsNot) {
   EXPECT_EQ(lines[4], "<title>2023.05.28 東京11R A&amp;B&lt;C&gt;</title>"_sj);
   EXPECT_EQ(lines[11], "<b>A&amp;B&lt;C&gt;</b><br>");
   EXPECT_EQ(lines[33 + 5], R"(<td nowrap bgcolor="#E2EFCC">&lt;script&gt;&quot;x&quot;&lt;/script&gt;</td>)");
+}
+
+// A browser reads the page as Shift_JIS: the names come out as written, and a name holding markup stays
+// text (no element is made of it).
+TEST_F(RaceCardHtmlTest, ABrowserDecodesTheNamesAndShowsMarkupAsText) {
+  if (!test::OnPath("chromium-headless-shell")) GTEST_SKIP() << "chromium-headless-shell is not installed";
+  RaceCardSnapshot card = StoredCard(3);
+  card.stgUmaList.SetCell(4, 3, "<b>X</b>");
+  const std::string path = (root_ / "card.html").string();
+  SilentProgress progress;
+  ASSERT_TRUE(WriteHtmlRaceCard(card, path, progress));
+  int status = -1;
+  const std::string dom = test::RunCommand("chromium-headless-shell --no-sandbox --disable-gpu --dump-dom 'file://" +
+                                               path + "' 2>/dev/null",
+                                           &status);
+  ASSERT_EQ(status, 0);
+  EXPECT_NE(dom.find(Cp932ToUtf8(card_test::HorseName(1))), std::string::npos) << dom;
+  EXPECT_NE(dom.find(Cp932ToUtf8(card_test::HorseName(2))), std::string::npos);
+  EXPECT_NE(dom.find(Cp932ToUtf8("東京優駿"_sj)), std::string::npos);
+  EXPECT_NE(dom.find("&lt;b&gt;X&lt;/b&gt;"), std::string::npos);
+  EXPECT_EQ(dom.find("<b>X</b>"), std::string::npos);
 }
 
 TEST_F(RaceCardHtmlTest, NewcomerRaceShowsTheHintInTheFirstCell) {

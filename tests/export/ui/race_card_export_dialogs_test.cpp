@@ -1,0 +1,187 @@
+// The two export dialogs as windows: they show the card they copied, write the chosen file with their
+// buttons off, remember the file, refuse a file in use, report write errors and open a written page.
+#include "export/ui/race_card_export_dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <filesystem>
+
+#include "platform/fs/files.h"
+#include "platform/text/cp932.h"
+#include "platform/text/sj.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/qt_text.h"
+#include "platform/ui/window_registry.h"
+#include "store/file_utils.h"
+#include "tests/export/export_test_support.h"
+
+namespace kelto {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Shown {
+  std::string text;
+  MessageIcon icon;
+};
+
+void SaveShot(QWidget& w, const char* name) {
+  fs::create_directories("/tmp/kelto_shots");
+  EXPECT_TRUE(w.grab().save(QString::fromUtf8("/tmp/kelto_shots/") + QString::fromUtf8(name)));
+}
+
+class ExportDialogsTest : public export_test::ExportStoreTest {
+ protected:
+  void SetUp() override {
+    ExportStoreTest::SetUp();
+    SetMessageHookForTests([this](const std::string& text, MessageIcon icon, MessageButtons) {
+      shown_.push_back({text, icon});
+      return MessageResult::kOk;
+    });
+  }
+  void TearDown() override {
+    SetMessageHookForTests(nullptr);
+    SetExportSaveFileHookForTests(nullptr);
+    SetExportOpenHookForTests(nullptr);
+    ExportStoreTest::TearDown();
+  }
+  // The file choice answers `path`; what it was offered is kept.
+  void ChooseFile(const std::string& path) {
+    SetExportSaveFileHookForTests([this, path](const std::string& folder, const std::string& proposed) {
+      offered_folder_ = folder;
+      offered_file_ = proposed;
+      return path;
+    });
+  }
+  // While the write runs (the progress pumps the event loop), notes whether the buttons were enabled.
+  void WatchButtons(RaceCardExportDialog& dialog) {
+    QTimer::singleShot(0, &dialog, [this, &dialog] {
+      buttons_seen_ = true;
+      enabled_while_writing_ = dialog.btnFnSet->isEnabled() || dialog.btnClose->isEnabled();
+    });
+  }
+
+  std::vector<Shown> shown_;
+  std::string offered_folder_, offered_file_;
+  bool buttons_seen_ = false;
+  bool enabled_while_writing_ = true;
+};
+
+TEST_F(ExportDialogsTest, PdfDialogShowsTheCardWritesTheFileAndRemembersIt) {
+  StoredCard(19, "有馬記念"_sj);
+  TfrPdfWrite dialog;
+  EXPECT_EQ(FromQString(dialog.windowTitle()), "出馬表をPDF出力"_sj);
+  EXPECT_EQ(FromQString(dialog.stxtRDate->text()), "20230528");
+  EXPECT_EQ(FromQString(dialog.stxtCrs->text()), "東京"_sj);
+  EXPECT_EQ(FromQString(dialog.stxtRnum->text()), "11");
+  EXPECT_EQ(FromQString(dialog.stxtRName->text()), "有馬記念"_sj);
+  EXPECT_EQ(dialog.texts.lbl_RcDist, "芝2400m"_sj);
+  EXPECT_EQ(dialog.texts.lbl_RcTime, "15:40");
+  EXPECT_EQ(dialog.size(), QSize(403, 130));
+  dialog.show();
+  SaveShot(dialog, "38-pdf-dialog.png");
+
+  const std::string path = (root_ / "out" / "card.pdf").string();
+  fs::create_directories(root_ / "out");
+  ChooseFile(path);
+  WatchButtons(dialog);
+  dialog.btnFnSet->click();
+  ASSERT_TRUE(shown_.empty()) << Cp932ToUtf8(shown_.front().text);
+  EXPECT_EQ(offered_folder_, AppDir);  // nothing remembered yet
+  const std::optional<std::string> pdf = ReadFileIfExists(path);
+  ASSERT_TRUE(pdf.has_value());
+  EXPECT_EQ(pdf->substr(0, 9), "%PDF-1.2 ");
+  EXPECT_EQ(FromQString(dialog.stxtFileName->text()), Utf8ToCp932(path));
+  EXPECT_EQ(ReadSettingString("FILE_OUT", "pdf_dir"), Utf8ToCp932((root_ / "out").string() + "/"));
+  EXPECT_EQ(ReadSettingString("FILE_OUT", "pdf_sfile"), Utf8ToCp932(path));
+  EXPECT_TRUE(buttons_seen_);
+  EXPECT_FALSE(enabled_while_writing_);
+  EXPECT_TRUE(dialog.btnFnSet->isEnabled());
+  EXPECT_TRUE(dialog.btnClose->isEnabled());
+  EXPECT_EQ(dialog.ProgressBar1->value(), dialog.ProgressBar1->maximum());
+  fs::copy_file(path, "/tmp/kelto_shots/38-card.pdf", fs::copy_options::overwrite_existing);
+
+  // The next export starts from the remembered file.
+  TfrPdfWrite again;
+  again.btnFnSet->click();
+  EXPECT_EQ(offered_folder_, (root_ / "out").string() + "/");
+  EXPECT_EQ(offered_file_, path);
+}
+
+TEST_F(ExportDialogsTest, AFileInUseIsRefusedAndNothingIsWritten) {
+  StoredCard(2);
+  const std::string taken = (root_ / "taken.pdf").string();
+  fs::create_directories(taken);  // a folder where the file should go cannot be written
+  ChooseFile(taken);
+  TfrPdfWrite dialog;
+  dialog.btnFnSet->click();
+  ASSERT_EQ(shown_.size(), 1u);
+  EXPECT_EQ(shown_[0].icon, MessageIcon::kError);
+  EXPECT_EQ(shown_[0].text, Utf8ToCp932(taken) + "\r\nこのファイルは別のアプリケーションで開かれているため、\r\nPDFデータの出力を中止します。"_sj);
+  EXPECT_EQ(ReadSettingString("FILE_OUT", "pdf_sfile"), "");
+  EXPECT_TRUE(dialog.stxtFileName->text().isEmpty());
+
+  TfrHtmWrite html;
+  html.btnFnSet->click();
+  ASSERT_EQ(shown_.size(), 2u);
+  EXPECT_NE(shown_[1].text.find("HTMLデータの出力を中止します。"_sj), std::string::npos);
+}
+
+TEST_F(ExportDialogsTest, AWriteErrorIsShownAndTheButtonsComeBack) {
+  StoredCard(2);
+  const std::string path = (root_ / "missing" / "card.pdf").string();  // its folder does not exist
+  ChooseFile(path);
+  TfrPdfWrite dialog;
+  dialog.btnFnSet->click();
+  ASSERT_EQ(shown_.size(), 1u);
+  EXPECT_EQ(shown_[0].icon, MessageIcon::kError);
+  EXPECT_FALSE(FileExists(path));
+  EXPECT_TRUE(dialog.btnFnSet->isEnabled());
+  EXPECT_TRUE(dialog.btnClose->isEnabled());
+
+}
+
+TEST_F(ExportDialogsTest, HtmlDialogWritesThePageAndOpensItWhenAsked) {
+  StoredCard(16);
+  std::vector<std::string> opened;
+  SetExportOpenHookForTests([&](const std::string& path) { opened.push_back(path); });
+  TfrHtmWrite dialog;
+  EXPECT_EQ(FromQString(dialog.windowTitle()), "出馬表をHTML出力"_sj);
+  EXPECT_EQ(dialog.size(), QSize(403, 124));
+  EXPECT_FALSE(dialog.htmOpen->isChecked());
+  dialog.show();
+  SaveShot(dialog, "38-html-dialog.png");
+
+  const std::string path = (root_ / "card.html").string();
+  ChooseFile(path);
+  dialog.btnFnSet->click();
+  EXPECT_TRUE(opened.empty());
+  const std::optional<std::string> page = ReadFileIfExists(path);
+  ASSERT_TRUE(page.has_value());
+  EXPECT_EQ(page->substr(0, 17), "<!DOCTYPE html>\r\n");
+  EXPECT_EQ(ReadSettingString("FILE_OUT", "htm_sfile"), Utf8ToCp932(path));
+  fs::copy_file(path, "/tmp/kelto_shots/38-card.html", fs::copy_options::overwrite_existing);
+
+  dialog.htmOpen->setChecked(true);
+  dialog.btnFnSet->click();
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], path);
+  EXPECT_TRUE(dialog.htmOpen->isEnabled());
+}
+
+TEST_F(ExportDialogsTest, BothDialogsAreRegistered) {
+  ClearWindowRegistry();
+  RegisterExportWindows();
+  EXPECT_TRUE(IsWindowClassRegistered("TfrPdfWrite"));
+  EXPECT_TRUE(IsWindowClassRegistered("TfrHtmWrite"));
+  ClearWindowRegistry();
+}
+
+}  // namespace
+}  // namespace kelto
