@@ -154,6 +154,20 @@ std::string HeaderCourseName(std::string_view jyo_cd) {
   return name;
 }
 
+void PublishAsActiveCard(const RaceCard& card) {
+  ActiveCard.stgUmaList = &card.stgUmaList;
+  ActiveCard.lbl_Date = &card.lbl_Date;
+  ActiveCard.lbl_RaceNum = &card.lbl_RaceNum;
+  ActiveCard.lbl_RaceName = &card.lbl_RaceName;
+  ActiveCard.lbl_h_time = &card.lbl_h_time;
+  ActiveCard.lbl_Crs = &card.lbl_Crs;
+  ActiveCard.lbl_biko = &card.lbl_biko;
+  ActiveCard.lbl_cls3f = &card.lbl_cls3f;
+  ActiveCard.lbl_ave3f = &card.lbl_ave3f;
+  ActiveCard.lbl_pos = &card.lbl_pos;
+  ActiveCard.lbl_pace = &card.lbl_pace;
+}
+
 CardRaceKey GetCardRaceKey(const RaceCard& card) {
   if (!card.loaded_key.empty()) return card.loaded_key;
   return CardRaceKeyFromLabels(card.lbl_Date, card.lbl_RaceNum, card.lbl_h_time);

@@ -146,6 +146,9 @@ class RaceCard {
 // The race the card shows: the key its header was filled from, else the one its labels name.
 CardRaceKey GetCardRaceKey(const RaceCard& card);
 
+// Publishes the card as ActiveCard (store/window_handover.h): its runner grid and header labels.
+void PublishAsActiveCard(const RaceCard& card);
+
 // Runner grid: 81 columns, the header row, widths (hidden columns -1), fonts and the draw rule.
 void SetupRunnerGrid(RaceCard& card);
 // The grids of the other pages: columns, headers and widths.

@@ -705,17 +705,7 @@ void TfrMain::MoveToAdjacentRace(bool next) {
 // ---- activation and closing -------------------------------------------------------------------------------
 
 void TfrMain::FormActivate() {
-  ActiveCard.stgUmaList = &card_.stgUmaList;
-  ActiveCard.lbl_Date = &card_.lbl_Date;
-  ActiveCard.lbl_RaceNum = &card_.lbl_RaceNum;
-  ActiveCard.lbl_RaceName = &card_.lbl_RaceName;
-  ActiveCard.lbl_h_time = &card_.lbl_h_time;
-  ActiveCard.lbl_Crs = &card_.lbl_Crs;
-  ActiveCard.lbl_biko = &card_.lbl_biko;
-  ActiveCard.lbl_cls3f = &card_.lbl_cls3f;
-  ActiveCard.lbl_ave3f = &card_.lbl_ave3f;
-  ActiveCard.lbl_pos = &card_.lbl_pos;
-  ActiveCard.lbl_pace = &card_.lbl_pace;
+  PublishAsActiveCard(card_);
   SetExportItems(true, true);
 }
 

@@ -21,25 +21,12 @@ class ExportStoreTest : public card_test::RaceCardStoreTest {
     SilentProgress progress;
     const LoadResult result = LoadRace(card_, {race.year, race.month_day, race.jyo, race.race}, progress, nullptr);
     EXPECT_TRUE(result.completed);
-    PublishCard();
+    PublishAsActiveCard(card_);
     std::optional<RaceCardSnapshot> snapshot = SnapshotActiveCard();
     EXPECT_TRUE(snapshot.has_value());
     return snapshot ? *snapshot : RaceCardSnapshot{};
   }
 
-  void PublishCard() {
-    ActiveCard.stgUmaList = &card_.stgUmaList;
-    ActiveCard.lbl_Date = &card_.lbl_Date;
-    ActiveCard.lbl_RaceNum = &card_.lbl_RaceNum;
-    ActiveCard.lbl_RaceName = &card_.lbl_RaceName;
-    ActiveCard.lbl_h_time = &card_.lbl_h_time;
-    ActiveCard.lbl_Crs = &card_.lbl_Crs;
-    ActiveCard.lbl_biko = &card_.lbl_biko;
-    ActiveCard.lbl_cls3f = &card_.lbl_cls3f;
-    ActiveCard.lbl_ave3f = &card_.lbl_ave3f;
-    ActiveCard.lbl_pos = &card_.lbl_pos;
-    ActiveCard.lbl_pace = &card_.lbl_pace;
-  }
 
   // A race with a name, `n` runners and one earlier run each.
   RaceCardSnapshot StoredCard(int n, const std::string& name = "東京優駿"_sj) {
