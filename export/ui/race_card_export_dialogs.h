@@ -49,7 +49,7 @@ class RaceCardExportDialog : public QDialog {
   std::string ChooseFile(const QString& caption, const QString& filter, const QString& suffix);
   // Runs `write` with both buttons disabled, reporting its errors; true when it finished.
   bool RunWrite(const std::function<void()>& write);
-  // Builds the common controls; `extra_height` is room below them (the HTML dialog's check box).
+  // Builds the common controls in a client area 403 wide and `client_height` high.
   void BuildLayout(int client_height, const QString& button_hint);
 
   std::optional<RaceCardSnapshot> card_;

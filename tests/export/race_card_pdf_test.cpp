@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
-
 #include "platform/fs/files.h"
 #include "platform/text/cp932.h"
 #include "platform/text/sj.h"
+#include "store/horse_master.h"
+#include "store/odds_kinds.h"
+#include "store/person_masters.h"
+#include "store/runner_counts.h"
+#include "store/store_frame.h"
 #include "store/text_helpers.h"
+#include "tests/common/record_builder.h"
 #include "tests/common/run_command.h"
 #include "tests/export/export_test_support.h"
 
@@ -16,6 +21,7 @@ namespace {
 using test::OnPath;
 using test::RunCommand;
 
+using export_test::CardRace;
 using export_test::ExportStoreTest;
 
 int Count(const std::string& haystack, const std::string& needle) {
@@ -99,6 +105,78 @@ TEST_F(RaceCardPdfTest, SpecialRegistrationCardTakesTheLatestRun) {
   const std::string pdf = BuildPdfRaceCard(card, progress);
   EXPECT_EQ(pdf.find(Hex("前3F標準:"_sj)), std::string::npos);  // no footer without brackets
   EXPECT_NE(pdf.find("/Count 1"), std::string::npos);
+}
+
+// The store's lines behind a band: the sire's name from the horse's pedigree, the trainer's stable region,
+// and the prize and records of the runner counts of today's race.
+TEST_F(RaceCardPdfTest, BandShowsPedigreeRegionPrizeAndRecordsFromTheStore) {
+  CardRace race;
+  StoreFullRace(race, 2);
+  // Horse 1's master line with its sire's name (record byte 215), and its trainer's master line.
+  std::string um = test::BlankRecord("UM", 1609);
+  test::Put(um, 3, "1");
+  test::Put(um, 12, "2020100001");
+  test::Put(um, 47, card_test::HorseName(1));
+  test::Put(um, 215, "ﾃｽﾄｻｲｱｰ"_sj);
+  ASSERT_TRUE(CopyRecordUM(um, 1609));
+  StoreUMRecord();
+  std::string ch = test::BlankRecord("CH", 3862);
+  test::Put(ch, 3, "1");
+  test::Put(ch, 12, "01001");
+  test::Put(ch, 106, "国枝栄"_sj);
+  test::Put(ch, 195, "1");
+  ASSERT_TRUE(CopyRecordCH(ch, 3862));
+  StoreCHRecord("01001");
+  // Horse 1's runner counts: earned 123,456 hundred yen; turf 2400 m band and course 05 filled.
+  std::string ck = "CK7" + std::string("20230527") + "2023" + "0528" + "05" + "02" + "12" + "11" + "2020100001";
+  ck += std::string(6868 - ck.size(), ' ') + "\r\n";
+  ck.replace(109, 9, "000123456");
+  ck.replace(505 + 18 * 6, 18, "001002003004005006");
+  ck.replace(667 + 18 * 6, 18, "000000000000000001");
+  ck.replace(829 + 18 * 4, 18, "002000000000000000");
+  ck.replace(1009 + 18 * 4, 18, "000000001000000000");
+  ASSERT_TRUE(CopyRecordCK(ck, 6870));
+  StoreCKRecord("05");
+
+  SilentProgress progress;
+  const std::string page = PageStream(BuildPdfRaceCard(LoadSnapshot(race), progress), 1);
+  EXPECT_NE(page.find("46 747 Td\r(\xC3\xBD\xC4\xBB\xB2\xB1\xB0) Tj"), std::string::npos);  // sire, half-width
+  EXPECT_NE(page.find(Hex("(美浦)"_sj)), std::string::npos);
+  EXPECT_NE(page.find("111 723 Td\r(  1235) Tj"), std::string::npos);  // 123,456 / 100, rounded
+  EXPECT_NE(page.find("162 747 Td\r( 1- 2- 3-15) Tj"), std::string::npos);
+  EXPECT_NE(page.find("162 741 Td\r( 0- 0- 0- 1) Tj"), std::string::npos);
+  EXPECT_NE(page.find("162 735 Td\r( 2- 0- 0- 0) Tj"), std::string::npos);
+  EXPECT_NE(page.find("162 729 Td\r( 0- 0- 1- 0) Tj"), std::string::npos);
+  // Horse 2 has no runner counts: its records are counted from its race index (one turf 2400 m run).
+  EXPECT_NE(page.find("162 707 Td\r( 0- 1- 0- 0) Tj"), std::string::npos);
+}
+
+TEST_F(RaceCardPdfTest, OddsCaptionFollowsTheStoredAnnouncement) {
+  struct Case {
+    const char* data_kubun;
+    const char* happyo;  // MMDDhhmm
+    std::string caption;
+  };
+  const std::vector<Case> cases = {
+      {"1", "05280930", "オッズ：9時30分 発表分"_sj},
+      {"2", "05271505", "オッズ：27日15時5分 発表分"_sj},
+      {"3", "05281540", "オッズ：＜最終オッズ＞"_sj},
+      {"4", "05281540", "オッズ：＜確定オッズ＞"_sj},
+      {"5", "05281540", "オッズ：＜確定オッズ＞"_sj},
+      {"9", "05281540", "オッズ：＜レース中止＞"_sj},
+      {"0", "05281540", ""},
+      {"2", "        ", ""},
+  };
+  EXPECT_EQ(PdfOddsCaption("2023", "0528", "05", "11"), "");  // no O2 line
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.data_kubun + std::string(" ") + c.happyo);
+    std::string record = test::BlankRecord("O2", 2042);
+    test::PutRaceKey(record, c.data_kubun, "20230528", "2023", "0528", "05", "02", "12", "11");
+    test::Put(record, 28, c.happyo);
+    ASSERT_TRUE(CopyRecordO2(record, 2042));
+    StoreO2Record("2023", "0528", "05", "11");
+    EXPECT_EQ(PdfOddsCaption("2023", "0528", "05", "11"), c.caption);
+  }
 }
 
 TEST_F(RaceCardPdfTest, WrittenFilePassesTheCheckersAndShowsTheCard) {

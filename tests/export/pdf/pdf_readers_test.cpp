@@ -8,8 +8,8 @@
 #include "platform/fs/files.h"
 #include "platform/text/cp932.h"
 #include "platform/text/sj.h"
-#include "tests/common/test_files.h"
 #include "tests/common/run_command.h"
+#include "tests/common/test_files.h"
 #include "tests/export/pdf/pdf_test_support.h"
 
 namespace kelto {
