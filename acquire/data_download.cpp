@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "acquire/jv_read_loop.h"
 #include "platform/fs/files.h"
 #include "platform/text/cp932.h"
 #include "platform/text/sj.h"
@@ -48,25 +49,6 @@ constexpr int kReadSize = 85000;
 constexpr const char* kFirstFromTime = "19860101000000";
 
 constexpr const char* kSection = "UMA_DB";
-
-// Closes the open exactly once: explicitly at the end of a run, or on the way out when a writer raised.
-class OpenGuard {
- public:
-  explicit OpenGuard(JVLink& jvlink) : jvlink_(jvlink) {}
-  ~OpenGuard() {
-    if (!closed_) jvlink_.JVClose();
-  }
-  OpenGuard(const OpenGuard&) = delete;
-  OpenGuard& operator=(const OpenGuard&) = delete;
-  int Close() {
-    closed_ = true;
-    return jvlink_.JVClose();
-  }
-
- private:
-  JVLink& jvlink_;
-  bool closed_ = false;
-};
 
 // One run of one data request; the steps follow the order the dialog shows them in.
 class SpecRun {
@@ -295,54 +277,22 @@ class SpecRun {
 
   void ReadLoop(const std::string& last_timestamp) {
     const RecordDispatchOptions options{mode_, filter_, Setup() ? nullptr : &FinalizedRaceKeys};
-    std::string buff;
-    std::string file_name;
     std::string shown_file;
-    for (;;) {
+    ReadLoopHooks hooks;
+    hooks.before_read = [this] {
       c_.sink.ScrollListToEnd();
       c_.read_bar.Pump();
-      const int result = c_.jvlink.JVRead(buff, kReadSize, file_name);
-      if (result == 0) {
-        c_.read_bar.SetPosition(c_.read_bar.Max());
-        ShowRead();
-        if (resuming_) ResumePointNotFound();
-        if (CancelRequested()) CancelBetweenFiles(Setup() ? "" : Trim(last_timestamp));
-        return;
-      }
-      if (result == JVLink::kFileEnd) {
-        const std::string name = Trim(file_name);
-        if (resuming_ && name == resume_name_) resuming_ = false;
-        if (FileBoundary(name)) return;
-        StepRead();
-        continue;
-      }
-      if (result == JVLink::kDownloading) {
-        if (CancelRequested()) {
-          CancelBetweenFiles("");
-          return;
-        }
-        Pause();
-        continue;
-      }
-      if (result == JVLink::kFileSizeError || result == JVLink::kFileDataError) {
-        Fail();
-        c_.jvlink.DeleteDownloadedFile(file_name);
-        c_.sink.ShowMessage(DamagedFileMessage(Trim(file_name), result), MessageIcon::kError);
-        FailInLoop();
-        return;
-      }
-      if (result == JVLink::kDownloadFailed) {
-        c_.sink.ShowMessage("データのダウンロードに失敗しました。"_sj, MessageIcon::kError);
-        FailInLoop();
-        return;
-      }
-      if (result < 0) {
-        // A code the protocol does not name: reading again could repeat it for ever.
-        c_.sink.ShowMessage("JVReadエラー："_sj + IntToStr(result), MessageIcon::kError);
-        FailInLoop();
-        return;
-      }
-
+    };
+    hooks.file_end = [this](const std::string& file_name) {
+      const std::string name = Trim(file_name);
+      if (resuming_ && name == resume_name_) resuming_ = false;
+      if (FileBoundary(name)) return true;
+      StepRead();
+      return false;
+    };
+    hooks.cancelled = [this] { return CancelRequested(); };
+    hooks.pause = [this] { Pause(); };
+    hooks.record = [&](std::string_view record, const std::string& file_name) {
       const std::string name = Trim(file_name);
       if (name != shown_file) {
         shown_file = name;
@@ -353,35 +303,61 @@ class SpecRun {
         if (name == resume_name_) resuming_ = false;
         c_.jvlink.SkipFile();
         StepRead();
-        if (FileBoundary(name)) return;
-        continue;
+        return FileBoundary(name);
       }
       if (Setup()) SetStatus("処理中"_sjv);
-      const std::string_view record(buff.data(), std::min<std::size_t>(static_cast<std::size_t>(result), buff.size()));
       DispatchOutcome outcome;
       try {
         outcome = DispatchRecord(c_.jvlink, record, options);
       } catch (const FileError& error) {
         c_.sink.ShowMessage(Utf8ToCp932(error.what()), MessageIcon::kError);
         FailInLoop();
-        return;
+        return true;
       }
       if (outcome.result == DispatchResult::kKeySkipped) ++key_skipped_;
       if (outcome.result == DispatchResult::kFileSkipped) {
         StepRead();
-        if (FileBoundary(name)) return;
-        continue;
+        return FileBoundary(name);
       }
       if (outcome.result != DispatchResult::kCopyFailed) {
         c_.sink.SetExecText(outcome.shown);
         c_.read_bar.Pump();
       }
+      return false;
+    };
+
+    const ReadLoopResult end = RunReadLoop(c_.jvlink, kReadSize, hooks);
+    switch (end.end) {
+      case ReadEnd::kAllRead:
+        c_.read_bar.SetPosition(c_.read_bar.Max());
+        ShowRead();
+        if (resuming_) ResumePointNotFound();
+        if (CancelRequested()) CancelBetweenFiles(Setup() ? "" : Trim(last_timestamp));
+        return;
+      case ReadEnd::kStopped:
+        return;
+      case ReadEnd::kCancelled:
+        CancelBetweenFiles("");
+        return;
+      case ReadEnd::kDamagedFile:
+        Fail();
+        c_.jvlink.DeleteDownloadedFile(end.file_name);
+        c_.sink.ShowMessage(DamagedFileMessage(Trim(end.file_name), end.code), MessageIcon::kError);
+        FailInLoop();
+        return;
+      case ReadEnd::kDownloadFailed:
+        c_.sink.ShowMessage("データのダウンロードに失敗しました。"_sj, MessageIcon::kError);
+        FailInLoop();
+        return;
+      case ReadEnd::kReadError:
+        c_.sink.ShowMessage("JVReadエラー："_sj + IntToStr(end.code), MessageIcon::kError);
+        FailInLoop();
+        return;
     }
   }
 
   std::string DamagedFileMessage(const std::string& name, int code) const {
-    std::string text = name + (code == JVLink::kFileSizeError ? "のサイズに異常があるため、処理を中止します。"_sj
-                                                              : "のデータに異常があるため、処理を中止します。"_sj);
+    std::string text = DamagedFileText(name, code, true);
     text += "\r\n";
     text += Setup() ? "セットアップを再度行ってください。"_sj : "データ登録を再度行ってください。"_sj;
     return text;
