@@ -10,6 +10,18 @@ namespace kelto {
 
 using namespace kelto::literals;
 
+namespace {
+
+void Wait(const std::function<void()>& pause) {
+  if (pause) {
+    pause();
+  } else {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
+}  // namespace
+
 ReadLoopResult RunReadLoop(JVLink& jvlink, int read_size, const ReadLoopHooks& hooks) {
   std::string buff;
   std::string file_name;
@@ -29,11 +41,7 @@ ReadLoopResult RunReadLoop(JVLink& jvlink, int read_size, const ReadLoopHooks& h
         continue;
       case JVLink::kDownloading:
         if (hooks.cancelled && hooks.cancelled()) return {ReadEnd::kCancelled, result, file_name};
-        if (hooks.pause) {
-          hooks.pause();
-        } else {
-          std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
+        Wait(hooks.pause);
         continue;
       case JVLink::kFileSizeError:
       case JVLink::kFileDataError:
@@ -43,6 +51,22 @@ ReadLoopResult RunReadLoop(JVLink& jvlink, int read_size, const ReadLoopHooks& h
       default:
         return {ReadEnd::kReadError, result, file_name};
     }
+  }
+}
+
+
+DownloadWaitEnd WaitForDownloads(JVLink& jvlink, int download_count, const std::function<void()>& pump,
+                                 const std::function<bool()>& cancelled, const std::function<void()>& pause,
+                                 int& status) {
+  int previous = -1;
+  for (;;) {
+    if (pump) pump();
+    if (cancelled && cancelled()) return DownloadWaitEnd::kCancelled;
+    status = jvlink.JVStatus();
+    if (status < 0) return DownloadWaitEnd::kFailed;
+    if (status >= download_count) return DownloadWaitEnd::kDone;
+    if (status == previous) Wait(pause);
+    previous = status;
   }
 }
 

@@ -75,6 +75,15 @@ struct ReadLoopHooks {
 // Reads the running open until one of the ends above. read_size is passed to every JVRead.
 ReadLoopResult RunReadLoop(JVLink& jvlink, int read_size, const ReadLoopHooks& hooks);
 
+// The wait for the files of a stored-data open to download: JVStatus is asked (after `pump`) until it
+// answers download_count (kDone), a cancel is seen (kCancelled) or it answers a negative (kFailed: the open
+// is the caller's to close, once). `status` keeps the last answer for the download timer to show; `pause`
+// waits when an answer did not move (empty: 50 ms).
+enum class DownloadWaitEnd { kDone, kCancelled, kFailed };
+DownloadWaitEnd WaitForDownloads(JVLink& jvlink, int download_count, const std::function<void()>& pump,
+                                 const std::function<bool()>& cancelled, const std::function<void()>& pause,
+                                 int& status);
+
 // The texts of the damaged-file messages: the file name followed by "のサイズに異常があります。" (kFileSizeError)
 // or "のデータに異常があります。" (otherwise); `abort` gives the longer form "...があるため、処理を中止します。".
 std::string DamagedFileText(const std::string& file_name, int code, bool abort);

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "store/folders.h"
 #include "store/horse_master.h"
 #include "store/store_paths.h"
 #include "store/text_helpers.h"
@@ -193,8 +194,10 @@ bool IsJraCourse(std::string_view jyo_cd) {
   return n >= 1 && n <= 10;
 }
 
-void StoreRCRecord() {
-  const std::string line = BuildLine(RecordRC, RcLayout());
+void StoreRCRecord() { StoreRCRecordOf(RecordRC); }
+
+void StoreRCRecordOf(const std::string& record) {
+  const std::string line = BuildLine(record, RcLayout());
   const std::string path = RcFilePath(GetRCField(line, "JyoCD"));
   if (path.empty()) {
     ++SkippedKeyRecords;
@@ -205,13 +208,19 @@ void StoreRCRecord() {
 
 void StoreHCRecord(bool upsert) {
   if (upsert) throw std::invalid_argument("StoreHCRecord: hill training lines are only appended");
-  const std::string line = BuildLine(RecordHC, HcLayout());
+  AppendHCRecordUnder(RecordHC, DataDir + "HC/");
+}
+
+void AppendHCRecordUnder(const std::string& record, const std::string& hc_folder) {
+  const std::string line = BuildLine(record, HcLayout());
   const std::string date = GetHCField(line, "ChokyoDate");
-  const std::string path = HcFilePath(Copy(date, 1, 4), Copy(date, 5, 4));
+  std::string path = HcFilePath(Copy(date, 1, 4), Copy(date, 5, 4));
   if (path.empty()) {
     ++SkippedKeyRecords;
     return;
   }
+  // The path below the store's own hill-training folder, moved under hc_folder.
+  path = hc_folder + path.substr(DataDir.size() + 3);
   UpsertStoredLine(path, line, {});
 }
 

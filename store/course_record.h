@@ -35,9 +35,15 @@ inline constexpr int kRaceSummaryLength = 27;
 
 // Stores RecordRC in the file of its JyoCD, replacing the line of the same kind of record and race.
 void StoreRCRecord();
+// The same for an RC record held in a buffer of the caller's own (the record-time completion keeps one).
+void StoreRCRecordOf(const std::string& record);
 // Appends RecordHC to the file of its training date. Every caller appends: `upsert` exists for the callers'
 // signature and must be false (true is a program fault: std::invalid_argument, nothing written).
 void StoreHCRecord(bool upsert = false);
+// Appends the HC line of `record` (a buffer of the caller's own) to the file StoreHCRecord would use, but
+// below `hc_folder` (ending with "/") instead of DataDir + "HC/": the hill-training addition builds a new
+// set of files beside the store's before it takes their place.
+void AppendHCRecordUnder(const std::string& record, const std::string& hc_folder);
 
 // Derives and stores the SD line of the runner in RecordSE. Year and MonthDay are the race date, JyoCD the
 // course the SE writer was given, KettoNum the runner's horse, SeFile the SE file the runner was written to,

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <atomic>
 #include <climits>
 #include <cstdlib>
@@ -679,6 +680,27 @@ bool RemoveFile(const std::string& path) {
   if (rc == 0) return true;
   if (IsMissingErrno(e)) return false;
   throw FileError(path, e, "Removing a file");
+}
+
+void RenameFolder(const std::string& from, const std::string& to) {
+  const int rc = ::rename(from.c_str(), to.c_str());
+  const int e = errno;
+  // Whatever was read under either name (and any other name of those files) is dropped.
+  AfterChange([&](ReadCache& cache) { cache.Clear(); });
+  if (rc != 0) throw FileError(from, e, "Renaming a folder to \"" + to + "\"");
+}
+
+bool RemoveTree(const std::string& folder) {
+  struct stat st;
+  if (::lstat(folder.c_str(), &st) != 0) {
+    if (IsMissingErrno(errno)) return false;
+    throw FileError(folder, errno, "Removing a folder");
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
+  AfterChange([&](ReadCache& cache) { cache.Clear(); });
+  if (ec) throw FileError(folder, ec.value(), "Removing a folder");
+  return true;
 }
 
 void SetPwriteHookForTests(PwriteHook hook) { PwriteHookSlot() = std::move(hook); }

@@ -100,6 +100,15 @@ void WriteFileAtomic(const std::string& path, std::string_view data);
 // Removes a file; false when it did not exist. FileError when it exists and cannot be removed.
 bool RemoveFile(const std::string& path);
 
+// Renames a folder to `to` on the same file system (one rename: the new name shows the whole folder or
+// nothing); `to` must not exist, or be an empty folder. FileError when the rename fails (both names then
+// stay as they were). Every read cache forgets what it kept, so no read answers from either old tree.
+void RenameFolder(const std::string& from, const std::string& to);
+
+// Removes a folder with everything below it; false when it did not exist. FileError when something
+// cannot be removed (what could be removed is gone). Every read cache forgets what it kept.
+bool RemoveTree(const std::string& folder);
+
 // Test hook: when set, every pwrite that WriteAt makes goes through it (return the byte count "written",
 // which may be short, or -1 with errno set). nullptr restores the real pwrite.
 using PwriteHook = std::function<long(int fd, const void* buf, std::size_t count, std::int64_t offset)>;

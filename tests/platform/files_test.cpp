@@ -196,6 +196,29 @@ TEST_F(FilesTest, RemoveFile) {
   EXPECT_THROW(RemoveFile(dir_ + "sub"), FileError);
 }
 
+TEST_F(FilesTest, RenameFolderSwapsWholeTreesAndTheReadCacheFollows) {
+  std::filesystem::create_directories(dir_ + "HC/2024");
+  std::filesystem::create_directories(dir_ + "HC_new/2024");
+  Put(dir_ + "HC/2024/a.dat", "old");
+  Put(dir_ + "HC_new/2024/a.dat", "new");
+  const ScopedReadCache cache;
+  EXPECT_EQ(Get(dir_ + "HC/2024/a.dat"), "old");
+  EXPECT_EQ(Get(dir_ + "HC_new/2024/a.dat"), "new");
+  RenameFolder(dir_ + "HC", dir_ + "HC_old");
+  RenameFolder(dir_ + "HC_new", dir_ + "HC");
+  EXPECT_EQ(Get(dir_ + "HC/2024/a.dat"), "new");
+  EXPECT_EQ(Get(dir_ + "HC_new/2024/a.dat"), "<missing>");
+  EXPECT_TRUE(RemoveTree(dir_ + "HC_old"));
+  EXPECT_FALSE(RemoveTree(dir_ + "HC_old"));
+  EXPECT_FALSE(DirectoryExists(dir_ + "HC_old"));
+  // A target that holds files is refused, and both folders stay as they were.
+  std::filesystem::create_directories(dir_ + "other");
+  Put(dir_ + "other/x", "x");
+  EXPECT_THROW(RenameFolder(dir_ + "HC", dir_ + "other"), FileError);
+  EXPECT_EQ(Get(dir_ + "HC/2024/a.dat"), "new");
+  EXPECT_EQ(Get(dir_ + "other/x"), "x");
+}
+
 TEST(PathText, ParentFolderAndTrailingSlash) {
   EXPECT_EQ(ParentFolder("/a/b/c.dat"), "/a/b");
   EXPECT_EQ(ParentFolder("/a/b/"), "/a/b");
