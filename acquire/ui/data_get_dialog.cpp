@@ -21,6 +21,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "acquire/ui/hill_training_dialog.h"
+#include "acquire/ui/record_time_dialog.h"
 #include "platform/fs/files.h"
 #include "platform/text/cp932.h"
 #include "platform/text/sj.h"
@@ -382,6 +384,9 @@ void RegisterDataGetDialog(JVLink& jvlink) {
     ShowDataGetDialog(jvlink, owner ? owner : frmTop);
     return nullptr;
   });
+  // The single-purpose downloads of the same menu.
+  RegisterRecordTimeDialog(jvlink);
+  RegisterHillTrainingDialog(jvlink);
 }
 
 }  // namespace kelto

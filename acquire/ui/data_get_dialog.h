@@ -91,7 +91,8 @@ class TfrmDataGet : public QDialog {
 // TfrmTop.mnuSetUpClick: creates the dialog, shows it modally when FormCreate succeeds, and releases it.
 void ShowDataGetDialog(JVLink& jvlink, QWidget* parent = nullptr);
 
-// Registers "TfrmDataGet" in the window registry (the main window's "JRA-VANからデータ追加(&J)" opens it).
+// Registers "TfrmDataGet" in the window registry (the main window's "JRA-VANからデータ追加(&J)" opens it),
+// and beside it "TfrmRDinst" and "TfrHcAdd" of the same menu.
 void RegisterDataGetDialog(JVLink& jvlink);
 
 }  // namespace kelto

@@ -1,0 +1,134 @@
+// The record-time and hill-training dialogs as windows: their controls follow a run, a close request
+// during a run cancels it first, both are registered beside the download dialog, and screenshots.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QLabel>
+#include <QListWidget>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QPushButton>
+#include <filesystem>
+#include <vector>
+
+#include "acquire/ui/data_get_dialog.h"
+#include "acquire/ui/hill_training_dialog.h"
+#include "acquire/ui/record_time_dialog.h"
+#include "platform/fs/files.h"
+#include "platform/text/sj.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/window_registry.h"
+#include "store/file_utils.h"
+#include "store/folders.h"
+#include "tests/acquire/data_get_test_support.h"
+
+namespace kelto {
+namespace {
+
+using namespace kelto::literals;
+using test::Record;
+
+QString U(const char16_t* text) { return QString::fromUtf16(text); }
+
+void SaveShot(QWidget& widget, const char* name) {
+  QApplication::processEvents();  // the layout follows shown and hidden buttons
+  std::filesystem::create_directories("/tmp/kelto_shots");
+  EXPECT_TRUE(widget.grab().save(QString::fromUtf8("/tmp/kelto_shots/") + QString::fromUtf8(name)));
+}
+
+std::string CourseRecord(const std::string& date) {
+  return Record("RC", {{3, "1"}, {4, "20240101"}, {12, "1"}, {13, date}, {21, "05"}, {23, "01"}, {25, "01"}, {27, "11"}});
+}
+
+std::string HillRun(const std::string& date) {
+  return Record("HC", {{3, "1"}, {4, "20240101"}, {12, "0"}, {13, date}, {21, "0615"}, {25, "2020100001"}});
+}
+
+class SingleDownloadDialogTest : public test::DownloadFolderTest {
+ protected:
+  SingleDownloadDialogTest() : DownloadFolderTest("kelto_single_dl_ui_") {}
+  void SetUp() override {
+    DownloadFolderTest::SetUp();
+    AddFile("DIFN", "RC0001.txt", "20240105000000", CourseRecord("20200105") + CourseRecord("20210105"));
+    AddFile("SLOP", "HC20240113.txt", "20240112180000", HillRun("20240110") + HillRun("20240111"));
+    SetMessageHookForTests([this](const std::string& text, MessageIcon, MessageButtons) {
+      shown_.push_back(text);
+      return MessageResult::kOk;
+    });
+  }
+  void TearDown() override {
+    SetMessageHookForTests(nullptr);
+    DownloadFolderTest::TearDown();
+  }
+  std::vector<std::string> shown_;
+};
+
+TEST_F(SingleDownloadDialogTest, RecordTimeDialogRunsAndShowsTheOutcome) {
+  TfrmRDinst dialog(*link_);
+  EXPECT_EQ(dialog.windowTitle(), U(u"レコードタイムデータの補完"));
+  EXPECT_FALSE(dialog.windowFlags() & Qt::WindowCloseButtonHint);
+  EXPECT_FALSE(dialog.btnCancel->isVisibleTo(&dialog));
+  EXPECT_EQ(dialog.lblDownload->text(), U(u"ダウンロード： 0 / 0"));
+  dialog.show();
+  bool cancel_shown = false;
+  const auto pump = dialog.logic().outside.pump;
+  dialog.logic().outside.pump = [&] {
+    pump();
+    cancel_shown = cancel_shown || (dialog.btnCancel->isVisible() && !dialog.btnStart->isVisible());
+  };
+  dialog.btnStart->click();
+  EXPECT_TRUE(cancel_shown);
+  EXPECT_EQ(shown_, std::vector<std::string>{"データ補完処理が完了しました"_sj});
+  EXPECT_EQ(ReadSettingString("UMA_DB", "RCD_cmp"), "1");
+  EXPECT_EQ(dialog.lblRead->text(), U(u"読み込み： 1 / 1"));
+  EXPECT_EQ(dialog.stxtRead->text(), QStringLiteral("RC0001.txt"));
+  EXPECT_EQ(dialog.stxtExec->text(), QStringLiteral("20210105 05 11"));
+  EXPECT_TRUE(dialog.btnStart->isVisible());
+  EXPECT_FALSE(dialog.btnCancel->isVisible());
+  SaveShot(dialog, "rdinst.png");
+  dialog.btnClose->click();
+  EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST_F(SingleDownloadDialogTest, HillTrainingDialogRunsAndAskedToCloseMidRunCancelsFirst) {
+  TfrHcAdd dialog(*link_);
+  ASSERT_TRUE(dialog.FormCreate());
+  EXPECT_EQ(dialog.windowTitle(), U(u"坂路調教データの追加"));
+  EXPECT_TRUE(dialog.windowFlags() & Qt::WindowMinimizeButtonHint);
+  EXPECT_FALSE(dialog.windowFlags() & Qt::WindowCloseButtonHint);
+  EXPECT_FALSE(dialog.btnCancel->isEnabled());
+  dialog.dtp_start_date->setDate(QDate(2024, 1, 5));
+  EXPECT_EQ(dialog.logic().dtp_start_date, "20240105");
+  dialog.show();
+  dialog.btnStart->click();
+  EXPECT_EQ(shown_, std::vector<std::string>{"坂路調教データ追加が終了しました"_sj});
+  EXPECT_TRUE(FileExists(DataDir + "hcadfin.dat"));
+  EXPECT_FALSE(dialog.dtp_start_date->isEnabled());
+  EXPECT_EQ(dialog.lstmsg->count(), 1);
+  EXPECT_EQ(dialog.stxtExec->text(), QStringLiteral("2024.01.11 06:15 2020100001"));
+  SaveShot(dialog, "hcadd.png");
+
+  // A close request while the next run waits for a file: the run is cancelled, then the dialog closes.
+  link_->ForgetDownloads();
+  link_->InjectFault(LocalJVLink::Call::kJVRead, "HC20240113.txt", JVLink::kDownloading);
+  int pauses = 0;
+  dialog.logic().outside.pause = [&] {
+    if (++pauses == 2) dialog.close();
+    EXPECT_TRUE(dialog.isVisible());
+  };
+  shown_.clear();
+  dialog.btnStart->click();
+  EXPECT_EQ(shown_, std::vector<std::string>{"坂路調教データ追加を中止しました"_sj});
+  for (int i = 0; i < 5 && dialog.isVisible(); ++i) QApplication::processEvents();
+  EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST_F(SingleDownloadDialogTest, RegisteredBesideTheDownloadDialog) {
+  RegisterDataGetDialog(*link_);
+  EXPECT_TRUE(IsWindowClassRegistered("TfrmRDinst"));
+  EXPECT_TRUE(IsWindowClassRegistered("TfrHcAdd"));
+}
+
+}  // namespace
+}  // namespace kelto
