@@ -2,8 +2,12 @@
 
 #include <chrono>
 
+#include "acquire/hill_training_add.h"
 #include "acquire/record_dispatch.h"
 #include "platform/fs/files.h"
+#include "platform/text/cp932.h"
+#include "store/file_utils.h"
+#include "store/folders.h"
 #include "store/text_helpers.h"
 
 namespace kelto {
@@ -110,6 +114,23 @@ SetupLoadResult LoadSetup(JVLink& jvlink, const std::string& start_date) {
   }
   result.seconds = Since(start);
   return result;
+}
+
+HillTrainingLoad LoadHillTraining(JVLink& jvlink, const std::string& start_date) {
+  HillTrainingLoad load;
+  HcAddForm form(jvlink);
+  form.dtp_start_date = start_date;
+  std::string messages;
+  form.outside.message = [&messages](const std::string& text, MessageIcon) {
+    if (!messages.empty()) messages += " / ";
+    messages += Cp932ToUtf8(text);
+  };
+  load.ok = form.RunHillTrainingAdd();
+  if (!load.ok) load.error = messages;
+  std::vector<std::string> files;
+  ListFiles(DataDir + "HC", files, "*.*");
+  load.files = static_cast<long long>(files.size());
+  return load;
 }
 
 }  // namespace kelto

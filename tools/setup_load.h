@@ -39,4 +39,15 @@ struct SetupLoadResult {
 // error, a damaged file) and says which in `error`; a writer's FileError is passed on.
 SetupLoadResult LoadSetup(JVLink& jvlink, const std::string& start_date);
 
+// The developer load's step after the setup load: the hill-training addition of the program (the data
+// request "SLOP" from `start_date`, yyyymmdd), which the setup load leaves out, so the store gets its HC
+// lines and the marker file hcadfin.dat. ok false with the program's messages in `error` when the addition
+// did not complete (the store then keeps the hill training it had).
+struct HillTrainingLoad {
+  bool ok = false;
+  std::string error;
+  long long files = 0;  // HC files in the store afterwards
+};
+HillTrainingLoad LoadHillTraining(JVLink& jvlink, const std::string& start_date);
+
 }  // namespace kelto

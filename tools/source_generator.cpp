@@ -328,6 +328,7 @@ class Generator {
         training_videos_.insert(DateOf(coming_ - 3) + world_.Horses()[static_cast<std::size_t>(run.horse)].ketto);
     if (Weekday(coming_) == 0) Win5(coming_, races, '1');
     Realtime(races);
+    RealtimeResults(races);
     for (const Race& r : races) coming_keys_.insert({r.jyo, r.kyori, r.track});
   }
 
@@ -424,6 +425,61 @@ class Generator {
       summary_.records["O5"] += 1;
       summary_.records["O6"] += 1;
     }
+  }
+
+  // The coming day's results as the real-time service has them by early afternoon ("0B12"): the first races
+  // of the main course in the making (DataKubun 3 to 6, one each) and one already final (7), the second
+  // course's first race called off (9), and results (5) of the next races at the other courses, so a
+  // fetch for one race meets the records of others. Positions follow the morning market.
+  void RealtimeResults(const std::vector<Race>& races) {
+    if (races.empty()) return;
+    const std::string main_jyo = races.front().jyo;
+    std::string second_jyo;
+    for (const Race& r : races)
+      if (r.jyo != main_jyo && second_jyo.empty()) second_jyo = r.jyo;
+    const std::string make = DateOf(coming_);
+    std::string records;
+    for (const Race& entered : races) {
+      char kubun = 0;
+      if (entered.jyo == main_jyo && entered.race_num <= 5) kubun = "34567"[entered.race_num - 1];
+      else if (entered.jyo == second_jyo && entered.race_num == 1) kubun = '9';
+      else if (entered.race_num >= 2 && entered.race_num <= 3) kubun = '5';
+      if (kubun == 0 || entered.runners.empty()) continue;
+      Race r = kubun == '9' ? entered : Finished(entered);
+      r.data_kubun = kubun;
+      records += MakeRA(r, make);
+      for (const Runner& run : r.runners) records += MakeSE(r, run, world_, make);
+      std::string hr = MakeHR(r, MakeOddsBook(r, false), make);
+      hr[2] = kubun;
+      records += hr;
+    }
+    folder_.Plain("realtime/0B12/" + DateOf(coming_) + ".txt", records);
+  }
+
+  // An entered race run to the morning market's order: favourites first, a tenth of a second apart per place.
+  Race Finished(const Race& entered) const {
+    Race r = entered;
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < r.runners.size(); ++i)
+      if (r.runners[i].ijyo == '0') order.push_back(i);
+    std::stable_sort(order.begin(), order.end(), [&r](std::size_t a, std::size_t b) {
+      const double pa = a < r.market.size() ? r.market[a] : 0, pb = b < r.market.size() ? r.market[b] : 0;
+      return pa > pb;
+    });
+    const int standard = World::StandardTenths(r.jyo, r.turf(), r.kyori);
+    const int win_time = standard > 0 ? standard + 5 : r.kyori * 6 / 100;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+      Runner& run = r.runners[order[k]];
+      const int place = static_cast<int>(k) + 1;
+      run.place = run.arrival = place;
+      run.time = win_time + 2 * static_cast<int>(k);
+      run.time_diff = k == 0 ? -2 : 2 * static_cast<int>(k);
+      run.margin = k == 0 ? "" : "A  ";
+      run.last3f = 345 + static_cast<int>(k);
+      run.prize = place <= 5 ? r.prize[static_cast<std::size_t>(place - 1)] : 0;
+    }
+    r.starters = r.finishers = static_cast<int>(order.size());
+    return r;
   }
 
   void Program(const RaceDay& day) {

@@ -15,7 +15,8 @@
 //   SLOP  HC                  hill training of the horses before each race day
 //   DIFF BLOD SNAP            a few records in the previous layouts (UM BR / HN SK / CK) for the conversion
 //   realtime/                 the coming day: 0B30 0B35 0B36 odds, 0B11 weights, 0B14 changes (WE AV JC TC
-//                             CC), 0B51 WIN5; no results
+//                             CC), 0B51 WIN5, 0B12 results of its first races (RA SE HR with DataKubun 3
+//                             to 7) with one race called off (9)
 //   video/ course/            video lists, course pictures with their explanations
 // Every file's time stamp follows the day it belongs to, so the manifests are ordered in time; none is later
 // than the start of the anchor day, so the data control serves the whole source from the day it is made.

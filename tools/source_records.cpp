@@ -139,6 +139,12 @@ void RealtimeHeader(JvRecord& r, const Race& race, char data_kubun, bool with_ra
   if (with_race) r.Num(26, 2, race.race_num);
 }
 
+// Divisions that carry finishing positions: the real-time results in the making (3-6), the final result,
+// local and overseas races.
+bool HasResult(char data_kubun) {
+  return (data_kubun >= '3' && data_kubun <= '7') || data_kubun == 'A' || data_kubun == 'B';
+}
+
 bool Ran(const Runner& r) { return r.ijyo != '1' && r.ijyo != '2'; }
 
 // Every order of the first `depth` places that the finishing positions allow (dead heats both ways).
@@ -341,7 +347,7 @@ OddsBook MakeOddsBook(const Race& race, bool with_trifecta) {
 std::string MakeRA(const Race& race, const std::string& make_date) {
   LaidOutRecord r("RA", RaLayout());
   RaceHeader(r, race, std::string(1, race.data_kubun), make_date);
-  const bool result = race.data_kubun == '7' || race.data_kubun == 'A' || race.data_kubun == 'B';
+  const bool result = HasResult(race.data_kubun);
   RaceNameAndConditions(r, race);
   r.SetNum("KyoriBefore", 0);
   r.Set("TrackCD", race.track);
@@ -393,7 +399,7 @@ std::string MakeSE(const Race& race, const Runner& run, const World& world, cons
   const Person& trainer = world.Trainers()[static_cast<std::size_t>(h.trainer)];
   const Person& rider = world.Jockeys()[static_cast<std::size_t>(run.jockey)];
   const Owner& owner = world.Owners()[static_cast<std::size_t>(h.owner)];
-  const bool result = race.data_kubun == '7' || race.data_kubun == 'A' || race.data_kubun == 'B';
+  const bool result = HasResult(race.data_kubun);
   RaceHeader(r, race, std::string(1, race.data_kubun), make_date);
   r.SetNum("Wakuban", run.wakuban);
   r.SetNum("Umaban", run.umaban);

@@ -162,7 +162,26 @@ TEST(SourceGenerator, TheComingDayHasItsRealTimeFiles) {
   const std::vector<std::string> win5 = Records(ReadBytes(Small().folder + "realtime/0B51/20241222.txt"));
   ASSERT_EQ(win5.size(), 1u);
   EXPECT_EQ(win5[0].substr(0, 3), "WF1");
-  EXPECT_FALSE(fs::exists(Small().folder + "realtime/0B12")) << "no results of the coming day";
+  // Results of the first races: the main course's races 1 to 5 in divisions 3 to 7, the second course's
+  // first race called off, and results of races of the other courses.
+  std::map<std::string, std::set<std::string>> kinds_by_race_and_division;
+  for (const std::string& r : Records(ReadBytes(Small().folder + "realtime/0B12/20241222.txt"))) {
+    EXPECT_EQ(static_cast<int>(r.size()), kRecordLength.at(r.substr(0, 2)));
+    EXPECT_EQ(r.substr(11, 8), "20241222");
+    kinds_by_race_and_division[r.substr(19, 2) + r.substr(25, 2) + ":" + r.substr(2, 1)].insert(r.substr(0, 2));
+  }
+  const std::string main_jyo = races.front().substr(19, 2);
+  for (int race = 1; race <= 5; ++race) {
+    const std::string key = main_jyo + "0" + std::to_string(race) + ":" + std::string(1, "34567"[race - 1]);
+    EXPECT_EQ(kinds_by_race_and_division[key], (std::set<std::string>{"RA", "SE", "HR"})) << key;
+  }
+  int called_off = 0, other_courses = 0;
+  for (const auto& [key, kinds] : kinds_by_race_and_division) {
+    if (key.back() == '9') ++called_off;
+    if (key.substr(0, 2) != main_jyo && key.back() == '5') ++other_courses;
+  }
+  EXPECT_EQ(called_off, 1);
+  EXPECT_GE(other_courses, 2);
 }
 
 TEST(SourceGenerator, VideoListsAndCoursePictures) {

@@ -1,8 +1,9 @@
 // load_source <source folder> <program folder> [--from yyyymmdd] [--track-variants]
 // Loads a whole data source into the store of a program folder (its data/ folder) in setup mode, through
 // the data control's stand-in and the download's record dispatch, and says how fast. The stand-in's
-// settings file in the program folder is pointed at the source folder. With --track-variants the track
-// variants of every final race are built afterwards, as a setup download ends.
+// settings file in the program folder is pointed at the source folder. The program's hill-training addition
+// follows from the same date (the setup leaves hill training out). With --track-variants the track variants
+// of every final race are built afterwards, as a setup download ends.
 #include <iostream>
 #include <string>
 
@@ -75,6 +76,12 @@ int main(int argc, char** argv) {
       }
       return 1;
     }
+    const HillTrainingLoad hill = LoadHillTraining(jvlink, from);
+    if (!hill.ok) {
+      std::cerr << "load_source: hill training: " << hill.error << "\n";
+      return 1;
+    }
+    std::cout << "hill training: " << IntToStr(hill.files) << " files\n";
     if (track_variants) {
       InitStandardTimeTables();
       DeleteTrackVariantFiles();
