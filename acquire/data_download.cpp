@@ -204,26 +204,22 @@ class SpecRun {
     c_.download_bar.SetMax(JVDownloadCount);
     c_.sink.SetDownloadTimerRunning(true);
     SetStatus("ＤＬ中"_sjv);
-    int previous = -1;
-    for (;;) {
-      c_.read_bar.Pump();
-      if (CancelRequested()) return false;
-      const int status = c_.jvlink.JVStatus();
-      JVDownloadStatus = status;
-      if (status < 0) {
-        c_.sink.ShowMessage("JVStatusエラー："_sj + IntToStr(status), MessageIcon::kError);
+    switch (WaitForDownloads(
+        c_.jvlink, JVDownloadCount, [this] { c_.read_bar.Pump(); }, [this] { return CancelRequested(); },
+        [this] { Pause(); }, JVDownloadStatus)) {
+      case DownloadWaitEnd::kCancelled:
+        return false;
+      case DownloadWaitEnd::kFailed:
+        c_.sink.ShowMessage("JVStatusエラー："_sj + IntToStr(JVDownloadStatus), MessageIcon::kError);
         Fail();
         return false;
-      }
-      if (status >= JVDownloadCount) {
-        // Done: the row shows it even when the timer had no turn since the last file.
-        c_.download_bar.SetPosition(c_.download_bar.Max());
-        c_.download_bar.SetText(DownloadRowText(JVDownloadCount, JVDownloadCount));
-        return true;
-      }
-      if (status == previous) Pause();
-      previous = status;
+      case DownloadWaitEnd::kDone:
+        break;
     }
+    // Done: the row shows it even when the timer had no turn since the last file.
+    c_.download_bar.SetPosition(c_.download_bar.Max());
+    c_.download_bar.SetText(DownloadRowText(JVDownloadCount, JVDownloadCount));
+    return true;
   }
 
   bool ReadyToRead() {
