@@ -73,16 +73,12 @@ class HcAddForm {
 
  private:
   void Show(const std::string& text, MessageIcon icon);
-  void OpenFailed(int code);
-  bool ReadRecord(std::string_view record, const std::string& file_name);
-  void ShowRead();
+  void ReadRecord(std::string_view record, const std::string& file_name);
   // Puts the staging folder in the place of HC/. FileError when a rename fails (HC/ is then as it was).
   static void SwapInStaging();
 
   JVLink& jvlink_;
   std::string record_hc_;  // the form's HC record buffer
-  bool failed_ = false;
-  int read_count_ = 0;
   int filter_ = 0;  // the start date as a number
 };
 

@@ -54,13 +54,10 @@ class RecordTimeForm {
 
  private:
   void Show(const std::string& text, MessageIcon icon);
-  void OpenFailed(int code);
-  bool ReadRecord(std::string_view record, const std::string& file_name);
+  void ReadRecord(std::string_view record, const std::string& file_name);
 
   JVLink& jvlink_;
   std::string record_rc_;  // the form's RC record buffer
-  bool failed_ = false;
-  int read_count_ = 0;
 };
 
 }  // namespace kelto
