@@ -30,7 +30,6 @@ using namespace kelto::download_widgets;
 namespace {
 
 constexpr int kClientWidth = 460;
-constexpr int kPumpIntervalMs = 20;
 
 QDate DateOfYmd(const std::string& ymd) {
   DateTime d;
@@ -82,18 +81,7 @@ void TfrHcAdd::BuildControls() {
   });
   root->addWidget(new QLabel(ToQString("調教データの追加は、１年につき１０分ほどの時間を要します"_sjv), this));
 
-  lblDownload = new QLabel(this);
-  prgDownload = new QProgressBar(this);
-  lblRead = new QLabel(this);
-  prgJVRead = new QProgressBar(this);
-  for (QProgressBar* bar : {prgDownload, prgJVRead}) {
-    bar->setTextVisible(false);
-    bar->setFixedHeight(16);
-  }
-  root->addWidget(lblDownload);
-  root->addWidget(prgDownload);
-  root->addWidget(lblRead);
-  root->addWidget(prgJVRead);
+  AddBarRows(root, this, lblDownload, prgDownload, lblRead, prgJVRead);
   lstmsg = new QListWidget(this);
   lstmsg->setFixedHeight(60);
   root->addWidget(lstmsg);
@@ -156,13 +144,7 @@ void TfrHcAdd::ShowState() {
   SetTimerRunning(tmrDownload, s.tmrDownload_running);
 }
 
-void TfrHcAdd::Pump() {
-  const qint64 now = QDateTime::currentMSecsSinceEpoch();
-  if (last_pump_ms_ >= 0 && now - last_pump_ms_ < kPumpIntervalMs) return;
-  last_pump_ms_ = now;
-  ShowState();
-  QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
+void TfrHcAdd::Pump() { ThrottledPump(last_pump_ms_, [this] { ShowState(); }); }
 
 void TfrHcAdd::btnStartClick() {
   BusyGuard guard(this);

@@ -23,7 +23,6 @@ using namespace kelto::download_widgets;
 
 namespace {
 constexpr int kClientWidth = 440;
-constexpr int kPumpIntervalMs = 20;
 }  // namespace
 
 TfrmRDinst::TfrmRDinst(JVLink& jvlink, QWidget* parent) : QDialog(parent), logic_(jvlink) {
@@ -56,18 +55,7 @@ void TfrmRDinst::BuildControls() {
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(10, 8, 10, 8);
   root->setSpacing(4);
-  lblDownload = new QLabel(this);
-  prgDownload = new QProgressBar(this);
-  lblRead = new QLabel(this);
-  prgJVRead = new QProgressBar(this);
-  for (QProgressBar* bar : {prgDownload, prgJVRead}) {
-    bar->setTextVisible(false);
-    bar->setFixedHeight(16);
-  }
-  root->addWidget(lblDownload);
-  root->addWidget(prgDownload);
-  root->addWidget(lblRead);
-  root->addWidget(prgJVRead);
+  AddBarRows(root, this, lblDownload, prgDownload, lblRead, prgJVRead);
   root->addSpacing(4);
   stxtRead = SunkenText(this);
   stxtExec = SunkenText(this);
@@ -109,13 +97,7 @@ void TfrmRDinst::ShowState() {
   SetTimerRunning(tmrDownload, s.tmrDownload_running);
 }
 
-void TfrmRDinst::Pump() {
-  const qint64 now = QDateTime::currentMSecsSinceEpoch();
-  if (last_pump_ms_ >= 0 && now - last_pump_ms_ < kPumpIntervalMs) return;
-  last_pump_ms_ = now;
-  ShowState();
-  QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
+void TfrmRDinst::Pump() { ThrottledPump(last_pump_ms_, [this] { ShowState(); }); }
 
 void TfrmRDinst::btnStartClick() {
   BusyGuard guard(this);
