@@ -1,5 +1,7 @@
 #include "acquire/realtime_fetch.h"
 
+#include <algorithm>
+#include <memory>
 #include <utility>
 #include <vector>
 
