@@ -2,7 +2,7 @@
 # Installs the Debian packages the project needs, when any is missing. Safe to run again.
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
-          fonts-ipafont-gothic xvfb xauth poppler-utils poppler-data qpdf libcurl4-openssl-dev
+          fonts-ipafont-gothic xvfb xauth poppler-utils poppler-data qpdf libcurl4-openssl-dev libssl-dev
           chromium-headless-shell)
 missing=()
 for p in "${packages[@]}"; do
