@@ -4,6 +4,7 @@
 
 #include "store/folders.h"
 #include "store/horse_master.h"
+#include "store/runner_kind.h"
 #include "store/store_paths.h"
 #include "store/text_helpers.h"
 
@@ -123,12 +124,6 @@ bool EndsWith(std::string_view s, std::string_view tail) {
   return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
 }
 
-// The shared file of a day's local tracks ("...0A.dat") or overseas races ("...0B.dat").
-bool IsSharedDayFile(std::string_view se_file) {
-  const std::string_view name = FileName(se_file);
-  return EndsWith(name, "A.dat") || EndsWith(name, "B.dat");
-}
-
 struct SdVariant {
   const KindLayout& layout;
   std::string (*path)(std::string_view, std::string_view, std::string_view);
@@ -136,6 +131,32 @@ struct SdVariant {
   std::string (*um_field)(std::string_view, std::string_view);
   int hansyoku_num;
 };
+
+// The SD line of one runner: its runner fields (each at its stored width, from `runner_field`), the race
+// summary and the horse's pedigree from its UM line (blank when the horse has no UM line yet: the sire-data
+// rebuild fills it later).
+template <typename RunnerField>
+std::string BuildSdLine(const SdVariant& v, RunnerField runner_field, std::string_view race_summary,
+                        std::string_view ketto_num) {
+  const std::string um = v.find_um(ketto_num);
+  std::string line;
+  line.reserve(static_cast<std::size_t>(v.layout.line_length));
+  for (const SeSource& f : kSdFromSe) line += runner_field(f);
+  int at = 1;
+  for (const auto& [name, width] : kSummary) {
+    line += PadRight(Copy(race_summary, at, width), width);
+    at += width;
+  }
+  line += StoredField(v.um_field(um, "Ketto3InfoHansyokuNum1"), v.hansyoku_num);
+  line += StoredField(v.um_field(um, "Ketto3InfoBamei1"), 36);
+  line += StoredField(v.um_field(um, "Ketto3InfoHansyokuNum5"), v.hansyoku_num);
+  line += StoredField(v.um_field(um, "Ketto3InfoBamei5"), 36);
+  line += "\r\n";
+  if (static_cast<int>(line.size()) != v.layout.line_length)
+    throw std::logic_error(std::string(v.layout.kind) + " line of " +
+                           IntToStr(static_cast<std::int64_t>(line.size())) + " bytes");
+  return line;
+}
 
 void StoreSd(const SdVariant& v, std::string_view year, std::string_view month_day, std::string_view jyo_cd,
              std::string_view ketto_num, std::string_view se_file, std::string_view race_summary) {
@@ -145,26 +166,10 @@ void StoreSd(const SdVariant& v, std::string_view year, std::string_view month_d
     ++SkippedKeyRecords;
     return;
   }
-  const std::string um = v.find_um(ketto_num);
-
-  std::string line;
-  line.reserve(static_cast<std::size_t>(v.layout.line_length));
-  for (const SeSource& f : kSdFromSe) line += StoredField(Copy(RecordSE, f.record_start, f.width), f.width);
-  int at = 1;
-  for (const auto& [name, width] : kSummary) {
-    line += PadRight(Copy(race_summary, at, width), width);
-    at += width;
-  }
-  // Blank pedigree when the horse has no UM line yet: the sire-data rebuild fills it later.
-  line += StoredField(v.um_field(um, "Ketto3InfoHansyokuNum1"), v.hansyoku_num);
-  line += StoredField(v.um_field(um, "Ketto3InfoBamei1"), 36);
-  line += StoredField(v.um_field(um, "Ketto3InfoHansyokuNum5"), v.hansyoku_num);
-  line += StoredField(v.um_field(um, "Ketto3InfoBamei5"), 36);
-  line += "\r\n";
-  if (static_cast<int>(line.size()) != v.layout.line_length)
-    throw std::logic_error(std::string(v.layout.kind) + " line of " +
-                           IntToStr(static_cast<std::int64_t>(line.size())) + " bytes");
-  UpsertStoredLine(path, line, SdKey());
+  const auto from_record = [](const SeSource& f) {
+    return StoredField(Copy(RecordSE, f.record_start, f.width), f.width);
+  };
+  UpsertStoredLine(path, BuildSdLine(v, from_record, race_summary, ketto_num), SdKey());
 }
 
 }  // namespace
@@ -187,6 +192,11 @@ const KindLayout& SdLayout() {
 const KindLayout& SdLayoutOld() {
   static const KindLayout layout = MakeSdLayout("SDOld", 197, 8);
   return layout;
+}
+
+bool IsSharedDayFile(std::string_view se_file) {
+  const std::string_view name = FileName(se_file);
+  return EndsWith(name, "A.dat") || EndsWith(name, "B.dat");
 }
 
 bool IsJraCourse(std::string_view jyo_cd) {
@@ -234,6 +244,14 @@ void StoreSDLineOld(std::string_view year, std::string_view month_day, std::stri
                     std::string_view ketto_num, std::string_view se_file, std::string_view race_summary) {
   StoreSd({SdLayoutOld(), SdFilePathOld, FindUMRecordOld, GetUMFieldOld, 8}, year, month_day, jyo_cd, ketto_num,
           se_file, race_summary);
+}
+
+std::string SireDataLineFromStoredSE(std::string_view se_line) {
+  const auto from_line = [se_line](const SeSource& f) { return PadRight(GetSEField(se_line, f.name), f.width); };
+  std::string summary;
+  for (const auto& [name, width] : kSummary) summary += PadRight(GetSEField(se_line, name), width);
+  const SdVariant v{SdLayout(), SdFilePath, FindUMRecord, GetUMField, 10};
+  return BuildSdLine(v, from_line, summary, TrimSpaces(GetSEField(se_line, "KettoNum")));
 }
 
 std::string GetRCField(std::string_view line, std::string_view field_name) { return RcLayout().Get(line, field_name); }

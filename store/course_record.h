@@ -58,6 +58,15 @@ void StoreSDLine(std::string_view year, std::string_view month_day, std::string_
 void StoreSDLineOld(std::string_view year, std::string_view month_day, std::string_view jyo_cd,
                     std::string_view ketto_num, std::string_view se_file, std::string_view race_summary);
 
+// The SD line (current layout, CR LF included) of the runner of a stored SE line, as the sire-data build
+// makes it: the runner fields and the race summary exactly as the SE line holds them, the pedigree from the
+// horse's UM line (blank without one). FileError when the UM file exists but cannot be read.
+std::string SireDataLineFromStoredSE(std::string_view se_line);
+
+// True when the file's own name (never a folder above it) ends with "A.dat" or "B.dat": the shared SE file
+// of a day's local tracks ("...0A.dat") or overseas races ("...0B.dat").
+bool IsSharedDayFile(std::string_view se_file);
+
 // True for the JRA courses "01" to "10" (a course code read as a number, surrounding spaces ignored).
 bool IsJraCourse(std::string_view jyo_cd);
 
