@@ -32,13 +32,19 @@ float WeightFromSetting(const std::string& text) {
   return static_cast<float>(value);
 }
 
+std::string ChooseTrackVariantCsvPath(const IniFile& ini) {
+  const std::string csv_path = Cp932ToUtf8(ini.ReadString("CH_DATA", "file"));
+  return (!csv_path.empty() && FileExists(csv_path)) ? csv_path : FileDir + "babadif.csv";
+}
+
 }  // namespace
+
+std::string TrackVariantCsvPathFromSettings() { return ChooseTrackVariantCsvPath(IniFile(SettingsPath())); }
 
 void LoadComputeSettings() {
   const IniFile ini(SettingsPath());
 
-  const std::string csv_path = Cp932ToUtf8(ini.ReadString("CH_DATA", "file"));
-  TrackVariantCsvPath = (!csv_path.empty() && FileExists(csv_path)) ? csv_path : FileDir + "babadif.csv";
+  TrackVariantCsvPath = ChooseTrackVariantCsvPath(ini);
 
   ClassFigureCentral = ini.ReadString("BABA_DAT", "cp_chu") == "1";
   ClassFigureLocal = ini.ReadString("BABA_DAT", "cp_chi") == "1";

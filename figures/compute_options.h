@@ -9,6 +9,8 @@ namespace kelto {
 // The local track-variant table: [CH_DATA] file when a file of that path exists, else FileDir +
 // "babadif.csv". A path on disk: the CP932 setting is turned into the UTF-8 file name.
 extern std::string TrackVariantCsvPath;
+// The same path as the settings file gives it now. FileError when the settings file cannot be read.
+std::string TrackVariantCsvPathFromSettings();
 extern bool ClassFigureCentral;     // [BABA_DAT] cp_chu == "1"
 extern bool ClassFigureLocal;       // [BABA_DAT] cp_chi == "1"
 // Figure points per kilogram carried above or below 55.0 kg: [COMP_IDX] weight; 1.0 when empty, not a

@@ -1,0 +1,98 @@
+#pragma once
+// The support site: the check for a new version (automatic after start and from the menu), the update
+// dialog TfrNvDwn and the version dialog TfrVerInfo as plain data, and the download of the local-track
+// variant table.
+//
+// The site's address is [SUPPORT] url of the settings file, read at each use and never written by the
+// program; kDefaultSupportSite when it is missing or blank. Requests: address + "/kelto/updnote.csv" (the
+// update notes), "/kelto/babadif.csv" (the local-track variant table), "/kelto/" + an installer's name, and
+// "/kelto/" (the top page, opened in the browser). Only HTTPS is used (plain HTTP only to this machine).
+//
+// Update notes: CSV rows, each beginning with a product name. The program's row is the first whose name,
+// trimmed and upper-cased, is "KELTO2": 2 newest version, 3 installer file name, 4 its date and time, 5 its
+// size in MB (both shown as they stand), 6 the installer's SHA-256 in 64 hex digits. An installer is saved
+// only when the download's SHA-256 equals that field.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ui/message_box.h"
+
+namespace kelto {
+
+inline constexpr std::string_view kProgramVersion = "2.01";
+inline constexpr std::string_view kDefaultSupportSite = "https://support.kelto2.example";
+
+// The site's address without a trailing "/".
+std::string SupportSiteAddress();
+// The address + "/kelto/" + `path` ("" for the top page).
+std::string SupportSiteUrl(std::string_view path);
+
+// One line of the notes split into fields: commas separate fields; outside double quotes blanks and
+// control bytes also end a field (and are skipped around separators); a quoted field may hold blanks and
+// commas, a doubled quote standing for one; a comma at the end adds an empty field.
+std::vector<std::string> SplitNotesFields(std::string_view line);
+
+struct UpdateNotesRow {
+  bool found = false;
+  std::string version, installer, date, size, sha256;  // fields 2 to 6, "" when missing
+};
+// The program's row of the notes text (lines ended by LF or CR LF); fields trimmed of blanks.
+UpdateNotesRow ParseUpdateNotesText(std::string_view text);
+
+// The version as a number (0 when it is no number) above the program's own 2.01.
+bool IsNewerVersion(std::string_view version);
+// Both read as numbers and equal.
+bool IsSameVersion(std::string_view version);
+
+// A name that may become a file on the desktop: not empty, ".", or "..", and without "/", "\" or control
+// bytes (read as CP932, so the second byte of a two-byte character is never taken for a "\").
+bool IsSafeInstallerName(std::string_view name);
+
+// The version check after start (TfrmTop.CheckNewVersion): the question to ask, or "" when there is
+// nothing to offer (the notes cannot be fetched, no row, no installer name, not newer).
+std::string NewVersionQuestion();
+
+// What a handler ends with: a message box (empty text: none) and whether the dialog closes.
+struct DialogOutcome {
+  std::string message;
+  MessageIcon icon = MessageIcon::kNone;
+  bool close = false;
+};
+
+// TfrNvDwn as plain data.
+class NewVersionForm {
+ public:
+  std::string stxtNowVer{kProgramVersion};
+  std::string stxtNowUpd;  // the program file's modification time, yyyy-MM-dd HH:mm:ss
+  std::string stxtNewVer, stxtNewUpd, stxtSize, stxtFname, stxtMsg;
+  bool btnDownload_enabled = false;
+  bool btnClose_enabled = true;
+
+  // Fills the current version and time and fetches the notes; a failure shows the connection message.
+  void FormCreate(const std::string& program_time);
+  // Fills the fields of the program's row and the status from a notes text.
+  void ParseUpdateNotes(std::string_view notes_text);
+  // Downloads the installer into `desktop_folder` (a disk path) under its own name, saved only when its
+  // SHA-256 matches the notes. FileError when the file cannot be written.
+  DialogOutcome btnDownloadClick(const std::string& desktop_folder);
+
+ private:
+  std::string sha256_;
+};
+
+// The local-track variant table (TfrmTop.mnuDwBabaClick): fetched, checked (IsValidTrackVariantTable) and
+// only then put in place of the table at [CH_DATA] file when that file exists, else FileDir + "babadif.csv"
+// (FileDir made when missing). The outcome's message says where it went or that it failed.
+DialogOutcome DownloadLocalTrackTable();
+
+// An answer fit to replace the table: not empty, no NUL byte, and every line that is not blank has the
+// day key (bytes 1-8 digits, 9-10 a course code of letters and digits) and its 24 value cells (the three
+// characters at 4r + 7 and 4r + 55, r = 1 to 12) each blank, stars or a number.
+bool IsValidTrackVariantTable(std::string_view body);
+
+// TfrVerInfo's data control version: characters 1-2, 3 and 4 of the version text each as a number,
+// joined by "." ("0490" gives "4.9.0").
+std::string JVLinkVersionDisplay(std::string_view version_text);
+
+}  // namespace kelto
