@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/ui/message_box.h"
+#include "acquire/dialog_outcome.h"
 
 namespace kelto {
 
@@ -52,13 +52,6 @@ bool IsSafeInstallerName(std::string_view name);
 // The version check after start (TfrmTop.CheckNewVersion): the question to ask, or "" when there is
 // nothing to offer (the notes cannot be fetched, no row, no installer name, not newer).
 std::string NewVersionQuestion();
-
-// What a handler ends with: a message box (empty text: none) and whether the dialog closes.
-struct DialogOutcome {
-  std::string message;
-  MessageIcon icon = MessageIcon::kNone;
-  bool close = false;
-};
 
 // TfrNvDwn as plain data.
 class NewVersionForm {

@@ -31,6 +31,9 @@ RaceEditSource RaceEditFromResult;
 std::string Win5OpenDate;
 std::string PopupRaceKey;
 
+std::string TrackAdjustDate;
+std::string TrackAdjustRaceLabel;
+
 std::string JockeyOpenKind;
 std::string JockeyOpenCode, JockeyOpenName;
 std::string JockeyOpenCodeFromHorse, JockeyOpenNameFromHorse;
@@ -71,6 +74,8 @@ void ResetWindowHandover() {
                          &BreederOpenCode, &BreederOpenName, &UserMarkNoSave, &UserMarkCurrent, &UserMarkUmaban,
                          &CardSelPostTime, &ResultOpenKind, &ResultOpenRaceKey})
     s->clear();
+  TrackAdjustDate.clear();
+  TrackAdjustRaceLabel.clear();
   CardFromRaceList = false;
   CardFromSpecialEntries = false;
   CardFromLocalSearch = false;

@@ -76,6 +76,11 @@ extern std::string Win5OpenDate;  // YYYYMMDD; empty: the race list's picked dat
 // The key of the grid row under a popup menu: a 12-character race key or an 18-character video key.
 extern std::string PopupRaceKey;
 
+// ---- track-variant adjustment (TfrBbAdj), opened by the race result window ------------------------------
+
+extern std::string TrackAdjustDate;       // the race date, yyyymmdd
+extern std::string TrackAdjustRaceLabel;  // the result window's race label: course name (4 bytes), RaceNum, "R"
+
 // ---- jockey and trainer windows (TfrKishu, TfrChokyo) ---------------------------------------------------
 
 extern std::string JockeyOpenKind;  // "通常", "結果", "地方"
