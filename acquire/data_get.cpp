@@ -36,20 +36,6 @@ class MenuLock {
   const std::function<void(bool)>& enable_;
 };
 
-// The rebuilds pump through TrackBuildPump; it points at the dialog only while the track step runs.
-class TrackPumpScope {
- public:
-  explicit TrackPumpScope(std::function<void()> pump) : saved_(std::move(TrackBuildPump)) {
-    TrackBuildPump = std::move(pump);
-  }
-  ~TrackPumpScope() { TrackBuildPump = std::move(saved_); }
-  TrackPumpScope(const TrackPumpScope&) = delete;
-  TrackPumpScope& operator=(const TrackPumpScope&) = delete;
-
- private:
-  std::function<void()> saved_;
-};
-
 bool Busy(const DataGetRow& row) {
   return row.status == "ＤＬ中"_sjv || row.status == "SKIP中"_sjv || row.status == "処理中"_sjv;
 }

@@ -33,6 +33,21 @@ extern std::function<void()> TrackBuildPump;
 // Back to the start-up state (tests).
 void ResetTrackBuildState();
 
+// Points TrackBuildPump at a window's pump for as long as the window's rebuild runs, then puts back what
+// was there.
+class TrackPumpScope {
+ public:
+  explicit TrackPumpScope(std::function<void()> pump) : saved_(std::move(TrackBuildPump)) {
+    TrackBuildPump = std::move(pump);
+  }
+  ~TrackPumpScope() { TrackBuildPump = std::move(saved_); }
+  TrackPumpScope(const TrackPumpScope&) = delete;
+  TrackPumpScope& operator=(const TrackPumpScope&) = delete;
+
+ private:
+  std::function<void()> saved_;
+};
+
 // ---- texts ----------------------------------------------------------------------------------------------
 
 // The value text of a variant by the rules above ("***" for -150 and below).
