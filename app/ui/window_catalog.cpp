@@ -2,6 +2,7 @@
 
 #include "acquire/ui/data_get_dialog.h"
 #include "acquire/ui/settings_dialog.h"
+#include "acquire/ui/update_menu_dialogs.h"
 #include "export/ui/race_card_export_dialogs.h"
 #include "racecard/ui/race_card_window.h"
 #include "racecard/ui/race_list_window.h"
@@ -13,6 +14,7 @@ void RegisterProgramWindows(JVLink& jvlink) {
   // each folder's windows are built.
   RegisterSettingsDialog(jvlink);
   RegisterDataGetDialog(jvlink);
+  RegisterUpdateMenuDialogs();
   RegisterRaceListWindows();
   RegisterRaceCardWindow(jvlink);
   RegisterExportWindows();

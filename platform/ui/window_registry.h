@@ -34,6 +34,7 @@ void ClearWindowRegistry();
 enum class ProgramNotice {
   kRaceListRefresh,       // new data arrived: the race list refills its lists
   kVideoSettingsChanged,  // VideoEnabled / VideoPollEnabled changed: video buttons follow
+  kSireAuxDataBuilt,      // the sire auxiliary data are complete: the sire ranking drops its build offer
 };
 
 // `window` answers `notice` with `handler` until it is destroyed.

@@ -1,0 +1,241 @@
+#include "acquire/ui/track_rebuild_dialogs.h"
+
+#include <QCloseEvent>
+#include <QDate>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "platform/text/sj.h"
+#include "platform/ui/busy_window.h"
+#include "platform/ui/fonts.h"
+#include "platform/ui/mdi_frame.h"
+#include "store/text_helpers.h"
+
+namespace kelto {
+
+using namespace kelto::literals;
+
+namespace {
+
+void PlaceAtMainWindow(QWidget* dialog) {
+  if (frmTop) dialog->move(frmTop->geometry().left() + 100, frmTop->geometry().top() + 100);
+}
+
+void ShowBar(QProgressBar* bar, int max, int position) {
+  if (bar->maximum() != max) bar->setRange(0, max);
+  if (bar->value() != position) bar->setValue(position);
+}
+
+void RunTimer(QTimer* timer, bool running) {
+  if (running && !timer->isActive()) timer->start();
+  if (!running && timer->isActive()) timer->stop();
+}
+
+TrackRebuildOutside Outside(QWidget* dialog, std::function<void()> pump) {
+  TrackRebuildOutside o;
+  o.pump = std::move(pump);
+  o.video_poll = [](bool running) {
+    if (frmTop) frmTop->SetVideoPollRunning(running);
+  };
+  o.message = [dialog](const std::string& text, MessageIcon icon) {
+    ShowMessage(text, icon, MessageButtons::kOk, dialog);
+  };
+  return o;
+}
+
+QPushButton* Button(std::string_view text, QWidget* parent) {
+  auto* b = new QPushButton(Q(text), parent);
+  b->setAutoDefault(false);
+  b->setMinimumWidth(120);
+  return b;
+}
+
+QDate DateOf(const std::string& ymd) {
+  DateTime d;
+  return ParseYmd(ymd, d) ? QDate(d.year, d.month, d.day) : QDate::currentDate();
+}
+
+std::string YmdOf(const QDate& date) {
+  DateTime d;
+  d.year = date.year();
+  d.month = date.month();
+  d.day = date.day();
+  return DateToYmd(d);
+}
+
+}  // namespace
+
+// ---- TfrBabaUpd -----------------------------------------------------------------------------------------
+
+TfrBabaUpd::TfrBabaUpd(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("frBabaUpd"));
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  setModal(true);
+  setFont(ProgramFont("", 12));
+  auto* root = new QVBoxLayout(this);
+  root->setContentsMargins(14, 12, 14, 12);
+  stxtMsg = new QLabel(Q("「馬場データ作成」で登録済レースの馬場データを再作成します"_sjv) + QStringLiteral("\n") +
+                           Q("　※対象は中央のレースです(今週開催の競馬は除く)"_sjv),
+                       this);
+  root->addWidget(stxtMsg);
+  ProgressBar1 = new QProgressBar(this);
+  ProgressBar1->setTextVisible(false);
+  ProgressBar1->setFixedHeight(18);
+  root->addWidget(ProgressBar1);
+  auto* row = new QHBoxLayout;
+  btnStart = Button("馬場データ作成"_sjv, this);
+  btnCancel = Button("作成を中止"_sjv, this);
+  btnClose = Button("閉じる"_sjv, this);
+  row->addWidget(btnStart);
+  row->addWidget(btnCancel);
+  row->addStretch(1);
+  row->addWidget(btnClose);
+  root->addLayout(row);
+  connect(btnStart, &QPushButton::clicked, this, [this] { btnStartClick(); });
+  connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
+  connect(btnClose, &QPushButton::clicked, this, [this] {
+    if (!logic_.busy) done(QDialog::Rejected);
+  });
+  Timer1 = new QTimer(this);
+  Timer1->setInterval(1000);
+  connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+  logic_.outside = Outside(this, [this] { pump_([this] { ShowState(); }); });
+  SetCancelHandler(this, [this] { btnCancelClick(); });
+  ShowState();
+  setFixedSize(sizeHint().expandedTo(QSize(460, 0)));
+  PlaceAtMainWindow(this);
+}
+
+void TfrBabaUpd::ShowState() {
+  setWindowTitle(Q(logic_.caption));
+  ShowBar(ProgressBar1, logic_.bar_max, logic_.bar_position);
+  btnStart->setEnabled(logic_.btnStart_enabled);
+  btnCancel->setEnabled(logic_.btnCancel_enabled);
+  btnClose->setEnabled(logic_.btnClose_enabled);
+  RunTimer(Timer1, logic_.Timer1_running);
+}
+
+void TfrBabaUpd::btnStartClick() {
+  BusyGuard guard(this);
+  if (!guard.entered()) return;
+  RunShowingFileErrors(this, [this] { logic_.btnStartClick(); });
+  ShowState();
+}
+
+void TfrBabaUpd::btnCancelClick() {
+  logic_.btnCancelClick();
+  ShowState();
+}
+
+void TfrBabaUpd::Timer1Timer() {
+  logic_.Timer1Timer();
+  ShowState();
+}
+
+void TfrBabaUpd::reject() {
+  if (!logic_.busy && logic_.btnClose_enabled) done(QDialog::Rejected);
+}
+
+void TfrBabaUpd::closeEvent(QCloseEvent* event) {
+  if (DeferCloseIfBusy(this, event)) return;
+  QDialog::closeEvent(event);
+}
+
+// ---- TfrBbUpdrg -----------------------------------------------------------------------------------------
+
+TfrBbUpdrg::TfrBbUpdrg(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("frBbUpdrg"));
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  setModal(true);
+  setFont(ProgramFont("", 12));
+  auto* root = new QVBoxLayout(this);
+  root->setContentsMargins(14, 12, 14, 12);
+  root->addWidget(new QLabel(Q("馬場データを更新する期間を指定してください"_sjv), this));
+  auto* dates = new QHBoxLayout;
+  dtpFrmDate = new QDateEdit(this);
+  dtpToDate = new QDateEdit(this);
+  for (QDateEdit* d : {dtpFrmDate, dtpToDate}) {
+    d->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+    d->setCalendarPopup(true);
+  }
+  dtpFrmDate->setDate(DateOf(logic_.from_date));
+  dtpToDate->setDate(DateOf(logic_.to_date));
+  dates->addWidget(dtpFrmDate);
+  dates->addWidget(new QLabel(Q("～"_sjv), this));
+  dates->addWidget(dtpToDate);
+  dates->addStretch(1);
+  root->addLayout(dates);
+  ProgressBar1 = new QProgressBar(this);
+  ProgressBar1->setTextVisible(false);
+  ProgressBar1->setFixedHeight(18);
+  root->addWidget(ProgressBar1);
+  auto* row = new QHBoxLayout;
+  btnUpd = Button("指定期間の馬場を更新"_sjv, this);
+  btnUpd->setDefault(true);
+  btnCancel = Button("更新中止"_sjv, this);
+  btnClose = Button("閉じる"_sjv, this);
+  row->addWidget(btnUpd);
+  row->addWidget(btnCancel);
+  row->addStretch(1);
+  row->addWidget(btnClose);
+  root->addLayout(row);
+  connect(dtpFrmDate, &QDateEdit::dateChanged, this, [this](const QDate& d) { logic_.from_date = YmdOf(d); });
+  connect(dtpToDate, &QDateEdit::dateChanged, this, [this](const QDate& d) { logic_.to_date = YmdOf(d); });
+  connect(btnUpd, &QPushButton::clicked, this, [this] { btnUpdClick(); });
+  connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
+  connect(btnClose, &QPushButton::clicked, this, [this] {
+    if (!logic_.busy) done(QDialog::Rejected);
+  });
+  Timer1 = new QTimer(this);
+  Timer1->setInterval(1000);
+  connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+  logic_.outside = Outside(this, [this] { pump_([this] { ShowState(); }); });
+  SetCancelHandler(this, [this] { btnCancelClick(); });
+  ShowState();
+  setFixedSize(sizeHint().expandedTo(QSize(460, 0)));
+  PlaceAtMainWindow(this);
+}
+
+void TfrBbUpdrg::ShowState() {
+  setWindowTitle(Q(logic_.caption));
+  ShowBar(ProgressBar1, logic_.bar_max, logic_.bar_position);
+  dtpFrmDate->setEnabled(logic_.pickers_enabled);
+  dtpToDate->setEnabled(logic_.pickers_enabled);
+  btnUpd->setEnabled(logic_.btnUpd_enabled);
+  btnCancel->setEnabled(logic_.btnCancel_enabled);
+  btnClose->setEnabled(logic_.btnClose_enabled);
+  RunTimer(Timer1, logic_.Timer1_running);
+}
+
+void TfrBbUpdrg::btnUpdClick() {
+  BusyGuard guard(this);
+  if (!guard.entered()) return;
+  RunShowingFileErrors(this, [this] { logic_.btnUpdClick(); });
+  ShowState();
+}
+
+void TfrBbUpdrg::btnCancelClick() {
+  logic_.btnCancelClick();
+  ShowState();
+}
+
+void TfrBbUpdrg::Timer1Timer() {
+  logic_.Timer1Timer();
+  ShowState();
+}
+
+void TfrBbUpdrg::reject() {
+  if (!logic_.busy && logic_.btnClose_enabled) done(QDialog::Rejected);
+}
+
+void TfrBbUpdrg::closeEvent(QCloseEvent* event) {
+  if (DeferCloseIfBusy(this, event)) return;
+  QDialog::closeEvent(event);
+}
+
+}  // namespace kelto

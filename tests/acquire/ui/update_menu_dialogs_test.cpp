@@ -1,0 +1,294 @@
+// The windows of the 更新 menu: the rebuild dialogs with their bar and cancel, the one-race adjustment, the
+// two auxiliary-data builds, the version check against a loopback server, the update and version dialogs,
+// their registration, and a screenshot of each.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QPushButton>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "acquire/settings_file.h"
+#include "acquire/ui/aux_data_dialogs.h"
+#include "acquire/ui/track_adjust_dialog.h"
+#include "acquire/ui/track_rebuild_dialogs.h"
+#include "acquire/ui/update_menu_dialogs.h"
+#include "acquire/ui/version_dialogs.h"
+#include "figures/track_variant.h"
+#include "platform/net/sha256.h"
+#include "platform/text/sj.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/window_registry.h"
+#include "store/folders.h"
+#include "store/store_paths.h"
+#include "store/window_handover.h"
+#include "tests/common/loopback_http_server.h"
+#include "tests/figures/figure_store_fixture.h"
+
+namespace kelto {
+namespace {
+
+using namespace kelto::literals;
+using namespace kelto::figure_test;
+namespace fs = std::filesystem;
+
+QString U(const char16_t* text) { return QString::fromUtf16(text); }
+
+void SaveShot(QWidget& widget, const char* name) {
+  fs::create_directories("/tmp/kelto_shots");
+  EXPECT_TRUE(widget.grab().save(QString::fromUtf8("/tmp/kelto_shots/33-") + QString::fromUtf8(name)));
+}
+
+class UpdateMenuDialogsTest : public FigureStore {
+ protected:
+  void SetUp() override {
+    FigureStore::SetUp();
+    ResetWindowHandover();
+    for (const char* race_num : {"01", "02", "03", "04"}) {
+      Race race;
+      race.race_num = race_num;
+      StoreRaceWithRunners(race, ThreeAlike("1345", "349"));
+    }
+    SetMessageHookForTests([this](const std::string& text, MessageIcon icon, MessageButtons) {
+      shown_.push_back(text);
+      icons_.push_back(icon);
+      return answer_;
+    });
+  }
+  void TearDown() override {
+    SetMessageHookForTests(nullptr);
+    ClearWindowRegistry();
+    ResetWindowHandover();
+    FigureStore::TearDown();
+  }
+  std::vector<std::string> shown_;
+  std::vector<MessageIcon> icons_;
+  MessageResult answer_ = MessageResult::kOk;
+};
+
+TEST_F(UpdateMenuDialogsTest, AFullRebuildMovesTheBarAndACancelShowsInTheCaption) {
+  TfrBabaUpd dialog;
+  EXPECT_EQ(dialog.windowTitle(), U(u"馬場データの再作成"));
+  EXPECT_FALSE(dialog.btnCancel->isEnabled());
+  EXPECT_FALSE(dialog.windowFlags() & Qt::WindowCloseButtonHint);
+  dialog.show();
+  std::vector<int> values;
+  bool shot = false;
+  const auto pump = dialog.logic().outside.pump;
+  dialog.logic().outside.pump = [&] {
+    pump();
+    dialog.Timer1Timer();  // the 1 s timer, without waiting for it
+    values.push_back(dialog.ProgressBar1->value());
+    EXPECT_TRUE(dialog.btnCancel->isEnabled());
+    EXPECT_FALSE(dialog.btnStart->isEnabled());
+    if (!shot && TrackBuildProgress == 1) {
+      shot = true;
+      EXPECT_EQ(dialog.windowTitle(), U(u"馬場データの再作成(馬場データ作成中)"));
+      SaveShot(dialog, "rebuild_all_running.png");
+    }
+    if (TrackBuildProgress == 2) dialog.btnCancel->click();
+  };
+  dialog.btnStart->click();
+  EXPECT_EQ(dialog.ProgressBar1->maximum(), 4);
+  ASSERT_GE(values.size(), 3u);
+  EXPECT_EQ(values.front(), 0);
+  EXPECT_EQ(values.back(), 2);
+  EXPECT_EQ(dialog.windowTitle(), U(u"馬場データの再作成(馬場データの作成を中止しました)"));
+  EXPECT_FALSE(TrackBuildAbort);
+  EXPECT_TRUE(shown_.empty());
+  EXPECT_TRUE(dialog.btnStart->isEnabled());
+  EXPECT_FALSE(dialog.btnCancel->isEnabled());
+  SaveShot(dialog, "rebuild_all_cancelled.png");
+
+  // Run again to the end.
+  dialog.logic().outside.pump = pump;
+  dialog.btnStart->click();
+  EXPECT_EQ(shown_, std::vector<std::string>{"馬場データ再作成が終了しました"_sj});
+  EXPECT_EQ(dialog.ProgressBar1->value(), 4);
+  EXPECT_EQ(ReadTrackVariant("20230521", "05", "04", ""), "+06 +06 ");
+}
+
+TEST_F(UpdateMenuDialogsTest, APeriodRebuild) {
+  TfrBbUpdrg dialog;
+  EXPECT_EQ(dialog.windowTitle(), U(u"期間内の馬場データ更新"));
+  EXPECT_EQ(dialog.dtpFrmDate->date(), QDate::currentDate());
+  dialog.dtpFrmDate->setDate(QDate(2023, 5, 21));
+  dialog.dtpToDate->setDate(QDate(2023, 5, 21));
+  EXPECT_EQ(dialog.logic().from_date, "20230521");
+  dialog.show();
+  dialog.btnUpd->click();
+  EXPECT_EQ(shown_, std::vector<std::string>{"馬場データ更新が終了しました"_sj});
+  EXPECT_EQ(dialog.ProgressBar1->value(), dialog.ProgressBar1->maximum());
+  SaveShot(dialog, "rebuild_period.png");
+}
+
+TEST_F(UpdateMenuDialogsTest, AnAdjustmentOfPlusFiveChangesTheBbCell) {
+  TrackAdjustDate = "20230521";
+  TrackAdjustRaceLabel = "東京02R"_sj;
+  TfrBbAdj dialog;
+  dialog.FormCreate();
+  EXPECT_TRUE(shown_.empty());
+  EXPECT_EQ(dialog.windowTitle(), U(u"馬場調整- 2023.05.21 東京02R"));
+  EXPECT_EQ(dialog.stxtFsRw->text(), QStringLiteral("+06"));
+  EXPECT_EQ(dialog.stxtBfRw->text(), QStringLiteral("****"));
+  dialog.show();
+  dialog.edtAdRw->setFocus();
+  // The key filter drops what is no sign or digit.
+  for (const QString& key : {QStringLiteral("x"), QStringLiteral("5"), QStringLiteral(".")}) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, key);
+    QApplication::sendEvent(dialog.edtAdRw, &press);
+  }
+  EXPECT_EQ(dialog.edtAdRw->text(), QStringLiteral("5"));
+  dialog.edtAdLs->setText(QStringLiteral("-3"));
+  emit dialog.edtAdLs->textEdited(dialog.edtAdLs->text());
+  dialog.btnUpd->click();
+  EXPECT_TRUE(shown_.empty());
+  EXPECT_EQ(ReadTrackVariant("20230521", "05", "02", ""), "+05 -03 ");
+  const std::string bb = test::ReadAll(BbFilePath("2023", "0521"));
+  ASSERT_GE(bb.size(), 108u);
+  EXPECT_EQ(bb.substr(14, 4), "+05T");  // cell 2
+  EXPECT_EQ(bb.substr(62, 4), "-03T");  // cell 14
+  EXPECT_EQ(dialog.stxtNwRw->text(), QStringLiteral("+05"));
+  EXPECT_EQ(dialog.stxtBfRw->text(), QStringLiteral("****"));
+  SaveShot(dialog, "track_adjust.png");
+
+  dialog.edtAdRw->setText(QStringLiteral("200"));
+  emit dialog.edtAdRw->textEdited(dialog.edtAdRw->text());
+  dialog.btnUpd->click();
+  EXPECT_EQ(shown_, std::vector<std::string>{"有効な値を入力してください"_sj});
+  EXPECT_TRUE(dialog.edtAdRw->hasFocus() || !dialog.isActiveWindow());
+}
+
+TEST_F(UpdateMenuDialogsTest, TheNewcomerBuildRunsItsYears) {
+  TfrmSmbDtMk dialog;
+  dialog.FormCreate();
+  ASSERT_EQ(dialog.cboFromYear->count(), 1);
+  EXPECT_EQ(dialog.cboToYear->currentText(), QStringLiteral("2023"));
+  dialog.show();
+  dialog.Button1->click();
+  EXPECT_EQ(shown_, std::vector<std::string>{"集計処理が終了しました"_sj});
+  EXPECT_TRUE(fs::exists(FileDir + "shbdat/2023sbks.txt"));
+  EXPECT_TRUE(dialog.Button1->isVisible());
+  EXPECT_FALSE(dialog.btnCancel->isVisible());
+  SaveShot(dialog, "newcomer_stats.png");
+
+  fs::remove_all(DataDir);
+  TfrmSmbDtMk without;
+  without.FormCreate();
+  ASSERT_EQ(shown_.size(), 2u);
+  EXPECT_NE(shown_[1].find("存在しないため、補助データ作成を行えません。"_sj), std::string::npos);
+  EXPECT_EQ(without.cboFromYear->count(), 0);
+}
+
+TEST_F(UpdateMenuDialogsTest, TheSireBuildWritesTheMarkerAndTellsTheRanking) {
+  TfrmSDmk dialog;
+  dialog.FormCreate();
+  EXPECT_TRUE(dialog.btnStart->isEnabled());
+  EXPECT_EQ(dialog.lblmsg->text(), U(u"データ作成は、レースデータ１年につき３分ほど要します"));
+  QObject ranking;
+  int told = 0;
+  AnswerNotice(&ranking, ProgramNotice::kSireAuxDataBuilt, [&] { ++told; });
+  dialog.show();
+  SaveShot(dialog, "sire_aux_before.png");
+  dialog.btnStart->click();
+  EXPECT_EQ(told, 1);
+  EXPECT_TRUE(fs::exists(DataDir + "sdmkfin.dat"));
+  EXPECT_EQ(dialog.btnStart->text(), U(u"補助データ作成完了"));
+  EXPECT_FALSE(dialog.btnStart->isEnabled());
+  EXPECT_EQ(dialog.lbl_fin->text(), dialog.lbl_sum->text());
+  SaveShot(dialog, "sire_aux_done.png");
+
+  TfrmSDmk again;
+  again.FormCreate();
+  EXPECT_EQ(again.btnStart->text(), U(u"補助データ作成済"));
+  EXPECT_FALSE(again.btnStart->isEnabled());
+}
+
+class SupportSiteWindowsTest : public UpdateMenuDialogsTest {
+ protected:
+  void SetUp() override {
+    UpdateMenuDialogsTest::SetUp();
+    test::WriteAll(fs::path(AppDir) / "kelto2.ini", "[SUPPORT]\r\nurl=" + server_.BaseUrl() + "\r\n");
+  }
+  test::LoopbackHttpServer server_;
+};
+
+TEST_F(SupportSiteWindowsTest, TheVersionCheckAsksAndOpensTheUpdateDialog) {
+  server_.Set("/kelto/updnote.csv", 200, "KELTO2,2.10,k210.exe,2026/12/01,12.5\r\n");
+  int opened = 0;
+  RegisterWindowClass("TfrNvDwn", [&](QWidget*) -> QWidget* {
+    ++opened;
+    return nullptr;
+  });
+  answer_ = MessageResult::kNo;
+  CheckNewVersion(nullptr);
+  ASSERT_EQ(shown_.size(), 1u);
+  EXPECT_EQ(shown_[0], "KELTO2の最新バージョン [2.10] が公開されています\r\nダウンロード画面を開きますか？"_sj);
+  EXPECT_EQ(icons_[0], MessageIcon::kQuestion);
+  EXPECT_EQ(opened, 0);
+  answer_ = MessageResult::kYes;
+  CheckNewVersion(nullptr);
+  EXPECT_EQ(opened, 1);
+
+  // Nothing newer, or no site: not a word.
+  shown_.clear();
+  server_.Set("/kelto/updnote.csv", 200, "KELTO2,2.01,k201.exe\r\n");
+  CheckNewVersion(nullptr);
+  server_.Set("/kelto/updnote.csv", 503, "");
+  CheckNewVersion(nullptr);
+  EXPECT_TRUE(shown_.empty());
+}
+
+TEST_F(SupportSiteWindowsTest, TheUpdateDialogSavesAVerifiedInstaller) {
+  const std::string installer = "self-extracting bytes";
+  server_.Set("/kelto/updnote.csv", 200, "KELTO2,2.10,k210.exe,\"2026/12/01 10:00\",12.5," + Sha256Hex(installer) + "\r\n");
+  server_.Set("/kelto/k210.exe", 200, installer);
+  TfrNvDwn dialog;
+  dialog.desktop_folder = (root_ / "desk").string();
+  fs::create_directories(dialog.desktop_folder);
+  dialog.FormCreate();
+  EXPECT_EQ(dialog.stxtNowVer->text(), QStringLiteral("2.01"));
+  EXPECT_EQ(dialog.stxtNewVer->text(), QStringLiteral("2.10"));
+  EXPECT_EQ(dialog.stxtMsg->text(), U(u"KELTO2の最新版が公開されています。"));
+  EXPECT_TRUE(dialog.btnDownload->isEnabled());
+  EXPECT_EQ(dialog.size(), QSize(582, 231));
+  dialog.show();
+  SaveShot(dialog, "new_version.png");
+  dialog.btnDownload->click();
+  ASSERT_EQ(shown_.size(), 1u);
+  EXPECT_EQ(shown_[0].substr(0, ("ダウンロードに成功しました"_sj).size()), "ダウンロードに成功しました"_sj);
+  EXPECT_EQ(test::ReadAll(fs::path(dialog.desktop_folder) / "k210.exe"), installer);
+  EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST_F(SupportSiteWindowsTest, TheVersionDialogAndTheRegistrations) {
+  JVLinkVersion = "0490";
+  TfrVerInfo dialog;
+  EXPECT_EQ(dialog.stxtJVver->text(), QStringLiteral("4.9.0"));
+  EXPECT_EQ(dialog.stxtAppVer->text(), QStringLiteral("Version 2.01"));
+  dialog.show();
+  SaveShot(dialog, "version_info.png");
+  ResetSettingsMirrors();
+
+  RegisterUpdateMenuDialogs();
+  for (const char* name : {"TfrBabaUpd", "TfrBbUpdrg", "TfrBbAdj", "TfrmSmbDtMk", "TfrmSDmk", "TfrNvDwn", "TfrVerInfo",
+                           "LocalTrackTableDownload", "CheckNewVersion", "SupportSiteTopPage"})
+    EXPECT_TRUE(IsWindowClassRegistered(name)) << name;
+  // The table download through the registry: a broken answer leaves no table.
+  server_.Set("/kelto/babadif.csv", 200, "garbage\r\n");
+  OpenRegisteredWindow("LocalTrackTableDownload");
+  ASSERT_EQ(shown_.size(), 1u);
+  EXPECT_EQ(icons_[0], MessageIcon::kError);
+  EXPECT_FALSE(fs::exists(FileDir + "babadif.csv"));
+}
+
+}  // namespace
+}  // namespace kelto
