@@ -89,6 +89,8 @@ std::string SireStatsText(const ShukeiTable<TUShukei>& table) {
 }
 
 bool BuildNewcomerAuxData(std::string_view year, Progress& files, const std::function<void(const std::string&)>& show_path) {
+  // The UM files are read once for all the newcomers they hold.
+  const ScopedReadCache read_cache;
   NewcomerTables tables;
   files.SetMax(0);
   files.SetPosition(0);

@@ -24,6 +24,8 @@ std::string FileNameOf(const std::string& path) {
 bool SireAuxDataBuilt() { return FileExists(DataGetForm::SireDataMarkerPath()); }
 
 SireAuxBuildResult BuildSireAuxData(Progress& files) {
+  // The UM files are read once for all the runners they hold.
+  const ScopedReadCache read_cache;
   SireAuxBuildResult result;
   CreateDirectories(DataDir + "SD/");
   std::vector<std::string> list;
@@ -68,8 +70,14 @@ SireAuxBuildResult BuildSireAuxData(Progress& files) {
       RemoveFile(sd_path);
       continue;
     }
-    CreateDirectories(ParentFolder(sd_path));
-    WriteFileAtomic(sd_path, lines);
+    // A file that already holds exactly these lines (the downloads keep them) is left alone; any other is
+    // rewritten in place through the store door and cut to its new length.
+    const auto old = ReadFileShared(sd_path);
+    if (!old || *old != lines) {
+      if (!old) CreateDirectories(ParentFolder(sd_path));
+      WriteAt(sd_path, 0, lines);
+      if (old && old->size() > lines.size()) TruncateFile(sd_path, static_cast<std::int64_t>(lines.size()));
+    }
     last_date = date, last_jyo = jyo, last_race = race, last_umaban = umaban;
   }
   files.SetPosition(files.Max());

@@ -120,8 +120,13 @@ TEST_F(AuxBuildsTest, NewcomerYearsComeFromTheRaceFoldersAndACancelWritesNothing
 }
 
 TEST_F(AuxBuildsTest, SireAuxBuildRewritesEverySdLineAndTheMarker) {
-  ASSERT_FALSE(loaded_sd_->empty());
+  ASSERT_GE(loaded_sd_->size(), 2u);
+  // One SD file with lines of an older run after its own, one emptied, the rest gone.
+  const std::string first = loaded_sd_->begin()->first;
+  const std::string second = std::next(loaded_sd_->begin())->first;
   fs::remove_all(DataDir + "SD");
+  test::WriteAll(DataDir + "SD/" + first, loaded_sd_->begin()->second + std::string(201 * 3, 'x'));
+  test::WriteAll(DataDir + "SD/" + second, "");
   fs::remove(DataDir + "sdmkfin.dat");
   EXPECT_FALSE(SireAuxDataBuilt());
 
