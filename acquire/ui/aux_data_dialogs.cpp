@@ -1,6 +1,5 @@
 #include "acquire/ui/aux_data_dialogs.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -69,10 +68,8 @@ class FileCountProgress : public QtProgress {
 
 // ---- TfrmSmbDtMk ----------------------------------------------------------------------------------------
 
-TfrmSmbDtMk::TfrmSmbDtMk(QWidget* parent) : QDialog(parent) {
+TfrmSmbDtMk::TfrmSmbDtMk(QWidget* parent) : RunDialog(parent) {
   setObjectName(QStringLiteral("frmSmbDtMk"));
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-  setModal(true);
   setFont(ProgramFont("", 12));
   setWindowTitle(Q("新馬予想用補助データ作成"_sjv));
   auto* root = new QVBoxLayout(this);
@@ -107,10 +104,7 @@ TfrmSmbDtMk::TfrmSmbDtMk(QWidget* parent) : QDialog(parent) {
   btnCancel->hide();
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
   connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
-  connect(btnClose, &QPushButton::clicked, this, [this] {
-    if (!busy_) done(QDialog::Rejected);
-  });
-  SetCancelHandler(this, [this] { btnCancelClick(); });
+  connect(btnClose, &QPushButton::clicked, this, [this] { reject(); });
   setFixedSize(QSize(480, sizeHint().height()));
   if (frmTop) move(frmTop->geometry().left() + 100, frmTop->geometry().top() + 100);
 }
@@ -171,21 +165,11 @@ void TfrmSmbDtMk::Button1Click() {
   }
 }
 
-void TfrmSmbDtMk::reject() {
-  if (!busy_) done(QDialog::Rejected);
-}
-
-void TfrmSmbDtMk::closeEvent(QCloseEvent* event) {
-  if (DeferCloseIfBusy(this, event)) return;
-  QDialog::closeEvent(event);
-}
 
 // ---- TfrmSDmk -------------------------------------------------------------------------------------------
 
-TfrmSDmk::TfrmSDmk(QWidget* parent) : QDialog(parent) {
+TfrmSDmk::TfrmSDmk(QWidget* parent) : RunDialog(parent) {
   setObjectName(QStringLiteral("frmSDmk"));
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-  setModal(true);
   setFont(ProgramFont("", 12));
   setWindowTitle(Q("種牡馬成績の補助データを作成"_sjv));
   auto* root = new QVBoxLayout(this);
@@ -217,10 +201,7 @@ TfrmSDmk::TfrmSDmk(QWidget* parent) : QDialog(parent) {
   btnCancel->hide();
   connect(btnStart, &QPushButton::clicked, this, [this] { btnStartClick(); });
   connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
-  connect(btnClose, &QPushButton::clicked, this, [this] {
-    if (!busy_) done(QDialog::Rejected);
-  });
-  SetCancelHandler(this, [this] { btnCancelClick(); });
+  connect(btnClose, &QPushButton::clicked, this, [this] { reject(); });
   setFixedSize(QSize(440, sizeHint().height()));
   if (frmTop) move(frmTop->geometry().left() + 100, frmTop->geometry().top() + 80);
 }
@@ -268,13 +249,5 @@ void TfrmSDmk::btnStartClick() {
   if (VideoPollEnabled) VideoPoll(true);
 }
 
-void TfrmSDmk::reject() {
-  if (!busy_) done(QDialog::Rejected);
-}
-
-void TfrmSDmk::closeEvent(QCloseEvent* event) {
-  if (DeferCloseIfBusy(this, event)) return;
-  QDialog::closeEvent(event);
-}
 
 }  // namespace kelto

@@ -5,8 +5,7 @@
 //   TfrmSDmk "種牡馬成績の補助データを作成": the SD lines of every stored final runner and the marker
 //     sdmkfin.dat (acquire/sire_aux_build.h); also opened by the sire ranking's "補助D作成".
 // While a build runs only its cancel button takes input; a close request cancels the run first.
-#include <QDialog>
-
+#include "acquire/ui/run_dialog.h"
 #include "platform/ui/progress.h"
 
 class QComboBox;
@@ -16,7 +15,7 @@ class QPushButton;
 
 namespace kelto {
 
-class TfrmSmbDtMk : public QDialog {
+class TfrmSmbDtMk : public RunDialog {
   Q_OBJECT
 
  public:
@@ -25,7 +24,8 @@ class TfrmSmbDtMk : public QDialog {
   void FormCreate();
   void Button1Click();
   void btnCancelClick() { cancelled_ = true; }
-  bool busy() const { return busy_; }
+  bool Running() const override { return busy_; }
+  void CancelRun() override { btnCancelClick(); }
 
   QComboBox* cboFromYear = nullptr;
   QComboBox* cboToYear = nullptr;
@@ -36,19 +36,13 @@ class TfrmSmbDtMk : public QDialog {
   QPushButton* btnCancel = nullptr;
   QPushButton* btnClose = nullptr;
 
- public slots:
-  void reject() override;
-
- protected:
-  void closeEvent(QCloseEvent* event) override;
-
  private:
   void SetRunning(bool running);
   bool cancelled_ = false;
   bool busy_ = false;
 };
 
-class TfrmSDmk : public QDialog {
+class TfrmSDmk : public RunDialog {
   Q_OBJECT
 
  public:
@@ -56,7 +50,8 @@ class TfrmSDmk : public QDialog {
   void FormCreate();
   void btnStartClick();
   void btnCancelClick() { cancelled_ = true; }
-  bool busy() const { return busy_; }
+  bool Running() const override { return busy_; }
+  void CancelRun() override { btnCancelClick(); }
 
   QLabel* lbl_fin = nullptr;
   QLabel* lbl_sum = nullptr;
@@ -66,12 +61,6 @@ class TfrmSDmk : public QDialog {
   QPushButton* btnStart = nullptr;
   QPushButton* btnCancel = nullptr;
   QPushButton* btnClose = nullptr;
-
- public slots:
-  void reject() override;
-
- protected:
-  void closeEvent(QCloseEvent* event) override;
 
  private:
   bool cancelled_ = false;

@@ -1,6 +1,5 @@
 #include "acquire/ui/track_rebuild_dialogs.h"
 
-#include <QCloseEvent>
 #include <QDate>
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -72,10 +71,8 @@ std::string YmdOf(const QDate& date) {
 
 // ---- TfrBabaUpd -----------------------------------------------------------------------------------------
 
-TfrBabaUpd::TfrBabaUpd(QWidget* parent) : QDialog(parent) {
+TfrBabaUpd::TfrBabaUpd(QWidget* parent) : RunDialog(parent) {
   setObjectName(QStringLiteral("frBabaUpd"));
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-  setModal(true);
   setFont(ProgramFont("", 12));
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(14, 12, 14, 12);
@@ -98,14 +95,11 @@ TfrBabaUpd::TfrBabaUpd(QWidget* parent) : QDialog(parent) {
   root->addLayout(row);
   connect(btnStart, &QPushButton::clicked, this, [this] { btnStartClick(); });
   connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
-  connect(btnClose, &QPushButton::clicked, this, [this] {
-    if (!logic_.busy) done(QDialog::Rejected);
-  });
+  connect(btnClose, &QPushButton::clicked, this, [this] { reject(); });
   Timer1 = new QTimer(this);
   Timer1->setInterval(1000);
   connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
   logic_.outside = Outside(this, [this] { pump_([this] { ShowState(); }); });
-  SetCancelHandler(this, [this] { btnCancelClick(); });
   ShowState();
   setFixedSize(sizeHint().expandedTo(QSize(460, 0)));
   PlaceAtMainWindow(this);
@@ -137,21 +131,11 @@ void TfrBabaUpd::Timer1Timer() {
   ShowState();
 }
 
-void TfrBabaUpd::reject() {
-  if (!logic_.busy && logic_.btnClose_enabled) done(QDialog::Rejected);
-}
-
-void TfrBabaUpd::closeEvent(QCloseEvent* event) {
-  if (DeferCloseIfBusy(this, event)) return;
-  QDialog::closeEvent(event);
-}
 
 // ---- TfrBbUpdrg -----------------------------------------------------------------------------------------
 
-TfrBbUpdrg::TfrBbUpdrg(QWidget* parent) : QDialog(parent) {
+TfrBbUpdrg::TfrBbUpdrg(QWidget* parent) : RunDialog(parent) {
   setObjectName(QStringLiteral("frBbUpdrg"));
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-  setModal(true);
   setFont(ProgramFont("", 12));
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(14, 12, 14, 12);
@@ -188,14 +172,11 @@ TfrBbUpdrg::TfrBbUpdrg(QWidget* parent) : QDialog(parent) {
   connect(dtpToDate, &QDateEdit::dateChanged, this, [this](const QDate& d) { logic_.to_date = YmdOf(d); });
   connect(btnUpd, &QPushButton::clicked, this, [this] { btnUpdClick(); });
   connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
-  connect(btnClose, &QPushButton::clicked, this, [this] {
-    if (!logic_.busy) done(QDialog::Rejected);
-  });
+  connect(btnClose, &QPushButton::clicked, this, [this] { reject(); });
   Timer1 = new QTimer(this);
   Timer1->setInterval(1000);
   connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
   logic_.outside = Outside(this, [this] { pump_([this] { ShowState(); }); });
-  SetCancelHandler(this, [this] { btnCancelClick(); });
   ShowState();
   setFixedSize(sizeHint().expandedTo(QSize(460, 0)));
   PlaceAtMainWindow(this);
@@ -229,13 +210,5 @@ void TfrBbUpdrg::Timer1Timer() {
   ShowState();
 }
 
-void TfrBbUpdrg::reject() {
-  if (!logic_.busy && logic_.btnClose_enabled) done(QDialog::Rejected);
-}
-
-void TfrBbUpdrg::closeEvent(QCloseEvent* event) {
-  if (DeferCloseIfBusy(this, event)) return;
-  QDialog::closeEvent(event);
-}
 
 }  // namespace kelto

@@ -3,10 +3,9 @@
 // 更新 menu, binding TrackRebuildAllForm and TrackRebuildPeriodForm (acquire/track_rebuild_forms.h). No
 // title-bar buttons; while a rebuild runs only the cancel button takes input and a close request cancels
 // the run first.
-#include <QDialog>
-
 #include "acquire/track_rebuild_forms.h"
 #include "acquire/ui/dialog_support.h"
+#include "acquire/ui/run_dialog.h"
 
 class QDateEdit;
 class QLabel;
@@ -16,7 +15,7 @@ class QTimer;
 
 namespace kelto {
 
-class TfrBabaUpd : public QDialog {
+class TfrBabaUpd : public RunDialog {
   Q_OBJECT
 
  public:
@@ -34,18 +33,16 @@ class TfrBabaUpd : public QDialog {
   QPushButton* btnClose = nullptr;
   QTimer* Timer1 = nullptr;
 
- public slots:
-  void reject() override;
-
- protected:
-  void closeEvent(QCloseEvent* event) override;
+  bool Running() const override { return logic_.busy; }
+  void CancelRun() override { btnCancelClick(); }
+  bool CloseEnabled() const override { return logic_.btnClose_enabled; }
 
  private:
   TrackRebuildAllForm logic_;
   ThrottledPump pump_;
 };
 
-class TfrBbUpdrg : public QDialog {
+class TfrBbUpdrg : public RunDialog {
   Q_OBJECT
 
  public:
@@ -64,11 +61,9 @@ class TfrBbUpdrg : public QDialog {
   QPushButton* btnClose = nullptr;
   QTimer* Timer1 = nullptr;
 
- public slots:
-  void reject() override;
-
- protected:
-  void closeEvent(QCloseEvent* event) override;
+  bool Running() const override { return logic_.busy; }
+  void CancelRun() override { btnCancelClick(); }
+  bool CloseEnabled() const override { return logic_.btnClose_enabled; }
 
  private:
   TrackRebuildPeriodForm logic_;

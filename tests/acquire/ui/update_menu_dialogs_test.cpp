@@ -12,6 +12,7 @@
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -210,6 +211,19 @@ TEST_F(UpdateMenuDialogsTest, TheSireBuildWritesTheMarkerAndTellsTheRanking) {
   again.FormCreate();
   EXPECT_EQ(again.btnStart->text(), U(u"補助データ作成済"));
   EXPECT_FALSE(again.btnStart->isEnabled());
+}
+
+TEST_F(UpdateMenuDialogsTest, AClosedSireBuildIsCancelledFirstAndWritesNoMarker) {
+  TfrmSDmk dialog;
+  dialog.FormCreate();
+  dialog.show();
+  QTimer::singleShot(0, &dialog, [&] { dialog.close(); });
+  dialog.btnStart->click();
+  EXPECT_FALSE(fs::exists(DataDir + "sdmkfin.dat"));
+  EXPECT_TRUE(dialog.btnStart->isEnabled());
+  EXPECT_FALSE(dialog.Running());
+  QApplication::processEvents();
+  EXPECT_FALSE(dialog.isVisible());
 }
 
 class SupportSiteWindowsTest : public UpdateMenuDialogsTest {
