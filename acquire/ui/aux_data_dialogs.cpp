@@ -28,20 +28,6 @@ namespace {
 
 constexpr int kPumpIntervalMs = 20;
 
-QProgressBar* Bar(QWidget* parent) {
-  auto* bar = new QProgressBar(parent);
-  bar->setTextVisible(false);
-  bar->setFixedHeight(16);
-  return bar;
-}
-
-QPushButton* Button(std::string_view text, QWidget* parent) {
-  auto* b = new QPushButton(Q(text), parent);
-  b->setAutoDefault(false);
-  b->setMinimumWidth(110);
-  return b;
-}
-
 void VideoPoll(bool running) {
   if (frmTop) frmTop->SetVideoPollRunning(running);
 }
@@ -88,23 +74,12 @@ TfrmSmbDtMk::TfrmSmbDtMk(QWidget* parent) : RunDialog(parent) {
   lblProgress->setMinimumHeight(20);
   lblProgress->setTextFormat(Qt::PlainText);
   root->addWidget(lblProgress);
-  pgbYear = Bar(this);
-  pgbFile = Bar(this);
+  pgbYear = NewBar();
+  pgbFile = NewBar();
   root->addWidget(pgbYear);
   root->addWidget(pgbFile);
-  auto* row = new QHBoxLayout;
-  Button1 = Button("作成開始"_sjv, this);
-  btnCancel = Button("集計中止"_sjv, this);
-  btnClose = Button("閉じる"_sjv, this);
-  row->addWidget(Button1);
-  row->addWidget(btnCancel);
-  row->addStretch(1);
-  row->addWidget(btnClose);
-  root->addLayout(row);
+  AddRunButtons(root, "作成開始"_sjv, "集計中止"_sjv, Button1, btnCancel, btnClose, [this] { Button1Click(); });
   btnCancel->hide();
-  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-  connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
-  connect(btnClose, &QPushButton::clicked, this, [this] { reject(); });
   setFixedSize(QSize(480, sizeHint().height()));
   if (frmTop) move(frmTop->geometry().left() + 100, frmTop->geometry().top() + 100);
 }
@@ -183,25 +158,14 @@ TfrmSDmk::TfrmSDmk(QWidget* parent) : RunDialog(parent) {
   count->addWidget(lbl_sum);
   count->addStretch(1);
   root->addLayout(count);
-  ProgressBar1 = Bar(this);
+  ProgressBar1 = NewBar();
   root->addWidget(ProgressBar1);
   lblmsg = new QLabel(this);
   lblmsg2 = new QLabel(this);
   root->addWidget(lblmsg);
   root->addWidget(lblmsg2);
-  auto* row = new QHBoxLayout;
-  btnStart = Button("データ作成"_sjv, this);
-  btnCancel = Button("作成中止"_sjv, this);
-  btnClose = Button("閉じる"_sjv, this);
-  row->addWidget(btnStart);
-  row->addWidget(btnCancel);
-  row->addStretch(1);
-  row->addWidget(btnClose);
-  root->addLayout(row);
+  AddRunButtons(root, "データ作成"_sjv, "作成中止"_sjv, btnStart, btnCancel, btnClose, [this] { btnStartClick(); });
   btnCancel->hide();
-  connect(btnStart, &QPushButton::clicked, this, [this] { btnStartClick(); });
-  connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
-  connect(btnClose, &QPushButton::clicked, this, [this] { reject(); });
   setFixedSize(QSize(440, sizeHint().height()));
   if (frmTop) move(frmTop->geometry().left() + 100, frmTop->geometry().top() + 80);
 }

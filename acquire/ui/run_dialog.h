@@ -3,6 +3,12 @@
 // the work runs the dialog is busy: Escape and its close button do nothing, a close request from outside
 // (the main window shutting down) cancels the work, and the dialog closes once the work has returned.
 #include <QDialog>
+#include <functional>
+#include <string_view>
+
+class QBoxLayout;
+class QProgressBar;
+class QPushButton;
 
 namespace kelto {
 
@@ -24,6 +30,13 @@ class RunDialog : public QDialog {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+
+  // A bar without text, as the run dialogs show them.
+  QProgressBar* NewBar();
+  // Adds the row of a run dialog to `root`: the start and cancel buttons on the left (the cancel button calls
+  // CancelRun), the close button "閉じる" on the right (it asks reject).
+  void AddRunButtons(QBoxLayout* root, std::string_view start_text, std::string_view cancel_text, QPushButton*& start,
+                     QPushButton*& cancel, QPushButton*& close, std::function<void()> on_start);
 };
 
 }  // namespace kelto

@@ -47,13 +47,6 @@ TrackRebuildOutside Outside(QWidget* dialog, std::function<void()> pump) {
   return o;
 }
 
-QPushButton* Button(std::string_view text, QWidget* parent) {
-  auto* b = new QPushButton(Q(text), parent);
-  b->setAutoDefault(false);
-  b->setMinimumWidth(120);
-  return b;
-}
-
 QDate DateOf(const std::string& ymd) {
   DateTime d;
   return ParseYmd(ymd, d) ? QDate(d.year, d.month, d.day) : QDate::currentDate();
@@ -80,22 +73,9 @@ TfrBabaUpd::TfrBabaUpd(QWidget* parent) : RunDialog(parent) {
                            Q("　※対象は中央のレースです(今週開催の競馬は除く)"_sjv),
                        this);
   root->addWidget(stxtMsg);
-  ProgressBar1 = new QProgressBar(this);
-  ProgressBar1->setTextVisible(false);
-  ProgressBar1->setFixedHeight(18);
+  ProgressBar1 = NewBar();
   root->addWidget(ProgressBar1);
-  auto* row = new QHBoxLayout;
-  btnStart = Button("馬場データ作成"_sjv, this);
-  btnCancel = Button("作成を中止"_sjv, this);
-  btnClose = Button("閉じる"_sjv, this);
-  row->addWidget(btnStart);
-  row->addWidget(btnCancel);
-  row->addStretch(1);
-  row->addWidget(btnClose);
-  root->addLayout(row);
-  connect(btnStart, &QPushButton::clicked, this, [this] { btnStartClick(); });
-  connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
-  connect(btnClose, &QPushButton::clicked, this, [this] { reject(); });
+  AddRunButtons(root, "馬場データ作成"_sjv, "作成を中止"_sjv, btnStart, btnCancel, btnClose, [this] { btnStartClick(); });
   Timer1 = new QTimer(this);
   Timer1->setInterval(1000);
   connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
@@ -154,25 +134,12 @@ TfrBbUpdrg::TfrBbUpdrg(QWidget* parent) : RunDialog(parent) {
   dates->addWidget(dtpToDate);
   dates->addStretch(1);
   root->addLayout(dates);
-  ProgressBar1 = new QProgressBar(this);
-  ProgressBar1->setTextVisible(false);
-  ProgressBar1->setFixedHeight(18);
+  ProgressBar1 = NewBar();
   root->addWidget(ProgressBar1);
-  auto* row = new QHBoxLayout;
-  btnUpd = Button("指定期間の馬場を更新"_sjv, this);
+  AddRunButtons(root, "指定期間の馬場を更新"_sjv, "更新中止"_sjv, btnUpd, btnCancel, btnClose, [this] { btnUpdClick(); });
   btnUpd->setDefault(true);
-  btnCancel = Button("更新中止"_sjv, this);
-  btnClose = Button("閉じる"_sjv, this);
-  row->addWidget(btnUpd);
-  row->addWidget(btnCancel);
-  row->addStretch(1);
-  row->addWidget(btnClose);
-  root->addLayout(row);
   connect(dtpFrmDate, &QDateEdit::dateChanged, this, [this](const QDate& d) { logic_.from_date = YmdOf(d); });
   connect(dtpToDate, &QDateEdit::dateChanged, this, [this](const QDate& d) { logic_.to_date = YmdOf(d); });
-  connect(btnUpd, &QPushButton::clicked, this, [this] { btnUpdClick(); });
-  connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
-  connect(btnClose, &QPushButton::clicked, this, [this] { reject(); });
   Timer1 = new QTimer(this);
   Timer1->setInterval(1000);
   connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
