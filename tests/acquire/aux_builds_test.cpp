@@ -50,6 +50,7 @@ class AuxBuildsTest : public ::testing::Test {
     SourceOptions options;
     options.size = SourceSize::kSmall;
     options.seed = 7;
+    options.anchor = kFixedSourceAnchor;
     GenerateSource((*base_ / "src").string(), options);
     const fs::path app = *base_ / "A.dat" / "app";
     fs::create_directories(app);
