@@ -50,7 +50,7 @@ std::string StatsFolder() { return FileDir + "shbdat/"; }
 
 }  // namespace
 
-void CountNewcomerRunner(std::string_view se_line, NewcomerTables& tables) {
+void CountNewcomerRunner(std::string_view se_line, NewcomerTables& tables, UmLineIndex& horses) {
   if (GetSEField(se_line, "DataKubun") != "7" || GetSEField(se_line, "JyokenCD5") != "701") return;
   const int track = StrToIntDef(GetSEField(se_line, "TrackCD"), 0);
   if (track < 10 || track > 29) return;
@@ -68,7 +68,7 @@ void CountNewcomerRunner(std::string_view se_line, NewcomerTables& tables) {
     j.KisyuRyakusyo = TrimSpaces(GetSEField(se_line, "KisyuRyakusyo"));
     AddPlace(j.counts, turf, band, place);
   }
-  const std::string um = FindUMRecord(TrimSpaces(GetSEField(se_line, "KettoNum")));
+  const std::string_view um = horses.Find(TrimSpaces(GetSEField(se_line, "KettoNum")));
   const std::string sire = TrimSpaces(GetUMField(um, "Ketto3InfoBamei1"));
   const std::string dam_sire = TrimSpaces(GetUMField(um, "Ketto3InfoBamei5"));
   if (!sire.empty()) AddPlace(tables.sires.At(sire, &TUShukei::Name).counts, turf, band, place);
@@ -89,8 +89,8 @@ std::string SireStatsText(const ShukeiTable<TUShukei>& table) {
 }
 
 bool BuildNewcomerAuxData(std::string_view year, Progress& files, const std::function<void(const std::string&)>& show_path) {
-  // The UM files are read once for all the newcomers they hold.
   const ScopedReadCache read_cache;
+  UmLineIndex horses;
   NewcomerTables tables;
   files.SetMax(0);
   files.SetPosition(0);
@@ -111,7 +111,7 @@ bool BuildNewcomerAuxData(std::string_view year, Progress& files, const std::fun
     for (std::string_view line : SplitStoredLines(*content, kSeLineLength)) {
       files.Pump();
       if (files.Cancelled()) break;
-      CountNewcomerRunner(line, tables);
+      CountNewcomerRunner(line, tables, horses);
     }
   }
   if (files.Cancelled()) return false;

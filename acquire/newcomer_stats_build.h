@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/ui/progress_iface.h"
+#include "store/horse_master.h"
 
 namespace kelto {
 
@@ -62,9 +63,9 @@ struct NewcomerTables {
 
 // Adds one runner line of a stored SE file to the tables when it counts: DataKubun "7", JyokenCD5 "701",
 // TrackCD 10-29 (10-22 turf, 23-29 dirt), NyusenJyuni 1-95 or 99 (99 and 4 to 95 count as 4th or worse).
-// The sire and dam sire come from the horse's UM line; a runner whose key for a table is empty is left out
+// The sire and dam sire come from the horse's UM line (through `horses`); a runner whose key for a table is empty is left out
 // of that table. FileError when the UM file exists but cannot be read.
-void CountNewcomerRunner(std::string_view se_line, NewcomerTables& tables);
+void CountNewcomerRunner(std::string_view se_line, NewcomerTables& tables, UmLineIndex& horses);
 
 // The three files' contents from the tables.
 std::string JockeyStatsText(const NewcomerTables& tables);

@@ -5,6 +5,7 @@
 #include "store/course_record.h"
 #include "store/file_utils.h"
 #include "store/folders.h"
+#include "store/horse_master.h"
 #include "store/runner_kind.h"
 #include "store/store_frame.h"
 #include "store/store_paths.h"
@@ -24,8 +25,8 @@ std::string FileNameOf(const std::string& path) {
 bool SireAuxDataBuilt() { return FileExists(DataGetForm::SireDataMarkerPath()); }
 
 SireAuxBuildResult BuildSireAuxData(Progress& files) {
-  // The UM files are read once for all the runners they hold.
   const ScopedReadCache read_cache;
+  UmLineIndex horses;  // each UM file read once for all the runners it holds
   SireAuxBuildResult result;
   CreateDirectories(DataDir + "SD/");
   std::vector<std::string> list;
@@ -53,16 +54,13 @@ SireAuxBuildResult BuildSireAuxData(Progress& files) {
     const auto content = ReadFileShared(path);
     if (!content) continue;
     std::string lines;
-    std::string date, jyo, race, umaban;
+    std::string_view last_final;
     for (std::string_view se : SplitStoredLines(*content, kSeLineLength)) {
       files.Pump();
       if (files.Cancelled()) break;
       if (GetSEField(se, "DataKubun") != "7") continue;
-      lines += SireDataLineFromStoredSE(se);
-      date = GetSEField(se, "Year") + GetSEField(se, "MonthDay");
-      jyo = GetSEField(se, "JyoCD");
-      race = GetSEField(se, "RaceNum");
-      umaban = GetSEField(se, "Umaban");
+      lines += SireDataLineFromStoredSE(se, horses.Find(TrimSpaces(GetSEField(se, "KettoNum"))));
+      last_final = se;
     }
     // A file cut short by a cancel keeps the SD lines it had.
     if (files.Cancelled()) break;
@@ -78,7 +76,10 @@ SireAuxBuildResult BuildSireAuxData(Progress& files) {
       WriteAt(sd_path, 0, lines);
       if (old && old->size() > lines.size()) TruncateFile(sd_path, static_cast<std::int64_t>(lines.size()));
     }
-    last_date = date, last_jyo = jyo, last_race = race, last_umaban = umaban;
+    last_date = GetSEField(last_final, "Year") + GetSEField(last_final, "MonthDay");
+    last_jyo = GetSEField(last_final, "JyoCD");
+    last_race = GetSEField(last_final, "RaceNum");
+    last_umaban = GetSEField(last_final, "Umaban");
   }
   files.SetPosition(files.Max());
   if (files.Cancelled()) return result;

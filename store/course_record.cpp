@@ -137,8 +137,7 @@ struct SdVariant {
 // rebuild fills it later).
 template <typename RunnerField>
 std::string BuildSdLine(const SdVariant& v, RunnerField runner_field, std::string_view race_summary,
-                        std::string_view ketto_num) {
-  const std::string um = v.find_um(ketto_num);
+                        std::string_view um) {
   std::string line;
   line.reserve(static_cast<std::size_t>(v.layout.line_length));
   for (const SeSource& f : kSdFromSe) line += runner_field(f);
@@ -169,7 +168,7 @@ void StoreSd(const SdVariant& v, std::string_view year, std::string_view month_d
   const auto from_record = [](const SeSource& f) {
     return StoredField(Copy(RecordSE, f.record_start, f.width), f.width);
   };
-  UpsertStoredLine(path, BuildSdLine(v, from_record, race_summary, ketto_num), SdKey());
+  UpsertStoredLine(path, BuildSdLine(v, from_record, race_summary, v.find_um(ketto_num)), SdKey());
 }
 
 }  // namespace
@@ -246,12 +245,23 @@ void StoreSDLineOld(std::string_view year, std::string_view month_day, std::stri
           se_file, race_summary);
 }
 
-std::string SireDataLineFromStoredSE(std::string_view se_line) {
-  const auto from_line = [se_line](const SeSource& f) { return PadRight(GetSEField(se_line, f.name), f.width); };
-  std::string summary;
-  for (const auto& [name, width] : kSummary) summary += PadRight(GetSEField(se_line, name), width);
+std::string SireDataLineFromStoredSE(std::string_view se_line, std::string_view um_line) {
+  // Where each runner field and the race summary stand in a stored SE line, looked up once.
+  struct Slice {
+    int start, length;
+  };
+  static const std::vector<Slice> runner = [] {
+    std::vector<Slice> slices;
+    for (const SeSource& f : kSdFromSe) slices.push_back({SeLayout().Find(f.name)->start, f.width});
+    return slices;
+  }();
+  static const Slice summary_at{SeLayout().Find(kSummary[0].first)->start, kRaceSummaryLength};
+  const auto from_line = [se_line](const SeSource& f) {
+    const Slice& at = runner[static_cast<std::size_t>(&f - kSdFromSe)];
+    return PadRight(Copy(se_line, at.start, at.length), at.length);
+  };
   const SdVariant v{SdLayout(), SdFilePath, FindUMRecord, GetUMField, 10};
-  return BuildSdLine(v, from_line, summary, TrimSpaces(GetSEField(se_line, "KettoNum")));
+  return BuildSdLine(v, from_line, Copy(se_line, summary_at.start, summary_at.length), um_line);
 }
 
 std::string GetRCField(std::string_view line, std::string_view field_name) { return RcLayout().Get(line, field_name); }

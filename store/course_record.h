@@ -60,8 +60,8 @@ void StoreSDLineOld(std::string_view year, std::string_view month_day, std::stri
 
 // The SD line (current layout, CR LF included) of the runner of a stored SE line, as the sire-data build
 // makes it: the runner fields and the race summary exactly as the SE line holds them, the pedigree from the
-// horse's UM line (blank without one). FileError when the UM file exists but cannot be read.
-std::string SireDataLineFromStoredSE(std::string_view se_line);
+// horse's stored UM line `um_line` (blank when it is "").
+std::string SireDataLineFromStoredSE(std::string_view se_line, std::string_view um_line);
 
 // True when the file's own name (never a folder above it) ends with "A.dat" or "B.dat": the shared SE file
 // of a day's local tracks ("...0A.dat") or overseas races ("...0B.dat").

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "platform/fs/files.h"
 #include "store/store_paths.h"
 #include "store/text_helpers.h"
 
@@ -118,6 +119,29 @@ std::string FindUMRecord(std::string_view ketto_num) {
 
 std::string FindUMRecordOld(std::string_view ketto_num) {
   return FindStoredLine(PreviousPath(ketto_num), UmLayoutOld().line_length, UmKey(), {ketto_num});
+}
+
+}  // namespace kelto
+
+namespace kelto {
+
+std::string_view UmLineIndex::Find(std::string_view ketto_num) {
+  const std::string path = CurrentPath(ketto_num);
+  if (path.empty()) return {};
+  auto [it, added] = files_.try_emplace(path);
+  File& file = it->second;
+  if (added) {
+    file.content = ReadFileShared(path);
+    if (file.content) {
+      const KeyRange& key = UmKey().front();
+      for (std::string_view line : SplitStoredLines(*file.content, UmLayout().line_length))
+        if (line.size() >= static_cast<std::size_t>(key.start - 1 + key.length))
+          file.lines.try_emplace(line.substr(static_cast<std::size_t>(key.start - 1), static_cast<std::size_t>(key.length)),
+                                 line);
+    }
+  }
+  const auto found = file.lines.find(ketto_num);
+  return found == file.lines.end() ? std::string_view() : found->second;
 }
 
 }  // namespace kelto

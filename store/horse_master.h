@@ -9,8 +9,10 @@
 //
 // Pedigree items 1 to 14 follow the JV-Data order: 1 sire, 2 dam, 3 sire's sire, 4 sire's dam, 5 dam's
 // sire, 6 dam's dam, 7-14 the third generation.
+#include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "store/store_frame.h"
 
@@ -39,5 +41,21 @@ std::string GetUMFieldOld(std::string_view line, std::string_view field_name);
 // nothing), the file is missing or holds no line of the horse. FileError when the file cannot be read.
 std::string FindUMRecord(std::string_view ketto_num);
 std::string FindUMRecordOld(std::string_view ketto_num);
+
+// FindUMRecord (current layout) for a scan over many runners: each UM file is read once, when a horse of it
+// is first asked for, and its lines indexed by KettoNum (the first line of a key wins, as for the finder).
+// What it read stays until it is destroyed, so make one per scan; a file changed meanwhile is not seen.
+// The answer lives as long as the index. FileError when a file exists but cannot be read.
+class UmLineIndex {
+ public:
+  std::string_view Find(std::string_view ketto_num);
+
+ private:
+  struct File {
+    std::shared_ptr<const std::string> content;
+    std::unordered_map<std::string_view, std::string_view> lines;
+  };
+  std::unordered_map<std::string, File> files_;
+};
 
 }  // namespace kelto

@@ -214,7 +214,8 @@ TEST(NewcomerCountTest, WhichRunnersCountAndWhere) {
   };
   for (const Case& c : cases) {
     NewcomerTables tables;
-    CountNewcomerRunner(NewcomerRunner(c.kubun, c.jyoken, c.track, c.kyori, c.arrival), tables);
+    UmLineIndex horses;
+    CountNewcomerRunner(NewcomerRunner(c.kubun, c.jyoken, c.track, c.kyori, c.arrival), tables, horses);
     SCOPED_TRACE(std::string(c.track) + " " + c.kyori + " " + c.arrival);
     if (c.group_all < 0) {
       EXPECT_TRUE(tables.jockeys.entries().empty());
@@ -231,9 +232,12 @@ TEST(NewcomerCountTest, WhichRunnersCountAndWhere) {
 
 TEST(NewcomerCountTest, KeysInTheOrderMetAndCountsClampedToTheirFields) {
   NewcomerTables tables;
-  for (int i = 0; i < 120; ++i) CountNewcomerRunner(NewcomerRunner("7", "701", "11", "1600", "01", "00002"), tables);
-  CountNewcomerRunner(NewcomerRunner("7", "701", "11", "1600", "02", "00001"), tables);
-  for (int i = 0; i < 1200; ++i) CountNewcomerRunner(NewcomerRunner("7", "701", "11", "1600", "07", "00002"), tables);
+  UmLineIndex horses;
+  for (int i = 0; i < 120; ++i)
+    CountNewcomerRunner(NewcomerRunner("7", "701", "11", "1600", "01", "00002"), tables, horses);
+  CountNewcomerRunner(NewcomerRunner("7", "701", "11", "1600", "02", "00001"), tables, horses);
+  for (int i = 0; i < 1200; ++i)
+    CountNewcomerRunner(NewcomerRunner("7", "701", "11", "1600", "07", "00002"), tables, horses);
   const std::string text = JockeyStatsText(tables);
   ASSERT_EQ(text.size(), 2u * 87);
   EXPECT_EQ(text.substr(0, 22), "JOCKEY  00002" "99" "00" "00" "999");

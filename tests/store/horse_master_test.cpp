@@ -157,6 +157,19 @@ TEST_F(HorseMasterStore, FinderMisses) {
   EXPECT_EQ(FindUMRecordOld("2019104512"), "");  // the other layout's file
 }
 
+// The index gives what the finder gives, hits and misses alike, reading each file once.
+TEST_F(HorseMasterStore, LineIndexAnswersAsTheFinder) {
+  for (const char* key : {"2019104512", "2019104599", "2019105512"}) {
+    RecordUM = UmRecord(key, key);
+    StoreUMRecord();
+  }
+  UmLineIndex index;
+  for (const char* key : {"2019104512", "2019104599", "2019105512", "2019104513", "2019104512 ", "201910451",
+                          "2020104512", ""})
+    EXPECT_EQ(std::string(index.Find(key)), FindUMRecord(key)) << key;
+  EXPECT_EQ(GetUMField(index.Find("2019104599"), "Bamei"), "2019104599" + std::string(26, ' '));
+}
+
 TEST_F(HorseMasterStore, KeyThatMakesNoPathIsSkippedAndCounted) {
   for (const char* key : {"          ", "20191045 2", "2019/04512"}) {
     RecordUM = UmRecord(key, "Bad");
