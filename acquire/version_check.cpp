@@ -206,6 +206,7 @@ DialogOutcome NewVersionForm::btnDownloadClick(const std::string& desktop_folder
     out.icon = MessageIcon::kError;
     return out;
   }
+  if (!DirectoryExists(desktop_folder)) CreateDirectories(desktop_folder);
   WriteFileAtomic(WithTrailingSlash(desktop_folder) + Cp932ToUtf8(name), answer.body);
   out.message = "ダウンロードに成功しました"_sj + "\r\n" + "最新版の更新は、KELTO2を終了させてから、"_sj + "\r\n" +
                 "ダウンロードした自己解凍ファイル["_sj + name + "]を"_sj + "\r\n" + "実行してください。"_sj;
