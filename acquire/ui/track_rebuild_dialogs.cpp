@@ -21,20 +21,6 @@ using namespace kelto::literals;
 
 namespace {
 
-void PlaceAtMainWindow(QWidget* dialog) {
-  if (frmTop) dialog->move(frmTop->geometry().left() + 100, frmTop->geometry().top() + 100);
-}
-
-void ShowBar(QProgressBar* bar, int max, int position) {
-  if (bar->maximum() != max) bar->setRange(0, max);
-  if (bar->value() != position) bar->setValue(position);
-}
-
-void RunTimer(QTimer* timer, bool running) {
-  if (running && !timer->isActive()) timer->start();
-  if (!running && timer->isActive()) timer->stop();
-}
-
 TrackRebuildOutside Outside(QWidget* dialog, std::function<void()> pump) {
   TrackRebuildOutside o;
   o.pump = std::move(pump);
@@ -62,11 +48,64 @@ std::string YmdOf(const QDate& date) {
 
 }  // namespace
 
+// ---- shared ---------------------------------------------------------------------------------------------
+
+template <typename Form>
+TrackRebuildDialog<Form>::TrackRebuildDialog(QWidget* parent) : RunDialog(parent) {
+  setFont(ProgramFont("", 12));
+}
+
+template <typename Form>
+void TrackRebuildDialog<Form>::FinishCreate() {
+  Timer1 = new QTimer(this);
+  Timer1->setInterval(1000);
+  QObject::connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+  logic_.outside = Outside(this, [this] { pump_([this] { ShowState(); }); });
+  ShowState();
+  setFixedSize(sizeHint().expandedTo(QSize(460, 0)));
+  if (frmTop) move(frmTop->geometry().left() + 100, frmTop->geometry().top() + 100);
+}
+
+template <typename Form>
+void TrackRebuildDialog<Form>::ShowState() {
+  setWindowTitle(Q(logic_.caption));
+  if (ProgressBar1->maximum() != logic_.bar_max) ProgressBar1->setRange(0, logic_.bar_max);
+  if (ProgressBar1->value() != logic_.bar_position) ProgressBar1->setValue(logic_.bar_position);
+  btnCancel->setEnabled(logic_.btnCancel_enabled);
+  btnClose->setEnabled(logic_.btnClose_enabled);
+  if (Timer1 && logic_.Timer1_running != Timer1->isActive()) {
+    if (logic_.Timer1_running) Timer1->start();
+    else Timer1->stop();
+  }
+}
+
+template <typename Form>
+void TrackRebuildDialog<Form>::RunClick(void (Form::*handler)()) {
+  BusyGuard guard(this);
+  if (!guard.entered()) return;
+  RunShowingFileErrors(this, [this, handler] { (logic_.*handler)(); });
+  ShowState();
+}
+
+template <typename Form>
+void TrackRebuildDialog<Form>::btnCancelClick() {
+  logic_.btnCancelClick();
+  ShowState();
+}
+
+template <typename Form>
+void TrackRebuildDialog<Form>::Timer1Timer() {
+  logic_.Timer1Timer();
+  ShowState();
+}
+
+template class TrackRebuildDialog<TrackRebuildAllForm>;
+template class TrackRebuildDialog<TrackRebuildPeriodForm>;
+
 // ---- TfrBabaUpd -----------------------------------------------------------------------------------------
 
-TfrBabaUpd::TfrBabaUpd(QWidget* parent) : RunDialog(parent) {
+TfrBabaUpd::TfrBabaUpd(QWidget* parent) : TrackRebuildDialog(parent) {
   setObjectName(QStringLiteral("frBabaUpd"));
-  setFont(ProgramFont("", 12));
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(14, 12, 14, 12);
   stxtMsg = new QLabel(Q("「馬場データ作成」で登録済レースの馬場データを再作成します"_sjv) + QStringLiteral("\n") +
@@ -76,47 +115,18 @@ TfrBabaUpd::TfrBabaUpd(QWidget* parent) : RunDialog(parent) {
   ProgressBar1 = NewBar();
   root->addWidget(ProgressBar1);
   AddRunButtons(root, "馬場データ作成"_sjv, "作成を中止"_sjv, btnStart, btnCancel, btnClose, [this] { btnStartClick(); });
-  Timer1 = new QTimer(this);
-  Timer1->setInterval(1000);
-  connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
-  logic_.outside = Outside(this, [this] { pump_([this] { ShowState(); }); });
-  ShowState();
-  setFixedSize(sizeHint().expandedTo(QSize(460, 0)));
-  PlaceAtMainWindow(this);
+  FinishCreate();
 }
 
 void TfrBabaUpd::ShowState() {
-  setWindowTitle(Q(logic_.caption));
-  ShowBar(ProgressBar1, logic_.bar_max, logic_.bar_position);
+  TrackRebuildDialog::ShowState();
   btnStart->setEnabled(logic_.btnStart_enabled);
-  btnCancel->setEnabled(logic_.btnCancel_enabled);
-  btnClose->setEnabled(logic_.btnClose_enabled);
-  RunTimer(Timer1, logic_.Timer1_running);
 }
-
-void TfrBabaUpd::btnStartClick() {
-  BusyGuard guard(this);
-  if (!guard.entered()) return;
-  RunShowingFileErrors(this, [this] { logic_.btnStartClick(); });
-  ShowState();
-}
-
-void TfrBabaUpd::btnCancelClick() {
-  logic_.btnCancelClick();
-  ShowState();
-}
-
-void TfrBabaUpd::Timer1Timer() {
-  logic_.Timer1Timer();
-  ShowState();
-}
-
 
 // ---- TfrBbUpdrg -----------------------------------------------------------------------------------------
 
-TfrBbUpdrg::TfrBbUpdrg(QWidget* parent) : RunDialog(parent) {
+TfrBbUpdrg::TfrBbUpdrg(QWidget* parent) : TrackRebuildDialog(parent) {
   setObjectName(QStringLiteral("frBbUpdrg"));
-  setFont(ProgramFont("", 12));
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(14, 12, 14, 12);
   root->addWidget(new QLabel(Q("馬場データを更新する期間を指定してください"_sjv), this));
@@ -140,42 +150,14 @@ TfrBbUpdrg::TfrBbUpdrg(QWidget* parent) : RunDialog(parent) {
   btnUpd->setDefault(true);
   connect(dtpFrmDate, &QDateEdit::dateChanged, this, [this](const QDate& d) { logic_.from_date = YmdOf(d); });
   connect(dtpToDate, &QDateEdit::dateChanged, this, [this](const QDate& d) { logic_.to_date = YmdOf(d); });
-  Timer1 = new QTimer(this);
-  Timer1->setInterval(1000);
-  connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
-  logic_.outside = Outside(this, [this] { pump_([this] { ShowState(); }); });
-  ShowState();
-  setFixedSize(sizeHint().expandedTo(QSize(460, 0)));
-  PlaceAtMainWindow(this);
+  FinishCreate();
 }
 
 void TfrBbUpdrg::ShowState() {
-  setWindowTitle(Q(logic_.caption));
-  ShowBar(ProgressBar1, logic_.bar_max, logic_.bar_position);
+  TrackRebuildDialog::ShowState();
   dtpFrmDate->setEnabled(logic_.pickers_enabled);
   dtpToDate->setEnabled(logic_.pickers_enabled);
   btnUpd->setEnabled(logic_.btnUpd_enabled);
-  btnCancel->setEnabled(logic_.btnCancel_enabled);
-  btnClose->setEnabled(logic_.btnClose_enabled);
-  RunTimer(Timer1, logic_.Timer1_running);
 }
-
-void TfrBbUpdrg::btnUpdClick() {
-  BusyGuard guard(this);
-  if (!guard.entered()) return;
-  RunShowingFileErrors(this, [this] { logic_.btnUpdClick(); });
-  ShowState();
-}
-
-void TfrBbUpdrg::btnCancelClick() {
-  logic_.btnCancelClick();
-  ShowState();
-}
-
-void TfrBbUpdrg::Timer1Timer() {
-  logic_.Timer1Timer();
-  ShowState();
-}
-
 
 }  // namespace kelto

@@ -15,59 +15,60 @@ class QTimer;
 
 namespace kelto {
 
-class TfrBabaUpd : public RunDialog {
+// What both dialogs share: the bar, the cancel and close buttons, the 1 s timer (running from creation)
+// and the pump, bound to the fields both forms have.
+template <typename Form>
+class TrackRebuildDialog : public RunDialog {
+ public:
+  Form& logic() { return logic_; }
+  void btnCancelClick();
+  void Timer1Timer();
+  // Shows the form's state; each dialog adds its own controls.
+  virtual void ShowState();
+
+  bool Running() const override { return logic_.busy; }
+  void CancelRun() override { btnCancelClick(); }
+  bool CloseEnabled() const override { return logic_.btnClose_enabled; }
+
+  QProgressBar* ProgressBar1 = nullptr;
+  QPushButton* btnCancel = nullptr;
+  QPushButton* btnClose = nullptr;
+  QTimer* Timer1 = nullptr;
+
+ protected:
+  explicit TrackRebuildDialog(QWidget* parent);
+  // Called last by each dialog's constructor: the timer, the pump, the first state, the size and place.
+  void FinishCreate();
+  // A run handler of the form under the busy guard; a file error is shown.
+  void RunClick(void (Form::*handler)());
+
+  Form logic_;
+  ThrottledPump pump_;
+};
+
+class TfrBabaUpd : public TrackRebuildDialog<TrackRebuildAllForm> {
   Q_OBJECT
 
  public:
   explicit TfrBabaUpd(QWidget* parent = nullptr);
-  TrackRebuildAllForm& logic() { return logic_; }
-  void btnStartClick();
-  void btnCancelClick();
-  void Timer1Timer();
-  void ShowState();
+  void btnStartClick() { RunClick(&TrackRebuildAllForm::btnStartClick); }
+  void ShowState() override;
 
   QLabel* stxtMsg = nullptr;
-  QProgressBar* ProgressBar1 = nullptr;
   QPushButton* btnStart = nullptr;
-  QPushButton* btnCancel = nullptr;
-  QPushButton* btnClose = nullptr;
-  QTimer* Timer1 = nullptr;
-
-  bool Running() const override { return logic_.busy; }
-  void CancelRun() override { btnCancelClick(); }
-  bool CloseEnabled() const override { return logic_.btnClose_enabled; }
-
- private:
-  TrackRebuildAllForm logic_;
-  ThrottledPump pump_;
 };
 
-class TfrBbUpdrg : public RunDialog {
+class TfrBbUpdrg : public TrackRebuildDialog<TrackRebuildPeriodForm> {
   Q_OBJECT
 
  public:
   explicit TfrBbUpdrg(QWidget* parent = nullptr);
-  TrackRebuildPeriodForm& logic() { return logic_; }
-  void btnUpdClick();
-  void btnCancelClick();
-  void Timer1Timer();
-  void ShowState();
+  void btnUpdClick() { RunClick(&TrackRebuildPeriodForm::btnUpdClick); }
+  void ShowState() override;
 
   QDateEdit* dtpFrmDate = nullptr;
   QDateEdit* dtpToDate = nullptr;
-  QProgressBar* ProgressBar1 = nullptr;
   QPushButton* btnUpd = nullptr;
-  QPushButton* btnCancel = nullptr;
-  QPushButton* btnClose = nullptr;
-  QTimer* Timer1 = nullptr;
-
-  bool Running() const override { return logic_.busy; }
-  void CancelRun() override { btnCancelClick(); }
-  bool CloseEnabled() const override { return logic_.btnClose_enabled; }
-
- private:
-  TrackRebuildPeriodForm logic_;
-  ThrottledPump pump_;
 };
 
 }  // namespace kelto
