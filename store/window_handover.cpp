@@ -55,6 +55,7 @@ std::string UserMarkCurrent, UserMarkUmaban;
 std::string CardSelPostTime;
 std::string ResultOpenKind;
 std::string ResultOpenRaceKey;
+std::string ResultOpenDate, ResultOpenCourseName, ResultOpenRaceNum;
 
 ActiveCardRefs ActiveCard;
 
@@ -72,7 +73,8 @@ void ResetWindowHandover() {
                          &JockeyOpenNameFromHorse, &TrainerOpenKind, &TrainerOpenCode, &TrainerOpenName,
                          &BreedingOpenKind, &BreedingOpenNum, &BreedingOpenName, &OwnerOpenCode, &OwnerOpenName,
                          &BreederOpenCode, &BreederOpenName, &UserMarkNoSave, &UserMarkCurrent, &UserMarkUmaban,
-                         &CardSelPostTime, &ResultOpenKind, &ResultOpenRaceKey})
+                         &CardSelPostTime, &ResultOpenKind, &ResultOpenRaceKey, &ResultOpenDate,
+                         &ResultOpenCourseName, &ResultOpenRaceNum})
     s->clear();
   TrackAdjustDate.clear();
   TrackAdjustRaceLabel.clear();

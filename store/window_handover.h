@@ -83,7 +83,7 @@ extern std::string TrackAdjustRaceLabel;  // the result window's race label: cou
 
 // ---- jockey and trainer windows (TfrKishu, TfrChokyo) ---------------------------------------------------
 
-extern std::string JockeyOpenKind;  // "通常", "結果", "地方"
+extern std::string JockeyOpenKind;  // "通常", "競争馬", "結果", "一覧", "地方"
 extern std::string JockeyOpenCode, JockeyOpenName;
 extern std::string JockeyOpenCodeFromHorse, JockeyOpenNameFromHorse;
 extern std::string TrainerOpenKind;  // "通常", "馬検索", "結果", "坂路", "地方"
@@ -113,8 +113,11 @@ extern int UserMarkRow;  // the runner's row in those grids; -1 none
 extern std::string UserMarkCurrent, UserMarkUmaban;
 extern std::string CardSelPostTime;  // the card's start-time label ("15：40", "--：--")
 
-extern std::string ResultOpenKind;     // "過去" (a past run on a race card), ...
+extern std::string ResultOpenKind;     // "過去" (a past run on a race card), "競争馬" (a run in a list of runs), ...
 extern std::string ResultOpenRaceKey;  // Year + MonthDay + JyoCD + RaceNum of the race to show
+// Kind "競争馬": the race by its date (YYYYMMDD; only the first 8 characters are read), course name (two
+// characters) and race number.
+extern std::string ResultOpenDate, ResultOpenCourseName, ResultOpenRaceNum;
 
 // ---- the active race card -------------------------------------------------------------------------------
 

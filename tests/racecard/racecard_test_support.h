@@ -56,6 +56,8 @@ struct RaRecord : RaceRecordHead {
   std::string kyori, kyori_before, track, track_before;
   std::string hasso, hasso_before;
   std::string tenko, siba, dirt;
+  std::string starters;  // SyussoTosu
+  std::string l3f;       // HaronTimeL3 of the race
 
   void Store() const {
     std::string r = BlankRecord("RA", 1272);
@@ -73,6 +75,8 @@ struct RaRecord : RaceRecordHead {
     Put(r, 888, tenko);
     Put(r, 889, siba);
     Put(r, 890, dirt);
+    Put(r, 884, starters);
+    Put(r, 976, l3f);
     RecordRA = r;
     StoreRARecord(jyo);
   }
@@ -93,6 +97,7 @@ struct SeRecord : RaceRecordKey {
   std::string corners[3];     // Jyuni2c .. Jyuni4c
   std::string l3f, time_diff;
   std::string odds, ninki;
+  std::string record_up;  // RecordUpKubun
 
   void Store() const {
     std::string r = BlankRecord("SE", 555);
@@ -127,6 +132,7 @@ struct SeRecord : RaceRecordKey {
     Put(r, 364, ninki);
     Put(r, 391, l3f);  // HaronTimeL3
     Put(r, 532, time_diff);
+    Put(r, 536, record_up);
     RecordSE = r;
     StoreSERecord(jyo);
   }
