@@ -63,6 +63,14 @@ PeriodBlockTexts PeriodBlock(const PlacingCounts& c) {
           RateText(c.first + c.second + c.third, total)};
 }
 
+PeriodBlockTexts CaptionedPeriodBlock(const PlacingCounts& counts) {
+  PeriodBlockTexts t = PeriodBlock(counts);
+  t.win_rate = "勝率 "_sj + t.win_rate;
+  t.top2_rate = "連対 "_sj + t.top2_rate;
+  t.top3_rate = "3着 "_sj + t.top3_rate;
+  return t;
+}
+
 namespace {
 
 std::string PeriodGroup(int period) { return "HonZenRuikei" + IntToStr(period) + "_"; }

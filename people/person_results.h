@@ -60,6 +60,9 @@ struct PeriodBlockTexts {
   std::string win_rate, top2_rate, top3_rate;
 };
 PeriodBlockTexts PeriodBlock(const PlacingCounts& counts);
+// The same with the captions the record windows' header rows put before the rates: "勝率 0.375",
+// "連対 0.625", "3着 0.750".
+PeriodBlockTexts CaptionedPeriodBlock(const PlacingCounts& counts);
 
 // ---- jockey and trainer masters ---------------------------------------------------------------------------
 
