@@ -4,6 +4,7 @@
 #include "acquire/ui/settings_dialog.h"
 #include "acquire/ui/update_menu_dialogs.h"
 #include "export/ui/race_card_export_dialogs.h"
+#include "people/ui/jockey_window.h"
 #include "racecard/ui/race_card_window.h"
 #include "racecard/ui/race_list_window.h"
 
@@ -17,6 +18,7 @@ void RegisterProgramWindows(JVLink& jvlink) {
   RegisterUpdateMenuDialogs();
   RegisterRaceListWindows();
   RegisterRaceCardWindow(jvlink);
+  RegisterJockeyWindow();
   RegisterExportWindows();
 }
 

@@ -1,0 +1,238 @@
+#include "people/ui/jockey_window.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTabWidget>
+
+#include "people/ui/race_history_tab.h"
+#include "people/ui/record_widgets.h"
+#include "platform/fs/files.h"
+#include "platform/text/cp932.h"
+#include "platform/ui/busy_window.h"
+#include "platform/ui/grid_view.h"
+#include "platform/ui/mdi_frame.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/window_registry.h"
+#include "store/window_handover.h"
+
+namespace kelto {
+
+using namespace kelto::literals;
+using record_ui::MakeLabel;
+using record_ui::SetText;
+
+namespace {
+
+constexpr int kWindowWidth = 520;
+constexpr int kWindowHeight = 588;
+
+}  // namespace
+
+TfrKishu::TfrKishu(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("frKishu"));
+  setFont(ProgramFont("ＭＳ Ｐゴシック"_sj, 12));
+  BuildControls();
+  SetCancelHandler(this, [this] { history_->CancelScan(); });
+}
+
+void TfrKishu::BuildControls() {
+  lbl_ksnum = MakeLabel(this, "lbl_ksnum", QRect(0, 0, 10, 10));
+  lbl_knam = MakeLabel(this, "lbl_knam", QRect(0, 0, 10, 10));
+  lbl_frmID = MakeLabel(this, "lbl_frmID", QRect(0, 0, 10, 10));
+  for (QLabel* hidden : {lbl_ksnum, lbl_knam, lbl_frmID}) hidden->hide();
+
+  lbl_Kname = MakeLabel(this, "lbl_Kname", QRect(8, 4, 270, 18), "", 14, true);
+  lbl_Shozoku = MakeLabel(this, "lbl_Shozoku", QRect(280, 6, 100, 16));
+  lbl_MakeDate = MakeLabel(this, "lbl_MakeDate", QRect(382, 6, 128, 16));
+
+  MakeLabel(this, "Label2", QRect(8, 24, 50, 16), "生年月日"_sjv);
+  lbl_bd_yr = MakeLabel(this, "lbl_bd_yr", QRect(58, 24, 28, 16));
+  MakeLabel(this, nullptr, QRect(86, 24, 14, 16), "年"_sjv);
+  lbl_bd_mt = MakeLabel(this, "lbl_bd_mt", QRect(100, 24, 16, 16));
+  MakeLabel(this, nullptr, QRect(116, 24, 14, 16), "月"_sjv);
+  lbl_bd_dy = MakeLabel(this, "lbl_bd_dy", QRect(130, 24, 16, 16));
+  MakeLabel(this, nullptr, QRect(146, 24, 14, 16), "日"_sjv);
+  licence_labels_ = {MakeLabel(this, "lbl_ish_cap", QRect(180, 24, 50, 16), "免許交付"_sjv),
+                     lbl_ish_yr = MakeLabel(this, "lbl_ish_yr", QRect(230, 24, 28, 16)),
+                     MakeLabel(this, "lbl_ish_cap2", QRect(258, 24, 14, 16), "年"_sjv),
+                     MakeLabel(this, "lbl_del_cap", QRect(274, 24, 6, 16), "["),
+                     lbl_del_kbn = MakeLabel(this, "lbl_del_kbn", QRect(280, 24, 26, 16)),
+                     MakeLabel(this, "lbl_del_cap2", QRect(306, 24, 8, 16), "]")};
+
+  MakeLabel(this, nullptr, QRect(8, 42, 60, 16), "（通算）"_sjv, 12, true);
+  BuildPeriodRow("Label1", "平地"_sjv, "lbl_Hira", 56);
+  BuildPeriodRow("Label7", "障害"_sjv, "lbl_Sho", 70);
+  lbl_Hon_Year = MakeLabel(this, "lbl_Hon_Year", QRect(8, 86, 80, 16), "", 12, true);
+  BuildPeriodRow("Label10", "平地"_sjv, "lbl_Hon_Hira", 100);
+  BuildPeriodRow("Label25", "障害"_sjv, "lbl_Hon_Sho", 114);
+  lbl_Zen_Year = MakeLabel(this, "lbl_Zen_Year", QRect(8, 130, 80, 16), "", 12, true);
+  BuildPeriodRow("Label36", "平地"_sjv, "lbl_Zen_Hira", 144);
+  BuildPeriodRow("Label47", "障害"_sjv, "lbl_Zen_Sho", 158);
+
+  MakeLabel(this, nullptr, QRect(8, 176, 70, 16), "（重賞勝）"_sjv, 12, true);
+  const auto graded = [this](const char* name, int y) {
+    QLabel* l = MakeLabel(this, name, QRect(78, y, 430, 14));
+    l->setFont(FixedPitchFont(12));
+    return l;
+  };
+  stxtGrdWin1 = graded("stxtGrdWin1", 176);
+  stxtGrdWin2 = graded("stxtGrdWin2", 190);
+  stxtGrdWin3 = graded("stxtGrdWin3", 204);
+
+  pgcChList = new QTabWidget(this);
+  pgcChList->setObjectName(QStringLiteral("pgcChList"));
+  pgcChList->setTabPosition(QTabWidget::South);
+  pgcChList->setGeometry(8, 221, 489, 321);
+  TabSheet1 = new QWidget;
+  TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
+  pgcChList->addTab(TabSheet1, ToQString("条件別成績"_sj));
+  MakeLabel(TabSheet1, "Label3", QRect(8, 8, 80, 16), "条件別成績"_sjv, 12, true);
+  cboCond = new QComboBox(TabSheet1);
+  cboCond->setObjectName(QStringLiteral("cboCond"));
+  cboCond->setGeometry(96, 5, 130, 22);
+  stgChaList = new GridView(TabSheet1);
+  stgChaList->setObjectName(QStringLiteral("stgChaList"));
+  stgChaList->SetRowSelect(false);
+  stgChaList->SetGrid(&record_.stgChaList);
+  stgChaList->setGeometry(8, 32, 453, 257);
+
+  history_ = new RaceHistoryTab(record_.history, this, [this] { return record_.lbl_ksnum; });
+  pgcChList->addTab(history_, ToQString(record_.history.TabCaption()));
+  history_->AddScanDisabled(cboCond);
+
+  connect(cboCond, &QComboBox::currentIndexChanged, this, [this](int) { cboCondChange(); });
+}
+
+void TfrKishu::BuildPeriodRow(const char* caption_name, std::string_view caption, const std::string& prefix, int y) {
+  MakeLabel(this, caption_name, QRect(16, y, 30, 14), caption);
+  struct Piece {
+    const char* suffix;  // empty: a separator
+    const char* text;
+    int width;
+  };
+  static constexpr Piece kPieces[] = {{"1", "", 32},    {"", "-", 6},    {"2", "", 32},    {"", "-", 6},
+                                      {"3", "", 32},    {"", "-", 6},    {"_gai", "", 36}, {"", "[", 6},
+                                      {"_sum", "", 40}, {"", "]", 12},   {"Sho", "", 72},  {"Ren", "", 72},
+                                      {"San", "", 72}};
+  int x = 48;
+  for (const Piece& p : kPieces) {
+    if (*p.suffix) {
+      const std::string name = prefix + p.suffix;
+      QLabel* l = MakeLabel(this, name.c_str(), QRect(x, y, p.width, 14));
+      if (p.width <= 40) l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    } else {
+      MakeLabel(this, nullptr, QRect(x, y, p.width, 14), p.text)->setAlignment(Qt::AlignCenter);
+    }
+    x += p.width;
+  }
+}
+
+void TfrKishu::ShowPeriodRow(const std::string& prefix, const PeriodBlockTexts& t) {
+  const std::pair<const char*, const std::string*> cells[] = {
+      {"1", &t.first},      {"2", &t.second},      {"3", &t.third},       {"_gai", &t.out},
+      {"_sum", &t.total},   {"Sho", &t.win_rate},  {"Ren", &t.top2_rate}, {"San", &t.top3_rate}};
+  for (const auto& [suffix, text] : cells)
+    if (auto* l = findChild<QLabel*>(QString::fromLatin1((prefix + suffix).c_str()))) SetText(l, *text);
+}
+
+void TfrKishu::FormCreate(const JockeyHandover& handover) {
+  ++WindowCounter;
+  SetWindowTag(this, WindowCounter);
+  lbl_frmID->setText(QString::number(WindowCounter));
+  pgcChList->setCurrentWidget(TabSheet1);
+  try {
+    record_.Open(handover);
+  } catch (const FileError& error) {
+    record_.caption = "騎手データ - "_sj + Trim(handover.name);
+    ShowMessage(Utf8ToCp932(error.what()), MessageIcon::kError, MessageButtons::kOk, this);
+  }
+  SetText(lbl_ksnum, record_.lbl_ksnum);
+  SetText(lbl_knam, record_.lbl_knam);
+  ShowJockeyProfile();
+  {
+    const QSignalBlocker block(cboCond);
+    cboCond->clear();
+    for (const std::string& item : record_.cboCond) cboCond->addItem(ToQString(item));
+    if (cboCond->count() > 0) cboCond->setCurrentIndex(0);
+  }
+  stgChaList->Refresh();
+  SetWindowCaption(this, record_.caption);
+  AddWindowMenuItem(this);
+  history_->SetDefaultRange(Now());
+  history_->btnRcPick->setEnabled(record_.CanListHistory());
+}
+
+void TfrKishu::ShowJockeyProfile() {
+  const JockeyProfile& p = record_.profile;
+  SetText(lbl_Kname, p.lbl_Kname);
+  SetText(lbl_Shozoku, p.lbl_Shozoku);
+  SetText(lbl_MakeDate, p.lbl_MakeDate);
+  SetText(lbl_bd_yr, p.lbl_bd_yr);
+  SetText(lbl_bd_mt, p.lbl_bd_mt);
+  SetText(lbl_bd_dy, p.lbl_bd_dy);
+  SetText(lbl_ish_yr, p.lbl_ish_yr);
+  SetText(lbl_del_kbn, p.lbl_del_kbn);
+  for (QLabel* l : licence_labels_) l->setVisible(p.licence_visible);
+  ShowPeriodRow("lbl_Hira", p.career_flat);
+  ShowPeriodRow("lbl_Sho", p.career_jump);
+  SetText(lbl_Hon_Year, p.lbl_Hon_Year);
+  ShowPeriodRow("lbl_Hon_Hira", p.this_flat);
+  ShowPeriodRow("lbl_Hon_Sho", p.this_jump);
+  SetText(lbl_Zen_Year, p.lbl_Zen_Year);
+  ShowPeriodRow("lbl_Zen_Hira", p.last_flat);
+  ShowPeriodRow("lbl_Zen_Sho", p.last_jump);
+  SetText(stxtGrdWin1, p.stxtGrdWin1);
+  SetText(stxtGrdWin2, p.stxtGrdWin2);
+  SetText(stxtGrdWin3, p.stxtGrdWin3);
+}
+
+void TfrKishu::cboCondChange() {
+  try {
+    record_.ShowConditionTable(cboCond->currentIndex());
+  } catch (const FileError& error) {
+    ShowMessage(Utf8ToCp932(error.what()), MessageIcon::kError, MessageButtons::kOk, this);
+  }
+  stgChaList->Refresh();
+}
+
+void TfrKishu::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    QWidget* focus = focusWidget();
+    if (!focus || focus == this || focus == cboCond || focus == stgChaList || stgChaList->isAncestorOf(focus)) {
+      CloseWindow(this);
+      return;
+    }
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void TfrKishu::closeEvent(QCloseEvent* event) {
+  if (DeferCloseIfBusy(this, event)) return;
+  history_->ClearRows();
+  EnableUIByCaption("", true);
+  event->accept();
+}
+
+void RegisterJockeyWindow() {
+  RegisterWindowClass("TfrKishu", [](QWidget* owner) -> QWidget* {
+    const JockeyHandover handover = TakeJockeyHandover();
+    auto* window = new TfrKishu();
+    if (QMdiSubWindow* sub = CreateMdiChild(window, "frKishu")) {
+      sub->setGeometry(handover.left, handover.top, kWindowWidth, kWindowHeight);
+      sub->show();
+    } else {
+      window->setAttribute(Qt::WA_DeleteOnClose);
+      window->setGeometry(handover.left, handover.top, kWindowWidth, kWindowHeight);
+      window->show();
+    }
+    if (owner) SetWindowOwner(window, owner);
+    QPointer<TfrKishu> alive(window);
+    window->FormCreate(handover);
+    return alive.data();
+  });
+}
+
+}  // namespace kelto
