@@ -1,0 +1,172 @@
+// A jockey's race history over the ten seasons of the large generated source: the scan of the jockey
+// window's tab "騎乗成績" (every SE day file of every month, the jockey's runs listed with their race lines,
+// sorted and tallied), without its window. Printed as a ratio to the floor of reading once, with plain
+// read(2) calls into one reused buffer, every file the scan reads.
+//
+// The store is built once and kept for later runs (bench/bench_store.h: KELTO_BENCH_DIR, KELTO_BENCH_SIZE).
+// Which files the scan reads is learnt by watching the program's own read-only opens during one scan.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "people/person_results.h"
+#include "people/race_history.h"
+#include "platform/fs/files.h"
+#include "platform/ui/progress_iface.h"
+#include "store/folders.h"
+#include "store/person_masters.h"
+#include "store/store_frame.h"
+#include "store/text_helpers.h"
+#include "bench_store.h"
+
+namespace kelto {
+namespace {
+
+struct Workload {
+  std::string code;
+  RaceHistoryFilter range;
+  int runs = 0;                    // rows of one scan
+  std::vector<std::string> files;  // every file one scan reads
+  long long bytes = 0;
+};
+
+Workload& TheWorkload() {
+  static Workload w;
+  return w;
+}
+
+// The jockey with the most career flat starts in the master lines.
+std::string BusiestJockey() {
+  std::string best;
+  std::int64_t most = -1;
+  for (const DirEntry& f : ListDirectory(DataDir + "KS/")) {
+    const auto content = ReadFileIfExists(DataDir + "KS/" + f.name);
+    if (!content) continue;
+    for (std::string_view line : SplitStoredLines(*content, KsLayout().line_length)) {
+      const std::int64_t starts = FlatCounts(PersonKind::kJockey, line, 3).total();
+      if (starts > most) {
+        most = starts;
+        best = Trim(GetKSField(line, "KisyuCode"));
+      }
+    }
+  }
+  if (best.empty()) throw std::runtime_error("no jockey in the store");
+  return best;
+}
+
+// The first and last years of the store's SE folders.
+RaceHistoryFilter WholeStore() {
+  RaceHistoryFilter f;
+  int first = 9999, last = 0;
+  for (const DirEntry& y : ListDirectory(DataDir + "SE/")) {
+    const int year = StrToIntDef(y.name, 0);
+    if (!y.is_directory || year < 1900) continue;
+    first = std::min(first, year);
+    last = std::max(last, year);
+  }
+  if (last == 0) throw std::runtime_error("no SE files in the store");
+  f.from_date = first * 10000 + 101;
+  f.to_date = last * 10000 + 1231;
+  return f;
+}
+
+int Scan(const Workload& w) {
+  RaceHistory history(PersonKind::kJockey);
+  SilentProgress progress;
+  if (!history.ListRaceHistory(w.code, w.range, progress)) return -1;
+  benchmark::DoNotOptimize(history.tally);
+  return history.row_counter;
+}
+
+void BM_ReadEveryFileOnce(benchmark::State& state) {
+  const Workload& w = TheWorkload();
+  std::vector<char> buffer(1 << 20);
+  for (auto _ : state) {
+    long long bytes = 0;
+    for (const std::string& path : w.files) {
+      const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) continue;
+      for (;;) {
+        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        if (n <= 0) break;
+        bytes += n;
+      }
+      ::close(fd);
+    }
+    benchmark::DoNotOptimize(bytes);
+    if (bytes != w.bytes) state.SkipWithError("the files changed size");
+  }
+  state.counters["files"] = static_cast<double>(w.files.size());
+  state.counters["MB"] = static_cast<double>(w.bytes) / 1e6;
+}
+
+void BM_JockeyRaceHistory(benchmark::State& state) {
+  const Workload& w = TheWorkload();
+  for (auto _ : state) {
+    if (Scan(w) != w.runs) state.SkipWithError("the scan listed another number of runs");
+  }
+  state.counters["runs"] = w.runs;
+}
+
+BENCHMARK(BM_ReadEveryFileOnce)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_JockeyRaceHistory)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs)
+      if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+        seconds_[run.run_name.function_name] = run.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  double Time(const std::string& name) const {
+    const auto it = seconds_.find(name);
+    return it == seconds_.end() ? 0.0 : it->second;
+  }
+
+ private:
+  std::map<std::string, double> seconds_;
+};
+
+}  // namespace
+}  // namespace kelto
+
+int main(int argc, char** argv) {
+  using namespace kelto;
+  benchmark::Initialize(&argc, argv);
+  try {
+    bench::PrepareStore("kelto_bench_jockey_race_history");
+    Workload& w = TheWorkload();
+    w.code = BusiestJockey();
+    w.range = WholeStore();
+    bench::opened_for_reading.clear();
+    bench::recording = true;
+    w.runs = Scan(w);
+    bench::recording = false;
+    if (w.runs < 100) throw std::runtime_error("the busiest jockey " + w.code + " has " + std::to_string(w.runs) + " runs");
+    for (const std::string& path : bench::opened_for_reading) {
+      w.files.push_back(path);
+      w.bytes += std::max<std::int64_t>(FileSize(path), 0);
+    }
+    std::printf("jockey %s, %d to %d: %d runs listed, %zu files read, %.1f MB\n", w.code.c_str(), w.range.from_date,
+                w.range.to_date, w.runs, w.files.size(), static_cast<double>(w.bytes) / 1e6);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "jockey_race_history: %s\n", e.what());
+    return 1;
+  }
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const double floor = reporter.Time("BM_ReadEveryFileOnce");
+  const double scan = reporter.Time("BM_JockeyRaceHistory");
+  if (floor > 0 && scan > 0)
+    std::printf("a jockey's race history over the store takes %.1f x the time of reading its %zu files once\n",
+                scan / floor, TheWorkload().files.size());
+  benchmark::Shutdown();
+  return 0;
+}
