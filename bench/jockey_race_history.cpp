@@ -23,6 +23,7 @@
 #include "store/person_masters.h"
 #include "store/store_frame.h"
 #include "store/text_helpers.h"
+#include "bench_ratio.h"
 #include "bench_store.h"
 
 namespace kelto {
@@ -117,23 +118,6 @@ void BM_JockeyRaceHistory(benchmark::State& state) {
 BENCHMARK(BM_ReadEveryFileOnce)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_JockeyRaceHistory)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-        seconds_[run.run_name.function_name] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  double Time(const std::string& name) const {
-    const auto it = seconds_.find(name);
-    return it == seconds_.end() ? 0.0 : it->second;
-  }
-
- private:
-  std::map<std::string, double> seconds_;
-};
-
 }  // namespace
 }  // namespace kelto
 
@@ -160,7 +144,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "jockey_race_history: %s\n", e.what());
     return 1;
   }
-  RatioReporter reporter;
+  bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double floor = reporter.Time("BM_ReadEveryFileOnce");
   const double scan = reporter.Time("BM_JockeyRaceHistory");

@@ -37,6 +37,7 @@
 #include "store/text_helpers.h"
 #include "tools/setup_load.h"
 #include "tools/source_generator.h"
+#include "bench_ratio.h"
 #include "bench_store.h"
 
 namespace kelto {
@@ -122,24 +123,6 @@ void BM_OpenRaceCard(benchmark::State& state) {
 BENCHMARK(BM_ReadEveryFileOnce)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenRaceCard)->Unit(benchmark::kMillisecond);
 
-// Keeps the real time per iteration of every run for the ratio printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-        seconds_[run.run_name.function_name] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  double Time(const std::string& name) const {
-    const auto it = seconds_.find(name);
-    return it == seconds_.end() ? 0.0 : it->second;
-  }
-
- private:
-  std::map<std::string, double> seconds_;
-};
-
 }  // namespace
 }  // namespace kelto
 
@@ -166,7 +149,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "open_race_card: %s\n", e.what());
     return 1;
   }
-  RatioReporter reporter;
+  bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double floor = reporter.Time("BM_ReadEveryFileOnce");
   const double card = reporter.Time("BM_OpenRaceCard");

@@ -46,6 +46,7 @@
 #include "store/text_helpers.h"
 #include "tools/setup_load.h"
 #include "tools/source_generator.h"
+#include "bench_ratio.h"
 #include "bench_store.h"
 
 namespace kelto {
@@ -156,24 +157,6 @@ BENCHMARK(BM_ReadEveryFileOnce)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PredictSeason)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PredictSeasonOneReadCache)->Unit(benchmark::kMillisecond);
 
-// Keeps the real time per iteration of every run for the ratio printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-        seconds_[run.run_name.function_name] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  double Time(const std::string& name) const {
-    const auto it = seconds_.find(name);
-    return it == seconds_.end() ? 0.0 : it->second;
-  }
-
- private:
-  std::map<std::string, double> seconds_;
-};
-
 }  // namespace
 }  // namespace kelto
 
@@ -203,7 +186,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "predict_season: %s\n", e.what());
     return 1;
   }
-  RatioReporter reporter;
+  bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   // Both times are in the benchmarks' unit (milliseconds).
   const double floor = reporter.Time("BM_ReadEveryFileOnce");

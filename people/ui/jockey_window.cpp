@@ -147,7 +147,7 @@ void TfrKishu::FormCreate(const JockeyHandover& handover) {
     record_.Open(handover);
   } catch (const FileError& error) {
     record_.caption = "騎手データ - "_sj + Trim(handover.name);
-    ShowMessage(Utf8ToCp932(error.what()), MessageIcon::kError, MessageButtons::kOk, this);
+    record_ui::ShowFileError(error, this);
   }
   SetText(lbl_ksnum, record_.lbl_ksnum);
   SetText(lbl_knam, record_.lbl_knam);
@@ -193,7 +193,7 @@ void TfrKishu::cboCondChange() {
   try {
     record_.ShowConditionTable(cboCond->currentIndex());
   } catch (const FileError& error) {
-    ShowMessage(Utf8ToCp932(error.what()), MessageIcon::kError, MessageButtons::kOk, this);
+    record_ui::ShowFileError(error, this);
   }
   stgChaList->Refresh();
 }

@@ -199,7 +199,7 @@ void RaceHistoryTab::btnRcPickClick() {
   } catch (const FileError& error) {
     // What was listed so far stays; the grid and the controls come back below.
     logic_.stgRcList.SetRowCount(logic_.row_counter + 1 < 2 ? 2 : logic_.row_counter + 1);
-    ShowMessage(Utf8ToCp932(error.what()), MessageIcon::kError, MessageButtons::kOk, window_);
+    record_ui::ShowFileError(error, window_);
   }
   stgRcList->Refresh();
   SetText(stxtRcCnt, logic_.count_text);
@@ -225,7 +225,7 @@ void RaceHistoryTab::stgRcListDblClick(int col, int row) {
     const RaceHistoryOpen open = logic_.OpenFromCell(col, row);
     if (!open.form_name.empty() && IsWindowClassRegistered(open.form_name)) OpenRegisteredWindow(open.form_name);
   } catch (const FileError& error) {
-    ShowMessage(Utf8ToCp932(error.what()), MessageIcon::kError, MessageButtons::kOk, window_);
+    record_ui::ShowFileError(error, window_);
   }
 }
 

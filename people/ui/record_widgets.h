@@ -4,11 +4,14 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRect>
+#include <exception>
 #include <string>
 #include <string_view>
 
+#include "platform/text/cp932.h"
 #include "platform/text/sj.h"
 #include "platform/ui/fonts.h"
+#include "platform/ui/message_box.h"
 #include "platform/ui/qt_text.h"
 
 namespace kelto::record_ui {
@@ -34,5 +37,10 @@ inline QPushButton* MakeButton(QWidget* parent, const char* name, std::string_vi
 }
 
 inline void SetText(QLabel* label, const std::string& cp932) { label->setText(ToQString(cp932)); }
+
+// A store file that could not be read (FileError): its message in an error box over `window`.
+inline void ShowFileError(const std::exception& error, QWidget* window) {
+  ShowMessage(Utf8ToCp932(error.what()), MessageIcon::kError, MessageButtons::kOk, window);
+}
 
 }  // namespace kelto::record_ui

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "platform/text/sj.h"
 #include "store/code_tables.h"
+#include "store/store_paths.h"
+#include "platform/fs/files.h"
 #include "store/window_handover.h"
 #include "tests/racecard/racecard_test_support.h"
 
@@ -268,6 +271,17 @@ TEST_F(RaceHistoryTest, DoubleClickHandsOverWhatTheCellOpens) {
   EXPECT_EQ(popup.race_key, "202303050511");
   EXPECT_EQ(popup.label, "20230305.東京11R.テスト特別"_sj);
   EXPECT_EQ(h.PopupTarget(kRhBamei, 1).race_key, "");
+}
+
+TEST_F(RaceHistoryTest, ARaceFileThatCannotBeReadIsAnErrorForTheWindowToShow) {
+  StoreRun(Race("0305", "05", "11"), RunOf(Race("0305", "05", "11")));
+  // A folder where the month's RA file should be: it exists but cannot be read as a file.
+  const std::string ra = RaFilePath("2023", "0305", "05");
+  std::filesystem::remove(ra);
+  std::filesystem::create_directories(ra);
+  RaceHistory h(PersonKind::kJockey);
+  SilentProgress progress;
+  EXPECT_THROW(h.ListRaceHistory(kJockey, Range(20230101, 20231231), progress), FileError);
 }
 
 TEST(RaceHistoryDates, TheDefaultRangeStartsTwoCalendarMonthsEarlier) {
