@@ -25,6 +25,7 @@
 #include "store/folders.h"
 #include "store/race_kinds.h"
 #include "store/store_frame.h"
+#include "bench_ratio.h"
 #include "bench_store.h"
 
 namespace kelto {
@@ -116,24 +117,6 @@ BENCHMARK(BM_BacktestProgramMarks)->Unit(benchmark::kMillisecond)->Iterations(1)
 BENCHMARK(BM_ReadFilesOfUserMarksRun)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BacktestUserMarks)->Unit(benchmark::kMillisecond);
 
-// Keeps the real time per iteration of every run for the ratios printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-        seconds_[run.run_name.function_name] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  double Time(const std::string& name) const {
-    const auto it = seconds_.find(name);
-    return it == seconds_.end() ? 0.0 : it->second;
-  }
-
- private:
-  std::map<std::string, double> seconds_;
-};
-
 // One untimed run that notes every file it opens for reading.
 void Record(const std::string& season, MarkSource marks, const char* what) {
   Workload& w = TheWorkload(marks);
@@ -179,7 +162,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "backtest_season: %s\n", e.what());
     return 1;
   }
-  RatioReporter reporter;
+  bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const auto print = [&](const char* how, const char* floor_name, const char* run_name, MarkSource marks) {
     const double floor = reporter.Time(floor_name), run = reporter.Time(run_name);

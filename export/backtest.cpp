@@ -189,6 +189,7 @@ void Run::AggregateRace(std::vector<std::string>& row, std::string_view line, co
   options.max_entries = std::numeric_limits<int>::max();  // every runner line of the race
   options.outer_course_mark = true;
   options.analyse = program;
+  options.load_compute_settings = false;  // read once when the run started
   const StoredRaceRunners runners = PredictRaceFromStore(
       "frmShkMain", year, month_day, jyo_cd, race_num, TrimSpaces(Copy(course_key, 1, 6)), going, field("JyokenCD5"),
       field("GradeCD"), field("JyuryoCD"), field("SyubetuCD"), field("KigoCD"), field("Ryakusyo6"), options);

@@ -1,6 +1,7 @@
 #include "figures/predict_stored_race.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -56,11 +57,24 @@ namespace {
 std::vector<std::string_view> RaceRunnerLines(std::string_view content, const std::string& race_key, int limit,
                                               const StoredRaceOptions& options) {
   std::vector<std::string_view> lines;
+  // The race key's fields, looked up once: a day file is compared line by line in place.
+  static const std::array<const FieldSpec*, 4> kKey = {SeLayout().Find("Year"), SeLayout().Find("MonthDay"),
+                                                       SeLayout().Find("JyoCD"), SeLayout().Find("RaceNum")};
+  const auto of_race_key = [&race_key](std::string_view line) {
+    std::size_t at = 0;
+    for (const FieldSpec* f : kKey) {
+      const std::size_t len = static_cast<std::size_t>(f->length);
+      const std::size_t from = static_cast<std::size_t>(f->start - 1);
+      if (from + len > line.size() || at + len > race_key.size() ||
+          line.compare(from, len, race_key, at, len) != 0)
+        return false;
+      at += len;
+    }
+    return at == race_key.size();
+  };
   bool in_race = false;
   for (std::string_view line : SplitStoredLines(content, kSeLineLength)) {
-    const bool of_race = GetSEField(line, "Year") + GetSEField(line, "MonthDay") + GetSEField(line, "JyoCD") +
-                             GetSEField(line, "RaceNum") ==
-                         race_key;
+    const bool of_race = of_race_key(line);
     if (!of_race) {
       if (in_race && options.stop_after_race) break;
       continue;
@@ -92,7 +106,7 @@ StoredRaceRunners PredictRaceFromStore(std::string_view FormName, std::string_vi
   StoredRaceRunners result;
   // Every runner's past runs read the same day files, race lines and variants again: one read each.
   const ScopedReadCache read_cache;
-  LoadComputeSettings();
+  if (options.load_compute_settings) LoadComputeSettings();
   const std::string c8 = TrimSpaces(Copy(CourseText, 1, 8));
   result.course_text = c8;
 

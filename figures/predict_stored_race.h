@@ -28,6 +28,9 @@ struct StoredRaceOptions {
   // False: only the user's marks (column 1), the horse numbers (column 25), odds and popularity are filled;
   // no analysis, no evaluation, no marks.
   bool analyse = true;
+  // Re-read the computation options (LoadComputeSettings) before the race. A caller that predicts many
+  // races in one piece of work (the back-test) reads them once before its first race instead.
+  bool load_compute_settings = true;
 };
 
 // What the runner lines of the race held, for callers that score or write the marks themselves.

@@ -24,9 +24,16 @@
 #include "store/store_frame.h"
 #include "store/store_paths.h"
 #include "store/text_helpers.h"
+#include "tests/common/generated_store.h"
 #include "tests/common/test_files.h"
 #include "tools/setup_load.h"
 #include "tools/source_generator.h"
+
+// GCC 12 reports -Wrestrict on the key texts joined below once they are inlined (a known false positive of its
+// std::string code).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
 
 namespace kelto {
 namespace {
@@ -38,26 +45,9 @@ class BacktestGeneratedTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     base_ = (fs::temp_directory_path() / ("kelto_backtest_source_" + std::to_string(::getpid()))).string() + "/";
-    fs::remove_all(base_);
-    fs::create_directories(base_ + "program");
     SourceOptions options;
-    options.size = SourceSize::kSmall;
     options.seed = 11;
-    summary_ = GenerateSource(base_ + "src", options);
-    SetFolders(base_ + "program/");
-    CreateDataTree();
-    WriteDefaultSettings();
-    LocalJVLink link(AppDir);
-    link.SetSourceFolder(base_ + "src");
-    ASSERT_EQ(link.Initialize("KELTO2TEST"), 0);
-    const SetupLoadResult loaded = LoadSetup(link, "19860101");
-    ASSERT_TRUE(loaded.ok) << loaded.error;
-    InitStandardTimeTables();
-    LoadComputeSettings();
-    RebuildAllTrackVariants();
-    ResetTrackBuildState();
-    ResetComputeSettings();
-    ResetStandardTimeTables();
+    ASSERT_EQ(test::LoadGeneratedStore(base_, options, &summary_), "");
   }
   static void TearDownTestSuite() {
     ResetFolders();

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "export/backtest.h"
@@ -35,7 +36,9 @@ struct Race {
 };
 
 struct Runner {
-  std::string umaban, kakutei, ijyo = "0", mark;
+  Runner(std::string u, std::string k, std::string i = "0", std::string m = "")
+      : umaban(std::move(u)), kakutei(std::move(k)), ijyo(std::move(i)), mark(std::move(m)) {}
+  std::string umaban, kakutei, ijyo, mark;
 };
 
 class BacktestRunTest : public test::RaceStoreFolderTest {

@@ -26,6 +26,7 @@
 #include "store/text_helpers.h"
 #include "tools/setup_load.h"
 #include "tools/source_generator.h"
+#include "tests/common/generated_store.h"
 
 namespace kelto {
 namespace {
@@ -67,28 +68,10 @@ class PredictGeneratedSourceTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     base_ = (fs::temp_directory_path() / ("kelto_predict_source_" + std::to_string(::getpid()))).string() + "/";
-    fs::remove_all(base_);
-    fs::create_directories(base_ + "program");
     SourceOptions options;
-    options.size = SourceSize::kSmall;
     options.seed = 11;
     options.anchor = kFixedSourceAnchor;
-    GenerateSource(base_ + "src", options);
-    SetFolders(base_ + "program/");
-    CreateDataTree();
-    WriteDefaultSettings();
-    LocalJVLink link(AppDir);
-    link.SetSourceFolder(base_ + "src");
-    ASSERT_EQ(link.Initialize("KELTO2TEST"), 0);
-    const SetupLoadResult loaded = LoadSetup(link, "19860101");
-    ASSERT_TRUE(loaded.ok) << loaded.error;
-    // As a setup download ends: the track variants, without which no past run has a figure.
-    InitStandardTimeTables();
-    LoadComputeSettings();
-    RebuildAllTrackVariants();
-    ResetTrackBuildState();
-    ResetComputeSettings();
-    ResetStandardTimeTables();
+    ASSERT_EQ(test::LoadGeneratedStore(base_, options), "");
   }
   static void TearDownTestSuite() {
     ResetFolders();
