@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "export/backtest_csv.h"
 #include "export/backtest_scoring.h"
 #include "export/backtest_summary.h"
 #include "platform/text/sj.h"
@@ -173,6 +174,23 @@ TEST(BacktestSummarySlots, ClassDistanceAndTypeSlots) {
   EXPECT_EQ(WeightGroupIndex(""), 9);
   EXPECT_EQ(AgeGroupIndex("19"), 14);
   EXPECT_EQ(TypeGroupLabel(16), "[全年齢]"_sj);
+}
+
+}  // namespace
+}  // namespace kelto
+
+namespace kelto {
+namespace {
+
+TEST(BacktestCsv, HiddenColumnsStayOutAndOnlyFieldsThatNeedQuotesAreQuoted) {
+  Grid races(22, 2);
+  for (int col = 0; col < 22; ++col) races.SetCell(col, 1, " c" + std::to_string(col) + " ");
+  races.SetCell(4, 1, "A,\"B\"");
+  EXPECT_EQ(BacktestCsvLine(races, 1, BacktestTab::kRaces), "c0,c1,c3,\"A,\"\"B\"\"\",c5,c6,c9,c11,c12,c13,c14,c15,c16");
+  Grid month(11, 2);
+  for (int col = 0; col < 11; ++col) month.SetCell(col, 1, std::to_string(col));
+  EXPECT_EQ(BacktestCsvText(month, BacktestTab::kMonth),
+            "年月,レース数,的中数,軸連率,的中率,購入,払戻,収支,回収率,最高配当\r\n"_sj + "0,2,3,4,5,6,7,8,9,10\r\n");
 }
 
 }  // namespace
