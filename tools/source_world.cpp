@@ -18,6 +18,27 @@ using namespace kelto::literals;
 
 namespace {
 
+// The data service's special-race numbers of the G1 races by their home course, track code and distance:
+// a G1 the generator runs over one of these courses takes that number, so the program's G1 record list
+// knows the race. Any other G1 keeps `number`.
+int G1NumberOfCourse(const std::string& jyo, const std::string& track, int kyori, int number) {
+  static const struct {
+    const char* jyo;
+    const char* track;
+    int kyori;
+    int number;
+  } kG1Courses[] = {
+      {"05", "23", 1600, 20}, {"07", "11", 1200, 19}, {"09", "17", 2000, 45}, {"09", "18", 1600, 1},
+      {"06", "17", 2000, 2},  {"08", "18", 3200, 6},  {"05", "11", 1600, 10}, {"05", "11", 2400, 4},
+      {"09", "17", 2200, 9},  {"06", "18", 1200, 16}, {"08", "17", 2000, 18}, {"08", "18", 3000, 5},
+      {"05", "11", 2000, 7},  {"08", "18", 2200, 11}, {"08", "18", 1600, 14}, {"07", "23", 1800, 200},
+      {"06", "17", 2500, 8},
+  };
+  for (const auto& c : kG1Courses)
+    if (jyo == c.jyo && track == c.track && kyori == c.kyori) return c.number;
+  return number;
+}
+
 // ---- calendar ---------------------------------------------------------------------------------------------
 
 // The courses of each four-week block of the year; the first is the weekend's main course.
@@ -863,6 +884,7 @@ std::vector<Race> World::Program(const RaceDay& day, const Meeting& m, bool comi
       r.names = NameMaker::RaceName(name_rng, graded ? RaceNameStyle::kGraded : RaceNameStyle::kSpecial,
                                     CourseCodeToName(m.jyo));
       r.toku_num = 1 + static_cast<int>(slot.Fork("number").Next() % 9000);
+      if (r.grade == 'A') r.toku_num = G1NumberOfCourse(r.jyo, r.track, r.kyori, r.toku_num);
       if (graded) r.nkai = std::max(1, date.year - 1949 - static_cast<int>(slot.Fork("since").Next() % 50));
     }
     // Start times: the courses a few minutes apart.
