@@ -7,6 +7,8 @@
 #include "people/ui/jockey_window.h"
 #include "racecard/ui/race_card_window.h"
 #include "racecard/ui/race_list_window.h"
+#include "records/ui/graded_race_list_window.h"
+#include "records/ui/record_time_list_window.h"
 
 namespace kelto {
 
@@ -18,6 +20,8 @@ void RegisterProgramWindows(JVLink& jvlink) {
   RegisterUpdateMenuDialogs();
   RegisterRaceListWindows();
   RegisterRaceCardWindow(jvlink);
+  RegisterRecordTimeListWindow();
+  RegisterGradedRaceListWindow();
   RegisterJockeyWindow();
   RegisterExportWindows();
 }

@@ -88,6 +88,29 @@ inline void StoreJockey(const std::string& code, const std::string& short_name, 
   StoreKSRecord(code);
 }
 
+// One RA record of a graded final result; SyussoTosu at 884.
+struct Graded : Ra {
+  std::string starters = "16";
+  Graded(const char* jyo_cd, const char* race_num, const char* grade_cd, std::string name) {
+    year = "2020";
+    month_day = "1227";
+    jyo = jyo_cd;
+    race = race_num;
+    grade = grade_cd;
+    ryakusyo10 = std::move(name);
+    jyoken = "999";
+    syubetu = "14";
+    kigo = "N00";
+  }
+  void Store() const {
+    RaRecord::Store();
+    std::string r = RecordRA;
+    Put(r, 884, starters);
+    RecordRA = r;
+    StoreRARecord(jyo);
+  }
+};
+
 class RecordStoreTest : public RaceStoreFolderTest {
  protected:
   RecordStoreTest() : RaceStoreFolderTest("kelto_records_") {}
