@@ -32,6 +32,16 @@ bool IsYearFolderName(std::string_view name) {
   return !name.empty() && IsDigitsPiece(name, name.size()) && StrToIntDef(name, 0) > 0;
 }
 
+// A field of a stored line without a copy, blanks at both ends left out ("" past the line's end).
+std::string_view TrimmedField(std::string_view line, const FieldSpec& field) {
+  const std::size_t start = static_cast<std::size_t>(field.start - 1);
+  if (start >= line.size()) return {};
+  std::string_view v = line.substr(start, static_cast<std::size_t>(field.length));
+  while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
+  while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
+  return v;
+}
+
 bool IsListedKubun(std::string_view data_kubun) {
   return data_kubun == "7" || data_kubun == "A" || data_kubun == "B";
 }
@@ -185,16 +195,18 @@ bool GradedRaceList::FillGradedRaces(std::string_view year_text, const GradedGro
   if (IsYearFolderName(year)) {
     std::vector<std::string> files;
     ListFiles(DataDir + "RA/" + year + "/", files, "*.dat", true);
-    const int line_length = RaLayout().line_length;
+    const KindLayout& layout = RaLayout();
+    // Every line is tested on these two one-character fields; only the few graded ones are read whole.
+    const FieldSpec* data_kubun = layout.Find("DataKubun");
+    const FieldSpec* grade_cd = layout.Find("GradeCD");
     for (const std::string& path : files) {
       progress.Pump();
       if (progress.Cancelled()) return false;
       if (!IsGroupChecked(path, groups)) continue;
       const std::shared_ptr<const std::string> content = ReadFileShared(path);
       if (!content) continue;
-      for (std::string_view line : SplitStoredLines(*content, line_length)) {
-        if (!IsListedKubun(TrimSpaces(GetRAField(line, "DataKubun"))) ||
-            !IsListedGrade(TrimSpaces(GetRAField(line, "GradeCD"))))
+      for (std::string_view line : SplitStoredLines(*content, layout.line_length)) {
+        if (!IsListedKubun(TrimmedField(line, *data_kubun)) || !IsListedGrade(TrimmedField(line, *grade_cd)))
           continue;
         rows.push_back(ReadGradedRow(line));
       }
