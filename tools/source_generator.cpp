@@ -553,9 +553,10 @@ class Generator {
         out.push_back(MakeRC(RecordOf('1', best), make));
         continue;
       }
-      // An older record, set by a horse that is a sire now.
+      // An older record, set by a horse that is a sire now (three to eight years old then).
       CourseRecord rc;
-      rc.date = IntToStr(now - 16 + rng.Int(0, 12)) + Digits(rng.Int(1, 12), 2) + Digits(rng.Int(1, 28), 2);
+      const int year = now - 16 + rng.Int(0, 12);
+      rc.date = IntToStr(year) + Digits(rng.Int(1, 12), 2) + Digits(rng.Int(1, 28), 2);
       rc.jyo = jyo;
       rc.kaiji = Digits(rng.Int(1, 5), 2);
       rc.nichiji = Digits(rng.Int(1, 8), 2);
@@ -569,15 +570,17 @@ class Generator {
       BreedingHorse* holder = nullptr;
       for (int tries = 0; tries < 50 && !holder; ++tries) {
         BreedingHorse& b = breeding[static_cast<std::size_t>(rng.Int(0, static_cast<int>(breeding.size()) - 1))];
-        if (b.sex == '1' && b.birth_year >= now - 20) holder = &b;
+        if (b.sex == '1' && b.birth_year >= year - 8 && b.birth_year <= year - 3) holder = &b;
       }
-      if (holder) {
-        holder->used = true;
-        const Person& t = world_.Trainers()[static_cast<std::size_t>(rng.Int(0, static_cast<int>(world_.Trainers().size()) - 1))];
-        const Person& j = world_.Jockeys()[static_cast<std::size_t>(rng.Int(0, 20))];
-        rc.holders.push_back(RecordHolder{holder->ketto, holder->name.text, "1", t.code, t.name.Full(), "570", j.code,
-                                          j.name.Full()});
+      if (!holder) {  // no sire of that age: the record stays with the fastest winner of the source
+        out.push_back(MakeRC(RecordOf('1', best), make));
+        continue;
       }
+      holder->used = true;
+      const Person& t = world_.Trainers()[static_cast<std::size_t>(rng.Int(0, static_cast<int>(world_.Trainers().size()) - 1))];
+      const Person& j = world_.Jockeys()[static_cast<std::size_t>(rng.Int(0, 20))];
+      rc.holders.push_back(RecordHolder{holder->ketto, holder->name.text, "1", t.code, t.name.Full(), "570", j.code,
+                                        j.name.Full()});
       out.push_back(MakeRC(rc, make));
     }
     for (const auto& [number, best] : best_g1_) out.push_back(MakeRC(RecordOf('2', best), make));

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "platform/fs/files.h"
 #include "platform/text/sj.h"
 #include "platform/ui/grid_view.h"
 #include "platform/ui/mdi_frame.h"
@@ -311,6 +312,39 @@ TEST_F(RecordListWindowsTest, GradedListHandsItsRowsToTheResultWindowAndThePopup
   list->stgRcListMouseDown(kGlDate, 1, QPoint(5, 5));
   list->stgRcListMouseDown(kGlGrade, 1, QPoint(5, 5));  // right of the race name: nothing
   EXPECT_EQ(shown, (std::vector<std::string>{"202012270611+card"}));
+}
+
+}  // namespace
+}  // namespace kelto
+
+namespace kelto {
+namespace {
+
+// Screenshots over a loaded store of the user's choice (KELTO_SHOT_STORE: a program folder, such as one
+// made by tools/make_demo_source and tools/load_source); skipped without one.
+TEST_F(RecordListWindowsTest, ScreenshotsOverAGeneratedStore) {
+  const char* program = std::getenv("KELTO_SHOT_STORE");
+  if (!program || !*program) GTEST_SKIP() << "KELTO_SHOT_STORE is not set";
+  SetFolders(WithTrailingSlash(program));
+  TfrRecList* records = OpenRecList();
+  ASSERT_NE(records, nullptr);
+  for (const auto& [item, shot] : {std::pair{"全場"_sj, "45-record-time-list-all-courses.png"},
+                                   std::pair{"JRA"_sj, "45-record-time-list-jra.png"},
+                                   std::pair{"Ｇ１"_sj, "45-record-time-list-g1.png"}}) {
+    records->cboCrs->setCurrentIndex(records->cboCrs->findText(ToQString(item)));
+    QApplication::processEvents();
+    ASSERT_TRUE(SubWindowOf(records)->grab().save(ShotPath(shot)));
+  }
+  TfrGrcList* graded = OpenGrcList();
+  ASSERT_NE(graded, nullptr);
+  graded->chkT02->click();
+  graded->chkT03->click();
+  QApplication::processEvents();
+  ASSERT_TRUE(SubWindowOf(graded)->grab().save(ShotPath("45-graded-race-list.png")));
+  graded->SortByColumn(kGlGrade);
+  QApplication::processEvents();
+  ASSERT_TRUE(SubWindowOf(graded)->grab().save(ShotPath("45-graded-race-list-by-grade.png")));
+  ASSERT_TRUE(frame_->grab().save(ShotPath("45-both-windows.png")));
 }
 
 }  // namespace
