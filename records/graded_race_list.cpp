@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "platform/fs/files.h"
-#include "platform/jvlink/jvlink.h"
 #include "platform/text/sj.h"
 #include "records/record_time_list.h"
 #include "store/code_tables.h"
@@ -279,25 +278,20 @@ std::string GradedRaceList::OpenTargetOf(int row) const {
   return "TfrResult";
 }
 
-GradedRacePopup GradedRaceList::MakePopup(int col, int row, bool video_enabled, JVLink* jvlink) const {
+GradedRacePopup GradedRaceList::MakePopup(int col, int row) const {
   GradedRacePopup popup;
   if (col < kGlDate || col > kGlRaceName) return popup;
   const std::string key = RaceKeyOfRow(row);
   if (key.empty()) return popup;
-  popup.race_key = key;
-  PopupRaceKey = key;
   const Grid& g = stgRcList;
+  popup.race_key = key;
   popup.label = g.Cell(kGlDate, row) + "." + g.Cell(kGlCourseName, row) + g.Cell(kGlRaceNum, row) + "R" + "." +
                 g.Cell(kGlRaceName, row);
-  popup.play_caption = "レース動画を再生 ["_sj + popup.label + "] (&R)";
+  PopupRaceKey = key;
   OpenCardYear = TrimSpaces(Copy(key, 1, 4));
   OpenCardMonthDay = TrimSpaces(Copy(key, 5, 4));
   OpenCardJyoCD = TrimSpaces(Copy(key, 9, 2));
   OpenCardRaceNum = TrimSpaces(Copy(key, 11, 2));
-  popup.card_caption = "出馬表を開く       ["_sj + popup.label + "] (&S)";
-  popup.card_enabled = StrToIntDef(OpenCardJyoCD, 0) > 0;
-  popup.play_enabled = video_enabled;
-  if (video_enabled && jvlink && jvlink->HasRaceVideo(key) <= 0) popup.play_enabled = false;
   return popup;
 }
 

@@ -14,8 +14,6 @@
 
 namespace kelto {
 
-class JVLink;
-
 // stgRcList: 18 columns.
 enum GradedListCol {
   kGlDate = 0,          // YYYY.MM.DD
@@ -51,14 +49,10 @@ struct GradedGroups {
   bool operator==(const GradedGroups&) const = default;
 };
 
-// What the right click on a data row offers (the race-video popup shows it).
+// The race a right click on a data row hands to the race-video popup.
 struct GradedRacePopup {
-  std::string race_key;     // PopupRaceKey; "" when the row offers nothing
-  std::string label;        // 2020.12.27.中山11R.有馬記念
-  std::string play_caption;  // "レース動画を再生 [" + label + "] (&R)"
-  std::string card_caption;  // "出馬表を開く       [" + label + "] (&S)"
-  bool play_enabled = false;  // VideoEnabled, and the data control has the video
-  bool card_enabled = false;  // a course with a race card (not overseas)
+  std::string race_key;  // PopupRaceKey; "" when the row offers nothing
+  std::string label;     // 2020.12.27.中山11R.有馬記念
 };
 
 class GradedRaceList {
@@ -95,9 +89,9 @@ class GradedRaceList {
   // returns "TfrResult"; "" for a row without a race. The caller sets OpenerTop / OpenerLeft.
   std::string OpenTargetOf(int row) const;
   // Right click on a data cell: only columns 0-5 of a row with a race offer anything. Sets PopupRaceKey and
-  // OpenCardYear .. OpenCardRaceNum to the row's race. `jvlink` may be null (the play item then follows
-  // VideoEnabled alone) and must outlive the call.
-  GradedRacePopup MakePopup(int col, int row, bool video_enabled, JVLink* jvlink) const;
+  // OpenCardYear .. OpenCardRaceNum to the row's race (the popup's race card item opens it; an overseas
+  // course, whose code reads as 0, has no card).
+  GradedRacePopup MakePopup(int col, int row) const;
 
   // Data rows the last complete fill listed.
   int RaceCount() const { return races_; }

@@ -24,8 +24,6 @@ using record_ui::MakeButton;
 using record_ui::MakeLabel;
 using record_ui::SetText;
 
-RaceHistoryPopupFn RaceHistoryPopupHook;
-
 namespace {
 
 QDate ToQDate(const DateTime& d) { return QDate(d.year, d.month, d.day); }
@@ -233,7 +231,7 @@ void RaceHistoryTab::stgRcListMouseDown(int col, int row, QPoint global_pos) {
   const RaceHistoryPopupTarget target = logic_.PopupTarget(col, row);
   if (target.race_key.empty()) return;
   PopupRaceKey = target.race_key;
-  if (RaceHistoryPopupHook) RaceHistoryPopupHook(window_, target.race_key, target.label, global_pos);
+  if (RaceVideoPopupHook) RaceVideoPopupHook(window_, target.race_key, target.label, global_pos);
 }
 
 void RaceHistoryTab::ClearRows() {

@@ -16,7 +16,7 @@
 //
 // A double-click opens the result, horse or other-person window through the registry (nothing happens while
 // that window class is not registered). A right-click on a row in columns 0 to 4 sets PopupRaceKey and
-// hands the row to the race-video popup shared by the list windows, through RaceHistoryPopupHook.
+// hands the row to the race-video popup shared by the list windows (RaceVideoPopupHook).
 #include <QPoint>
 #include <QWidget>
 #include <functional>
@@ -25,6 +25,7 @@
 
 #include "people/race_history.h"
 #include "platform/ui/progress.h"
+#include "platform/ui/race_video_popup.h"
 
 class QCheckBox;
 class QComboBox;
@@ -36,13 +37,6 @@ class QPushButton;
 namespace kelto {
 
 class GridView;
-
-// The race-video popup of the list windows fills this (it is not part of the program yet; until then a
-// right-click on the history shows nothing). Called with the window that holds the grid, the row's race
-// key and label ("20230305.東京11R.テスト特別") and the mouse position; PopupRaceKey is set already.
-using RaceHistoryPopupFn =
-    std::function<void(QWidget* window, const std::string& race_key, const std::string& label, QPoint global_pos)>;
-extern RaceHistoryPopupFn RaceHistoryPopupHook;
 
 class RaceHistoryTab : public QWidget {
   Q_OBJECT

@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QShortcut>
 
-#include "acquire/settings_file.h"
 #include "platform/fs/files.h"
 #include "platform/text/cp932.h"
 #include "platform/text/sj.h"
@@ -20,6 +19,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/progress.h"
 #include "platform/ui/qt_text.h"
+#include "platform/ui/race_video_popup.h"
 #include "platform/ui/window_registry.h"
 #include "store/window_handover.h"
 
@@ -32,11 +32,6 @@ namespace {
 constexpr int kWindowWidth = 548;
 constexpr int kWindowHeight = 532;
 
-RaceVideoPopupHook& PopupHook() {
-  static RaceVideoPopupHook hook;
-  return hook;
-}
-
 QCheckBox* MakeCheckBox(QWidget* parent, const char* name, std::string_view text, const QRect& geometry) {
   auto* box = new QCheckBox(ToQString(text), parent);
   box->setObjectName(QString::fromLatin1(name));
@@ -45,8 +40,6 @@ QCheckBox* MakeCheckBox(QWidget* parent, const char* name, std::string_view text
 }
 
 }  // namespace
-
-void SetRaceVideoPopupHook(RaceVideoPopupHook hook) { PopupHook() = std::move(hook); }
 
 TfrGrcList::TfrGrcList(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("frGrcList"));
@@ -183,10 +176,9 @@ void TfrGrcList::stgRcListDblClick(int row) {
 }
 
 void TfrGrcList::stgRcListMouseDown(int col, int row, const QPoint& global_pos) {
-  JVLink* jvlink = frmTop ? frmTop->jvlink() : nullptr;
-  const GradedRacePopup popup = logic_.MakePopup(col, row, VideoEnabled, jvlink);
-  if (popup.race_key.empty() || !PopupHook()) return;
-  PopupHook()(this, popup, global_pos);
+  const GradedRacePopup popup = logic_.MakePopup(col, row);
+  if (popup.race_key.empty() || !RaceVideoPopupHook) return;
+  RaceVideoPopupHook(this, popup.race_key, popup.label, global_pos);
 }
 
 void TfrGrcList::btnCloseClick() { CloseWindow(this); }

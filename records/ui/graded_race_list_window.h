@@ -6,10 +6,10 @@
 // or a group refills the grid at once; the fill locks nothing and pumps once per file. A change that comes
 // while a fill runs stops that fill and is taken by one more fill afterwards, so the grid always ends with
 // one complete fill of the current choice. A double-click opens the race result through the registry; a
-// right click hands the row's race to the race-video popup (RaceVideoPopupHook) when there is one.
+// right click hands the row's race to the race-video popup shared by the list windows (RaceVideoPopupHook)
+// when there is one.
 #include <QPoint>
 #include <QWidget>
-#include <functional>
 #include <string>
 
 #include "records/graded_race_list.h"
@@ -22,11 +22,6 @@ class QPushButton;
 namespace kelto {
 
 class GridView;
-
-// The race-video popup shared by the list windows. It shows its items for `popup` at `global_pos`, owned
-// by `window`. Until the popup is built the hook is empty and a right click shows nothing.
-using RaceVideoPopupHook = std::function<void(QWidget* window, const GradedRacePopup& popup, const QPoint& global_pos)>;
-void SetRaceVideoPopupHook(RaceVideoPopupHook hook);
 
 class TfrGrcList : public QWidget {
   Q_OBJECT

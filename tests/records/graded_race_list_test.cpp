@@ -245,34 +245,21 @@ TEST_F(GradedRaceListTest, DoubleClickAndRightClickHandOverTheRowsRace) {
   EXPECT_EQ(ResultOpenRaceKey, "202012260609");
   EXPECT_EQ(list_.OpenTargetOf(0), "");
 
-  VideoJVLink jv;
-  jv.has_race_video = 1;
-  GradedRacePopup p = list_.MakePopup(kGlRaceName, 2, true, &jv);
+  const GradedRacePopup p = list_.MakePopup(kGlRaceName, 2);
   EXPECT_EQ(p.race_key, "202012260609");
   EXPECT_EQ(PopupRaceKey, "202012260609");
   EXPECT_EQ(p.label, "2020.12.26.中山09R.中山大障害"_sj);
-  EXPECT_EQ(p.play_caption, "レース動画を再生 [2020.12.26.中山09R.中山大障害] (&R)"_sj);
-  EXPECT_EQ(p.card_caption, "出馬表を開く       [2020.12.26.中山09R.中山大障害] (&S)"_sj);
-  EXPECT_TRUE(p.play_enabled);
-  EXPECT_TRUE(p.card_enabled);
   EXPECT_EQ(OpenCardYear + OpenCardMonthDay + OpenCardJyoCD + OpenCardRaceNum, "202012260609");
 
-  jv.has_race_video = 0;  // no video: the play item is off
-  EXPECT_FALSE(list_.MakePopup(kGlDate, 2, true, &jv).play_enabled);
-  EXPECT_FALSE(list_.MakePopup(kGlDate, 2, false, &jv).play_enabled);
-
-  // An overseas race offers the video but no race card.
-  jv.has_race_video = 1;
-  p = list_.MakePopup(kGlDate, 1, true, &jv);
-  EXPECT_EQ(p.race_key, "20201004A008");
-  EXPECT_TRUE(p.play_enabled);
-  EXPECT_FALSE(p.card_enabled);
+  // An overseas race: its course code reads as 0, so the popup offers no race card.
+  EXPECT_EQ(list_.MakePopup(kGlDate, 1).race_key, "20201004A008");
+  EXPECT_EQ(OpenCardJyoCD, "A0");
 
   // Columns right of the race name, the header and an empty row offer nothing.
-  EXPECT_EQ(list_.MakePopup(kGlGrade, 2, true, &jv).race_key, "");
-  EXPECT_EQ(list_.MakePopup(kGlDate, 0, true, &jv).race_key, "");
+  EXPECT_EQ(list_.MakePopup(kGlGrade, 2).race_key, "");
+  EXPECT_EQ(list_.MakePopup(kGlDate, 0).race_key, "");
   ASSERT_TRUE(Fill({false, false, false}));
-  EXPECT_EQ(list_.MakePopup(kGlDate, 1, true, &jv).race_key, "");
+  EXPECT_EQ(list_.MakePopup(kGlDate, 1).race_key, "");
   EXPECT_EQ(list_.OpenTargetOf(1), "");
 }
 

@@ -23,6 +23,7 @@
 #include "platform/ui/mdi_frame.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/qt_text.h"
+#include "platform/ui/race_video_popup.h"
 #include "platform/ui/window_registry.h"
 #include "records/ui/graded_race_list_window.h"
 #include "records/ui/record_time_list_window.h"
@@ -77,7 +78,7 @@ class RecordListWindowsTest : public RecordStoreTest {
     frame_.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     SetMessageHookForTests(nullptr);
-    SetRaceVideoPopupHook(nullptr);
+    RaceVideoPopupHook = nullptr;
     ClearWindowRegistry();
     RecordStoreTest::TearDown();
   }
@@ -306,12 +307,13 @@ TEST_F(RecordListWindowsTest, GradedListHandsItsRowsToTheResultWindowAndThePopup
 
   list->stgRcListMouseDown(kGlDate, 1, QPoint(5, 5));  // no popup yet: nothing happens
   std::vector<std::string> shown;
-  SetRaceVideoPopupHook([&shown](QWidget*, const GradedRacePopup& popup, const QPoint&) {
-    shown.push_back(popup.race_key + (popup.card_enabled ? "+card" : ""));
-  });
+  RaceVideoPopupHook = [&shown, list](QWidget* window, const std::string& key, const std::string& label, QPoint) {
+    EXPECT_EQ(window, list);
+    shown.push_back(key + " " + label);
+  };
   list->stgRcListMouseDown(kGlDate, 1, QPoint(5, 5));
   list->stgRcListMouseDown(kGlGrade, 1, QPoint(5, 5));  // right of the race name: nothing
-  EXPECT_EQ(shown, (std::vector<std::string>{"202012270611+card"}));
+  EXPECT_EQ(shown, (std::vector<std::string>{"202012270611 2020.12.27.中山11R.有馬記念"_sj}));
 }
 
 }  // namespace

@@ -1,0 +1,7 @@
+#include "platform/ui/race_video_popup.h"
+
+namespace kelto {
+
+RaceVideoPopupFn RaceVideoPopupHook;
+
+}  // namespace kelto
