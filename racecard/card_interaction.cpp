@@ -205,6 +205,31 @@ void PrepareOpenCardFromPopup() {
   CardFromSpecialEntries = false;
 }
 
+std::string PrepareHorseOpen(const RaceCard& card, const RunnerKeys& keys) {
+  HorseOpenKind = "通常"_sj;
+  CardSelHorseName = keys.name;
+  CardSelKettoNum = keys.ketto_num;
+  CardSelDate = TrimSpaces(card.lbl_Date);
+  CardSelRaceText = TrimSpaces(card.lbl_RaceNum);
+  CardSelCourseText = TrimSpaces(card.lbl_Crs);
+  CardSelOwnerCode = keys.owner_code;
+  CardSelSexAge = keys.sex_age;
+  const bool wide = !CardSelSexAge.empty() && IsCp932LeadByte(static_cast<unsigned char>(CardSelSexAge[0]));
+  CardSelSexCD = SexCode(Copy(CardSelSexAge, 1, wide ? 2 : 1));
+  CardSelTrainerCode = keys.trainer_code;
+  return std::string(kHorseFormName);
+}
+
+std::string PrepareJockeyOpen(std::string_view name, std::string_view code) {
+  if (name.empty() || name == "**") return "";
+  JockeyOpenKind = "通常"_sj;
+  CardSelJockeyName = std::string(name);
+  CardSelJockeyCode = std::string(code);
+  const bool found = StrToIntDef(CardSelJockeyCode, 0) < 1 ? !FindJockeyByShortName(name).empty()
+                                                           : !FindKSRecord(CardSelJockeyCode).empty();
+  return found ? std::string(kJockeyFormName) : std::string();
+}
+
 std::string PrepareRunnerDoubleClick(RaceCard& card, int col, int row, std::string_view caption,
                                      const CardPlacement& placement) {
   Grid& g = card.stgUmaList;
@@ -230,29 +255,10 @@ std::string PrepareRunnerDoubleClick(RaceCard& card, int col, int row, std::stri
   }
   if (col == kRcName) {
     if (cell(kRcName).empty()) return "";
-    HorseOpenKind = "通常"_sj;
-    CardSelHorseName = cell(kRcName);
-    CardSelKettoNum = cell(kRcKettoNum);
-    CardSelDate = TrimSpaces(card.lbl_Date);
-    CardSelRaceText = TrimSpaces(card.lbl_RaceNum);
-    CardSelCourseText = TrimSpaces(card.lbl_Crs);
-    CardSelOwnerCode = cell(kRcOwnerCode);
-    CardSelSexAge = cell(kRcSexAge);
-    const bool wide = !CardSelSexAge.empty() && IsCp932LeadByte(static_cast<unsigned char>(CardSelSexAge[0]));
-    CardSelSexCD = SexCode(Copy(CardSelSexAge, 1, wide ? 2 : 1));
-    CardSelTrainerCode = cell(kRcTrainerCode);
-    return std::string(kHorseFormName);
+    return PrepareHorseOpen(card, {cell(kRcName), cell(kRcKettoNum), cell(kRcSexAge), cell(kRcOwnerCode),
+                                   cell(kRcTrainerCode)});
   }
-  if (col == kRcJockey) {
-    const std::string name = cell(kRcJockey);
-    if (name.empty() || name == "**") return "";
-    JockeyOpenKind = "通常"_sj;
-    CardSelJockeyName = name;
-    CardSelJockeyCode = cell(kRcJockeyCode);
-    const bool found = StrToIntDef(CardSelJockeyCode, 0) < 1 ? !FindJockeyByShortName(name).empty()
-                                                             : !FindKSRecord(CardSelJockeyCode).empty();
-    return found ? std::string(kJockeyFormName) : std::string();
-  }
+  if (col == kRcJockey) return PrepareJockeyOpen(cell(kRcJockey), cell(kRcJockeyCode));
   if (col == kRcTrainer) {
     const std::string name = cell(kRcTrainer);
     if (name.empty() || name == "**") return "";

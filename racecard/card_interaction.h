@@ -55,6 +55,17 @@ inline constexpr std::string_view kJockeyFormName = "TfrKishu";
 inline constexpr std::string_view kTrainerFormName = "TfrChokyo";
 inline constexpr std::string_view kResultFormName = "TfrResult";
 
+// What a card's grid row holds of a runner for the windows it opens (each trimmed).
+struct RunnerKeys {
+  std::string name, ketto_num, sex_age, owner_code, trainer_code;
+};
+// The horse window's hand-over from a card ("通常"): the runner's keys, its sex code and the card's date,
+// race and course labels. Returns the horse window's registry name.
+std::string PrepareHorseOpen(const RaceCard& card, const RunnerKeys& keys);
+// The jockey window's hand-over ("通常"): found by code when it is a number above 0, else by short name.
+// "" when the name is empty or "**", or no jockey line is found.
+std::string PrepareJockeyOpen(std::string_view name, std::string_view code);
+
 // A double-click on a cell: sets the hand-over of the window it opens and returns that window's registry
 // name, or "" when nothing opens (the header row, an empty cell, "**" in the jockey or trainer column, a
 // jockey or trainer without a stored line, the newcomer hint). `caption` is the card's window caption; a

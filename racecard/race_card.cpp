@@ -16,7 +16,12 @@
 #include "platform/fs/files.h"
 #include "platform/jvlink/jvlink.h"
 #include "platform/text/sj.h"
+#include "racecard/changes_page.h"
+#include "racecard/condition_records_page.h"
+#include "racecard/index_page.h"
+#include "racecard/pedigree_page.h"
 #include "racecard/race_list.h"
+#include "racecard/silks_page.h"
 #include "store/code_tables.h"
 #include "store/course_codes.h"
 #include "store/cp932_find.h"
@@ -235,7 +240,9 @@ CellStyle RunnerCellStyle(const RaceCard& card, const Grid& grid, int col, int r
 
 void SetupSubGrids(RaceCard& card) {
   const bool sp = card.special;
-  ApplyColumns(card.stgSubList1, 27, 2,
+  // The pages keep the rows a load gave them.
+  const auto rows = [](const Grid& g) { return std::max(g.row_count(), 2); };
+  ApplyColumns(card.stgSubList1, 27, rows(card.stgSubList1),
                {{0, "枠番"_sjv, 14, 14},     {1, "馬番"_sjv, 15, 15},      {2, "PC", 18, 18},
                 {3, "US", 18, -1},           {4, "馬名"_sjv, 100, 100},    {6, "性齢"_sjv, 27, 27},
                 {7, "斤"_sjv, 22, 22},       {9, "騎手"_sjv, 50, -1},      {12, "単勝"_sjv, 28, -1},
@@ -254,9 +261,9 @@ void SetupSubGrids(RaceCard& card) {
   if (!heading18.empty()) list2.push_back({18, "", 86, 86});
   std::vector<std::string> kept_headings;
   for (int c = 14; c <= 19; ++c) kept_headings.push_back(card.stgSubList2.Cell(c, 0));
-  ApplyColumns(card.stgSubList2, 21, 2, list2, sp, 15);
+  ApplyColumns(card.stgSubList2, 21, rows(card.stgSubList2), list2, sp, 15);
   for (int c = 14; c <= 19; ++c) card.stgSubList2.SetCell(c, 0, kept_headings[static_cast<std::size_t>(c - 14)]);
-  ApplyColumns(card.stgSubList3, 23, 2,
+  ApplyColumns(card.stgSubList3, 23, rows(card.stgSubList3),
                {{0, "枠"_sjv, 14, 14},       {1, "番"_sjv, 15, 15},       {2, "PC", 18, 18},
                 {3, "US", 18, -1},           {4, "馬名"_sjv, 100, 100},   {6, "性齢"_sjv, 27, 27},
                 {7, "斤"_sjv, 22, 22},       {9, "騎手"_sjv, 50, -1},     {12, "調教師"_sjv, 50, 50},
@@ -264,14 +271,18 @@ void SetupSubGrids(RaceCard& card) {
                 {17, "毛色"_sjv, 27, 27},    {18, "賞金"_sjv, 35, 35},    {19, "映像"_sjv, 30, 30},
                 {20, "調教日付"_sjv, 80, 80}, {22, "指 "_sjv, 20, 20}},
                sp, 15);
-  ApplyColumns(card.stgCancel, 4, 2, {{0, "馬番"_sjv, 40, 40}, {1, "内訳"_sjv, 40, 40}, {2, "馬名"_sjv, 200, 200}},
+  ApplyColumns(card.stgCancel, 4, rows(card.stgCancel), {{0, "馬番"_sjv, 40, 40}, {1, "内訳"_sjv, 40, 40}, {2, "馬名"_sjv, 200, 200}},
                sp, 0);
   card.stgCancel.row_heights.clear();
-  ApplyColumns(card.stgChange, 7, 2,
+  ApplyColumns(card.stgChange, 7, rows(card.stgChange),
                {{0, "馬番"_sjv, 40, 40}, {1, "変更前"_sjv, 120, 120}, {3, "斤量"_sjv, 40, 40},
                 {4, "変更後"_sjv, 120, 120}, {6, "斤量"_sjv, 40, 40}},
                sp, 15);
-  ApplyColumns(card.stgIdxList, 37, 2,
+  for (Grid* changes : {&card.stgCancel, &card.stgChange}) {
+    changes->default_row_height = 20;
+    changes->font_pixels = 15;
+  }
+  ApplyColumns(card.stgIdxList, 37, rows(card.stgIdxList),
                {{0, "枠"_sjv, 14, 14},          {1, "番"_sjv, 15, 15},         {2, "PC", 18, 18},
                 {3, "US", 18, -1},              {4, " 馬名"_sjv, 100, 100},    {6, "性齢"_sjv, 27, 27},
                 {7, "斤"_sjv, 22, 22},          {9, " 騎手"_sjv, 52, -1},      {12, "単勝"_sjv, 28, 28},
@@ -949,6 +960,7 @@ bool FillRunners(RaceCard& card, const CardRaceKey& key, const RaceCodes& codes,
   card.pdk_button_enabled =
       version >= 430 && VideoEnabled && jvlink && jvlink->HasVideoOfKind("01", race_key) > 0;
 
+  SetupSilksGrid(card, card.runner_count);
   EmptyFilledValues();
   return true;
 }
@@ -1015,6 +1027,10 @@ LoadResult LoadRace(RaceCard& card, const CardRaceKey& key, Progress& progress, 
   if (progress.Cancelled()) return result;
   const RaceCodes codes = ReadRaceCodes(card, key);
   if (!FillRunners(card, key, codes, progress, jvlink)) return result;
+  FillPedigreeTab(card);
+  FillConditionRecordsTab(card);
+  FillChangesTab(card);
+  FillIndexTab(card, "1");
   if (card.tgt_mark_visible && IsJraCourse(key.jyo_cd)) card.tgt_mark_enabled = true;
   result.completed = true;
   return result;

@@ -132,6 +132,17 @@ class RaceCard {
   Grid stgSubList1, stgSubList2, stgSubList3, stgIdxList, stgCancel, stgChange;
   Grid stgUmaren, stgUmatan1, stgUmatan2, stgRenfuku;
   Grid stgTanfuku, stgWakuren, stgOddsList, stg_Kumi, stg_Kumi2;
+  Grid dgrFuku;  // the silks panel (racecard/silks_page.h)
+
+  // The changes page (racecard/changes_page.h).
+  struct ChangesPage {
+    bool shown = false;  // false: a race without day-of-race changes to show (local, overseas, no start time)
+    std::string lblBfTime, lblAfTime, lblBfCrs, lblAfCrs;
+  } changes;
+
+  // The index page's sort state (racecard/index_page.h): the sorted column and "TRUE" / "FALSE" ascending.
+  std::string lbl_SrCol = "1";
+  std::string lbl_SrAsc = "TRUE";
 
   // Runners of the last load (grid rows 1..runner_count).
   int runner_count = 0;

@@ -16,6 +16,7 @@ struct CellStyle {
   bool bold = false;
   enum Align { kLeft, kCenter, kRight } align = kLeft;
   bool fixed_pitch = false;  // the fixed-pitch font ("ＭＳ ゴシック"); multi-line cells use it
+  std::string image_path;    // a picture file stretched over the cell in place of its text; "" none
 };
 
 class Grid {

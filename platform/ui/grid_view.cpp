@@ -1,6 +1,8 @@
 #include "platform/ui/grid_view.h"
 
 #include <QBrush>
+#include <QFile>
+#include <QImage>
 #include <QFontMetrics>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -248,6 +250,12 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
     }
   }
   painter->fillRect(option.rect, background);
+  if (!style.image_path.empty()) {
+    // The path is the file system's own bytes, not text.
+    const QImage picture(QFile::decodeName(QByteArray::fromStdString(style.image_path)));
+    if (!picture.isNull()) painter->drawImage(option.rect, picture);
+    return;
+  }
   DrawCellText(painter, option.rect, model->TextAt(col, row), model->CellFont(style), foreground, style.align);
 }
 

@@ -11,6 +11,8 @@
 //  - A column width of -1 hides the column; widths and row heights are the inner sizes in pixels, the
 //    grid line comes on top as in the program's original layouts.
 //  - Each cell's style is Grid::draw_rule(grid, col, row) when the rule is set, else the stored style.
+//    A style with an image_path shows that picture stretched over the cell instead of the text (the
+//    background only when the file cannot be read).
 //    Text with a line break is drawn as lines from the cell's top left; other text is one line,
 //    vertically centred, aligned as the style says.
 #include <QAbstractTableModel>
