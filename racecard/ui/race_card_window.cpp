@@ -57,8 +57,8 @@ constexpr int kRetryMs = 100;  // how soon a card that waits for another card's 
 constexpr bool kOddsAndResultsBuilt = false;
 constexpr bool kVideosBuilt = false;
 constexpr bool kCoursePictureBuilt = false;
-constexpr bool kConditionRecordsBuilt = false;
-constexpr bool kSilksFetchBuilt = false;
+constexpr bool kConditionRecordsBuilt = true;
+constexpr bool kSilksFetchBuilt = true;
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& geometry, int pixels = 12, bool bold = false) {
   auto* label = new QLabel(parent);
@@ -199,6 +199,7 @@ void TfrMain::BuildControls() {
   BuildMainPage();
   BuildSubPages();
   BuildOddsPage();
+  BuildCardPages();
 
   connect(btnFrw, &QPushButton::clicked, this, [this] { btnFrwClick(); });
   connect(btnBkw, &QPushButton::clicked, this, [this] { btnBkwClick(); });
@@ -421,29 +422,14 @@ void TfrMain::pmnOpnShuClick() {
 }
 
 void TfrMain::stgUmaListDblClick(int col, int row) {
-  CardPlacement at;
-  if (frmTop) {
-    at.main_top = frmTop->geometry().top();
-    at.main_left = frmTop->geometry().left();
-  }
-  const QWidget* placed = SubWindowOf(this) ? static_cast<const QWidget*>(SubWindowOf(this)) : this;
-  at.card_top = placed->geometry().top();
-  at.card_left = placed->geometry().left();
   std::string form;
   try {
-    form = PrepareRunnerDoubleClick(card_, col, row, WindowCaption(this), at);
+    form = PrepareRunnerDoubleClick(card_, col, row, WindowCaption(this), Placement());
   } catch (const FileError& e) {
     ShowMessage(Utf8ToCp932(e.what()), MessageIcon::kError, MessageButtons::kOk, this);
     return;
   }
-  if (form.empty()) return;
-  if (form == kUserMarkFormName) {
-    if (RunUserMarkDialog(this))
-      for (GridView* view : {stgUmaList, stgIdxList, stgSubList1, stgSubList2, stgSubList3, stgTanfuku})
-        view->Refresh();
-    return;
-  }
-  if (IsWindowClassRegistered(form)) OpenRegisteredWindow(form);
+  OpenFromPage(form);
 }
 
 void TfrMain::rbtnPCClick() {
@@ -489,7 +475,7 @@ void TfrMain::FormCreate() {
   btnCKGet->setEnabled(kVideosBuilt && version >= 240 && VideoEnabled);
   btnPdk->setEnabled(kVideosBuilt && version >= 430 && VideoEnabled);
   btnGetJkn->setEnabled(kConditionRecordsBuilt);
-  btnAllUpd->setEnabled(kSilksFetchBuilt);
+  btnAllUpd->setEnabled(kSilksFetchBuilt && jvlink_ != nullptr);
   SetOddsAndResultButtons(false, false);
 
   MarkSwitchResetsGrids = false;
@@ -560,6 +546,7 @@ bool TfrMain::RunLoad(const CardRaceKey& key) {
   }
   ShowHeader();
   ShowGrids();
+  ShowCardPages();
   SetOddsTabVisible(card_.odds_tab_visible);
   ApplyLoadedButtons();
   const bool has_date = !TrimSpaces(card_.lbl_Date).empty();

@@ -21,9 +21,11 @@
 #include <QWidget>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/ui/progress.h"
 #include "platform/ui/race_video_target.h"
+#include "racecard/card_interaction.h"
 #include "racecard/race_card.h"
 
 class QAbstractButton;
@@ -84,6 +86,31 @@ class TfrMain : public QWidget, public RaceVideoPollTarget {
   void btnTgtMarkClick();
   // The runner grid's hint text now (CP932).
   const std::string& UmaListHint() const { return uma_list_hint_; }
+
+  // The card's other pages (racecard/ui/race_card_pages.cpp).
+  // Silks panel: "一括取得" has the data control draw every runner's silks (the card is busy meanwhile and
+  // its buttons and the race list are locked; each button gets its state back); a double-click on a
+  // picture or name opens the horse.
+  void btnAllUpdClick();
+  void dgrFukuDblClick(int col, int row);
+  // 血統: the full name as hint, double-clicks to the horse, jockey, breeding, owner and breeder windows
+  // and the user-mark dialog.
+  void stgSubList1MouseMove(int col, int row);
+  void stgSubList1DblClick(int col, int row);
+  // 各成績: "成績取得" counts every runner's records (the card busy, the other windows locked).
+  void btnGetJknClick();
+  void stgSubList2DblClick(int col, int row);
+  // 変更情報.
+  void stgCancelDblClick(int col, int row);
+  void stgChangeDblClick(int col, int row);
+  // 指数: the scope radios refill the page (only while IndexScopeArmed); a heading double-click sorts.
+  void rdbAllCrsClick();
+  void rdbTgtCrsClick();
+  void RefillIndexTab(std::string_view scope);
+  void SortIndexList(int col);
+  void stgIdxListDblClick(int col, int row);
+  // The hint of the pedigree page now (CP932).
+  const std::string& SubList1Hint() const { return sub_list1_hint_; }
 
   // True while a load runs or waits for its turn.
   bool LoadPending() const { return load_pending_; }
@@ -174,6 +201,20 @@ class TfrMain : public QWidget, public RaceVideoPollTarget {
   QMenu* PopupMenu1 = nullptr;
   QAction* pmnPlayVTR = nullptr;
   QAction* pmnOpnShu = nullptr;
+  // 変更情報 and 指数.
+  QLabel* lbl_Ch_HTime = nullptr;
+  QLabel* lblBfTime = nullptr;
+  QLabel* Label1 = nullptr;
+  QLabel* lblAfTime = nullptr;
+  QLabel* lbl_Ch_Crs = nullptr;
+  QLabel* lblBfCrs = nullptr;
+  QLabel* Label2 = nullptr;
+  QLabel* lblAfCrs = nullptr;
+  QLabel* lbl_Ch_Cancel = nullptr;
+  QLabel* lbl_Ch_Jky = nullptr;
+  QLabel* Label4 = nullptr;
+  QLabel* lbl_SrCol = nullptr;
+  QLabel* lbl_SrAsc = nullptr;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -194,6 +235,20 @@ class TfrMain : public QWidget, public RaceVideoPollTarget {
   void RunLockedLoad(const CardRaceKey& key, std::function<void()> after);
   void MoveToAdjacentRace(bool next);
   void FormClose();
+  // The other pages: controls and signals once, their data after every load.
+  void BuildCardPages();
+  void BuildSilksPanel();
+  void BuildPedigreePage();
+  void BuildConditionRecordsPage();
+  void BuildChangesPage();
+  void BuildIndexPage();
+  void ShowCardPages();
+  void ShowChangesPage();
+  void ShowIndexSortState();
+  CardPlacement Placement() const;
+  // Opens what a page's double-click prepared: the user-mark dialog here, any other window through the
+  // registry; the silks panel is repainted after a horse window.
+  void OpenFromPage(const std::string& form);
 
   RaceCard card_;
   JVLink* jvlink_;
@@ -202,6 +257,7 @@ class TfrMain : public QWidget, public RaceVideoPollTarget {
   bool load_pending_ = false;  // a locked load runs or waits for its turn
   bool closed_ = false;        // FormClose has run
   std::string uma_list_hint_;
+  std::string sub_list1_hint_;
 };
 
 // The card created last (frMain); nullptr when it has been closed.
