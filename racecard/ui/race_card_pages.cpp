@@ -280,8 +280,10 @@ void TfrMain::ShowChangesPage() {
   Label1->setVisible(time_after);
   lblAfCrs->setVisible(course_after);
   Label2->setVisible(course_after);
-  stgCancel->Refresh();
-  stgChange->Refresh();
+  for (GridView* grid : {stgCancel, stgChange}) {
+    grid->Refresh();
+    grid->SetCurrentCell(0, 0);  // no runner picked until the user picks one
+  }
 }
 
 void TfrMain::stgCancelDblClick(int col, int row) {
