@@ -103,15 +103,7 @@ void FillPedigreeTab(RaceCard& card) {
 CellStyle SubPageCellStyle(const Grid& grid, int col, int row) {
   CellStyle s;
   if (row < grid.fixed_rows) return s;
-  if (col == kRcFrame) {
-    const std::string& frame = grid.Cell(col, row);
-    s.background = FrameColor(frame);
-    s.font_color = (frame == "2" || frame == "4") ? 0xFFFFFF : 0x000000;
-  } else if (col == kRcFutan) {
-    if (!grid.Cell(kRcFutanChanged, row).empty()) s.font_color = kCardChangedColor;
-  } else if (col == kRcJockey) {
-    if (!grid.Cell(kRcJockeyChanged, row).empty()) s.font_color = kCardChangedColor;
-  }
+  ApplyRunnerIdentityColours(grid, col, row, s);
   if (col <= kRcUsMark || col == 12) s.align = CellStyle::kCenter;
   return s;
 }

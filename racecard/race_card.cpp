@@ -203,21 +203,25 @@ void SetupRunnerGrid(RaceCard& card) {
   g.draw_rule = [&card](const Grid& grid, int col, int row) { return RunnerCellStyle(card, grid, col, row); };
 }
 
+void ApplyRunnerIdentityColours(const Grid& grid, int col, int row, CellStyle& style) {
+  if (col == kRcFrame) {
+    const std::string& frame = grid.Cell(col, row);
+    style.background = FrameColor(frame);
+    style.font_color = (frame == "2" || frame == "4") ? 0xFFFFFF : 0x000000;
+  } else if (col == kRcFutan) {
+    if (!grid.Cell(kRcFutanChanged, row).empty()) style.font_color = kCardChangedColor;
+  } else if (col == kRcJockey) {
+    if (!grid.Cell(kRcJockeyChanged, row).empty()) style.font_color = kCardChangedColor;
+  }
+}
+
 CellStyle RunnerCellStyle(const RaceCard& card, const Grid& grid, int col, int row) {
   CellStyle s;
   if (row < grid.fixed_rows) {
     s.align = (col <= 3 || col == 7 || (col >= 14 && col <= 16)) ? CellStyle::kCenter : CellStyle::kLeft;
     return s;
   }
-  if (col == kRcFrame) {
-    const std::string& frame = grid.Cell(col, row);
-    s.background = FrameColor(frame);
-    s.font_color = (frame == "2" || frame == "4") ? 0xFFFFFF : 0x000000;
-  } else if (col == kRcFutan) {
-    if (!grid.Cell(kRcFutanChanged, row).empty()) s.font_color = kCardChangedColor;
-  } else if (col == kRcJockey) {
-    if (!grid.Cell(kRcJockeyChanged, row).empty()) s.font_color = kCardChangedColor;
-  }
+  ApplyRunnerIdentityColours(grid, col, row, s);
   const bool past_run = col >= 17 && col <= 29 && (col - 17) % 3 == 0;
   if (past_run) {
     const std::string& cell = grid.Cell(col, row);

@@ -160,6 +160,9 @@ CardRaceKey GetCardRaceKey(const RaceCard& card);
 // Publishes the card as ActiveCard (store/window_handover.h): its runner grid and header labels.
 void PublishAsActiveCard(const RaceCard& card);
 
+// The colours every grid of the card gives a runner's first columns: the frame colour in column 0 (white
+// text for frames 2 and 4), the weight carried (7) and the jockey (9) red after a change (columns 8, 11).
+void ApplyRunnerIdentityColours(const Grid& grid, int col, int row, CellStyle& style);
 // Runner grid: 81 columns, the header row, widths (hidden columns -1), fonts and the draw rule.
 void SetupRunnerGrid(RaceCard& card);
 // The grids of the other pages: columns, headers and widths.

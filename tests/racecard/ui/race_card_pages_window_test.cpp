@@ -80,6 +80,7 @@ class RaceCardPagesWindowTest : public ::testing::Test {
     SourceOptions options;
     options.size = SourceSize::kSmall;
     options.seed = 29;
+    options.anchor = kFixedSourceAnchor;  // the same race day, and so the same pictures, every run
     summary_ = GenerateSource(base_ + "src", options);
     SetFolders(base_ + "program/");
     CreateDataTree();
