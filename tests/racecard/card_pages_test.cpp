@@ -432,6 +432,19 @@ TEST_F(CardPagesTest, PedigreeFallsBackToProduceBreedingAndRunnerLines) {
   EXPECT_EQ(CardSelOwnerCode, "000042");
   EXPECT_EQ(PedigreeHintText(g, kPdDamSire, 2), "ボフウマ"_sj);
   EXPECT_EQ(PedigreeHintText(g, kPdDamSire, 0), "");
+  EXPECT_EQ(PedigreeHintText(g, kRcSexAge, 2), "");
+
+  // The US column hands the row over to the user-mark dialog, saving only on a card captioned as one.
+  EXPECT_EQ(PreparePedigreeDoubleClick(card_, kRcUsMark, 4, "出馬表 - 2023.05.28"_sj, {}), kUserMarkFormName);
+  EXPECT_EQ(UserMarkRow, 4);
+  EXPECT_EQ(UserMarkNoSave, "");
+  EXPECT_EQ(PreparePedigreeDoubleClick(card_, kRcUsMark, 4, "地方重賞"_sj, {}), kUserMarkFormName);
+  EXPECT_EQ(UserMarkNoSave, "nosave");
+  EXPECT_EQ(PrepareConditionRecordsDoubleClick(card_, kRcUsMark, 2, "", {}), kUserMarkFormName);
+  EXPECT_EQ(UserMarkRow, 2);
+  card_.stgSubList1.SetCell(kRcJockey, 2, "**");
+  card_.stgUmaList.SetCell(kRcJockey, 2, "**");
+  EXPECT_EQ(PreparePedigreeDoubleClick(card_, kRcJockey, 2, "", {}), "");
 }
 
 // ---- silks ------------------------------------------------------------------------------------------------

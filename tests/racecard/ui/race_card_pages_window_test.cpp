@@ -10,6 +10,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <filesystem>
@@ -64,7 +65,10 @@ void SaveShot(QWidget& widget, const char* name) {
 
 class Frame : public MdiFrame {
  public:
-  explicit Frame(JVLink* jvlink) : MdiFrame(jvlink) { resize(1010, 720); }
+  explicit Frame(JVLink* jvlink) : MdiFrame(jvlink) {
+    statusBar();
+    resize(1010, 720);
+  }
   void SetVideoPollRunning(bool) override {}
 
  protected:
@@ -269,17 +273,38 @@ TEST_F(RaceCardPagesWindowTest, EveryPageOfAGeneratedCardWithChanges) {
   EXPECT_EQ(FromQString(card_->lbl_SrCol->text()), "1");
 }
 
-TEST_F(RaceCardPagesWindowTest, ClosingTheCardWhileItCountsRecordsClosesAfterTheLoop) {
+TEST_F(RaceCardPagesWindowTest, ClosingTheCardWhileItWorksClosesAfterTheLoop) {
   const CardRaceKey key = ComingRace();
   ASSERT_FALSE(key.empty());
-  ASSERT_NE(Open(key), nullptr);
-  QTimer::singleShot(0, card_, [this] {
-    CloseWindow(card_);
-    EXPECT_NE(card_, nullptr);  // not under its own loop
-  });
-  card_->btnGetJknClick();
-  Pump();
-  EXPECT_EQ(card_, nullptr);
+  for (const bool silks : {false, true}) {
+    SCOPED_TRACE(silks ? "silks" : "records");
+    ASSERT_NE(Open(key), nullptr);
+    int rows_done = -1;
+    QTimer::singleShot(0, card_, [this] {
+      CloseWindow(card_);
+      EXPECT_NE(card_, nullptr);  // not under its own loop
+    });
+    if (silks) {
+      card_->btnAllUpdClick();
+    } else {
+      card_->btnGetJknClick();
+      rows_done = card_->prgKyori->value();
+    }
+    EXPECT_NE(card_, nullptr);
+    if (!silks) EXPECT_LT(rows_done, card_->card().stgSubList2.row_count() - 1);  // it stopped early
+    Pump();
+    EXPECT_EQ(card_, nullptr);
+  }
+}
+
+TEST_F(RaceCardPagesWindowTest, PedigreeHintGoesToTheStatusBar) {
+  ASSERT_NE(Open(ComingRace()), nullptr);
+  emit card_->stgSubList1->cellHovered(14, 1);
+  EXPECT_FALSE(card_->SubList1Hint().empty());
+  EXPECT_EQ(card_->SubList1Hint(), card_->card().stgSubList1.Cell(14, 1));
+  EXPECT_EQ(FromQString(frame_->statusBar()->currentMessage()), card_->SubList1Hint());
+  emit card_->stgSubList1->cellHovered(6, 1);
+  EXPECT_EQ(card_->SubList1Hint(), "");
 }
 
 }  // namespace
