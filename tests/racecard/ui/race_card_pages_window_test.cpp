@@ -42,8 +42,7 @@
 #include "store/store_frame.h"
 #include "store/text_helpers.h"
 #include "store/window_handover.h"
-#include "tools/setup_load.h"
-#include "tools/source_generator.h"
+#include "tests/common/generated_store.h"
 
 namespace kelto {
 namespace {
@@ -79,27 +78,10 @@ class RaceCardPagesWindowTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     base_ = (fs::temp_directory_path() / ("kelto_cardpages_" + std::to_string(::getpid()))).string() + "/";
-    fs::remove_all(base_);
-    fs::create_directories(base_ + "program");
     SourceOptions options;
-    options.size = SourceSize::kSmall;
     options.seed = 29;
     options.anchor = kFixedSourceAnchor;  // the same race day, and so the same pictures, every run
-    summary_ = GenerateSource(base_ + "src", options);
-    SetFolders(base_ + "program/");
-    CreateDataTree();
-    WriteDefaultSettings();
-    LocalJVLink link(AppDir);
-    link.SetSourceFolder(base_ + "src");
-    ASSERT_EQ(link.Initialize("KELTO2TEST"), 0);
-    const SetupLoadResult loaded = LoadSetup(link, "19860101");
-    ASSERT_TRUE(loaded.ok) << loaded.error;
-    InitStandardTimeTables();
-    LoadComputeSettings();
-    RebuildAllTrackVariants();
-    ResetTrackBuildState();
-    ResetComputeSettings();
-    ResetStandardTimeTables();
+    ASSERT_EQ(test::LoadGeneratedStore(base_, options, &summary_), "");
   }
   static void TearDownTestSuite() {
     ResetFolders();
