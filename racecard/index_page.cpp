@@ -38,25 +38,19 @@ FigureSummary SummariseFigure(const std::vector<int>& values) {
   long long sum = 0;
   for (int v : values) {
     if (v > best) best = v;
-    if (v >= kNoFigure + 1) {
+    if (v > kNoFigure) {
       ++count;
       sum += v;
       latest = v;
     }
   }
-  FigureSummary s;
-  if (count > 0) {
-    s.average = FormatFixed(static_cast<long double>(sum) / count, 2);
-    s.average_key = s.average;
-  } else {
-    s.average = "--.--";
-    s.average_key = "-999";
-  }
-  s.latest = latest >= kNoFigure + 1 ? IntToStr(latest) : "---";
-  s.latest_key = latest >= kNoFigure + 1 ? s.latest : "-999";
-  s.best = best >= kNoFigure + 1 ? IntToStr(best) : "---";
-  s.best_key = best >= kNoFigure + 1 ? s.best : "-999";
-  return s;
+  const std::string none_key = "-999";
+  const std::string average = count > 0 ? FormatFixed(static_cast<long double>(sum) / count, 2) : "--.--";
+  const std::string latest_text = latest > kNoFigure ? IntToStr(latest) : "---";
+  const std::string best_text = best > kNoFigure ? IntToStr(best) : "---";
+  return FigureSummary{average,     count > 0 ? average : none_key,
+                       latest_text, latest > kNoFigure ? latest_text : none_key,
+                       best_text,   best > kNoFigure ? best_text : none_key};
 }
 
 PastRunFigures ReadPastRunFigures(std::string_view cell) {
@@ -70,8 +64,8 @@ PastRunFigures ReadPastRunFigures(std::string_view cell) {
 
 void FillIndexTab(RaceCard& card, std::string_view scope) {
   const std::string today = TrimSpaces(Copy(card.lbl_Crs, 1, 2));
-  card.lbl_SrCol = "1";
-  card.lbl_SrAsc = "TRUE";
+  card.lbl_SrCol = IntToStr(kRcUmaban);  // horse-number order; literals assigned here trip a false -Wrestrict of GCC 12
+  card.lbl_SrAsc = std::string("TRUE");
   const Grid& runners = card.stgUmaList;
   Grid& g = card.stgIdxList;
   g.SetSize(kIndexColumns, std::max(runners.row_count(), 2));
@@ -118,7 +112,7 @@ void SortIndexList(RaceCard& card, int col) {
     SortGridAscending(g, by_name ? kRcName : kRcUmaban, false);
   }
   card.lbl_SrCol = IntToStr(col);
-  card.lbl_SrAsc = ascending ? "TRUE" : "FALSE";
+  card.lbl_SrAsc = std::string(ascending ? "TRUE" : "FALSE");
 }
 
 CellStyle IndexCellStyle(const RaceCard& card, const Grid& grid, int col, int row) {
