@@ -113,7 +113,10 @@ extern int UserMarkRow;  // the runner's row in those grids; -1 none
 extern std::string UserMarkCurrent, UserMarkUmaban;
 extern std::string CardSelPostTime;  // the card's start-time label ("15：40", "--：--")
 
-extern std::string ResultOpenKind;     // "過去" (a past run on a race card), "競争馬" (a run in a list of runs), ...
+// "過去", "過去2", "過去3": the race of ResultOpenRaceKey; "競争馬" (a run in a list of runs): the race of
+// ResultOpenDate, ResultOpenCourseName and ResultOpenRaceNum; any other value (the race card sets "通常"):
+// the card's CardSelDate, CardSelRaceText and CardSelPostTime.
+extern std::string ResultOpenKind;
 extern std::string ResultOpenRaceKey;  // Year + MonthDay + JyoCD + RaceNum of the race to show
 // Kind "競争馬": the race by its date (YYYYMMDD; only the first 8 characters are read), course name (two
 // characters) and race number.

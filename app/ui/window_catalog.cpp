@@ -8,6 +8,7 @@
 #include "racecard/ui/race_card_window.h"
 #include "racecard/ui/race_list_window.h"
 #include "records/ui/graded_race_list_window.h"
+#include "records/ui/race_result_window.h"
 #include "records/ui/record_time_list_window.h"
 
 namespace kelto {
@@ -22,6 +23,7 @@ void RegisterProgramWindows(JVLink& jvlink) {
   RegisterRaceCardWindow(jvlink);
   RegisterRecordTimeListWindow();
   RegisterGradedRaceListWindow();
+  RegisterRaceResultWindows(&jvlink);
   RegisterJockeyWindow();
   RegisterExportWindows();
 }
