@@ -303,19 +303,6 @@ CellStyle ResultCellStyle(const Grid& grid, int col, int row) {
 
 // ---- opening ------------------------------------------------------------------------------------------
 
-namespace {
-
-std::string LocalMeetingName(std::string name, std::string_view start_time) {
-  if (start_time != kNoStartTime) return name;
-  static constexpr std::pair<std::string_view, std::string_view> kLocalAtJra[] = {
-      {"札幌"_sjv, "札チ"_sjv}, {"函館"_sjv, "函チ"_sjv}, {"新潟"_sjv, "新チ"_sjv}, {"中京"_sjv, "中チ"_sjv}};
-  for (const auto& [jra, local] : kLocalAtJra)
-    if (name == jra) return std::string(local);
-  return name;
-}
-
-}  // namespace
-
 ResultOpening ResultOpeningFromHandover() {
   ResultOpening o;
   o.caller = std::string(kResultCallerOwn);
@@ -330,9 +317,7 @@ ResultOpening ResultOpeningFromHandover() {
                         ResultOpenRaceNum};
   } else {
     o.caller = std::string(kResultCallerCard);
-    o.key = CardRaceKey{Copy(CardSelDate, 1, 4), Copy(CardSelDate, 5, 4),
-                        CourseNameToCode(LocalMeetingName(Copy(CardSelRaceText, 1, 4), CardSelPostTime)),
-                        Copy(CardSelRaceText, 5, 2)};
+    o.key = CardRaceKeyFromLabels(CardSelDate, CardSelRaceText, CardSelPostTime);
   }
   return o;
 }

@@ -38,7 +38,7 @@ TEST_F(RecordSummaryTest, ClassifiesRuns) {
   };
   const std::vector<Case> cases = {
       {"straight turf: no handedness", "04", "10", "芝1000"_sj, "良"_sj, "", "", {kRecOverall, kRecJra, kRecTurf}},
-      {"left turf, going 稍", "05", "11", "芝1600"_sj, "稍"_sj, "", "", {kRecOverall, kRecJra, kRecTurf, kRecTurfLeft}},
+      {"left turf, going slightly heavy", "05", "11", "芝1600"_sj, "稍"_sj, "", "", {kRecOverall, kRecJra, kRecTurf, kRecTurfLeft}},
       {"right dirt, heavy", "06", "24", "ダ1800"_sj, "重"_sj, "", "",
        {kRecOverall, kRecJra, kRecDirt, kRecDirtRight, kRecDirtHeavy}},
       {"today's course and distance", "05", "11", "芝1600"_sj, "良"_sj, "05", "芝1600"_sj,
