@@ -112,7 +112,9 @@ TEST_F(ResultEditTest, SavePatchesOnlyItsBytes) {
       const int pos = static_cast<int>(i - line) + 1;  // byte of the patched line, from 1
       const bool patched = i >= line && i < line + kSeLineLength &&
                            ((pos >= 305 && pos <= 312) || (pos >= 352 && pos <= 357) || (pos >= 389 && pos <= 391));
-      if (!patched) ASSERT_EQ(after[i], before[i]) << "byte " << i;
+      if (!patched) {
+        ASSERT_EQ(after[i], before[i]) << "byte " << i;
+      }
     }
     EXPECT_EQ(test::At(after, static_cast<int>(line) + 352, 6), c.stored_positions);
     EXPECT_EQ(test::At(after, static_cast<int>(line) + 389, 3), c.stored_l3f);
