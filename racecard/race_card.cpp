@@ -16,9 +16,11 @@
 #include "platform/fs/files.h"
 #include "platform/jvlink/jvlink.h"
 #include "platform/text/sj.h"
+#include "racecard/bet_panel.h"
 #include "racecard/changes_page.h"
 #include "racecard/condition_records_page.h"
 #include "racecard/index_page.h"
+#include "racecard/odds_page.h"
 #include "racecard/pedigree_page.h"
 #include "racecard/race_list.h"
 #include "racecard/silks_page.h"
@@ -183,6 +185,9 @@ CardRaceKey GetCardRaceKey(const RaceCard& card) {
 RaceCard::RaceCard() {
   SetupRunnerGrid(*this);
   SetupSubGrids(*this);
+  SetupOddsAndBetGrids(*this);
+  odds.OddsKind = kOddsKindWinPlace;
+  ResetBetCaptions(*this);
 }
 
 void SetupRunnerGrid(RaceCard& card) {
@@ -295,8 +300,10 @@ void SetupSubGrids(RaceCard& card) {
                 {25, " 総合平均"_sjv, 55, 55},  {27, " 総合直近"_sjv, 55, 55}, {29, " 総合最大"_sjv, 55, 55},
                 {31, " 位"_sjv, 25, 25},        {33, " S3", 25, 25}},
                sp, 15);
+  // The bet panel's tickets stay: its fill gave the grids their row counts.
   for (Grid* bets : {&card.stgUmaren, &card.stgUmatan1, &card.stgUmatan2, &card.stgRenfuku}) {
-    ApplyColumns(*bets, 3, 6, {{0, "組番"_sjv, 38, 38}, {1, "オッズ"_sjv, 38, 38}, {2, "*", 16, 16}}, sp, 15);
+    const int rows = bets->row_count() > 1 ? bets->row_count() : 6;
+    ApplyColumns(*bets, 3, rows, {{0, "組番"_sjv, 38, 38}, {1, "オッズ"_sjv, 38, 38}, {2, "*", 16, 16}}, sp, 15);
     bets->default_row_height = 12;
   }
   card.stgTanfuku.SetSize(13, 2);
@@ -616,8 +623,6 @@ CardRaceKey ResolveLoadKey(const RaceCard& card) {
   return key;
 }
 
-namespace {
-
 // The table's values, odds and popularity are not kept past a fill; the arrays keep their length, and the
 // horse keys and summaries stay for the pages that read them later.
 void EmptyFilledValues() {
@@ -625,6 +630,8 @@ void EmptyFilledValues() {
   std::fill(RaceCardOdds.begin(), RaceCardOdds.end(), std::string());
   std::fill(RaceCardPopularity.begin(), RaceCardPopularity.end(), std::string());
 }
+
+namespace {
 
 // One runner as the grid shows it, from an SE line or a nominee item of a TK line.
 struct RunnerFields {
@@ -795,7 +802,6 @@ bool FillRunners(RaceCard& card, const CardRaceKey& key, const RaceCodes& codes,
 
   InitRaceCardArrays("frmMain", n);
   const std::string course_text = EvaluationCourseText(card.lbl_Crs);
-  const std::string going_text = EvaluationGoingText(card.lbl_WeBa);
 
   // Empty rows, the progress bar.
   g.SetRowCount(n + 1);
@@ -910,20 +916,7 @@ bool FillRunners(RaceCard& card, const CardRaceKey& key, const RaceCodes& codes,
     progress.Pump();
   }
 
-  // The options again; races away from the JRA courses are evaluated without odds.
-  LoadComputeSettings();
-  if (Num(jyo_cd) > 10) UseOdds = false;
-  CopyCardToSharedArrays(g, n);
-  EvaluateRace("frmMain", year, month_day, jyo_cd, race_num, course_text, going_text, codes.GradeCD,
-               codes.JyokenCD5, codes.SyubetuCD, codes.KigoCD, codes.JyuryoCD, codes.Ryakusyo6);
-  if (n > 4) {
-    AssignPredictionMarks("frmMain", year, month_day, jyo_cd, race_num, course_text, going_text, codes.GradeCD,
-                          codes.JyokenCD5, codes.SyubetuCD, codes.KigoCD, n);
-    for (int r = 1; r <= n; ++r) {
-      const std::size_t entry = static_cast<std::size_t>(r - 1);
-      g.SetCell(kRcPcMark, r, entry < RaceCardValues[0].size() ? RaceCardValues[0][entry] : std::string());
-    }
-  }
+  EvaluateCard(card, key, codes, n);
 
   // Newcomer hints in the fifth-last run's cell.
   if (jra && (codes.JyokenCD5 == "701" || codes.JyokenCD5 == "702") && n > 0) {
@@ -946,6 +939,8 @@ bool FillRunners(RaceCard& card, const CardRaceKey& key, const RaceCodes& codes,
     card.lbl_pos.clear();
     card.lbl_pace.clear();
   }
+
+  if (!card.special) FillBetPanel(card, key);
 
   // The result button's font.
   if (card.data_kubun == "6" || card.data_kubun == "7" || card.data_kubun == "A")
@@ -979,6 +974,24 @@ void CopyCardToSharedArrays(const Grid& grid, int runner_count) {
       auto& column = RaceCardValues[static_cast<std::size_t>(c)];
       if (entry < column.size()) column[entry] = grid.Cell(kRcTableFirst + c, r);
     }
+  }
+}
+
+void EvaluateCard(RaceCard& card, const CardRaceKey& key, const RaceCodes& codes, int runner_count) {
+  Grid& g = card.stgUmaList;
+  const std::string course_text = EvaluationCourseText(card.lbl_Crs);
+  const std::string going_text = EvaluationGoingText(card.lbl_WeBa);
+  LoadComputeSettings();
+  if (Num(key.jyo_cd) > 10) UseOdds = false;
+  CopyCardToSharedArrays(g, runner_count);
+  EvaluateRace("frmMain", key.year, key.month_day, key.jyo_cd, key.race_num, course_text, going_text, codes.GradeCD,
+               codes.JyokenCD5, codes.SyubetuCD, codes.KigoCD, codes.JyuryoCD, codes.Ryakusyo6);
+  if (runner_count < 5) return;
+  AssignPredictionMarks("frmMain", key.year, key.month_day, key.jyo_cd, key.race_num, course_text, going_text,
+                        codes.GradeCD, codes.JyokenCD5, codes.SyubetuCD, codes.KigoCD, runner_count);
+  for (int r = 1; r <= runner_count; ++r) {
+    const std::size_t entry = static_cast<std::size_t>(r - 1);
+    g.SetCell(kRcPcMark, r, entry < RaceCardValues[0].size() ? RaceCardValues[0][entry] : std::string());
   }
 }
 

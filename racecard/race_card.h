@@ -152,6 +152,24 @@ class RaceCard {
   // The race the header was filled from. Kept beside the labels because a race label alone cannot tell a
   // JRA race at 札幌 without a start time from the local meeting held there.
   CardRaceKey loaded_key;
+
+  // The odds page (racecard/odds_page.h): the kind shown and the texts and states of its controls.
+  struct OddsPage {
+    std::string OddsKind;  // "単複" (from the start), "馬連", "馬単", "ワイド", "３連複" or "３連単"
+    std::vector<std::string> cboTarget;  // the axis list: "01番：" + horse name per runner
+    int cboTarget_index = -1;            // the chosen axis item; -1 none
+    bool cboTarget_visible = false;
+    bool win_place_shown = true;  // stgTanfuku and stgWakuren shown; else stgOddsList
+    bool odds_get_enabled = false;  // "オッズ更新" as the view shown last left it
+    bool hidden = false;            // brackets not drawn yet: neither odds nor suggested bets are shown
+    std::string stxtOddsDate;       // the odds state caption
+    std::string stxtKumi;           // the description of the selected combination
+  } odds;
+
+  // The bet panel (racecard/bet_panel.h): its captions (plain from the start) and which marks its tickets
+  // come from.
+  std::string lbl_Umaren, lbl_Umatan1, lbl_Umatan2, lbl_Renfuku;
+  bool bets_from_user_marks = false;  // rbtnUS on
 };
 
 // The race the card shows: the key its header was filled from, else the one its labels name.
@@ -248,6 +266,13 @@ bool FillRunners(RaceCard& card, const CardRaceKey& key, const RaceCodes& codes,
 
 // Rows 1..runner_count of the grid into set A: key, odds and popularity cells and hidden columns 40-79.
 void CopyCardToSharedArrays(const Grid& grid, int runner_count);
+
+// The evaluation of a filled card: the computation options (races away from the JRA courses are evaluated
+// without odds), rows 1..runner_count into set A, EvaluateRace, and with five or more runners the program's
+// marks into column 2.
+void EvaluateCard(RaceCard& card, const CardRaceKey& key, const RaceCodes& codes, int runner_count);
+// Empties the values, odds and popularity of set A (their lengths stay); a fill keeps none of them.
+void EmptyFilledValues();
 
 // Rewrites the body-weight columns 15 and 16 from the race's stored SE lines (horse-number order).
 void FillHorseWeights(RaceCard& card, const CardRaceKey& key);

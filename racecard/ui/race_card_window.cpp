@@ -13,6 +13,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -28,7 +29,10 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/window_registry.h"
+#include "racecard/bet_panel.h"
 #include "racecard/card_interaction.h"
+#include "racecard/odds_page.h"
+#include "racecard/odds_refresh.h"
 #include "racecard/race_list.h"
 #include "racecard/target_marks.h"
 #include "racecard/ui/race_card_csv_export.h"
@@ -51,10 +55,8 @@ constexpr int kCardWidth = 985;
 constexpr int kCardHeight = 641;
 constexpr int kRetryMs = 100;  // how soon a card that waits for another card's fill tries again
 
-// The odds refresh and result fetch, the race and paddock videos with the training-video fetch, the course
-// picture, the condition-records fetch and the silks fetch are connected here once they are built; until
-// then their buttons stay disabled whatever the card's state wants.
-constexpr bool kOddsAndResultsBuilt = false;
+// The race and paddock videos with the training-video fetch and the course picture are connected here once
+// they are built; until then their buttons stay disabled whatever the card's state wants.
 constexpr bool kVideosBuilt = false;
 constexpr bool kCoursePictureBuilt = false;
 constexpr bool kConditionRecordsBuilt = true;
@@ -243,10 +245,10 @@ void TfrMain::BuildMainPage() {
     const char* grid_name;
     const Grid* data;
   } bets[] = {
-      {&lbl_Umaren, "lbl_Umaren", "馬連"_sjv, &stgUmaren, "stgUmaren", &card_.stgUmaren},
-      {&lbl_Umatan1, "lbl_Umatan1", "馬単(1着)"_sjv, &stgUmatan1, "stgUmatan1", &card_.stgUmatan1},
-      {&lbl_Umatan2, "lbl_Umatan2", "馬単(2着)"_sjv, &stgUmatan2, "stgUmatan2", &card_.stgUmatan2},
-      {&lbl_Renfuku, "lbl_Renfuku", "３連複"_sjv, &stgRenfuku, "stgRenfuku", &card_.stgRenfuku},
+      {&lbl_Umaren, "lbl_Umaren", card_.lbl_Umaren, &stgUmaren, "stgUmaren", &card_.stgUmaren},
+      {&lbl_Umatan1, "lbl_Umatan1", card_.lbl_Umatan1, &stgUmatan1, "stgUmatan1", &card_.stgUmatan1},
+      {&lbl_Umatan2, "lbl_Umatan2", card_.lbl_Umatan2, &stgUmatan2, "stgUmatan2", &card_.stgUmatan2},
+      {&lbl_Renfuku, "lbl_Renfuku", card_.lbl_Renfuku, &stgRenfuku, "stgRenfuku", &card_.stgRenfuku},
   };
   int y = 2;
   for (const auto& b : bets) {
@@ -317,6 +319,19 @@ void TfrMain::BuildOddsPage() {
   Label8->setText(ToQString("オッズ発表日時"_sjv));
   stxtOddsDate = MakeLabel(tbsOdds, "stxtOddsDate", QRect(96, 496, 145, 17), 12, true);
   stxtKumi = MakeLabel(tbsOdds, "stxtKumi", QRect(472, 496, 473, 17));
+
+  connect(rdbTanfuku, &QRadioButton::clicked, this, [this] { rdbTanfukuClick(); });
+  connect(rdbUmaren, &QRadioButton::clicked, this, [this] { rdbUmarenClick(); });
+  connect(rdbUmatan, &QRadioButton::clicked, this, [this] { rdbUmatanClick(); });
+  connect(rdbWide, &QRadioButton::clicked, this, [this] { rdbWideClick(); });
+  connect(rdbRenhuku, &QRadioButton::clicked, this, [this] { rdbRenhukuClick(); });
+  connect(rdbRentan, &QRadioButton::clicked, this, [this] { rdbRentanClick(); });
+  connect(cboTarget, qOverload<int>(&QComboBox::activated), this, [this](int index) { cboTargetChange(index); });
+  connect(stgOddsList, &GridView::currentCellChanged, this,
+          [this](int col, int row) { stgOddsListSelectCell(col, row); });
+  connect(stgTanfuku, &GridView::cellDoubleClicked, this, [this](int col, int row) { stgTanfukuDblClick(col, row); });
+  connect(btnOddsGet, &QPushButton::clicked, this, [this] { btnOddsGetClick(); });
+  connect(btnResult, &QPushButton::clicked, this, [this] { btnResultClick(); });
 }
 
 void TfrMain::ConnectActivation() {
@@ -359,12 +374,16 @@ void TfrMain::ShowGrids() {
 }
 
 void TfrMain::SetOddsTabVisible(bool visible) {
-  for (QWidget* w : std::initializer_list<QWidget*>{lbl_ave3f, Label8, stgTanfuku, stgWakuren, GroupBox2, rdbTanfuku,
-                                                    rdbUmaren, rdbUmatan, rdbWide, rdbRenhuku, rdbRentan, cboTarget,
-                                                    stxtOddsDate, stxtKumi})
+  for (QWidget* w : std::initializer_list<QWidget*>{lbl_ave3f, Label8, GroupBox2, rdbTanfuku, rdbUmaren, rdbUmatan,
+                                                    rdbWide, rdbRenhuku, rdbRentan, stxtOddsDate, stxtKumi})
     w->setVisible(visible);
-  // The matrix of the other kinds shows only while one of them is chosen.
-  stgOddsList->setVisible(visible && !rdbTanfuku->isChecked());
+  // The win/place tables or the matrix of the other kinds, as the view shown last chose; the axis list for
+  // the trio and trifecta only.
+  const RaceCard::OddsPage& odds = card_.odds;
+  stgTanfuku->setVisible(visible && odds.win_place_shown);
+  stgWakuren->setVisible(visible && odds.win_place_shown);
+  stgOddsList->setVisible(visible && !odds.win_place_shown);
+  cboTarget->setVisible(visible && odds.cboTarget_visible);
 }
 
 void TfrMain::ApplyLoadedButtons() {
@@ -381,8 +400,9 @@ void TfrMain::ApplyLoadedButtons() {
 }
 
 void TfrMain::SetOddsAndResultButtons(bool odds_get, bool result) {
-  btnOddsGet->setEnabled(kOddsAndResultsBuilt && odds_get);
-  btnResult->setEnabled(kOddsAndResultsBuilt && result);
+  btnOddsGet->setEnabled(odds_get);
+  // The button's last step opens the result window.
+  btnResult->setEnabled(result && IsWindowClassRegistered(kResultFormName));
 }
 
 // ---- the runner grid ---------------------------------------------------------------------------------------
@@ -433,13 +453,23 @@ void TfrMain::stgUmaListDblClick(int col, int row) {
 }
 
 void TfrMain::rbtnPCClick() {
-  ApplyMarkSwitch(card_, false);
-  for (GridView* view : {stgUmaren, stgUmatan1, stgUmatan2}) view->Refresh();
+  card_.bets_from_user_marks = false;
+  try {
+    if (ApplyMarkSwitch(card_, false)) FillBetPanel(card_, GetCardRaceKey());
+  } catch (const FileError& e) {
+    ShowMessage(Utf8ToCp932(e.what()), MessageIcon::kError, MessageButtons::kOk, this);
+  }
+  ShowBetPanel();
 }
 
 void TfrMain::rbtnUSClick() {
-  ApplyMarkSwitch(card_, true);
-  for (GridView* view : {stgUmaren, stgUmatan1, stgUmatan2}) view->Refresh();
+  card_.bets_from_user_marks = true;
+  try {
+    if (ApplyMarkSwitch(card_, true)) FillBetPanel(card_, GetCardRaceKey());
+  } catch (const FileError& e) {
+    ShowMessage(Utf8ToCp932(e.what()), MessageIcon::kError, MessageButtons::kOk, this);
+  }
+  ShowBetPanel();
 }
 
 void TfrMain::btnTgtMarkClick() {
@@ -453,6 +483,181 @@ void TfrMain::btnTgtMarkClick() {
     ShowMessage(Utf8ToCp932(e.what()), MessageIcon::kError, MessageButtons::kOk, this);
   }
   btnTgtMark->setEnabled(true);
+}
+
+// ---- the odds page and the bet panel -------------------------------------------------------------------
+
+void TfrMain::InitOddsTab() {
+  kelto::InitOddsTab(card_);
+  const bool has_start = card_.lbl_h_time != "--：--"_sjv;
+  if (card_.odds.hidden) {
+    // Brackets not drawn yet: neither odds nor suggested bets.
+    SetOddsTabVisible(false);
+    lbl_ave3f->show();
+    for (QWidget* w : std::initializer_list<QWidget*>{lbl_Umaren, stgUmaren, lbl_Umatan1, stgUmatan1, lbl_Umatan2,
+                                                      stgUmatan2, lbl_Renfuku, stgRenfuku, GroupBox1, rbtnPC, rbtnUS})
+      w->hide();
+    pgcKaiFuku->setCurrentWidget(tbsFuku);
+  } else if (has_start) {
+    if (card_.lbl_Cancel.empty()) SetOddsAndResultButtons(btnOddsGet->isEnabled(), true);
+    for (QWidget* w : std::initializer_list<QWidget*>{lbl_Umaren, stgUmaren, lbl_Umatan1, stgUmatan1, lbl_Umatan2,
+                                                      stgUmatan2, lbl_Renfuku, stgRenfuku, GroupBox1, rbtnPC, rbtnUS})
+      w->show();
+  }
+  rdbTanfuku->setChecked(true);
+  ShowOddsPage();
+}
+
+void TfrMain::ShowOddsPage() {
+  const RaceCard::OddsPage& odds = card_.odds;
+  if (!odds.hidden) SetOddsTabVisible(card_.odds_tab_visible);
+  QSignalBlocker block(cboTarget);
+  cboTarget->clear();
+  for (const std::string& item : odds.cboTarget) cboTarget->addItem(ToQString(item));
+  cboTarget->setCurrentIndex(odds.cboTarget_index);
+  stxtOddsDate->setText(ToQString(odds.stxtOddsDate));
+  stxtKumi->setText(ToQString(odds.stxtKumi));
+  for (GridView* view : {stgTanfuku, stgWakuren, stgOddsList}) view->Refresh();
+}
+
+void TfrMain::ShowBetPanel() {
+  lbl_Umaren->setText(ToQString(card_.lbl_Umaren));
+  lbl_Umatan1->setText(ToQString(card_.lbl_Umatan1));
+  lbl_Umatan2->setText(ToQString(card_.lbl_Umatan2));
+  lbl_Renfuku->setText(ToQString(card_.lbl_Renfuku));
+  for (GridView* view : {stgUmaren, stgUmatan1, stgUmatan2, stgRenfuku}) view->Refresh();
+}
+
+void TfrMain::ChooseOddsKind(std::string_view kind) {
+  try {
+    SelectOddsKind(card_, kind);
+  } catch (const FileError& e) {
+    ShowMessage(Utf8ToCp932(e.what()), MessageIcon::kError, MessageButtons::kOk, this);
+  }
+  btnOddsGet->setEnabled(card_.odds.odds_get_enabled);
+  ShowOddsPage();
+}
+
+void TfrMain::rdbTanfukuClick() { ChooseOddsKind(kOddsKindWinPlace); }
+void TfrMain::rdbUmarenClick() { ChooseOddsKind(kOddsKindQuinella); }
+void TfrMain::rdbUmatanClick() { ChooseOddsKind(kOddsKindExacta); }
+void TfrMain::rdbWideClick() { ChooseOddsKind(kOddsKindWide); }
+void TfrMain::rdbRenhukuClick() { ChooseOddsKind(kOddsKindTrio); }
+void TfrMain::rdbRentanClick() { ChooseOddsKind(kOddsKindTrifecta); }
+
+void TfrMain::cboTargetChange(int index) {
+  try {
+    SelectOddsAxis(card_, index);
+  } catch (const FileError& e) {
+    ShowMessage(Utf8ToCp932(e.what()), MessageIcon::kError, MessageButtons::kOk, this);
+  }
+  btnOddsGet->setEnabled(card_.odds.odds_get_enabled);
+  ShowOddsPage();
+}
+
+void TfrMain::stgOddsListSelectCell(int col, int row) {
+  if (col < 1 || row < 1) return;
+  DescribeOddsCell(card_, col, row);
+  stxtKumi->setText(ToQString(card_.odds.stxtKumi));
+}
+
+void TfrMain::stgTanfukuDblClick(int col, int row) {
+  // The table's rows are the runner grid's: its horse, jockey and US columns open what the runner grid's do.
+  int runner_col = -1;
+  if (col == 3) runner_col = kRcUsMark;
+  else if (col == 4) runner_col = kRcName;
+  else if (col == 8) runner_col = kRcJockey;
+  if (runner_col < 0 || row < 1) return;
+  stgUmaListDblClick(runner_col, row);
+}
+
+std::optional<RealtimeFetch> TfrMain::MakeRealtimeFetch() {
+  if (!jvlink_) return std::nullopt;
+  return RealtimeFetch{*jvlink_,
+                       [this](const std::string& text, MessageIcon icon) {
+                         ShowMessage(text, icon, MessageButtons::kOk, this);
+                       },
+                       {}};
+}
+
+void TfrMain::btnOddsGetClick() {
+  if (load_pending_ || IsWindowBusy(this)) return;
+  if (frmTop) frmTop->SetVideoPollRunning(false);
+  std::optional<RealtimeFetch> fetch = MakeRealtimeFetch();
+  RealtimeFetch* fetch_ptr = fetch ? &*fetch : nullptr;
+  for (QWidget* w : std::initializer_list<QWidget*>{btnOddsGet, btnResult, cboTarget, rdbTanfuku, rdbUmaren,
+                                                    rdbUmatan, rdbWide, rdbRenhuku, rdbRentan})
+    w->setEnabled(false);
+  bool cancelled = false;
+  try {
+    RefreshOdds(card_, fetch_ptr);
+    const CardRaceKey key = GetCardRaceKey();
+    if (RealtimeFetchAllowed(fetch_ptr))
+      FetchRealtimeCancellation(*fetch_ptr, key.year, key.month_day, key.jyo_cd, key.race_num);
+    cancelled = IsRaceCancelled(key.year, key.month_day, key.jyo_cd, key.race_num);
+  } catch (const FileError& e) {
+    ShowMessage(Utf8ToCp932(e.what()), MessageIcon::kError, MessageButtons::kOk, this);
+  }
+  for (QWidget* w : std::initializer_list<QWidget*>{cboTarget, rdbTanfuku, rdbUmaren, rdbUmatan, rdbWide, rdbRenhuku,
+                                                    rdbRentan})
+    w->setEnabled(true);
+  SetOddsAndResultButtons(card_.odds.odds_get_enabled, true);
+  ShowGrids();
+  ShowOddsPage();
+  ShowBetPanel();
+  if (cancelled) {
+    CardFromRaceList = false;
+    CardFromSpecialEntries = false;
+    LoadRace();
+    card_.lbl_Cancel = "<中止>"_sj;
+    card_.cancel_shown = true;
+    ShowHeader();
+    btnResult->setEnabled(false);
+    if (RaceListOpen)
+      if (TfrRcSel* list = RaceListWindow()) list->RefreshLists();
+  }
+  CopyMarksToGrid(card_.stgUmaList, card_.stgIdxList);
+  for (GridView* view : {stgSubList1, stgSubList2, stgSubList3, stgIdxList}) view->Repaint();
+  if (frmTop && VideoPollEnabled) frmTop->SetVideoPollRunning(true);
+}
+
+void TfrMain::btnResultClick() {
+  if (TrimSpaces(card_.lbl_Date).empty()) return;
+  if (load_pending_ || IsWindowBusy(this)) return;
+  const CardPlacement at = Placement();
+  OpenerTop = at.card_top;
+  OpenerLeft = at.card_left;
+  std::optional<RealtimeFetch> fetch = MakeRealtimeFetch();
+  ResultRefresh done;
+  try {
+    done = RefreshForResult(card_, fetch ? &*fetch : nullptr);
+  } catch (const FileError& e) {
+    ShowMessage(Utf8ToCp932(e.what()), MessageIcon::kError, MessageButtons::kOk, this);
+    return;
+  }
+  if (!done.was_final) {
+    if (done.fetched && RaceListOpen)
+      if (TfrRcSel* list = RaceListWindow()) list->RefreshLists();
+    btnOddsGet->setEnabled(card_.odds.odds_get_enabled && !done.odds_final);
+    ShowHeader();
+    ShowGrids();
+    ShowOddsPage();
+    ShowBetPanel();
+  }
+  if (done.result_pending) return;
+  if (done.regular_font) {
+    QFont f = btnResult->font();
+    f.setBold(false);
+    btnResult->setFont(f);
+  }
+  CopyMarksToGrid(card_.stgUmaList, card_.stgIdxList);
+  stgIdxList->Repaint();
+  if (done.cancelled) {
+    ShowHeader();
+    btnResult->setEnabled(false);
+    return;
+  }
+  if (done.open_result_window && IsWindowClassRegistered(kResultFormName)) OpenRegisteredWindow(kResultFormName);
 }
 
 // ---- creation -----------------------------------------------------------------------------------------------
@@ -480,6 +685,7 @@ void TfrMain::FormCreate() {
 
   MarkSwitchResetsGrids = false;
   rbtnPC->setChecked(true);
+  card_.bets_from_user_marks = false;
   MarkSwitchResetsGrids = true;
 
   SetupRunnerGrid(card_);
@@ -502,6 +708,7 @@ void TfrMain::FormCreate() {
       SetOddsAndResultButtons(false, false);
     } else {
       tbsOdds->setEnabled(true);
+      InitOddsTab();
     }
     // A card shown before its creation ran is the active one already: publish it now.
     if (QMdiSubWindow* sub = SubWindowOf(this); sub && sub->mdiArea() && sub->mdiArea()->activeSubWindow() == sub)
@@ -547,7 +754,15 @@ bool TfrMain::RunLoad(const CardRaceKey& key) {
   ShowHeader();
   ShowGrids();
   ShowCardPages();
+  ShowBetPanel();
   SetOddsTabVisible(card_.odds_tab_visible);
+  if (completed && !card_.special) {
+    try {
+      InitOddsTab();
+    } catch (const FileError& e) {
+      ShowMessage(Utf8ToCp932(e.what()), MessageIcon::kError, MessageButtons::kOk, this);
+    }
+  }
   ApplyLoadedButtons();
   const bool has_date = !TrimSpaces(card_.lbl_Date).empty();
   if (frmTop) {
@@ -610,7 +825,7 @@ void TfrMain::RunLockedLoad(const CardRaceKey& key, std::function<void()> after)
   for (QWidget* w : std::initializer_list<QWidget*>{pgcKaiFuku, dgrFuku, btnAllUpd, stgSubList1, stgSubList2,
                                                     stgSubList3, stgIdxList})
     w->show();
-  if (Copy(card_.lbl_h_time, 1, 2) != "--") {
+  if (Copy(card_.lbl_h_time, 1, 2) != "--" && !card_.odds.hidden) {
     for (QWidget* w : std::initializer_list<QWidget*>{stgUmaren, stgUmatan1, stgUmatan2, stgRenfuku, lbl_Umaren,
                                                       lbl_Umatan1, lbl_Umatan2, lbl_Renfuku, rbtnPC, rbtnUS,
                                                       GroupBox1})

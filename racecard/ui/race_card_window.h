@@ -12,17 +12,19 @@
 // the load with a message; the race list's picker and grid and the card's grid are given back whatever
 // happens.
 //
-// Buttons whose work is not part of the program yet (odds refresh, result, videos, course picture, fetches)
-// stay disabled; the card keeps their wanted state in RaceCard.
+// Buttons whose work is not part of the program yet (videos, course picture, fetches) stay disabled, and so
+// does "レース結果" while the result window is not registered; the card keeps their wanted state in RaceCard.
 //
 // While a card is active its grid and header labels are published in ActiveCard and the three export
 // items of the main menu are enabled; deactivating the card, or closing it, withdraws them.
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "acquire/realtime_fetch.h"
 #include "platform/ui/progress.h"
 #include "platform/ui/race_video_target.h"
 #include "racecard/card_interaction.h"
@@ -84,6 +86,20 @@ class TfrMain : public QWidget, public RaceVideoPollTarget {
   void rbtnPCClick();
   void rbtnUSClick();
   void btnTgtMarkClick();
+  // The odds page and the bet panel: "オッズ更新" (real-time odds, a new evaluation, the cancellation
+  // check), "レース結果" (real-time result, then the result window), the kind radios, the axis list, the
+  // description of a selected odds cell and the double-click on the win/place table.
+  void btnOddsGetClick();
+  void btnResultClick();
+  void rdbTanfukuClick();
+  void rdbUmarenClick();
+  void rdbUmatanClick();
+  void rdbWideClick();
+  void rdbRenhukuClick();
+  void rdbRentanClick();
+  void cboTargetChange(int index);
+  void stgOddsListSelectCell(int col, int row);
+  void stgTanfukuDblClick(int col, int row);
   // The runner grid's hint text now (CP932).
   const std::string& UmaListHint() const { return uma_list_hint_; }
 
@@ -230,6 +246,13 @@ class TfrMain : public QWidget, public RaceVideoPollTarget {
   void SetOddsTabVisible(bool visible);
   void ApplyLoadedButtons();
   void SetOddsAndResultButtons(bool odds_get, bool result);
+  // The odds page's and the bet panel's widgets from the card's state.
+  void InitOddsTab();
+  void ShowOddsPage();
+  void ShowBetPanel();
+  void ChooseOddsKind(std::string_view kind);
+  // The real-time fetch through this card's data control; nullopt without one.
+  std::optional<RealtimeFetch> MakeRealtimeFetch();
   // One load of `key` with its window duties (messages, menu items); false when it did not complete.
   bool RunLoad(const CardRaceKey& key);
   void RunLockedLoad(const CardRaceKey& key, std::function<void()> after);
