@@ -518,6 +518,8 @@ void TfrMain::ShowOddsPage() {
   stxtOddsDate->setText(ToQString(odds.stxtOddsDate));
   stxtKumi->setText(ToQString(odds.stxtKumi));
   for (GridView* view : {stgTanfuku, stgWakuren, stgOddsList}) view->Refresh();
+  // A new view starts without a chosen cell (its frame would hide a hit cell's colour).
+  stgOddsList->SetCurrentCell(0, 0);
 }
 
 void TfrMain::ShowBetPanel() {

@@ -1,0 +1,284 @@
+// The race card's odds page and bet panel as windows, on a generated store: the win/place/bracket view with
+// its hit cells, the quinella matrix, the trifecta axis view and the bet panel (screenshots of each), the
+// "オッズ更新" button with the coming day's real-time odds, and the result button, which waits for the result
+// window to be registered and fetches nothing while updates are forbidden.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <filesystem>
+
+#include "acquire/settings_file.h"
+#include "figures/compute_options.h"
+#include "figures/runner_table.h"
+#include "figures/std_time_tables.h"
+#include "figures/track_variant.h"
+#include "platform/jvlink/local_jvlink.h"
+#include "platform/text/sj.h"
+#include "platform/ui/grid_view.h"
+#include "platform/ui/mdi_frame.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/qt_text.h"
+#include "platform/ui/window_registry.h"
+#include "racecard/card_interaction.h"
+#include "racecard/odds_page.h"
+#include "racecard/race_card.h"
+#include "racecard/race_list.h"
+#include "racecard/ui/race_card_window.h"
+#include "store/folders.h"
+#include "store/odds_kinds.h"
+#include "store/race_kinds.h"
+#include "store/race_queries.h"
+#include "store/text_helpers.h"
+#include "store/window_handover.h"
+#include "tools/setup_load.h"
+#include "tools/source_generator.h"
+
+namespace kelto {
+namespace {
+
+using namespace kelto::literals;
+namespace fs = std::filesystem;
+
+void Pump() {
+  for (int i = 0; i < 5; ++i) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+void SaveShot(const QPixmap& shot, const char* name) {
+  fs::create_directories("/work/notes/shots");
+  EXPECT_TRUE(shot.save(QString::fromUtf8("/work/notes/shots/") + QString::fromUtf8(name)));
+}
+
+class Frame : public MdiFrame {
+ public:
+  explicit Frame(JVLink* jvlink) : MdiFrame(jvlink) { resize(1010, 720); }
+  void SetVideoPollRunning(bool) override {}
+
+ protected:
+  bool VideoPollWanted() const override { return false; }
+};
+
+class RaceCardOddsWindowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    base_ = (fs::temp_directory_path() / ("kelto_card_odds_" + std::to_string(::getpid()))).string() + "/";
+    fs::remove_all(base_);
+    fs::create_directories(base_ + "program");
+    SourceOptions options;
+    options.size = SourceSize::kSmall;
+    options.seed = 11;
+    summary_ = GenerateSource(base_ + "src", options);
+    SetFolders(base_ + "program/");
+    CreateDataTree();
+    WriteDefaultSettings();
+    LocalJVLink link(AppDir);
+    link.SetSourceFolder(base_ + "src");
+    ASSERT_EQ(link.Initialize("KELTO2TEST"), 0);
+    const SetupLoadResult loaded = LoadSetup(link, "19860101");
+    ASSERT_TRUE(loaded.ok) << loaded.error;
+    InitStandardTimeTables();
+    LoadComputeSettings();
+    RebuildAllTrackVariants();
+    ResetTrackBuildState();
+    ResetComputeSettings();
+  }
+  static void TearDownTestSuite() {
+    ResetStandardTimeTables();
+    ResetFolders();
+    fs::remove_all(base_);
+  }
+
+  void SetUp() override {
+    SetFolders(base_ + "program/");
+    ResetSettingsMirrors();
+    ResetWindowHandover();
+    ResetRunnerTables();
+    ResetRaceCardShared();
+    InitStandardTimeTables();
+    jvlink_ = std::make_unique<LocalJVLink>(AppDir);
+    jvlink_->SetSourceFolder(base_ + "src");
+    ASSERT_EQ(jvlink_->Initialize("KELTO2TEST"), 0);
+    ClearWindowRegistry();
+    RegisterRaceCardWindow(jvlink_.get());
+    SetMessageHookForTests([this](const std::string& text, MessageIcon, MessageButtons) {
+      messages_.push_back(text);
+      return MessageResult::kOk;
+    });
+    frame_ = std::make_unique<Frame>(jvlink_.get());
+    frame_->show();
+  }
+  void TearDown() override {
+    frame_.reset();
+    Pump();
+    SetMessageHookForTests(nullptr);
+    ClearWindowRegistry();
+    ResetWindowHandover();
+    ResetSettingsMirrors();
+    ResetRunnerTables();
+    ResetComputeSettings();
+    jvlink_.reset();
+  }
+
+  // A JRA race of the day with at least `min_runners` runners. With `priced`: one with trifecta odds and a
+  // ◎ among the program's marks, preferably one whose suggested tickets hit.
+  static CardRaceKey FindRace(const std::string& ymd, int min_runners, bool priced) {
+    const std::string year = ymd.substr(0, 4), month_day = ymd.substr(4, 4);
+    CardRaceKey marked;
+    for (int jyo = 1; jyo <= 10; ++jyo)
+      for (int race = 1; race <= 12; ++race) {
+        const std::string j = (jyo < 10 ? "0" : "") + IntToStr(jyo), r = (race < 10 ? "0" : "") + IntToStr(race);
+        if (FindRARecord(year, month_day, j, r).empty() || CountRunners(year, month_day, j, r) < min_runners) continue;
+        if (!priced) return {year, month_day, j, r};
+        if (FindO6Record(year, month_day, j, r).empty()) continue;
+        const int score = BetScore({year, month_day, j, r});
+        if (score == 2) return {year, month_day, j, r};
+        if (score == 1 && marked.empty()) marked = {year, month_day, j, r};
+      }
+    return marked;
+  }
+
+  // 2: a suggested ticket hit; 1: the program's marks hold a ◎; 0: neither.
+  static int BetScore(const CardRaceKey& key) {
+    RaceCard card;
+    SilentProgress progress;
+    if (!LoadRace(card, key, progress, nullptr).completed) return 0;
+    for (const std::string* caption : {&card.lbl_Umaren, &card.lbl_Umatan1, &card.lbl_Umatan2, &card.lbl_Renfuku})
+      if (caption->find("<的中>"_sj) != std::string::npos) return 2;
+    for (int r = 1; r <= card.runner_count; ++r)
+      if (TrimSpaces(card.stgUmaList.Cell(kRcPcMark, r)) == "◎"_sjv) return 1;
+    return 0;
+  }
+
+  TfrMain* OpenCard(const CardRaceKey& key) {
+    OpenCardByKey = true;
+    OpenCardYear = key.year;
+    OpenCardMonthDay = key.month_day;
+    OpenCardJyoCD = key.jyo_cd;
+    OpenCardRaceNum = key.race_num;
+    auto* card = qobject_cast<TfrMain*>(OpenRegisteredWindow(kRaceCardFormName));
+    Pump();
+    return card;
+  }
+
+  static int Hits(const Grid& g) {
+    int hits = 0;
+    for (int r = 0; r < g.row_count(); ++r)
+      for (int c = 0; c < g.col_count(); ++c) hits += g.Cell(c, r) == "*";
+    return hits;
+  }
+
+  static std::string base_;
+  static SourceSummary summary_;
+  std::unique_ptr<LocalJVLink> jvlink_;
+  std::unique_ptr<Frame> frame_;
+  std::vector<std::string> messages_;
+};
+
+std::string RaceCardOddsWindowTest::base_;
+SourceSummary RaceCardOddsWindowTest::summary_;
+
+TEST_F(RaceCardOddsWindowTest, ViewsOfAFinishedRaceShowItsWinnersAndTheBetPanelItsHits) {
+  const CardRaceKey key = FindRace(summary_.last_result_day, 10, true);
+  ASSERT_FALSE(key.empty());
+  TfrMain* card = OpenCard(key);
+  ASSERT_NE(card, nullptr);
+  ASSERT_TRUE(messages_.empty()) << messages_.front();
+  const RaceCard& data = card->card();
+  ASSERT_GE(data.runner_count, 10);
+
+  // The bet panel beside the runner grid: tickets of the PC marks, each won or lost.
+  EXPECT_TRUE(card->stgUmaren->isVisible());
+  EXPECT_GT(data.stgUmaren.row_count(), 1);
+  EXPECT_FALSE(data.stgUmaren.Cell(2, 1).empty());
+  const std::string caption = FromQString(card->lbl_Umaren->text());
+  EXPECT_TRUE(caption == "馬連<的中>"_sj || caption == "馬連<ﾊｽﾞﾚ>"_sj);
+  SaveShot(card->pgcKaiFuku->grab(), "28-bets.png");
+
+  // 単複枠: the confirmed odds, the winner's and the places' cells filled.
+  card->pgcMain->setCurrentWidget(card->tbsOdds);
+  Pump();
+  EXPECT_TRUE(card->stgTanfuku->isVisible());
+  EXPECT_FALSE(card->stgOddsList->isVisible());
+  EXPECT_EQ(FromQString(card->stxtOddsDate->text()), "<確定オッズ>"_sj);
+  EXPECT_GE(Hits(data.stg_Kumi), 4);  // a winner and at least three places
+  EXPECT_GE(Hits(data.stg_Kumi2), 1);
+  EXPECT_FALSE(data.stgTanfuku.Cell(12, 1).empty());
+  SaveShot(card->grab(), "28-tanfuku.png");
+
+  // 馬連: "****" down the diagonal, one winning pair (both halves of the matrix).
+  card->rdbUmaren->click();
+  Pump();
+  EXPECT_TRUE(card->stgOddsList->isVisible());
+  EXPECT_FALSE(card->cboTarget->isVisible());
+  for (int i = 1; i <= data.runner_count; ++i) EXPECT_EQ(data.stgOddsList.Cell(i, i), "****") << i;
+  EXPECT_EQ(Hits(data.stg_Kumi), 2);
+  card->stgOddsList->SetCurrentCell(2, 1);
+  EXPECT_EQ(FromQString(card->stxtKumi->text()).substr(0, 3), "1番"_sj);
+  SaveShot(card->grab(), "28-umaren.png");
+
+  // 3連単 with the winner as the axis.
+  const std::string winner = TrimSpaces(GetHRField(FindHRRecord(key.year, key.month_day, key.jyo_cd, key.race_num),
+                                                   "PayTansyoUmaban1"));
+  card->rdbRentan->click();
+  Pump();
+  EXPECT_TRUE(card->cboTarget->isVisible());
+  const int axis = StrToIntDef(winner, 1) - 1;
+  card->cboTarget->setCurrentIndex(axis);
+  card->cboTargetChange(axis);
+  Pump();
+  EXPECT_EQ(data.stgOddsList.row_count(), data.runner_count);
+  EXPECT_EQ(Hits(data.stg_Kumi), 1);
+  SaveShot(card->grab(), "28-santan.png");
+
+  // The result button waits for the result window.
+  EXPECT_FALSE(card->btnResult->isEnabled());
+  EXPECT_FALSE(card->btnOddsGet->isEnabled());  // confirmed odds
+}
+
+TEST_F(RaceCardOddsWindowTest, OddsRefreshOnTheComingDayAndTheResultButton) {
+  const CardRaceKey key = FindRace(summary_.coming_race_day, 8, false);
+  ASSERT_FALSE(key.empty());
+  int opened = 0;
+  RegisterWindowClass(std::string(kResultFormName), [&opened](QWidget*) -> QWidget* {
+    ++opened;
+    return nullptr;
+  });
+  TfrMain* card = OpenCard(key);
+  ASSERT_NE(card, nullptr);
+  ASSERT_TRUE(messages_.empty()) << messages_.front();
+  const RaceCard& data = card->card();
+  card->pgcMain->setCurrentWidget(card->tbsOdds);
+  Pump();
+  EXPECT_EQ(FromQString(card->stxtOddsDate->text()), "[情報未取得]"_sj);
+  EXPECT_TRUE(card->btnOddsGet->isEnabled());
+  EXPECT_TRUE(card->btnResult->isEnabled());
+
+  card->btnOddsGet->click();
+  Pump();
+  EXPECT_TRUE(messages_.empty()) << messages_.front();
+  EXPECT_FALSE(jvlink_->CallsNamed("OpenRealtime").empty());
+  EXPECT_NE(FromQString(card->stxtOddsDate->text()), "[情報未取得]"_sj);
+  EXPECT_FALSE(data.stgUmaList.Cell(kRcOdds, 1).empty());
+  EXPECT_FALSE(data.stgTanfuku.Cell(12, 1).empty());
+  EXPECT_EQ(data.stgTanfuku.Cell(11, 1), data.stgUmaList.Cell(kRcOdds, 1));
+  SaveShot(card->grab(), "28-odds-refreshed.png");
+
+  // The forbidden mode: the result button re-evaluates from the store and fetches nothing.
+  UpdateMode = "禁止"_sj;
+  jvlink_->ClearCallLog();
+  card->btnResultClick();
+  EXPECT_TRUE(jvlink_->CallsNamed("OpenRealtime").empty());
+  EXPECT_EQ(opened, 0);  // no result yet
+}
+
+}  // namespace
+}  // namespace kelto
