@@ -38,11 +38,11 @@ TEST(BetTickets, FollowTheMarksOfTheChosenColumn) {
   const Case cases[] = {
       {"program's marks", kRcPcMark, {{3, hon}, {7, tai}, {1, tan}, {12, ren}},
        "010303070312", "030103070312" "010307031203", "010307030712010312"},
-      {"user's marks without an ○", kRcUsMark, {{3, hon}, {1, tan}, {12, ren}, {5, hoshi}},
+      {"user's marks: first and third, no second", kRcUsMark, {{3, hon}, {1, tan}, {12, ren}, {5, hoshi}},
        "010303050312", "030103050312" "010305031203", "010305010312"},
-      {"◎ alone", kRcUsMark, {{3, hon}}, "", "", ""},
-      {"no ◎", kRcPcMark, {{3, tai}, {1, tan}, {12, ren}}, "", "", ""},
-      {"◎ with an ○ only", kRcPcMark, {{10, hon}, {2, tai}}, "0210", "1002" "0210", ""},
+      {"the first mark alone", kRcUsMark, {{3, hon}}, "", "", ""},
+      {"no first mark", kRcPcMark, {{3, tai}, {1, tan}, {12, ren}}, "", "", ""},
+      {"first and second marks only", kRcPcMark, {{10, hon}, {2, tai}}, "0210", "1002" "0210", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

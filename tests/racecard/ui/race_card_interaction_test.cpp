@@ -32,6 +32,7 @@
 #include "store/window_handover.h"
 #include "tests/common/test_files.h"
 #include "tests/racecard/race_card_fixture.h"
+#include "tests/racecard/ui/card_window_support.h"
 
 namespace kelto {
 namespace {
@@ -40,29 +41,9 @@ using namespace kelto::literals;
 using card_test::CardRace;
 namespace fs = std::filesystem;
 
-void Pump() {
-  for (int i = 0; i < 5; ++i) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-}
-
-void SaveShot(const QPixmap& shot, const char* name) {
-  fs::create_directories("/work/notes/shots");
-  EXPECT_TRUE(shot.save(QString::fromUtf8("/work/notes/shots/") + QString::fromUtf8(name)));
-}
-
-class Frame : public MdiFrame {
- public:
-  explicit Frame(JVLink* jvlink) : MdiFrame(jvlink) {
-    statusBar();
-    resize(1010, 720);
-  }
-  void SetVideoPollRunning(bool) override {}
-
- protected:
-  bool VideoPollWanted() const override { return false; }
-};
+using card_window_test::Frame;
+using card_window_test::Pump;
+using card_window_test::SaveShot;
 
 class CardInteractionWindowTest : public card_test::RaceCardStoreTest {
  protected:

@@ -37,6 +37,8 @@
 #include "store/race_queries.h"
 #include "store/text_helpers.h"
 #include "store/window_handover.h"
+#include "tests/common/generated_store.h"
+#include "tests/racecard/ui/card_window_support.h"
 #include "tools/setup_load.h"
 #include "tools/source_generator.h"
 
@@ -46,53 +48,19 @@ namespace {
 using namespace kelto::literals;
 namespace fs = std::filesystem;
 
-void Pump() {
-  for (int i = 0; i < 5; ++i) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-}
-
-void SaveShot(const QPixmap& shot, const char* name) {
-  fs::create_directories("/work/notes/shots");
-  EXPECT_TRUE(shot.save(QString::fromUtf8("/work/notes/shots/") + QString::fromUtf8(name)));
-}
-
-class Frame : public MdiFrame {
- public:
-  explicit Frame(JVLink* jvlink) : MdiFrame(jvlink) { resize(1010, 720); }
-  void SetVideoPollRunning(bool) override {}
-
- protected:
-  bool VideoPollWanted() const override { return false; }
-};
+using card_window_test::Frame;
+using card_window_test::Pump;
+using card_window_test::SaveShot;
 
 class RaceCardOddsWindowTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     base_ = (fs::temp_directory_path() / ("kelto_card_odds_" + std::to_string(::getpid()))).string() + "/";
-    fs::remove_all(base_);
-    fs::create_directories(base_ + "program");
     SourceOptions options;
-    options.size = SourceSize::kSmall;
     options.seed = 11;
-    summary_ = GenerateSource(base_ + "src", options);
-    SetFolders(base_ + "program/");
-    CreateDataTree();
-    WriteDefaultSettings();
-    LocalJVLink link(AppDir);
-    link.SetSourceFolder(base_ + "src");
-    ASSERT_EQ(link.Initialize("KELTO2TEST"), 0);
-    const SetupLoadResult loaded = LoadSetup(link, "19860101");
-    ASSERT_TRUE(loaded.ok) << loaded.error;
-    InitStandardTimeTables();
-    LoadComputeSettings();
-    RebuildAllTrackVariants();
-    ResetTrackBuildState();
-    ResetComputeSettings();
+    ASSERT_EQ(test::LoadGeneratedStore(base_, options, &summary_), "");
   }
   static void TearDownTestSuite() {
-    ResetStandardTimeTables();
     ResetFolders();
     fs::remove_all(base_);
   }
@@ -125,6 +93,7 @@ class RaceCardOddsWindowTest : public ::testing::Test {
     ResetSettingsMirrors();
     ResetRunnerTables();
     ResetComputeSettings();
+    ResetStandardTimeTables();
     jvlink_.reset();
   }
 
