@@ -583,7 +583,8 @@ std::optional<RealtimeFetch> TfrMain::MakeRealtimeFetch() {
 }
 
 void TfrMain::btnOddsGetClick() {
-  if (load_pending_ || IsWindowBusy(this)) return;
+  // The refresh re-evaluates through the shared runner table: not while another card's load fills it.
+  if (load_pending_ || IsWindowBusy(this) || RaceCardFillBusy()) return;
   if (frmTop) frmTop->SetVideoPollRunning(false);
   std::optional<RealtimeFetch> fetch = MakeRealtimeFetch();
   RealtimeFetch* fetch_ptr = fetch ? &*fetch : nullptr;
@@ -625,7 +626,7 @@ void TfrMain::btnOddsGetClick() {
 
 void TfrMain::btnResultClick() {
   if (TrimSpaces(card_.lbl_Date).empty()) return;
-  if (load_pending_ || IsWindowBusy(this)) return;
+  if (load_pending_ || IsWindowBusy(this) || RaceCardFillBusy()) return;
   const CardPlacement at = Placement();
   OpenerTop = at.card_top;
   OpenerLeft = at.card_left;
