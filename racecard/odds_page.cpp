@@ -57,8 +57,8 @@ OddsLine ReadOddsLine(int kind, const CardRaceKey& key) {
 
 // The view's share of the page state: the "オッズ更新" rule and the caption of the line shown.
 void FinishView(RaceCard& card, const OddsLine& o, const CardRaceKey& key) {
-  card.odds.odds_get_enabled =
-      OddsGetEnabledForView(o.data_kubun, GetRaceDataKubun(key.year, key.month_day, key.jyo_cd, key.race_num));
+  card.odds.odds_get_enabled = OddsGetEnabledForView(
+      o.data_kubun, GetRaceDataKubun(key.year, key.month_day, key.jyo_cd, key.race_num), key.jyo_cd);
   card.odds.stxtOddsDate = OddsStateCaption(o.data_kubun, o.happyo);
 }
 
@@ -204,8 +204,10 @@ std::string OddsStateCaption(std::string_view data_kubun, std::string_view happy
          PadLeft(IntToStr(StrToIntDef(Copy(happyo_time, 5, 2), 0)), 2) + ":" + Copy(happyo_time, 7, 2);
 }
 
-bool OddsGetEnabledForView(std::string_view odds_data_kubun, std::string_view ra_data_kubun) {
-  if (UpdateMode == "禁止"_sjv) return false;
+bool OddsGetEnabledForView(std::string_view odds_data_kubun, std::string_view ra_data_kubun,
+                           std::string_view jyo_cd) {
+  const int course = StrToIntDef(jyo_cd, 0);
+  if (UpdateMode == "禁止"_sjv || course < 1 || course > 10) return false;
   if (StrToIntDef(odds_data_kubun, 0) >= 3) return false;
   return !(ra_data_kubun == "1" || ra_data_kubun == "7" || ra_data_kubun == "9");
 }

@@ -54,9 +54,10 @@ std::string WinningCombinations(std::string_view kind, std::string_view year, st
 std::string OddsStateCaption(std::string_view data_kubun, std::string_view happyo_time);
 
 // Whether "オッズ更新" may be used on a view whose stored odds line has `odds_data_kubun` (a number of 3 or
-// more: final odds) in a race with `ra_data_kubun` ("1", "7" or "9": no odds to come). The settings' update
-// mode "禁止" keeps it off as the card's load does.
-bool OddsGetEnabledForView(std::string_view odds_data_kubun, std::string_view ra_data_kubun);
+// more: final odds) in a race with `ra_data_kubun` ("1", "7" or "9": no odds to come). As the card's load
+// does, the settings' update mode "禁止" and a course other than the ten JRA courses keep it off.
+bool OddsGetEnabledForView(std::string_view odds_data_kubun, std::string_view ra_data_kubun,
+                           std::string_view jyo_cd);
 
 // The three horse numbers read as integers, sorted ascending, each written with two digits, joined.
 std::string SortedTrioKey(std::string_view a, std::string_view b, std::string_view c);

@@ -490,6 +490,8 @@ void TfrMain::btnTgtMarkClick() {
 void TfrMain::InitOddsTab() {
   kelto::InitOddsTab(card_);
   const bool has_start = card_.lbl_h_time != "--：--"_sjv;
+  // The view shown decides about "オッズ更新" (a locked load's own rule comes after).
+  if (has_start) btnOddsGet->setEnabled(card_.odds.odds_get_enabled);
   if (card_.odds.hidden) {
     // Brackets not drawn yet: neither odds nor suggested bets.
     SetOddsTabVisible(false);

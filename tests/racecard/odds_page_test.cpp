@@ -32,6 +32,16 @@ TEST(OddsTexts, DigitsAndStateCaptions) {
       {"1", " 6/05  9:30"},         {"3", "<最終オッズ>"_sj},  {"4", "<確定オッズ>"_sj}, {"5", "<確定オッズ>"_sj},
       {"2", "<前日売最終オッズ>"_sj}, {"9", "<レース中止>"_sj}, {"", "[情報未取得]"_sj}};
   for (const auto& [kubun, caption] : captions) EXPECT_EQ(OddsStateCaption(kubun, "06050930"), caption) << kubun;
+  struct Rule {
+    const char *odds_kubun, *ra_kubun, *jyo;
+    bool enabled;
+  };
+  const Rule rules[] = {{"1", "2", "05", true},  {"", "2", "05", true},   {"3", "2", "05", false},
+                        {"1", "7", "05", false}, {"1", "9", "05", false}, {"1", "1", "05", false},
+                        {"1", "A", "44", false}, {"1", "2", "10", true}};
+  for (const Rule& r : rules)
+    EXPECT_EQ(OddsGetEnabledForView(r.odds_kubun, r.ra_kubun, r.jyo), r.enabled)
+        << r.odds_kubun << " " << r.ra_kubun << " " << r.jyo;
   EXPECT_EQ(SortedTrioKey("12", " 3", "7"), "030712");
   EXPECT_EQ(TrioCombinationText(7, 1, 3, "C", "A", "B"), "1番A－3番B－7番C"_sj);
 }

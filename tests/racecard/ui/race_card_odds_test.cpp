@@ -38,6 +38,7 @@
 #include "store/text_helpers.h"
 #include "store/window_handover.h"
 #include "tests/common/generated_store.h"
+#include "tests/common/test_files.h"
 #include "tests/racecard/ui/card_window_support.h"
 #include "tools/setup_load.h"
 #include "tools/source_generator.h"
@@ -247,6 +248,34 @@ TEST_F(RaceCardOddsWindowTest, OddsRefreshOnTheComingDayAndTheResultButton) {
   card->btnResultClick();
   EXPECT_TRUE(jvlink_->CallsNamed("OpenRealtime").empty());
   EXPECT_EQ(opened, 0);  // no result yet
+}
+
+TEST_F(RaceCardOddsWindowTest, OddsRefreshFindsTheRaceCalledOff) {
+  // The coming day's real-time results call one race off: its RA record with DataKubun "9".
+  const std::string records = test::ReadAll(base_ + "src/realtime/0B12/" + summary_.coming_race_day + ".txt");
+  CardRaceKey key;
+  for (std::size_t at = 0; at < records.size() && key.empty();) {
+    if (records.compare(at, 3, "RA9") == 0)
+      key = {records.substr(at + 11, 4), records.substr(at + 15, 4), records.substr(at + 19, 2),
+             records.substr(at + 25, 2)};
+    const std::size_t end = records.find("\r\n", at);
+    if (end == std::string::npos) break;
+    at = end + 2;
+  }
+  ASSERT_FALSE(key.empty());
+  TfrMain* card = OpenCard(key);
+  ASSERT_NE(card, nullptr);
+  EXPECT_FALSE(card->lbl_Cancel->isVisible());
+  ASSERT_TRUE(card->btnOddsGet->isEnabled());
+
+  card->btnOddsGet->click();
+  Pump();
+  EXPECT_TRUE(messages_.empty()) << messages_.front();
+  EXPECT_TRUE(IsRaceCancelled(key.year, key.month_day, key.jyo_cd, key.race_num));
+  EXPECT_TRUE(card->lbl_Cancel->isVisible());
+  EXPECT_EQ(FromQString(card->lbl_Cancel->text()), "<中止>"_sj);
+  EXPECT_FALSE(card->btnResult->isEnabled());
+  EXPECT_FALSE(card->btnOddsGet->isEnabled());
 }
 
 }  // namespace
