@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QPixmap>
 #include <QStatusBar>
+#include <QWidget>
 #include <filesystem>
 
 #include "platform/ui/mdi_frame.h"
@@ -23,6 +24,8 @@ inline void SaveShot(const QPixmap& shot, const char* name) {
   std::filesystem::create_directories("/work/notes/shots");
   EXPECT_TRUE(shot.save(QString::fromUtf8("/work/notes/shots/") + QString::fromUtf8(name)));
 }
+
+inline void SaveShot(QWidget& widget, const char* name) { SaveShot(widget.grab(), name); }
 
 class Frame : public MdiFrame {
  public:

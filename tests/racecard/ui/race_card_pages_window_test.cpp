@@ -43,6 +43,7 @@
 #include "store/text_helpers.h"
 #include "store/window_handover.h"
 #include "tests/common/generated_store.h"
+#include "tests/racecard/ui/card_window_support.h"
 
 namespace kelto {
 namespace {
@@ -50,29 +51,9 @@ namespace {
 using namespace kelto::literals;
 namespace fs = std::filesystem;
 
-void Pump() {
-  for (int i = 0; i < 5; ++i) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-}
-
-void SaveShot(QWidget& widget, const char* name) {
-  fs::create_directories("/work/notes/shots");
-  EXPECT_TRUE(widget.grab().save(QString::fromUtf8("/work/notes/shots/") + QString::fromUtf8(name)));
-}
-
-class Frame : public MdiFrame {
- public:
-  explicit Frame(JVLink* jvlink) : MdiFrame(jvlink) {
-    statusBar();
-    resize(1010, 720);
-  }
-  void SetVideoPollRunning(bool) override {}
-
- protected:
-  bool VideoPollWanted() const override { return false; }
-};
+using card_window_test::Frame;
+using card_window_test::Pump;
+using card_window_test::SaveShot;
 
 class RaceCardPagesWindowTest : public ::testing::Test {
  protected:
