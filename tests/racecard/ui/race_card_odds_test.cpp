@@ -209,9 +209,21 @@ TEST_F(RaceCardOddsWindowTest, ViewsOfAFinishedRaceShowItsWinnersAndTheBetPanelI
   EXPECT_EQ(Hits(data.stg_Kumi), 1);
   SaveShot(card->grab(), "28-santan.png");
 
-  // The result button waits for the result window.
+  // The result button waits for the result window; a final result opens it without fetching anything.
   EXPECT_FALSE(card->btnResult->isEnabled());
   EXPECT_FALSE(card->btnOddsGet->isEnabled());  // confirmed odds
+  int opened = 0;
+  RegisterWindowClass(std::string(kResultFormName), [&opened](QWidget*) -> QWidget* {
+    ++opened;
+    return nullptr;
+  });
+  jvlink_->ClearCallLog();
+  card->btnResultClick();
+  EXPECT_EQ(opened, 1);
+  EXPECT_TRUE(jvlink_->CallsNamed("OpenRealtime").empty());
+  EXPECT_EQ(ResultOpenKind, "通常"_sj);
+  EXPECT_EQ(CardSelRaceText, data.lbl_RaceNum);
+  EXPECT_FALSE(card->btnResult->font().bold());
 }
 
 TEST_F(RaceCardOddsWindowTest, OddsRefreshOnTheComingDayAndTheResultButton) {
