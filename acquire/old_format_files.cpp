@@ -7,21 +7,19 @@
 
 namespace kelto {
 
-namespace {
-bool HasDatExtension(const std::string& path) {
+bool IsOldFormatFile(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   const std::size_t dot = path.rfind('.');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
   return path.compare(dot, std::string::npos, ".dat") == 0;
 }
-}  // namespace
 
 int CountDatFiles(const std::string& folder) {
   std::vector<std::string> files;
   ListFiles(folder, files, "*.*", true);
   int count = 0;
   for (const std::string& f : files)
-    if (HasDatExtension(f)) ++count;
+    if (IsOldFormatFile(f)) ++count;
   return count;
 }
 

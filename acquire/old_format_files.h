@@ -5,6 +5,9 @@
 
 namespace kelto {
 
+// True when the path's extension is exactly ".dat" (the name after its last "/").
+bool IsOldFormatFile(const std::string& path);
+
 // Files under `folder`, searched recursively, whose extension is exactly ".dat" (".datn" and ".idx" do
 // not count). 0 for a missing folder.
 int CountDatFiles(const std::string& folder);

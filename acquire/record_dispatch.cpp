@@ -86,6 +86,15 @@ void StoreBR(std::string_view) { StoreBRRecord(); }
 void StoreBN(std::string_view) { StoreBNRecord(); }
 void StoreHN(std::string_view) { StoreHNRecord(); }
 void StoreSK(std::string_view) { StoreSKRecord(); }
+void StoreUMOld(std::string_view) { StoreUMRecordOld(); }
+void StoreBROld(std::string_view) { StoreBRRecordOld(); }
+void StoreHNOld(std::string_view) { StoreHNRecordOld(); }
+void StoreSKOld(std::string_view) { StoreSKRecordOld(); }
+
+// The previous layouts: 6-character breeder codes with 70-byte names, 8-digit breeding numbers.
+std::string BreederShownOld(std::string_view r) { return Shown({Copy(r, 12, 6), Copy(r, 18, 70)}); }
+std::string BreedingShownOld(std::string_view r) { return Shown({Copy(r, 12, 8)}); }
+std::string ProduceShownOld(std::string_view r) { return Shown({Copy(r, 12, 10)}); }
 
 struct MasterEntry {
   MasterKind kind;
@@ -98,6 +107,23 @@ const MasterEntry kMasters[] = {
     {{"BR", CopyRecordBR, BreederShown}, StoreBR},    {{"BN", CopyRecordBN, OwnerShown}, StoreBN},
     {{"HN", CopyRecordHN, BreedingShown}, StoreHN},   {{"SK", CopyRecordSK, ProduceShown}, StoreSK},
 };
+
+// The masters whose layouts changed, for a previous-layout dispatch.
+const MasterEntry kMastersOld[] = {
+    {{"UM", CopyRecordUMOld, HorseShown}, StoreUMOld},
+    {{"BR", CopyRecordBROld, BreederShownOld}, StoreBROld},
+    {{"HN", CopyRecordHNOld, BreedingShownOld}, StoreHNOld},
+    {{"SK", CopyRecordSKOld, ProduceShownOld}, StoreSKOld},
+};
+
+const MasterEntry* FindMaster(std::string_view kind, bool previous_layouts) {
+  if (previous_layouts)
+    for (const MasterEntry& m : kMastersOld)
+      if (kind == m.kind.kind) return &m;
+  for (const MasterEntry& m : kMasters)
+    if (kind == m.kind.kind) return &m;
+  return nullptr;
+}
 
 DispatchOutcome Outcome(DispatchResult result, std::string_view kind, std::string shown = {}) {
   return DispatchOutcome{result, std::string(kind), std::move(shown)};
@@ -124,8 +150,8 @@ DispatchOutcome DispatchToWriter(JVLink& jvlink, std::string_view record, const 
                                        : CopyRecordHR(record, size);
     if (!copied) return Outcome(DispatchResult::kCopyFailed, kind);
     const RaceKey k = RaceKeyOf(record);
-    if (kind == "RA" && options.mode == DownloadMode::kUsual && options.finalized_race_keys != nullptr &&
-        Copy(record, 3, 1) == "7")
+    if (kind == "RA" && options.mode == DownloadMode::kUsual && !options.previous_layouts &&
+        options.finalized_race_keys != nullptr && Copy(record, 3, 1) == "7")
       *options.finalized_race_keys += k.year + k.month_day + k.jyo + k.race_num;
     if (dated_in) {
       if (kind == "TK") StoreTKRecord(k.year, k.month_day, k.jyo, k.race_num);
@@ -137,7 +163,13 @@ DispatchOutcome DispatchToWriter(JVLink& jvlink, std::string_view record, const 
   if (kind == "SE") {
     if (!CopyRecordSE(record, size)) return Outcome(DispatchResult::kCopyFailed, kind);
     const RaceKey k = RaceKeyOf(record);
-    if (dated_in) StoreSERecord(k.jyo);
+    if (options.previous_layouts) {
+      if (options.finalized_race_keys != nullptr && Copy(record, 3, 1) == "7")
+        *options.finalized_race_keys += k.year + k.month_day + k.jyo + k.race_num;
+      if (dated_in) StoreSERecordOld(k.jyo);
+    } else if (dated_in) {
+      StoreSERecord(k.jyo);
+    }
     return Outcome(stored_or_not(dated_in), kind,
                    Shown({k.year + k.month_day, k.jyo, k.race_num, Copy(record, 29, 2), Copy(record, 41, 36)}));
   }
@@ -155,9 +187,13 @@ DispatchOutcome DispatchToWriter(JVLink& jvlink, std::string_view record, const 
     return Outcome(stored_or_not(dated_in), kind, Shown({k.year + k.month_day}));
   }
   if (kind == "CK") {
-    if (!CopyRecordCK(record, size)) return Outcome(DispatchResult::kCopyFailed, kind);
+    const bool copied = options.previous_layouts ? CopyRecordCKOld(record, size) : CopyRecordCK(record, size);
+    if (!copied) return Outcome(DispatchResult::kCopyFailed, kind);
     const RaceKey k = RaceKeyOf(record);
-    if (dated_in) StoreCKRecord(k.jyo);
+    if (dated_in) {
+      if (options.previous_layouts) StoreCKRecordOld(k.jyo);
+      else StoreCKRecord(k.jyo);
+    }
     return Outcome(stored_or_not(dated_in), kind,
                    Shown({k.year + k.month_day, k.jyo, k.race_num, Copy(record, 28, 10)}));
   }
@@ -178,11 +214,10 @@ DispatchOutcome DispatchToWriter(JVLink& jvlink, std::string_view record, const 
                    Shown({Copy(date, 1, 4) + "." + Copy(date, 5, 2) + "." + Copy(date, 7, 2),
                           Copy(time, 1, 2) + ":" + Copy(time, 3, 2), Copy(record, 25, 10)}));
   }
-  for (const MasterEntry& m : kMasters) {
-    if (kind != m.kind.kind) continue;
-    if (!m.kind.copy(record, size)) return Outcome(DispatchResult::kCopyFailed, kind);
-    m.store(record);
-    return Outcome(DispatchResult::kStored, kind, m.kind.shown(record));
+  if (const MasterEntry* m = FindMaster(kind, options.previous_layouts)) {
+    if (!m->kind.copy(record, size)) return Outcome(DispatchResult::kCopyFailed, kind);
+    m->store(record);
+    return Outcome(DispatchResult::kStored, kind, m->kind.shown(record));
   }
   jvlink.SkipFile();
   return Outcome(DispatchResult::kFileSkipped, kind);

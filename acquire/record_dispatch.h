@@ -13,6 +13,11 @@
 // In usual mode every copied RA record with DataKubun "7" adds its race key (Year + MonthDay + JyoCD +
 // RaceNum, 12 characters) to the list of races that became final, whatever the filter.
 //
+// With previous_layouts (the last registration before the store conversion, acquire/data_conv.h) the kinds
+// whose layouts changed go to the previous-layout writers: UM BR HN SK through their "Old" copies and
+// writers, CK through the previous CK record, SE through StoreSERecordOld (which writes the previous SD
+// line); there, every SE record with DataKubun "7" (not RA) adds its race key, whatever the filter.
+//
 // Errors of the writers (FileError) are not caught: they end the run of the caller.
 #include <string>
 #include <string_view>
@@ -29,6 +34,8 @@ struct RecordDispatchOptions {
   int start_date_filter = 0;
   // Usual mode: RA records with DataKubun "7" append their 12-character race key here (may be null).
   std::string* finalized_race_keys = nullptr;
+  // Store through the previous-layout writers (see above).
+  bool previous_layouts = false;
 };
 
 enum class DispatchResult {
