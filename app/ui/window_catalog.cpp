@@ -1,5 +1,6 @@
 #include "app/ui/window_catalog.h"
 
+#include "acquire/ui/data_conv_dialog.h"
 #include "acquire/ui/data_get_dialog.h"
 #include "acquire/ui/settings_dialog.h"
 #include "acquire/ui/update_menu_dialogs.h"
@@ -18,6 +19,7 @@ void RegisterProgramWindows(JVLink& jvlink) {
   // each folder's windows are built.
   RegisterSettingsDialog(jvlink);
   RegisterDataGetDialog(jvlink);
+  RegisterDataConvDialog(jvlink);
   RegisterUpdateMenuDialogs();
   RegisterRaceListWindows();
   RegisterRaceCardWindow(jvlink);

@@ -1,0 +1,172 @@
+#include "acquire/ui/data_conv_dialog.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include "acquire/ui/download_widgets.h"
+#include "platform/text/sj.h"
+#include "platform/ui/busy_window.h"
+#include "platform/ui/fonts.h"
+#include "platform/ui/mdi_frame.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/window_registry.h"
+
+namespace kelto {
+
+using namespace kelto::literals;
+using namespace kelto::download_widgets;
+
+namespace {
+constexpr int kClientWidth = 480;
+constexpr int kLogHeight = 260;
+}  // namespace
+
+TfrmDataConv::TfrmDataConv(JVLink& jvlink, QWidget* parent) : QDialog(parent), logic_(jvlink) {
+  setObjectName(QStringLiteral("frmDataConv"));
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  setModal(true);
+  setFont(ProgramFont("", 12));
+  setWindowTitle(ToQString("新形式データの変換処理 (KELTO2)"_sjv));
+  BuildControls();
+  setFixedWidth(kClientWidth);
+  setFixedHeight(sizeHint().height());
+
+  logic_.outside.message = [this](const std::string& text, MessageIcon icon) {
+    ShowState();
+    ShowMessage(text, icon, MessageButtons::kOk, this);
+  };
+  logic_.outside.pump = [this] { Pump(); };
+  SetCancelHandler(this, [this] { btnCancelClick(); });
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect area = screen->availableGeometry();
+    move(area.center() - QPoint(width() / 2, height() / 2));
+  }
+  ShowState();
+}
+
+void TfrmDataConv::BuildControls() {
+  auto* root = new QVBoxLayout(this);
+  root->setContentsMargins(10, 8, 10, 8);
+  root->setSpacing(4);
+  Label1 = new QLabel(this);
+  Label2 = new QLabel(this);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  Label2->setObjectName(QStringLiteral("Label2"));
+  root->addWidget(Label1);
+  root->addWidget(Label2);
+
+  mem_Msg = new QPlainTextEdit(this);
+  mem_Msg->setObjectName(QStringLiteral("mem_Msg"));
+  mem_Msg->setReadOnly(true);
+  mem_Msg->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  mem_Msg->setLineWrapMode(QPlainTextEdit::NoWrap);
+  mem_Msg->setFixedHeight(kLogHeight);
+  root->addWidget(mem_Msg);
+
+  pgb_DataDone = new QProgressBar(this);
+  pgb_FileExc = new QProgressBar(this);
+  for (QProgressBar* bar : {pgb_DataDone, pgb_FileExc}) {
+    bar->setTextVisible(false);
+    bar->setFixedHeight(16);
+    root->addWidget(bar);
+  }
+
+  auto* buttons = new QGridLayout;
+  buttons->setColumnStretch(0, 1);
+  btnExec = new QPushButton(ToQString("データ変換"_sjv), this);
+  btnCancel = new QPushButton(ToQString("処理中止"_sjv), this);
+  btnClose = new QPushButton(ToQString("閉じる"_sjv), this);
+  btnExec->setObjectName(QStringLiteral("btnExec"));
+  btnCancel->setObjectName(QStringLiteral("btnCancel"));
+  btnClose->setObjectName(QStringLiteral("btnClose"));
+  for (QPushButton* button : {btnExec, btnCancel, btnClose}) {
+    button->setAutoDefault(false);
+    button->setMinimumWidth(88);
+  }
+  // Run and cancel share one place: only one of them shows.
+  buttons->addWidget(btnExec, 0, 1);
+  buttons->addWidget(btnCancel, 0, 1);
+  buttons->addWidget(btnClose, 0, 2);
+  root->addLayout(buttons);
+  connect(btnExec, &QPushButton::clicked, this, [this] { btnExecClick(); });
+  connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
+  connect(btnClose, &QPushButton::clicked, this, [this] { btnCloseClick(); });
+}
+
+void TfrmDataConv::ShowState() {
+  const DataConvForm& s = logic_;
+  SetTextIfChanged(Label1, s.Label1);
+  SetTextIfChanged(Label2, s.Label2);
+  const QString colour = s.labels_blue ? QStringLiteral("color: blue;") : QStringLiteral("color: red;");
+  if (Label2->styleSheet() != colour) Label2->setStyleSheet(colour);
+  const QString first = s.labels_blue ? colour : QString();
+  if (Label1->styleSheet() != first) Label1->setStyleSheet(first);
+  // The log only grows during a run; each new line scrolls it to the end.
+  if (s.mem_Msg.size() < shown_lines_) {
+    mem_Msg->clear();
+    shown_lines_ = 0;
+  }
+  for (; shown_lines_ < s.mem_Msg.size(); ++shown_lines_) mem_Msg->appendPlainText(ToQString(s.mem_Msg[shown_lines_]));
+  mem_Msg->verticalScrollBar()->setValue(mem_Msg->verticalScrollBar()->maximum());
+  for (auto [bar, state] : {std::pair{pgb_DataDone, &s.pgb_DataDone}, std::pair{pgb_FileExc, &s.pgb_FileExc}}) {
+    if (bar->maximum() != state->Max()) bar->setRange(0, state->Max());
+    if (bar->value() != state->Position()) bar->setValue(state->Position());
+  }
+  btnExec->setVisible(s.btnExec_visible);
+  btnExec->setEnabled(s.btnExec_enabled);
+  btnCancel->setVisible(s.btnCancel_visible);
+  btnClose->setEnabled(s.btnClose_enabled);
+}
+
+void TfrmDataConv::Pump() { ThrottledPump(last_pump_ms_, [this] { ShowState(); }); }
+
+void TfrmDataConv::btnExecClick() {
+  BusyGuard guard(this);
+  if (!guard.entered()) return;
+  last_pump_ms_ = -1;
+  logic_.btnExecClick();
+  ShowState();
+}
+
+void TfrmDataConv::btnCancelClick() {
+  logic_.btnCancelClick();
+  ShowState();
+}
+
+void TfrmDataConv::btnCloseClick() {
+  if (logic_.busy) return;
+  done(QDialog::Rejected);
+}
+
+void TfrmDataConv::reject() {
+  // Escape is the close button's key: nothing while a run works.
+  if (logic_.busy || !logic_.btnClose_enabled) return;
+  btnCloseClick();
+}
+
+void TfrmDataConv::closeEvent(QCloseEvent* event) {
+  if (DeferCloseIfBusy(this, event)) return;
+  QDialog::closeEvent(event);
+}
+
+void ShowDataConvDialog(JVLink& jvlink, QWidget* parent) {
+  TfrmDataConv dialog(jvlink, parent);
+  dialog.exec();
+}
+
+void RegisterDataConvDialog(JVLink& jvlink) {
+  RegisterWindowClass("TfrmDataConv", [&jvlink](QWidget* owner) -> QWidget* {
+    ShowDataConvDialog(jvlink, owner ? owner : frmTop);
+    return nullptr;
+  });
+}
+
+}  // namespace kelto

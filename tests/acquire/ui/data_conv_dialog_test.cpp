@@ -1,0 +1,84 @@
+// The store conversion dialog as a window: registered for start-up, its log and buttons follow a run, and
+// a screenshot after a run with one damaged line.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <filesystem>
+#include <vector>
+
+#include "acquire/old_format_files.h"
+#include "acquire/settings_file.h"
+#include "acquire/ui/data_conv_dialog.h"
+#include "platform/text/sj.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/qt_text.h"
+#include "platform/ui/window_registry.h"
+#include "store/file_utils.h"
+#include "store/store_paths.h"
+#include "tests/acquire/data_get_test_support.h"
+
+namespace kelto {
+namespace {
+
+using namespace kelto::literals;
+
+class DataConvDialogTest : public test::DownloadFolderTest {
+ protected:
+  DataConvDialogTest() : DownloadFolderTest("kelto_dataconv_ui_") {}
+  void SetUp() override {
+    DownloadFolderTest::SetUp();
+    ConversionDone = false;
+    for (const char* key : {"RCE_ltime", "DFF_ltime", "BLD_ltime", "SNP_ltime"})
+      WriteSettingString("UMA_DB", key, "20230101000000");
+    const auto line = [](int length) { return std::string(static_cast<std::size_t>(length), '0') + "\r\n"; };
+    test::WriteAll(BrFilePathOld("B12345"), line(533));
+    test::WriteAll(HnFilePathOld("12345678"), line(241));
+    test::WriteAll(SkFilePathOld("2019104321"), line(174) + line(170));  // its second line is damaged
+    test::WriteAll(UmFilePathOld("2019104321", "dat"), line(1573));
+    SetMessageHookForTests([this](const std::string& text, MessageIcon, MessageButtons) {
+      shown_.push_back(text);
+      return MessageResult::kOk;
+    });
+  }
+  void TearDown() override {
+    SetMessageHookForTests(nullptr);
+    ConversionDone = false;
+    DownloadFolderTest::TearDown();
+  }
+  std::vector<std::string> shown_;
+};
+
+TEST_F(DataConvDialogTest, ARunFillsTheLogAndLeavesOnlyCloseToPress) {
+  RegisterDataConvDialog(*link_);
+  EXPECT_TRUE(IsWindowClassRegistered("TfrmDataConv"));
+
+  TfrmDataConv dialog(*link_);
+  dialog.show();
+  EXPECT_TRUE(dialog.btnExec->isVisible());
+  EXPECT_FALSE(dialog.btnCancel->isVisible());
+  EXPECT_EQ(dialog.windowTitle(), ToQString("新形式データの変換処理 (KELTO2)"_sjv));
+  dialog.btnExec->click();
+  EXPECT_TRUE(shown_.empty());
+  EXPECT_TRUE(ConversionDone);
+  EXPECT_EQ(CountOldFormatFiles(), 0);
+  const QString log = dialog.mem_Msg->toPlainText();
+  EXPECT_TRUE(log.contains(ToQString("＞ 産駒データを変換 (ファイル数:1)"_sjv)));
+  EXPECT_TRUE(log.contains(ToQString("＞ 長さの異なる行を飛ばしました："_sjv)));
+  EXPECT_TRUE(log.contains(ToQString("＞ 元のファイルを残しました："_sjv)));
+  EXPECT_FALSE(dialog.btnExec->isEnabled());
+  EXPECT_TRUE(dialog.btnClose->isEnabled());
+  EXPECT_EQ(dialog.Label2->text(), ToQString("閉じるボタンを押して、画面を閉じてください。"_sjv));
+
+  QApplication::processEvents();
+  std::filesystem::create_directories("/work/notes/shots");
+  EXPECT_TRUE(dialog.grab().save(QStringLiteral("/work/notes/shots/34-data-conv-done.png")));
+  dialog.btnClose->click();
+  EXPECT_FALSE(dialog.isVisible());
+}
+
+}  // namespace
+}  // namespace kelto
