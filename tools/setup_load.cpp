@@ -1,6 +1,8 @@
 #include "tools/setup_load.h"
 
+#include <algorithm>
 #include <chrono>
+#include <vector>
 
 #include "acquire/hill_training_add.h"
 #include "acquire/record_dispatch.h"
@@ -14,7 +16,29 @@ namespace kelto {
 
 namespace {
 
-constexpr const char* kSpecs[] = {"DIFNHOYU", "BLDN", "RACETOKU", "SNPN"};
+// A request of a load: which layouts its records go to, and the kinds whose files it leaves unread.
+struct LoadStep {
+  const char* spec;
+  bool previous_layouts;
+  std::vector<std::string> skipped_kinds;
+  // [UMA_DB] key of the request's last-file time stamp, written after a complete load (nullptr: none). A
+  // previous-layout store keeps them as an earlier version's downloads left them, so that the conversion's
+  // registration goes on from there.
+  const char* ltime_key = nullptr;
+};
+
+const std::vector<LoadStep>& Steps(bool previous_layouts) {
+  static const std::vector<LoadStep> current = {
+      {"DIFNHOYU", false, {}}, {"BLDN", false, {}}, {"RACETOKU", false, {}}, {"SNPN", false, {}}};
+  // An earlier version's store: the masters of unchanged layouts from "DIFN", the changed ones (UM BR, HN SK,
+  // CK) only from the previous requests, and the race kinds with the previous SD lines.
+  static const std::vector<LoadStep> previous = {{"DIFNHOYU", false, {"UM", "BR"}},
+                                                 {"DIFF", true, {}, "DFF_ltime"},
+                                                 {"BLOD", true, {}, "BLD_ltime"},
+                                                 {"RACETOKU", true, {}, "RCE_ltime"},
+                                                 {"SNAP", true, {}, "SNP_ltime"}};
+  return previous_layouts ? previous : current;
+}
 constexpr int kReadSize = 85000;
 
 double Since(std::chrono::steady_clock::time_point start) {
@@ -22,18 +46,20 @@ double Since(std::chrono::steady_clock::time_point start) {
 }
 
 // One request; false (and the error set) on a failure.
-bool LoadSpec(JVLink& jvlink, const std::string& spec, const std::string& start_date, SetupLoadResult& result) {
+bool LoadSpec(JVLink& jvlink, const LoadStep& step, const std::string& start_date, SetupLoadResult& result) {
+  const std::string spec = step.spec;
   // Every record rereads the file its line goes to; every store write goes through the file door, which
   // keeps the cache in step.
   const ScopedReadCache read_cache;
   const auto start = std::chrono::steady_clock::now();
   SpecLoad load;
   load.spec = spec;
-  const bool from_1986 = spec == "DIFNHOYU" || spec == "BLDN";
+  const bool from_1986 = spec == "DIFNHOYU" || spec == "BLDN" || spec == "DIFF" || spec == "BLOD";
   const std::string from_time = (from_1986 ? std::string("19860101") : start_date) + "000000";
   RecordDispatchOptions options;
   options.mode = DownloadMode::kSetup;
   options.start_date_filter = StrToIntDef(start_date, 0);
+  options.previous_layouts = step.previous_layouts;
 
   int read_count = 0, download_count = 0;
   std::string last_stamp;
@@ -61,6 +87,12 @@ bool LoadSpec(JVLink& jvlink, const std::string& spec, const std::string& start_
       if (r > 0 || r == JVLink::kFileEnd) retries = 0;
       if (r > 0) {
         ++load.records;
+        if (std::find(step.skipped_kinds.begin(), step.skipped_kinds.end(), Copy(buffer, 1, 2)) !=
+            step.skipped_kinds.end()) {
+          jvlink.SkipFile();
+          ++load.skipped_files;
+          continue;
+        }
         const DispatchOutcome o = DispatchRecord(jvlink, buffer, options);
         switch (o.result) {
           case DispatchResult::kStored: ++result.stored[o.kind]; break;
@@ -95,6 +127,8 @@ bool LoadSpec(JVLink& jvlink, const std::string& spec, const std::string& start_
     result.error = spec + ": JVClose " + IntToStr(closed);
     ok = false;
   }
+  if (ok && step.ltime_key != nullptr)
+    WriteSettingString("UMA_DB", step.ltime_key, load.open_result == JVLink::kOk ? last_stamp : from_time);
   load.seconds = Since(start);
   result.records += load.records;
   result.specs.push_back(load);
@@ -103,11 +137,11 @@ bool LoadSpec(JVLink& jvlink, const std::string& spec, const std::string& start_
 
 }  // namespace
 
-SetupLoadResult LoadSetup(JVLink& jvlink, const std::string& start_date) {
+SetupLoadResult LoadSetup(JVLink& jvlink, const std::string& start_date, bool previous_layouts) {
   SetupLoadResult result;
   const auto start = std::chrono::steady_clock::now();
-  for (const char* spec : kSpecs) {
-    if (!LoadSpec(jvlink, spec, start_date, result)) {
+  for (const LoadStep& step : Steps(previous_layouts)) {
+    if (!LoadSpec(jvlink, step, start_date, result)) {
       result.ok = false;
       break;
     }

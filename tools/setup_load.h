@@ -37,7 +37,13 @@ struct SetupLoadResult {
 // Loads every request from `start_date` (yyyymmdd: the race and auxiliary data from that day on; the
 // masters and breeding data always from 1986). Stops at the first failure (an open, status, read or close
 // error, a damaged file) and says which in `error`; a writer's FileError is passed on.
-SetupLoadResult LoadSetup(JVLink& jvlink, const std::string& start_date);
+//
+// previous_layouts builds the store an earlier version of the program left, which the store conversion
+// (acquire/data_conv.h) takes: UM and BR from "DIFF", HN and SK from "BLOD", CK from "SNAP" through the
+// previous-layout writers, SE through StoreSERecordOld (previous SD lines), the other masters from
+// "DIFNHOYU" (its UM and BR files unread). Give it a source generated with every_horse_in_previous_layouts
+// so that every racehorse gets its masters.
+SetupLoadResult LoadSetup(JVLink& jvlink, const std::string& start_date, bool previous_layouts = false);
 
 // The developer load's step after the setup load: the hill-training addition of the program (the data
 // request "SLOP" from `start_date`, yyyymmdd), which the setup load leaves out, so the store gets its HC

@@ -591,6 +591,7 @@ class Generator {
 
   void Masters() {
     const int day = DayOf(summary_.last_result_day.empty() ? DateOf(coming_ - 1) : summary_.last_result_day) + 1;
+    masters_day_ = day;
     const std::string make = DateOf(day);
     const std::string stamp = Stamp(day, "080000");
     const int this_year = CivilFromDays(coming_).year;
@@ -632,14 +633,19 @@ class Generator {
     folder_.File("BLDN", "HN" + make + ".txt", stamp, hn.data());
   }
 
-  // A few horses, their breeders and breeding horses, and runner counts in the previous layouts.
+  // A few horses, their breeders and breeding horses, and runner counts in the previous layouts. With
+  // every_horse_in_previous_layouts: every racehorse, breeder and breeding horse the current masters hold,
+  // made on the masters' day from the same state, so that a converted store equals the current one.
   void PreviousLayouts() {
-    const int day = plan_.first_day - 1;
+    const bool every = options_.every_horse_in_previous_layouts;
+    const int day = every ? masters_day_ : plan_.first_day - 1;
     const std::string make = DateOf(day);
-    const std::string stamp = Stamp(day, "120000");
+    const std::string stamp = Stamp(day, every ? "080000" : "120000");
     std::vector<const Horse*> horses;
     for (const Horse& h : world_.Horses())
-      if (h.used && h.region <= 2 && horses.size() < 5) horses.push_back(&h);
+      if (every ? h.used : h.used && h.region <= 2 && horses.size() < 5) horses.push_back(&h);
+    if (every)
+      std::sort(horses.begin(), horses.end(), [](const Horse* a, const Horse* b) { return a->ketto < b->ketto; });
     Batch um(summary_), br(summary_), hn(summary_), sk(summary_), ck(summary_);
     std::set<int> breeders, breeding;
     for (const Horse* h : horses) {
@@ -649,10 +655,18 @@ class Generator {
       breeding.insert(h->sire);
       breeding.insert(h->dam);
     }
-    for (int b : breeders)
-      br.Add(MakeBR(world_.Breeders()[static_cast<std::size_t>(b)], world_.FirstYear(), world_.FirstYear() - 1, make, true),
-             "BROld");
-    for (int b : breeding) hn.Add(MakeHN(world_.Breeding()[static_cast<std::size_t>(b)], world_, make, true), "HNOld");
+    if (every) {
+      const int this_year = CivilFromDays(coming_).year;
+      for (const Breeder& b : world_.Breeders()) br.Add(MakeBR(b, world_.FirstYear(), this_year, make, true), "BROld");
+      for (const BreedingHorse& b : world_.Breeding())
+        if (b.used) hn.Add(MakeHN(b, world_, make, true), "HNOld");
+    } else {
+      for (int b : breeders)
+        br.Add(MakeBR(world_.Breeders()[static_cast<std::size_t>(b)], world_.FirstYear(), world_.FirstYear() - 1, make,
+                      true),
+               "BROld");
+      for (int b : breeding) hn.Add(MakeHN(world_.Breeding()[static_cast<std::size_t>(b)], world_, make, true), "HNOld");
+    }
     for (const std::string& r : ck_for_old_) ck.Add(r, "CKOld");
     folder_.File("DIFF", "UM" + make + "_OLD.txt", stamp, um.data());
     folder_.File("DIFF", "BR" + make + "_OLD.txt", stamp, br.data());
@@ -707,6 +721,7 @@ class Generator {
   std::map<std::tuple<std::string, std::string, int>, BestTime> best_course_;
   std::map<int, BestTime> best_g1_;
   std::vector<std::string> ck_for_old_;
+  int masters_day_ = 0;  // the day the masters are made (set by Masters)
   std::vector<std::string> race_videos_, paddock_videos_;
   std::set<std::string> training_videos_;
   std::set<std::tuple<std::string, int, std::string>> coming_keys_;

@@ -13,7 +13,9 @@
 //   TOKU  TK                  special registrations, about two weeks before the race
 //   SNPN  CK                  runner counts at race time, for the last weeks of the data
 //   SLOP  HC                  hill training of the horses before each race day
-//   DIFF BLOD SNAP            a few records in the previous layouts (UM BR / HN SK / CK) for the conversion
+//   DIFF BLOD SNAP            a few records in the previous layouts (UM BR / HN SK / CK) for the conversion;
+//                             with every_horse_in_previous_layouts every racehorse's UM and SK, with their
+//                             breeders and breeding horses (a whole previous-layout store, tools/setup_load.h)
 //   realtime/                 the coming day: 0B30 0B35 0B36 odds, 0B11 weights, 0B14 changes (WE AV JC TC
 //                             CC), 0B51 WIN5, 0B12 results of its first races (RA SE HR with DataKubun 3
 //                             to 7) with one race called off (9)
@@ -51,6 +53,8 @@ struct SourceOptions {
   // it; the demo size starts on 1 January of the year before the coming day's, the large size of the ninth
   // year before it, the small size eight days before the coming day.
   std::string anchor = std::string(kFixedSourceAnchor);
+  // DIFF and BLOD hold every racehorse of the source in the previous layouts, not five.
+  bool every_horse_in_previous_layouts = false;
 };
 
 // The coming race day of an anchor (both yyyymmdd): the first Saturday or Sunday on or after it outside the

@@ -1,9 +1,10 @@
-// load_source <source folder> <program folder> [--from yyyymmdd] [--track-variants]
+// load_source <source folder> <program folder> [--from yyyymmdd] [--track-variants] [--previous-layouts]
 // Loads a whole data source into the store of a program folder (its data/ folder) in setup mode, through
 // the data control's stand-in and the download's record dispatch, and says how fast. The stand-in's
 // settings file in the program folder is pointed at the source folder. The program's hill-training addition
 // follows from the same date (the setup leaves hill training out). With --track-variants the track variants
-// of every final race are built afterwards, as a setup download ends.
+// of every final race are built afterwards, as a setup download ends. With --previous-layouts the store is
+// the one an earlier version left (tools/setup_load.h): start the program on it to convert it.
 #include <iostream>
 #include <string>
 
@@ -28,16 +29,19 @@ int main(int argc, char** argv) {
   std::string source, program, from = "19860101";
   bool usage = false;
   bool track_variants = false;
+  bool previous_layouts = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--from" && i + 1 < argc) from = argv[++i];
     else if (arg == "--track-variants") track_variants = true;
+    else if (arg == "--previous-layouts") previous_layouts = true;
     else if (source.empty()) source = arg;
     else if (program.empty()) program = arg;
     else usage = true;
   }
   if (usage || source.empty() || program.empty() || from.size() != 8 || StrToIntDef(from, 0) <= 0) {
-    std::cerr << "usage: load_source <source folder> <program folder> [--from yyyymmdd] [--track-variants]\n";
+    std::cerr << "usage: load_source <source folder> <program folder> [--from yyyymmdd] [--track-variants]"
+                 " [--previous-layouts]\n";
     return 2;
   }
   try {
@@ -50,7 +54,7 @@ int main(int argc, char** argv) {
       std::cerr << "load_source: the data control did not start\n";
       return 1;
     }
-    const SetupLoadResult r = LoadSetup(jvlink, from);
+    const SetupLoadResult r = LoadSetup(jvlink, from, previous_layouts);
     for (const SpecLoad& s : r.specs)
       std::cout << s.spec << ": " << IntToStr(s.files) << " files, " << IntToStr(s.records) << " records in "
                 << FormatFixed(s.seconds, 2) << " s, " << Rate(s.records, s.seconds) << " records/s"

@@ -1,6 +1,8 @@
-// make_demo_source <folder> [--size small|demo|large] [--seed N] [--anchor yyyymmdd]
+// make_demo_source <folder> [--size small|demo|large] [--seed N] [--anchor yyyymmdd] [--previous-layouts]
 // Writes a synthetic data source for the data control's stand-in (default: the demo size, seed 1, dated
-// from today, so the coming race day is the next Saturday or Sunday).
+// from today, so the coming race day is the next Saturday or Sunday). --previous-layouts puts every racehorse
+// with its breeders and breeding horses into the previous-layout requests too, for load_source
+// --previous-layouts (a store to convert).
 #include <chrono>
 #include <cstdint>
 #include <iostream>
@@ -35,6 +37,8 @@ int main(int argc, char** argv) {
         std::cerr << "the anchor must be a date of the years 1950 to 9989 (yyyymmdd): " << options.anchor << "\n";
         return 2;
       }
+    } else if (arg == "--previous-layouts") {
+      options.every_horse_in_previous_layouts = true;
     } else if (folder.empty() && !arg.empty() && arg[0] != '-') {
       folder = arg;
     } else {
@@ -42,7 +46,8 @@ int main(int argc, char** argv) {
     }
   }
   if (usage || folder.empty()) {
-    std::cerr << "usage: make_demo_source <folder> [--size small|demo|large] [--seed N] [--anchor yyyymmdd]\n";
+    std::cerr << "usage: make_demo_source <folder> [--size small|demo|large] [--seed N] [--anchor yyyymmdd]"
+                 " [--previous-layouts]\n";
     return 2;
   }
   try {
