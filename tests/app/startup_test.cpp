@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
+#include "acquire/data_conv.h"
 #include "acquire/settings_file.h"
 #include "figures/compute_options.h"
 #include "figures/std_time_tables.h"
@@ -287,6 +289,27 @@ TEST_F(StartupTest, StoreInThePreviousLayoutsNeedsTheConversion) {
   conversion_dialogs_ = 0;
   EXPECT_TRUE(RunStartup(env_).proceed);
   EXPECT_EQ(conversion_dialogs_, 0);
+}
+
+TEST_F(StartupTest, TheConversionDialogsRunConvertsThePreviousStoreAndTheNextStartWritesTheFlag) {
+  const fs::path old_file = root_ / "data" / "UM" / "2019" / "UM2019104.dat";
+  WriteAll(old_file, "2019104321" + std::string(1563, ' ') + "\r\n");
+  WriteIni("[UMA_DB]\r\nRCE_ltime=20240101000000\r\nDFF_ltime=20240101000000\r\n"
+           "BLD_ltime=20240101000000\r\nSNP_ltime=20240101000000\r\n");
+  std::vector<std::string> log;
+  env_.run_conversion_dialog = [&] {
+    DataConvForm form(*jvlink_);
+    form.outside.message = [this](const std::string& text, MessageIcon) { messages_.push_back(text); };
+    form.btnExecClick();
+    log = form.mem_Msg;
+  };
+  EXPECT_TRUE(RunStartup(env_).proceed);
+  ASSERT_EQ(messages_.size(), 1u);  // the notice that the dialog opens
+  EXPECT_NE(std::find(log.begin(), log.end(), "＞ 競争馬データを変換 (ファイル数:1)"_sj), log.end());
+  EXPECT_FALSE(fs::exists(old_file));
+  EXPECT_EQ(test::ReadAll(root_ / "data" / "UM" / "2019" / "UM2019104.datn").size(), 1607u);
+  EXPECT_TRUE(RunStartup(env_).proceed);
+  EXPECT_NE(Ini().find("nfmdt_cv=1"), std::string::npos);
 }
 
 TEST_F(StartupTest, FolderThatCannotBeCreatedEndsTheProgram) {

@@ -61,6 +61,9 @@ TEST_F(DataConvDialogTest, ARunFillsTheLogAndLeavesOnlyCloseToPress) {
   EXPECT_TRUE(dialog.btnExec->isVisible());
   EXPECT_FALSE(dialog.btnCancel->isVisible());
   EXPECT_EQ(dialog.windowTitle(), ToQString("新形式データの変換処理 (KELTO2)"_sjv));
+  QApplication::processEvents();
+  std::filesystem::create_directories("/work/notes/shots");
+  EXPECT_TRUE(dialog.grab().save(QStringLiteral("/work/notes/shots/34-data-conv-open.png")));
   dialog.btnExec->click();
   EXPECT_TRUE(shown_.empty());
   EXPECT_TRUE(ConversionDone);
@@ -74,7 +77,6 @@ TEST_F(DataConvDialogTest, ARunFillsTheLogAndLeavesOnlyCloseToPress) {
   EXPECT_EQ(dialog.Label2->text(), ToQString("閉じるボタンを押して、画面を閉じてください。"_sjv));
 
   QApplication::processEvents();
-  std::filesystem::create_directories("/work/notes/shots");
   EXPECT_TRUE(dialog.grab().save(QStringLiteral("/work/notes/shots/34-data-conv-done.png")));
   dialog.btnClose->click();
   EXPECT_FALSE(dialog.isVisible());
