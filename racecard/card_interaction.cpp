@@ -174,12 +174,9 @@ std::string PastRunHintText(const Grid& runner_grid, int col, int row, const std
 }
 
 PastRunPopup MakePastRunPopup(const Grid& runner_grid, int col, int row, bool video_enabled, JVLink* jvlink) {
-  PastRunPopup popup;
-  if (row < 1 || !IsPastRunColumn(col)) return popup;
+  if (row < 1 || !IsPastRunColumn(col)) return {};
   const std::string key = Trim(runner_grid.Cell(col + 1, row));
-  if (key.empty()) return popup;
-  popup.race_key = key;
-  PopupRaceKey = key;
+  if (key.empty()) return {};
   const std::string year = Copy(key, 1, 4), month_day = Copy(key, 5, 4), jyo_cd = Copy(key, 9, 2),
                     race_num = Copy(key, 11, 2);
   const std::string ra = FindRARecord(year, month_day, jyo_cd, race_num);
@@ -188,21 +185,7 @@ PastRunPopup MakePastRunPopup(const Grid& runner_grid, int col, int row, bool vi
     name = RaceClassTextShort(TrimSpaces(GetRAField(ra, "SyubetuCD")), TrimSpaces(GetRAField(ra, "JyokenCD5")),
                               year + month_day);
   const std::string label = year + month_day + "." + CourseCodeToName(jyo_cd) + race_num + "R." + name;
-  popup.play_enabled = video_enabled && jvlink && jvlink->HasRaceVideo(key) > 0;
-  popup.play_caption = "レース動画を再生 ["_sj + label + "] (&R)";
-  OpenCardYear = year;
-  OpenCardMonthDay = month_day;
-  OpenCardJyoCD = jyo_cd;
-  OpenCardRaceNum = race_num;
-  popup.open_caption = "出馬表を開く       ["_sj + label + "] (&S)";
-  popup.open_enabled = StrToIntDef(jyo_cd, 0) > 0;
-  return popup;
-}
-
-void PrepareOpenCardFromPopup() {
-  OpenCardByKey = true;
-  CardFromRaceList = false;
-  CardFromSpecialEntries = false;
+  return MakeRaceVideoPopup(key, label, video_enabled, jvlink);
 }
 
 std::string PrepareHorseOpen(const RaceCard& card, const RunnerKeys& keys) {

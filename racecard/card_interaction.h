@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "racecard/race_card.h"
+#include "racecard/race_video_popup.h"
 #include "store/grid.h"
 
 namespace kelto {
@@ -27,20 +28,12 @@ void CopyMarksToGrid(const Grid& source, Grid& target);
 // lines of the run (a missing line leaves its parts out).
 std::string PastRunHintText(const Grid& runner_grid, int col, int row, const std::string& current);
 
-// The right-click popup on a past run.
-struct PastRunPopup {
-  std::string race_key;  // "" when the cell has no race key: no popup
-  std::string play_caption, open_caption;
-  bool play_enabled = false;
-  bool open_enabled = false;
-};
+// The right-click popup on a past run: the list windows' race-video popup (racecard/race_video_popup.h).
+using PastRunPopup = RaceVideoPopup;
 // Builds the popup of a past-run cell (columns 17 to 29, rows below the header) and sets PopupRaceKey and
 // OpenCardYear .. OpenCardRaceNum for its two items. With `video_enabled` the play item asks the data
 // control whether the race has a video.
 PastRunPopup MakePastRunPopup(const Grid& runner_grid, int col, int row, bool video_enabled, JVLink* jvlink);
-// "出馬表を開く": the hand-over of a card opened on the popup's race (OpenCardByKey set, the list flags
-// cleared).
-void PrepareOpenCardFromPopup();
 
 // Where a window is on the screen: the main window's top left and the card's inside it.
 struct CardPlacement {

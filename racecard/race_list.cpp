@@ -225,21 +225,9 @@ std::string RaceListCaption(const Grid& race_grid) {
 
 // ---- video popup ----------------------------------------------------------------------------------------
 
-std::string PlayRaceVideoMessage(JVLink& jvlink, const std::string& race_key) {
-  if (jvlink.HasRaceVideo(race_key) <= 0) return "当該レースの映像はありません"_sj;
-  const int result = jvlink.PlayRaceVideo(race_key);
-  if (result >= 0) return "";
-  if (result == JVLink::kMaintenance) return "サーバーメンテナンス中です"_sj;
-  return "再生エラー コード："_sj + IntToStr(result);
-}
-
 std::string PlayPaddockVideoMessage(JVLink& jvlink, const std::string& race_key) {
   if (jvlink.HasVideoOfKind(JVLink::kVideoPaddock, race_key) <= 0) return "当該パドックの映像はありません"_sj;
-  const int result = jvlink.PlayVideoOfKind(JVLink::kVideoPaddock, race_key);
-  if (result >= 0) return "";
-  if (result == JVLink::kMaintenance) return "サーバーメンテナンス中です"_sj;
-  if (result == -1) return "対象レースが中止のため、パドック映像の公開が取消となりました"_sj;
-  return "再生エラー コード："_sj + IntToStr(result);
+  return PaddockVideoPlayMessage(jvlink.PlayVideoOfKind(JVLink::kVideoPaddock, race_key));
 }
 
 // ---- the list -------------------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "racecard/race_video_popup.h"  // PlayRaceVideoMessage of the popup
 #include "store/grid.h"
 #include "store/text_helpers.h"
 
@@ -138,8 +139,6 @@ struct VideoPopup {
   bool paddock_item_enabled = false;
 };
 
-// Plays the race video of a race key. The message to show (error icon), or "" when it plays.
-std::string PlayRaceVideoMessage(JVLink& jvlink, const std::string& race_key);
 // Plays the paddock video of a race key. The message to show, or "" when it plays.
 std::string PlayPaddockVideoMessage(JVLink& jvlink, const std::string& race_key);
 

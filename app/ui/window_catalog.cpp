@@ -8,6 +8,7 @@
 #include "people/ui/jockey_window.h"
 #include "racecard/ui/race_card_window.h"
 #include "racecard/ui/race_list_window.h"
+#include "racecard/ui/race_video_popup_menu.h"
 #include "records/ui/graded_race_list_window.h"
 #include "records/ui/race_result_window.h"
 #include "records/ui/record_time_list_window.h"
@@ -23,6 +24,7 @@ void RegisterProgramWindows(JVLink& jvlink) {
   RegisterUpdateMenuDialogs();
   RegisterRaceListWindows();
   RegisterRaceCardWindow(jvlink);
+  InstallRaceVideoPopup();
   RegisterRecordTimeListWindow();
   RegisterGradedRaceListWindow();
   RegisterRaceResultWindows(&jvlink);
