@@ -12,6 +12,8 @@ namespace kelto {
 
 using namespace kelto::literals;
 
+std::string CourseImageKey;
+
 std::string CourseImageKeyOfCard(const RaceCard& card, std::string_view caption) {
   const CardRaceKey key = GetCardRaceKey(card);
   const int jyo = StrToIntDef(key.jyo_cd, 0);

@@ -11,6 +11,9 @@
 
 namespace kelto {
 
+// Hand-over to a new course window: the course key of the card that opens it.
+extern std::string CourseImageKey;
+
 // The course key of the race a card shows: "" unless its JyoCD is 1 to 10. Kyori and TrackCD come from the
 // race's RA line, or from its TK line when `caption` holds "特別登録" (a special-registration card). A
 // missing line leaves them out (the key is then 10 characters). FileError when a file exists but cannot be read.

@@ -2,6 +2,7 @@
 
 #include "platform/jvlink/jvlink.h"
 #include "platform/text/sj.h"
+#include "store/code_tables.h"
 #include "store/horse_master.h"
 #include "store/runner_counts.h"
 #include "store/text_helpers.h"
@@ -32,13 +33,49 @@ std::string EarningsText(const std::string& ck_line, std::string_view ketto_num)
 
 }  // namespace
 
+CellStyle TrainingVideoCellStyle(const Grid& tab, int col, int row) {
+  CellStyle s;
+  if (row < tab.fixed_rows) return s;
+  switch (col) {
+    case 0: {
+      const std::string frame = Trim(tab.Cell(0, row));
+      s.background = FrameColor(frame);
+      s.font_color = (frame == "2" || frame == "4") ? 0xFFFFFF : 0x000000;
+      s.align = CellStyle::kCenter;
+      break;
+    }
+    case 7:
+      if (!tab.Cell(8, row).empty()) s.font_color = kCardChangedColor;
+      s.align = CellStyle::kCenter;
+      break;
+    case 9:
+      if (!tab.Cell(11, row).empty()) s.font_color = kCardChangedColor;
+      break;
+    case 1: case 2: case 3: case 14: case 15: case 16: case kTvHasVideo:
+      s.align = CellStyle::kCenter;
+      break;
+    case kTvEarnings: case kTvTotal:
+      s.align = CellStyle::kRight;
+      break;
+    default:
+      break;
+  }
+  return s;
+}
+
+void SetupTrainingVideoGrid(RaceCard& card) {
+  card.stgSubList3.draw_rule = [](const Grid& grid, int col, int row) {
+    return TrainingVideoCellStyle(grid, col, row);
+  };
+}
+
 void FillTrainingVideoTab(RaceCard& card) {
   const Grid& runners = card.stgUmaList;
   Grid& tab = card.stgSubList3;
   tab.SetSize(tab.col_count(), runners.row_count());
   const CardRaceKey key = GetCardRaceKey(card);
   for (int r = 1; r < runners.row_count(); ++r) {
-    for (int c : {0, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}) tab.SetCell(c, r, runners.Cell(c, r));
+    for (int c : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}) tab.SetCell(c, r, runners.Cell(c, r));
     tab.SetCell(kTvTotal, r, runners.Cell(kRcTotal, r));
     tab.SetCell(kTvCoatColour, r, card.stgSubList1.Cell(kPedigreeCoatColour, r));
     const std::string ketto_num = Trim(runners.Cell(kRcKettoNum, r));

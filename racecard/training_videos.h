@@ -3,8 +3,8 @@
 // from the runner grid and the pedigree page, the earnings, and the list of training videos of the race
 // day that the data control gives on request, matched to the runners by KettoNum.
 //
-// stgSubList3 columns: 0-16 as the runner grid (2, 14, 15 and 16 are drawn from the runner grid's cells,
-// not stored), 17 coat colour, 18 earnings, 19 "映像", 20 "調教日付", 21 (hidden) the video key, 22 指.
+// stgSubList3 columns: 0-16 as the runner grid (2, 14, 15 and 16 are copies that a fill refreshes, so an
+// odds fetch shows on this page with the card's next load), 17 coat colour, 18 earnings, 19 "映像", 20 "調教日付", 21 (hidden) the video key, 22 指.
 // Every text is CP932.
 #include <string>
 #include <string_view>
@@ -25,6 +25,12 @@ enum TrainingVideoCol {
   kTvVideoKey = 21,
   kTvTotal = 22,
 };
+
+// The draw rule of stgSubList3: the header left-aligned; column 0 in its frame colour (white text for frames
+// 2 and 4); column 7 red when column 8 is not empty, column 9 red when column 11 is not empty; columns 0,
+// 1, 2, 3, 7, 14, 15, 16 and 19 centred, 18 and 22 right-aligned, the others left-aligned.
+void SetupTrainingVideoGrid(RaceCard& card);
+CellStyle TrainingVideoCellStyle(const Grid& tab, int col, int row);
 
 // Fills the runner columns of stgSubList3 from the runner grid and the pedigree page (column 13 of
 // stgSubList1, which is filled first) and the earnings from the runner's CK line, else its UM line (0 when

@@ -6,6 +6,7 @@
 #include "acquire/ui/update_menu_dialogs.h"
 #include "export/ui/race_card_export_dialogs.h"
 #include "people/ui/jockey_window.h"
+#include "racecard/ui/course_window.h"
 #include "racecard/ui/race_card_window.h"
 #include "racecard/ui/race_list_window.h"
 #include "racecard/ui/race_video_popup_menu.h"
@@ -25,6 +26,7 @@ void RegisterProgramWindows(JVLink& jvlink) {
   RegisterRaceListWindows();
   RegisterRaceCardWindow(jvlink);
   InstallRaceVideoPopup();
+  RegisterCourseWindow(&jvlink);
   RegisterRecordTimeListWindow();
   RegisterGradedRaceListWindow();
   RegisterRaceResultWindows(&jvlink);

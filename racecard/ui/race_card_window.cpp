@@ -35,7 +35,12 @@
 #include "racecard/odds_refresh.h"
 #include "racecard/race_list.h"
 #include "racecard/target_marks.h"
+#include "racecard/course_picture.h"
+#include "racecard/day_fetch.h"
+#include "racecard/training_videos.h"
+#include "racecard/ui/course_window.h"
 #include "racecard/ui/race_card_csv_export.h"
+#include "racecard/ui/race_video_popup_menu.h"
 #include "racecard/ui/user_mark_dialog.h"
 #include "store/race_kinds.h"
 #include "racecard/ui/race_list_window.h"
@@ -55,10 +60,8 @@ constexpr int kCardWidth = 985;
 constexpr int kCardHeight = 641;
 constexpr int kRetryMs = 100;  // how soon a card that waits for another card's fill tries again
 
-// The race and paddock videos with the training-video fetch and the course picture are connected here once
-// they are built; until then their buttons stay disabled whatever the card's state wants.
-constexpr bool kVideosBuilt = false;
-constexpr bool kCoursePictureBuilt = false;
+constexpr bool kVideosBuilt = true;
+constexpr bool kCoursePictureBuilt = true;
 constexpr bool kConditionRecordsBuilt = true;
 constexpr bool kSilksFetchBuilt = true;
 
@@ -143,6 +146,7 @@ TfrMain::TfrMain(JVLink* jvlink, QWidget* parent) : QWidget(parent), jvlink_(jvl
   setFont(ProgramFont("ＭＳ Ｐゴシック"_sj, 12));
   resize(kCardWidth, kCardHeight);
   BuildControls();
+  BuildVideoControls();
   progress_.SetBar(prgExec);
   progress_.BindCancelFlag(&cancel_);
   SetCancelHandler(this, [this] { cancel_ = true; });
@@ -665,6 +669,124 @@ void TfrMain::btnResultClick() {
   if (done.open_result_window && IsWindowClassRegistered(kResultFormName)) OpenRegisteredWindow(kResultFormName);
 }
 
+// ---- videos, the course picture and the training-video page ---------------------------------------------
+
+void TfrMain::BuildVideoControls() {
+  btnVtr->setStatusTip(ToQString("レース映像を再生します"_sj));
+  btnPdk->setStatusTip(ToQString("パドック映像を再生します"_sj));
+  btnCrsDsp->setStatusTip(ToQString("コース図を取得します"_sj));
+  btnCKGet->setStatusTip(ToQString("調教映像の公開状況を確認します"_sj));
+  connect(btnVtr, &QPushButton::clicked, this, [this] { btnVtrClick(); });
+  connect(btnPdk, &QPushButton::clicked, this, [this] { btnPdkClick(); });
+  connect(btnCrsDsp, &QPushButton::clicked, this, [this] { btnCrsDspClick(); });
+  connect(btnCKGet, &QPushButton::clicked, this, [this] { btnCKGetClick(); });
+  connect(pmnPlayVTR, &QAction::triggered, this, [this] { pmnPlayVTRClick(); });
+  PopupMenu2 = new QMenu(this);
+  PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+  pmnPlayCHVTR = PopupMenu2->addAction(QString());
+  pmnPlayCHVTR->setObjectName(QStringLiteral("pmnPlayCHVTR"));
+  connect(pmnPlayCHVTR, &QAction::triggered, this, [this] { pmnPlayCHVTRClick(); });
+  connect(stgSubList3, &GridView::cellDoubleClicked, this, [this](int col, int row) { stgSubList3DblClick(col, row); });
+  connect(stgSubList3, &GridView::cellRightClicked, this,
+          [this](int col, int row, QPoint pos) { stgSubList3MouseDown(col, row, pos); });
+}
+
+void TfrMain::ShowMessageText(const std::string& message) {
+  if (!message.empty()) ShowMessage(message, MessageIcon::kError, MessageButtons::kOk, this);
+}
+
+void TfrMain::ShowTrainingVideoTab() {
+  SetupTrainingVideoGrid(card_);
+  try {
+    FillTrainingVideoTab(card_);
+  } catch (const FileError& e) {
+    ShowMessageText(Utf8ToCp932(e.what()));
+  }
+  stgSubList3->Refresh();
+}
+
+void TfrMain::btnVtrClick() {
+  if (!jvlink_) return;
+  ShowMessageText(RaceVideoPlayMessage(jvlink_->PlayRaceVideo(GetCardRaceKey().Text())));
+}
+
+void TfrMain::btnPdkClick() {
+  if (!jvlink_) return;
+  const int result = jvlink_->PlayVideoOfKind(JVLink::kVideoPaddock, GetCardRaceKey().Text());
+  if (result == -1) btnPdk->setEnabled(false);
+  ShowMessageText(PaddockVideoPlayMessage(result));
+}
+
+void TfrMain::pmnPlayVTRClick() { PlayRaceVideoWithMessage(this, jvlink_, PopupRaceKey); }
+
+void TfrMain::btnCrsDspClick() {
+  std::string key;
+  try {
+    key = CourseImageKeyOfCard(card_, WindowCaption(this));
+  } catch (const FileError& e) {
+    ShowMessageText(Utf8ToCp932(e.what()));
+    return;
+  }
+  if (key.empty() || !IsWindowClassRegistered("TfrCrsDsp")) return;
+  CourseImageKey = key;
+  const QWidget* placed = SubWindowOf(this) ? static_cast<const QWidget*>(SubWindowOf(this)) : this;
+  OpenerTop = placed->geometry().top();
+  OpenerLeft = placed->geometry().left();
+  OpenRegisteredWindow("TfrCrsDsp");
+}
+
+void TfrMain::btnCKGetClick() {
+  if (!jvlink_) return;
+  const std::string message = RequestTrainingVideos(card_.stgSubList3, *jvlink_, card_.lbl_Date);
+  stgSubList3->Refresh();
+  ShowMessageText(message);
+}
+
+void TfrMain::stgSubList3DblClick(int col, int row) {
+  if (row < 1) return;
+  if (col == kTvHasVideo || col == kTvDate) {
+    if (jvlink_) ShowMessageText(PlayTrainingVideo(*jvlink_, card_.stgSubList3.Cell(kTvVideoKey, row), VideoEnabled));
+    return;
+  }
+  // The user's mark, the horse, the jockey and the trainer open what the runner grid's same columns open.
+  if (col == kRcUsMark || col == kRcName || col == kRcJockey || col == kRcTrainer) stgUmaListDblClick(col, row);
+}
+
+void TfrMain::stgSubList3MouseDown(int col, int row, const QPoint& global_pos) {
+  const TrainingVideoPopup popup = MakeTrainingVideoPopup(card_.stgSubList3, row, VideoEnabled);
+  pmnPlayCHVTR->setText(ToQString(popup.caption));
+  pmnPlayCHVTR->setEnabled(popup.enabled);
+  if (popup.show) PopupMenu2->popup(global_pos);
+}
+
+void TfrMain::pmnPlayCHVTRClick() {
+  if (jvlink_) ShowMessageText(PlayTrainingVideo(*jvlink_, PopupRaceKey, VideoEnabled));
+}
+
+// ---- reload after a day-wide fetch of the race list ----------------------------------------------------------
+
+bool TfrMain::ReloadAfterDayFetch(bool odds_button, bool cancelled) {
+  CardFromRaceList = false;
+  CardFromSpecialEntries = false;
+  if (!LoadRace()) return false;
+  const CardRaceKey race = GetCardRaceKey();
+  try {
+    if (odds_button)
+      SetOddsAndResultButtons(GetOddsFinalMark(race.year, race.month_day, race.jyo_cd, race.race_num).empty(),
+                              btnResult->isEnabled());
+  } catch (const FileError& e) {
+    ShowMessageText(Utf8ToCp932(e.what()));
+  }
+  btnTgtMark->setVisible(TargetMarkButtonShownAfterFetch(card_.stgUmaList, race.jyo_cd));
+  if (cancelled) {
+    card_.cancel_shown = true;
+    card_.lbl_Cancel = "<中止>"_sj;
+    ShowHeader();
+    SetOddsAndResultButtons(false, false);
+  }
+  return true;
+}
+
 // ---- creation -----------------------------------------------------------------------------------------------
 
 void TfrMain::FormCreate() {
@@ -701,6 +823,7 @@ void TfrMain::FormCreate() {
     ApplyTargetButtonRule(card_, caption);
     btnTgtMark->setVisible(card_.tgt_mark_visible);
     SetupSubGrids(card_);
+    ShowTrainingVideoTab();
     ShowGrids();
     IndexScopeArmed = false;
     rdbAllCrs->setChecked(true);
@@ -756,6 +879,7 @@ bool TfrMain::RunLoad(const CardRaceKey& key) {
     ShowGrids();
     ShowMessage(Utf8ToCp932(e.what()), MessageIcon::kError, MessageButtons::kOk, this);
   }
+  ShowTrainingVideoTab();
   ShowHeader();
   ShowGrids();
   ShowCardPages();
@@ -898,9 +1022,7 @@ void TfrMain::MoveToAdjacentRace(bool next) {
     for (int r = 1; r < list2.row_count(); ++r)
       for (int c = 13; c <= 19; ++c) list2.SetCell(c, r, "");
     prgKyori->setValue(0);
-    Grid& list3 = card_.stgSubList3;
-    for (int r = 1; r < list3.row_count(); ++r)
-      for (int c = 19; c <= 21; ++c) list3.SetCell(c, r, "");
+    ClearTrainingVideos(card_.stgSubList3);
     stgSubList2->Refresh();
     stgSubList3->Refresh();
     btnBkw->setEnabled(true);

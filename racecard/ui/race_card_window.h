@@ -12,8 +12,10 @@
 // the load with a message; the race list's picker and grid and the card's grid are given back whatever
 // happens.
 //
-// Buttons whose work is not part of the program yet (videos, course picture, fetches) stay disabled, and so
-// does "レース結果" while the result window is not registered; the card keeps their wanted state in RaceCard.
+// "レース結果" stays disabled while the result window is not registered; the card keeps the buttons' wanted state
+// in RaceCard. "VTR" and "ﾊﾟﾄﾞｯｸ" play through the data control, "ｺｰｽ" opens the course window (TfrCrsDsp,
+// racecard/ui/course_window.h), the past-run popup is the list windows' race-video popup, and the page 調教映像
+// asks for the race day's training videos (racecard/training_videos.h).
 //
 // While a card is active its grid and header labels are published in ActiveCard and the three export
 // items of the main menu are enabled; deactivating the card, or closing it, withdraws them.
@@ -83,6 +85,20 @@ class TfrMain : public QWidget, public RaceVideoPollTarget {
   void stgUmaListMouseDown(int col, int row, const QPoint& global_pos);
   void stgUmaListDblClick(int col, int row);
   void pmnOpnShuClick();
+  void pmnPlayVTRClick();
+  // Videos and the course picture: the header buttons and the page 調教映像.
+  void btnVtrClick();
+  void btnPdkClick();
+  void btnCrsDspClick();
+  void btnCKGetClick();
+  void stgSubList3DblClick(int col, int row);
+  void stgSubList3MouseDown(int col, int row, const QPoint& global_pos);
+  void pmnPlayCHVTRClick();
+  // A day-wide fetch of the race list has stored new data for the card's race: reloads the card (the list
+  // flags cleared), sets the odds button by the race's final-odds mark when `odds_button` is set, shows the
+  // TARGET mark button by the first runner and the course, and shows "<中止>" with the odds and result
+  // buttons off when `cancelled`. False when the card was busy and did not reload.
+  bool ReloadAfterDayFetch(bool odds_button, bool cancelled);
   void rbtnPCClick();
   void rbtnUSClick();
   void btnTgtMarkClick();
@@ -231,6 +247,8 @@ class TfrMain : public QWidget, public RaceVideoPollTarget {
   QLabel* Label4 = nullptr;
   QLabel* lbl_SrCol = nullptr;
   QLabel* lbl_SrAsc = nullptr;
+  QMenu* PopupMenu2 = nullptr;
+  QAction* pmnPlayCHVTR = nullptr;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -240,6 +258,9 @@ class TfrMain : public QWidget, public RaceVideoPollTarget {
   void BuildMainPage();
   void BuildSubPages();
   void BuildOddsPage();
+  void BuildVideoControls();
+  void ShowTrainingVideoTab();
+  void ShowMessageText(const std::string& message);
   void ConnectActivation();
   void ShowHeader();
   void ShowGrids();

@@ -25,8 +25,11 @@
 #include "platform/ui/qt_text.h"
 #include "platform/ui/window_registry.h"
 #include "platform/ui/progress.h"
+#include "racecard/day_fetch.h"
 #include "racecard/day_marks.h"
+#include "racecard/ui/race_card_window.h"
 #include "racecard/ui/race_date_list_window.h"
+#include "store/race_queries.h"
 #include "store/window_handover.h"
 
 namespace kelto {
@@ -40,11 +43,10 @@ QPointer<TfrRcSel> the_race_list;
 constexpr int kClientWidth = 466;
 constexpr int kClientHeight = 621;
 
-// The day-wide fetches are connected here once they are built; until then their buttons stay disabled
-// whatever the list wants. "WIN5" waits for the WIN5 window's registration.
-constexpr bool kDayInfoFetchBuilt = false;
-constexpr bool kOddsBatchBuilt = false;
-constexpr bool kResultsBatchBuilt = false;
+// "WIN5" waits for the WIN5 window's registration.
+constexpr bool kDayInfoFetchBuilt = true;
+constexpr bool kOddsBatchBuilt = true;
+constexpr bool kResultsBatchBuilt = true;
 constexpr bool kDayMarksBuilt = true;
 constexpr std::string_view kWin5FormName = "TfrWinF";
 
@@ -160,6 +162,7 @@ void TfrRcSel::BuildControls() {
   connect(btnDList, &QPushButton::clicked, this, [this] { btnDListClick(); });
   connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
   connect(btnTGMark, &QPushButton::clicked, this, [this] { btnTGMarkClick(); });
+  ConnectDayFetches();
   connect(stgRcList, &GridView::cellDoubleClicked, this, [this](int, int) { OpenRaceCard(RaceListPage::kRaces); });
   connect(stgRcList, &GridView::enterPressed, this, [this](int, int) { OpenRaceCard(RaceListPage::kRaces); });
   connect(stgTkList, &GridView::cellDoubleClicked, this,
@@ -266,6 +269,124 @@ void TfrRcSel::MakeDayTargetMarks() {
   stgRcList->setEnabled(true);
   btnDList->setEnabled(IsWindowClassRegistered("TfrmDtList"));
   btnWin5->setEnabled(IsWindowClassRegistered(kWin5FormName) && logic_.AnyWin5Leg());
+}
+
+// ---- day-wide fetches -----------------------------------------------------------------------------------
+
+void TfrRcSel::ConnectDayFetches() {
+  connect(btnDataGet, &QPushButton::clicked, this, [this] { btnDataGetClick(); });
+  connect(btnOddsBch, &QPushButton::clicked, this, [this] { btnOddsBchClick(); });
+  connect(btnRstBch, &QPushButton::clicked, this, [this] { btnRstBchClick(); });
+  connect(btnWin5, &QPushButton::clicked, this, [this] { btnWin5Click(); });
+}
+
+namespace {
+
+// The open race cards these fetches reload for a race, in window order.
+std::vector<TfrMain*> OpenCardsOfRace(const CardRaceKey& race) {
+  std::vector<TfrMain*> cards;
+  if (!frmTop) return cards;
+  for (QWidget* child : frmTop->ChildWindows()) {
+    auto* card = qobject_cast<TfrMain*>(child);
+    if (!card) continue;
+    const RaceCard& c = card->card();
+    if (CardIsReloadedForRace(WindowCaption(card), c.lbl_Date, c.lbl_RaceNum, c.lbl_h_time, race))
+      cards.push_back(card);
+  }
+  return cards;
+}
+
+}  // namespace
+
+RealtimeFetch TfrRcSel::MakeFetch(JVLink& jvlink) {
+  return RealtimeFetch{jvlink, [this](const std::string& text, MessageIcon icon) {
+                         ShowMessage(text, icon, MessageButtons::kOk, this);
+                       }, {}};
+}
+
+void TfrRcSel::btnOddsBchClick() {
+  BatchFetchOddsOrResults(false);
+  RefreshLists();
+}
+
+void TfrRcSel::btnRstBchClick() {
+  BatchFetchOddsOrResults(true);
+  RefreshLists();
+}
+
+void TfrRcSel::BatchFetchOddsOrResults(bool results) {
+  JVLink* jvlink = frmTop ? frmTop->jvlink() : nullptr;
+  if (!jvlink) return;
+  BusyGuard busy(this);
+  if (!busy.entered()) return;
+  batch_cancel_ = false;
+  LastRealtimeOpenResult = 0;
+  btnCancel->show();
+  for (QPushButton* b : {btnOddsBch, btnRstBch, btnDataGet, btnTGMark}) b->hide();
+  QtProgress progress(prgRcSel);
+  progress.Pump();
+  for (QWidget* w : {static_cast<QWidget*>(dtpRcDate), static_cast<QWidget*>(stgRcList),
+                     static_cast<QWidget*>(btnWin5), static_cast<QWidget*>(btnDList)})
+    w->setEnabled(false);
+  const std::string ymd = FormatDateSep(logic_.date(), "");
+  {
+    UiLockGuard lock(WindowTag(this));
+    RealtimeFetch fetch = MakeFetch(*jvlink);
+    Guarded([&] {
+      ::kelto::BatchFetchOddsOrResults(
+          fetch, logic_.stgRcList, Copy(ymd, 1, 4), Copy(ymd, 5, 4), results, UpdateMode, progress, batch_cancel_,
+          [](const CardRaceKey& race, const std::string&) {
+            const bool cancelled = IsRaceCancelled(race.year, race.month_day, race.jyo_cd, race.race_num);
+            for (TfrMain* card : OpenCardsOfRace(race)) card->ReloadAfterDayFetch(true, cancelled);
+          });
+    });
+  }
+  batch_cancel_ = false;
+  for (QPushButton* b : {btnOddsBch, btnRstBch, btnDataGet, btnTGMark}) b->show();
+  btnCancel->hide();
+  dtpRcDate->setEnabled(true);
+  stgRcList->setEnabled(true);
+  btnDList->setEnabled(IsWindowClassRegistered("TfrmDtList"));
+  btnWin5->setEnabled(IsWindowClassRegistered(kWin5FormName) && logic_.AnyWin5Leg());
+}
+
+void TfrRcSel::btnDataGetClick() {
+  JVLink* jvlink = frmTop ? frmTop->jvlink() : nullptr;
+  if (!jvlink) return;
+  BusyGuard busy(this);
+  if (!busy.entered()) return;
+  LastRealtimeOpenResult = 0;
+  for (QPushButton* b : {btnDataGet, btnOddsBch, btnRstBch, btnWin5, btnTGMark}) b->setEnabled(false);
+  QtProgress progress(prgRcSel);
+  progress.Pump();
+  btnDList->setEnabled(false);
+  const std::string ymd = FormatDateSep(logic_.date(), "");
+  {
+    UiLockGuard lock(WindowTag(this));
+    RealtimeFetch fetch = MakeFetch(*jvlink);
+    Guarded([&] {
+      FetchDayInformation(fetch, logic_.stgRcList, Copy(ymd, 1, 4), Copy(ymd, 5, 4), progress,
+                          [](const CardRaceKey& race, const std::string& data_kubun) {
+                            const std::vector<TfrMain*> cards = OpenCardsOfRace(race);
+                            if (!cards.empty()) cards.front()->ReloadAfterDayFetch(false, data_kubun == "9");
+                          });
+    });
+    RefreshLists();
+  }
+  for (QPushButton* b : {btnDataGet, btnOddsBch, btnRstBch, btnTGMark}) b->setEnabled(true);
+  btnDList->setEnabled(IsWindowClassRegistered("TfrmDtList"));
+  btnWin5->setEnabled(IsWindowClassRegistered(kWin5FormName) && logic_.AnyWin5Leg());
+}
+
+void TfrRcSel::btnWin5Click() {
+  if (!IsWindowClassRegistered(kWin5FormName)) return;
+  // The lock holds until the WIN5 window closes; its release enables this window again.
+  EnableUIByTag(WindowTag(this), false);
+  btnWin5->setEnabled(false);
+  btnDList->setEnabled(false);
+  setEnabled(false);
+  OpenRegisteredWindow(kWin5FormName, this);
+  btnDList->setEnabled(IsWindowClassRegistered("TfrmDtList"));
 }
 
 // ---- the race card --------------------------------------------------------------------------------------

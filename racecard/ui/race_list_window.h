@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <string>
 
+#include "acquire/realtime_fetch.h"
 #include "racecard/race_date_list.h"
 #include "racecard/race_list.h"
 
@@ -58,6 +59,15 @@ class TfrRcSel : public QWidget, public RaceDatePickerTarget {
   void btnTGMarkClick();
   void MakeDayTargetMarks();
   void btnCancelClick();
+  // The day-wide fetches of the picked date through the main window's data control (nothing without
+  // one): "開催情報取得", "オッズ一括", "結果一括" (racecard/day_fetch.h), reloading the open race cards of
+  // each race; the other windows and the main menus are locked meanwhile. "WIN5" opens the WIN5 window
+  // ("TfrWinF") owned by the list, which stays disabled until that window closes.
+  void btnDataGetClick();
+  void btnOddsBchClick();
+  void btnRstBchClick();
+  void BatchFetchOddsOrResults(bool results);
+  void btnWin5Click();
   bool batch_cancelled() const { return batch_cancel_; }
 
   // RaceDatePickerTarget.
@@ -91,6 +101,8 @@ class TfrRcSel : public QWidget, public RaceDatePickerTarget {
   void ShowLists();
   void ApplyButtons();
   void KeepCurrentRows();
+  void ConnectDayFetches();
+  RealtimeFetch MakeFetch(JVLink& jvlink);
   template <typename F>
   void Guarded(F&& handler);
 

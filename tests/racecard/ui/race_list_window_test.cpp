@@ -293,12 +293,18 @@ TEST_F(RaceListWindowTest, OneWindowOutOfTheWindowListWithCaptionAndButtons) {
   EXPECT_EQ(g.Cell(kRcJockeyChange, RowOf(g, "08", "09")), "＊"_sj);
   EXPECT_EQ(g.Cell(kRcWin5, RowOf(g, "08", "12")), "＊"_sj);
 
-  // The list wants the day-wide work, whose buttons stay disabled until it is built (WIN5: until the WIN5
-  // window is registered); the day marks and "ﾘｽﾄ" work.
+  // The day-wide fetches follow the list; "WIN5" waits for the WIN5 window's registration.
   EXPECT_TRUE(list->logic().buttons.btnWin5);
   EXPECT_TRUE(list->logic().buttons.btnDataGet);
-  for (QPushButton* b : {list->btnWin5, list->btnDataGet, list->btnOddsBch, list->btnRstBch})
-    EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+  for (QPushButton* b : {list->btnDataGet, list->btnOddsBch, list->btnRstBch})
+    EXPECT_EQ(b->isEnabled(), true) << b->objectName().toStdString();
+  EXPECT_FALSE(list->btnWin5->isEnabled());
+  RegisterWindowClass("TfrWinF", [](QWidget*) -> QWidget* { return nullptr; });
+  list->RefreshLists();
+  EXPECT_TRUE(list->btnWin5->isEnabled());
+  std::filesystem::create_directories("/work/notes/shots");
+  QApplication::processEvents();
+  ASSERT_TRUE(SubWindowOf(list)->grab().save(QStringLiteral("/work/notes/shots/30-race-list-batch-buttons.png")));
   EXPECT_TRUE(list->btnTGMark->isEnabled());
   EXPECT_TRUE(list->btnDList->isEnabled());
   EXPECT_TRUE(list->btnCancel->isHidden());
