@@ -247,14 +247,8 @@ void TfrRcSel::btnTGMarkClick() { MakeDayTargetMarks(); }
 void TfrRcSel::MakeDayTargetMarks() {
   BusyGuard busy(this);
   if (!busy.entered()) return;
-  batch_cancel_ = false;
-  btnCancel->show();
-  for (QPushButton* b : {btnRstBch, btnOddsBch, btnDataGet, btnTGMark}) b->hide();
   QtProgress progress(prgRcSel);
-  progress.Pump();
-  for (QWidget* w : {static_cast<QWidget*>(dtpRcDate), static_cast<QWidget*>(stgRcList),
-                     static_cast<QWidget*>(btnWin5), static_cast<QWidget*>(btnDList)})
-    w->setEnabled(false);
+  BeginCancellableBatch(progress);
   const std::string ymd = FormatDateSep(logic_.date(), "");
   {
     UiLockGuard lock(WindowTag(this));
@@ -262,6 +256,20 @@ void TfrRcSel::MakeDayTargetMarks() {
       ::kelto::MakeDayTargetMarks(logic_.stgRcList, Copy(ymd, 1, 4), Copy(ymd, 5, 4), progress, batch_cancel_);
     });
   }
+  EndCancellableBatch();
+}
+
+void TfrRcSel::BeginCancellableBatch(Progress& progress) {
+  batch_cancel_ = false;
+  btnCancel->show();
+  for (QPushButton* b : {btnRstBch, btnOddsBch, btnDataGet, btnTGMark}) b->hide();
+  progress.Pump();
+  for (QWidget* w : {static_cast<QWidget*>(dtpRcDate), static_cast<QWidget*>(stgRcList),
+                     static_cast<QWidget*>(btnWin5), static_cast<QWidget*>(btnDList)})
+    w->setEnabled(false);
+}
+
+void TfrRcSel::EndCancellableBatch() {
   batch_cancel_ = false;
   for (QPushButton* b : {btnRstBch, btnOddsBch, btnDataGet, btnTGMark}) b->show();
   btnCancel->hide();
@@ -319,15 +327,9 @@ void TfrRcSel::BatchFetchOddsOrResults(bool results) {
   if (!jvlink) return;
   BusyGuard busy(this);
   if (!busy.entered()) return;
-  batch_cancel_ = false;
   LastRealtimeOpenResult = 0;
-  btnCancel->show();
-  for (QPushButton* b : {btnOddsBch, btnRstBch, btnDataGet, btnTGMark}) b->hide();
   QtProgress progress(prgRcSel);
-  progress.Pump();
-  for (QWidget* w : {static_cast<QWidget*>(dtpRcDate), static_cast<QWidget*>(stgRcList),
-                     static_cast<QWidget*>(btnWin5), static_cast<QWidget*>(btnDList)})
-    w->setEnabled(false);
+  BeginCancellableBatch(progress);
   const std::string ymd = FormatDateSep(logic_.date(), "");
   {
     UiLockGuard lock(WindowTag(this));
@@ -341,13 +343,7 @@ void TfrRcSel::BatchFetchOddsOrResults(bool results) {
           });
     });
   }
-  batch_cancel_ = false;
-  for (QPushButton* b : {btnOddsBch, btnRstBch, btnDataGet, btnTGMark}) b->show();
-  btnCancel->hide();
-  dtpRcDate->setEnabled(true);
-  stgRcList->setEnabled(true);
-  btnDList->setEnabled(IsWindowClassRegistered("TfrmDtList"));
-  btnWin5->setEnabled(IsWindowClassRegistered(kWin5FormName) && logic_.AnyWin5Leg());
+  EndCancellableBatch();
 }
 
 void TfrRcSel::btnDataGetClick() {

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "acquire/realtime_fetch.h"
+#include "platform/ui/progress_iface.h"
 #include "racecard/race_date_list.h"
 #include "racecard/race_list.h"
 
@@ -102,6 +103,10 @@ class TfrRcSel : public QWidget, public RaceDatePickerTarget {
   void ApplyButtons();
   void KeepCurrentRows();
   void ConnectDayFetches();
+  // Around "印", "オッズ一括" and "結果一括": "中止" in place of the batch buttons, the picker, the grid,
+  // "WIN5" and "ﾘｽﾄ" off; and back (WIN5 by the list's marks).
+  void BeginCancellableBatch(Progress& progress);
+  void EndCancellableBatch();
   RealtimeFetch MakeFetch(JVLink& jvlink);
   template <typename F>
   void Guarded(F&& handler);

@@ -17,6 +17,7 @@
 #include "store/race_queries.h"
 #include "store/store_frame.h"
 #include "store/text_helpers.h"
+#include "tests/common/generated_store.h"
 #include "tools/setup_load.h"
 #include "tools/source_generator.h"
 
@@ -30,20 +31,9 @@ class DayFetchGeneratedTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     base_ = (fs::temp_directory_path() / ("kelto_dayfetch_source_" + std::to_string(::getpid()))).string() + "/";
-    fs::remove_all(base_);
-    fs::create_directories(base_ + "program");
     SourceOptions options;
-    options.size = SourceSize::kSmall;
     options.seed = 7;
-    summary_ = GenerateSource(base_ + "src", options);
-    SetFolders(base_ + "program/");
-    CreateDataTree();
-    WriteDefaultSettings();
-    LocalJVLink link(AppDir);
-    link.SetSourceFolder(base_ + "src");
-    ASSERT_EQ(link.Initialize("KELTO2TEST"), 0);
-    const SetupLoadResult loaded = LoadSetup(link, "19860101");
-    ASSERT_TRUE(loaded.ok) << loaded.error;
+    ASSERT_EQ(test::LoadGeneratedStore(base_, options, &summary_), "");
   }
   static void TearDownTestSuite() {
     ResetFolders();
