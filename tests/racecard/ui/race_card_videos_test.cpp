@@ -22,6 +22,7 @@
 #include "platform/ui/mdi_frame.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/qt_text.h"
+#include "platform/ui/race_video_popup.h"
 #include "platform/ui/window_registry.h"
 #include "racecard/race_list.h"
 #include "racecard/training_videos.h"
@@ -112,6 +113,7 @@ class RaceCardVideosTest : public card_test::RaceCardStoreTest {
     StoreFullRace(r12, 6, false);
   }
   void TearDown() override {
+    RaceVideoPopupHook = nullptr;
     frame_.reset();
     Pump();
     SetMessageHookForTests(nullptr);
@@ -223,9 +225,12 @@ TEST_F(RaceCardVideosTest, TrainingVideoPageAndTheSharedPopup) {
   derby->pgcMain->setCurrentWidget(derby->tbsChokyo);
   Shot(*SubWindowOf(derby), "30-training-video-tab.png");
 
-  // The shared popup on a race without a video: play is off; chosen anyway, it says there is none.
+  // The shared popup, reached as the list windows of the higher folders reach it (platform/ui's hook), on a
+  // race without a video: play is off; chosen anyway, it says there is none.
   QWidget* card = derby.data();
-  ShowRaceVideoPopup(card, "202305280512", "20230528.東京12R.目黒記念"_sj, SubWindowOf(derby)->mapToGlobal(QPoint(200, 200)));
+  InstallRaceVideoPopup();
+  ASSERT_TRUE(RaceVideoPopupHook);
+  RaceVideoPopupHook(card, "202305280512", "20230528.東京12R.目黒記念"_sj, SubWindowOf(derby)->mapToGlobal(QPoint(200, 200)));
   RaceVideoPopupMenu* menu = RaceVideoPopupOf(card);
   EXPECT_FALSE(menu->pmnPlayVTR->isEnabled());
   EXPECT_TRUE(menu->pmnOpnShu->isEnabled());
@@ -266,6 +271,20 @@ TEST_F(RaceCardVideosTest, BatchReloadsEveryOpenCardOfTheRaceAndDayInformationOn
   EXPECT_EQ(a->card().lbl_RaceName, "東京優駿"_sj);
   EXPECT_EQ(b->card().lbl_RaceName, "stale");
   EXPECT_TRUE(list->btnDataGet->isEnabled());
+
+  // "WIN5" opens the WIN5 window with the list as its owner; the list stays off until that window closes.
+  QWidget* owner = nullptr;
+  RegisterWindowClass("TfrWinF", [&owner](QWidget* o) -> QWidget* {
+    owner = o;
+    return nullptr;
+  });
+  list->btnWin5Click();
+  EXPECT_EQ(owner, list);
+  EXPECT_FALSE(list->isEnabled());
+  EXPECT_FALSE(list->btnWin5->isEnabledTo(list));
+  EXPECT_TRUE(list->btnDList->isEnabledTo(list));
+  EnableUIByTag(WindowTag(list), true);  // as the WIN5 window's close does
+  EXPECT_TRUE(list->isEnabled());
 }
 
 }  // namespace
