@@ -8,6 +8,8 @@
 #include "racecard/course_picture.h"
 #include "racecard/race_video_popup.h"
 #include "racecard/training_videos.h"
+#include "store/code_tables.h"
+#include "store/runner_counts.h"
 #include "store/window_handover.h"
 #include "tests/common/test_files.h"
 #include "tests/racecard/race_card_fixture.h"
@@ -142,6 +144,48 @@ TEST(CoursePicture, CaptionAndMessages) {
 }
 
 // ---- training videos ----------------------------------------------------------------------------------------
+
+TEST_F(VideosAndCourseTest, FillCopiesTheRunnerColumnsAndTakesTheEarningsFromTheRunnersCountLine) {
+  CardRace race;
+  race.Store();
+  std::string ck = test::BlankRecord("CK", 6870);
+  test::PutRaceKey(ck, "1", "20230527", "2023", "0528", "05", "02", "12", "11");
+  test::Put(ck, 28, "2020100001");  // KettoNum
+  test::Put(ck, 110, "000123456");  // RuikeiSyutokuHeichi
+  RecordCK = ck;
+  StoreCKRecord("05");
+
+  RaceCard card;
+  SetupRunnerGrid(card);
+  SetupSubGrids(card);
+  card.lbl_Date = "20230528";
+  card.lbl_RaceNum = "東京11R"_sj;
+  card.lbl_h_time = "15：40"_sj;
+  Grid& g = card.stgUmaList;
+  g.SetRowCount(3);
+  const char* kettos[] = {"2020100001", "2020100002"};
+  for (int r = 1; r <= 2; ++r) {
+    g.SetCell(kRcFrame, r, std::to_string(r));
+    g.SetCell(kRcName, r, HorseName(r));
+    g.SetCell(kRcKettoNum, r, kettos[r - 1]);
+    g.SetCell(kRcOdds, r, "12.3");
+    g.SetCell(kRcTotal, r, "101");
+    card.stgSubList1.SetRowCount(3);
+    card.stgSubList1.SetCell(13, r, "鹿毛"_sj);
+  }
+  FillTrainingVideoTab(card);
+  const Grid& tab = card.stgSubList3;
+  ASSERT_EQ(tab.row_count(), 3);
+  EXPECT_EQ(tab.Cell(kRcName, 2), HorseName(2));
+  EXPECT_EQ(tab.Cell(kRcOdds, 1), "12.3");
+  EXPECT_EQ(tab.Cell(kTvTotal, 1), "101");
+  EXPECT_EQ(tab.Cell(kTvCoatColour, 1), "鹿毛"_sj);
+  EXPECT_EQ(tab.Cell(kTvEarnings, 1), "1235");  // 123456 / 100, half away from zero
+  EXPECT_EQ(tab.Cell(kTvEarnings, 2), "0");     // neither a count line nor a master line
+  EXPECT_EQ(TrainingVideoCellStyle(tab, 0, 2).background, FrameColor("2"));
+  EXPECT_EQ(TrainingVideoCellStyle(tab, 0, 2).font_color, 0xFFFFFFu);
+  EXPECT_EQ(TrainingVideoCellStyle(tab, kTvEarnings, 1).align, CellStyle::kRight);
+}
 
 TEST(TrainingVideoList, OnlyWellFormedEntriesUpToTheFirstEmptyOne) {
   const std::string text = std::string("202305242020100001") + "2023052A2020100002" + "20230524202010000X" +
