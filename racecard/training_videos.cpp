@@ -2,7 +2,6 @@
 
 #include "platform/jvlink/jvlink.h"
 #include "platform/text/sj.h"
-#include "store/code_tables.h"
 #include "store/horse_master.h"
 #include "store/runner_counts.h"
 #include "store/text_helpers.h"
@@ -36,22 +35,9 @@ std::string EarningsText(const std::string& ck_line, std::string_view ketto_num)
 CellStyle TrainingVideoCellStyle(const Grid& tab, int col, int row) {
   CellStyle s;
   if (row < tab.fixed_rows) return s;
+  ApplyRunnerIdentityColours(tab, col, row, s);
   switch (col) {
-    case 0: {
-      const std::string frame = Trim(tab.Cell(0, row));
-      s.background = FrameColor(frame);
-      s.font_color = (frame == "2" || frame == "4") ? 0xFFFFFF : 0x000000;
-      s.align = CellStyle::kCenter;
-      break;
-    }
-    case 7:
-      if (!tab.Cell(8, row).empty()) s.font_color = kCardChangedColor;
-      s.align = CellStyle::kCenter;
-      break;
-    case 9:
-      if (!tab.Cell(11, row).empty()) s.font_color = kCardChangedColor;
-      break;
-    case 1: case 2: case 3: case 14: case 15: case 16: case kTvHasVideo:
+    case 0: case 1: case 2: case 3: case 7: case 14: case 15: case 16: case kTvHasVideo:
       s.align = CellStyle::kCenter;
       break;
     case kTvEarnings: case kTvTotal:
