@@ -160,18 +160,8 @@ void FillConditionRecordsTab(RaceCard& card) {
                       place == "中チ"_sjv;
     c.direction = c.surface + (left ? "左回り"_sj : "右回り"_sj);
   } else {
-    const CardRaceKey race = GetCardRaceKey(card);
-    std::string track, kyori;
-    if (card.special) {
-      const std::string tk = FindTKRecord(race.year, race.month_day, race.jyo_cd, race.race_num);
-      track = GetTKField(tk, "TrackCD");
-      kyori = GetTKField(tk, "Kyori");
-    } else {
-      const std::string ra = FindRARecord(race.year, race.month_day, race.jyo_cd, race.race_num);
-      track = GetRAField(ra, "TrackCD");
-      kyori = GetRAField(ra, "Kyori");
-    }
-    c = ConditionsOfTrack(track, kyori);
+    const StoredTrackAndDistance stored = ReadTrackAndDistance(GetCardRaceKey(card), card.special);
+    c = ConditionsOfTrack(stored.track_cd, stored.kyori);
   }
   g.SetCell(kCrFirstCol, 0, place + c.surface + c.distance + "m");
   g.SetCell(kCrFirstCol + 1, 0, place + c.surface);

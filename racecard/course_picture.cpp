@@ -18,17 +18,9 @@ std::string CourseImageKeyOfCard(const RaceCard& card, std::string_view caption)
   const CardRaceKey key = GetCardRaceKey(card);
   const int jyo = StrToIntDef(key.jyo_cd, 0);
   if (jyo < 1 || jyo > 10) return "";
-  std::string kyori, track_cd;
-  if (!ContainsOnCharBoundary(caption, "特別登録"_sjv)) {
-    const std::string ra = FindRARecord(key.year, key.month_day, key.jyo_cd, key.race_num);
-    kyori = GetRAField(ra, "Kyori");
-    track_cd = GetRAField(ra, "TrackCD");
-  } else {
-    const std::string tk = FindTKRecord(key.year, key.month_day, key.jyo_cd, key.race_num);
-    kyori = GetTKField(tk, "Kyori");
-    track_cd = GetTKField(tk, "TrackCD");
-  }
-  return key.year + key.month_day + key.jyo_cd + kyori + track_cd;
+  const StoredTrackAndDistance stored =
+      ReadTrackAndDistance(key, ContainsOnCharBoundary(caption, "特別登録"_sjv));
+  return key.year + key.month_day + key.jyo_cd + stored.kyori + stored.track_cd;
 }
 
 std::string CourseWindowCaption(std::string_view course_key) {

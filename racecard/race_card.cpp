@@ -134,6 +134,15 @@ void ApplyColumns(Grid& grid, int cols, int rows, const std::vector<ColumnDef>& 
 
 // ---- the race key ---------------------------------------------------------------------------------------
 
+StoredTrackAndDistance ReadTrackAndDistance(const CardRaceKey& race, bool special) {
+  if (special) {
+    const std::string tk = FindTKRecord(race.year, race.month_day, race.jyo_cd, race.race_num);
+    return {GetTKField(tk, "TrackCD"), GetTKField(tk, "Kyori")};
+  }
+  const std::string ra = FindRARecord(race.year, race.month_day, race.jyo_cd, race.race_num);
+  return {GetRAField(ra, "TrackCD"), GetRAField(ra, "Kyori")};
+}
+
 CardRaceKey SplitRaceKey(std::string_view key) {
   return CardRaceKey{Copy(key, 1, 4), Copy(key, 5, 4), Copy(key, 9, 2), Copy(key, 11, 2)};
 }

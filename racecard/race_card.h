@@ -86,6 +86,13 @@ CardRaceKey SplitRaceKey(std::string_view key);
 // (札チ, 函チ, 新チ, 中チ).
 CardRaceKey CardRaceKeyFromLabels(std::string_view lbl_date, std::string_view lbl_race_num,
                                   std::string_view lbl_h_time);
+// TrackCD and Kyori of a race as stored: from its RA line, or from its TK line for a special-registration
+// card (`special`). Empty when the line is missing. FileError when the file cannot be read.
+struct StoredTrackAndDistance {
+  std::string track_cd, kyori;
+};
+StoredTrackAndDistance ReadTrackAndDistance(const CardRaceKey& race, bool special);
+
 // The name the race label shows for a course: the four local meetings at JRA courses show the JRA name.
 std::string HeaderCourseName(std::string_view jyo_cd);
 
