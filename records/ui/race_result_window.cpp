@@ -20,6 +20,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/window_registry.h"
+#include "racecard/race_video_popup.h"
 #include "racecard/ui/race_list_window.h"
 #include "records/ui/result_edit_dialog.h"
 #include "store/text_helpers.h"
@@ -45,11 +46,8 @@ void DefaultPlayVideo(TfrResult& window, JVLink& jvlink, const std::string& race
     window.btnVtr->setEnabled(false);
     return;
   }
-  const int rc = jvlink.PlayRaceVideo(race_key);
-  if (rc >= 0) return;
-  const std::string text =
-      rc == JVLink::kMaintenance ? "サーバーメンテナンス中です"_sj : "再生エラー コード："_sj + IntToStr(rc);
-  ShowMessage(text, MessageIcon::kError, MessageButtons::kOk, &window);
+  const std::string text = RaceVideoPlayMessage(jvlink.PlayRaceVideo(race_key));
+  if (!text.empty()) ShowMessage(text, MessageIcon::kError, MessageButtons::kOk, &window);
 }
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& geometry, int pixels = 12, bool bold = false) {
