@@ -12,6 +12,7 @@
 #include "racecard/ui/race_video_popup_menu.h"
 #include "records/ui/graded_race_list_window.h"
 #include "records/ui/race_result_window.h"
+#include "records/ui/race_search_window.h"
 #include "records/ui/record_time_list_window.h"
 
 namespace kelto {
@@ -30,6 +31,7 @@ void RegisterProgramWindows(JVLink& jvlink) {
   RegisterRecordTimeListWindow();
   RegisterGradedRaceListWindow();
   RegisterRaceResultWindows(&jvlink);
+  RegisterRecordSearchWindows();
   RegisterJockeyWindow();
   RegisterExportWindows();
 }

@@ -1,6 +1,7 @@
 #pragma once
-// One store loaded from the generator's small source per test program, made on first use under the temp
-// folder and removed when the program ends. Tests only read it; each test points the folders at it.
+// One store loaded from the generator's small source per test program, with the program's hill-training
+// addition on top (HC lines and hcadfin.dat), made on first use under the temp folder and removed when the
+// program ends. Tests only read it; each test points the folders at it.
 #include <unistd.h>
 
 #include <filesystem>
@@ -46,6 +47,8 @@ class GeneratedRecordStore {
     if (link.Initialize("KELTO2TEST") != 0) throw std::runtime_error("the data control stand-in did not start");
     const SetupLoadResult loaded = LoadSetup(link, "19860101");
     if (!loaded.ok) throw std::runtime_error("loading the small source failed: " + loaded.error);
+    const HillTrainingLoad hill = LoadHillTraining(link, "19860101");
+    if (!hill.ok) throw std::runtime_error("adding the hill training failed: " + hill.error);
     ResetFolders();
   }
   ~GeneratedRecordStore() {

@@ -1,0 +1,185 @@
+// The race search and the horse search over the large generated source, without their windows: the race
+// search over all of its seasons (every RA file, and the SE day file of each hit for its winner) and the
+// horse search over every birth year (every UM file and the CH files of the trainer kana table). Each is
+// printed as a ratio to the floor of reading once, with plain read(2) calls into one reused buffer, every
+// file it reads.
+//
+// The store is built once and kept for later runs (bench/bench_store.h: KELTO_BENCH_DIR, KELTO_BENCH_SIZE).
+// Which files a search reads is learnt by watching the program's own read-only opens during one search.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/fs/files.h"
+#include "platform/text/sj.h"
+#include "platform/ui/progress_iface.h"
+#include "records/horse_search.h"
+#include "records/race_search.h"
+#include "store/folders.h"
+#include "store/text_helpers.h"
+#include "bench_ratio.h"
+#include "bench_store.h"
+
+namespace kelto {
+namespace {
+
+using namespace kelto::literals;
+
+struct FileSet {
+  std::vector<std::string> files;
+  long long bytes = 0;
+};
+
+struct Workload {
+  RaceSearchCriteria races;  // every season of the store
+  int race_hits = 0;
+  FileSet race_files;
+  HorseSearchCriteria horses;  // every birth year
+  int current_year = 0;
+  int horse_hits = 0;
+  FileSet horse_files;
+};
+
+Workload& TheWorkload() {
+  static Workload w;
+  return w;
+}
+
+// First and last year among the numbered folders of DataDir + kind.
+std::pair<int, int> YearFolders(const std::string& kind) {
+  int first = 9999, last = 0;
+  for (const DirEntry& y : ListDirectory(DataDir + kind + "/")) {
+    const int year = StrToIntDef(y.name, 0);
+    if (!y.is_directory || year < 1900) continue;
+    first = std::min(first, year);
+    last = std::max(last, year);
+  }
+  if (last == 0) throw std::runtime_error("no " + kind + " folders in the store");
+  return {first, last};
+}
+
+int RaceSearchOnce(const Workload& w) {
+  RaceSearch search;
+  SilentProgress progress;
+  search.Run(w.races, progress);
+  benchmark::DoNotOptimize(search.stgRaceList.rows().data());
+  return search.hit_count;
+}
+
+int HorseSearchOnce(const Workload& w) {
+  HorseSearch search;
+  SilentProgress progress;
+  search.Run(w.horses, w.current_year, progress);
+  benchmark::DoNotOptimize(search.stgUmaList.rows().data());
+  return search.hit_count;
+}
+
+FileSet Watch(const std::function<void()>& work) {
+  bench::opened_for_reading.clear();
+  bench::recording = true;
+  work();
+  bench::recording = false;
+  FileSet set;
+  for (const std::string& path : bench::opened_for_reading) {
+    if (FileSize(path) < 0) continue;  // a folder listing
+    set.files.push_back(path);
+    set.bytes += FileSize(path);
+  }
+  return set;
+}
+
+void ReadOnce(benchmark::State& state, const FileSet& set) {
+  std::vector<char> buffer(1 << 20);
+  for (auto _ : state) {
+    long long bytes = 0;
+    for (const std::string& path : set.files) {
+      const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) continue;
+      for (;;) {
+        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        if (n <= 0) break;
+        bytes += n;
+      }
+      ::close(fd);
+    }
+    benchmark::DoNotOptimize(bytes);
+    if (bytes != set.bytes) state.SkipWithError("the files changed size");
+  }
+  state.counters["files"] = static_cast<double>(set.files.size());
+  state.counters["MB"] = static_cast<double>(set.bytes) / 1e6;
+}
+
+void BM_ReadRaceSearchFilesOnce(benchmark::State& state) { ReadOnce(state, TheWorkload().race_files); }
+void BM_ReadHorseSearchFilesOnce(benchmark::State& state) { ReadOnce(state, TheWorkload().horse_files); }
+
+void BM_RaceSearch(benchmark::State& state) {
+  const Workload& w = TheWorkload();
+  for (auto _ : state)
+    if (RaceSearchOnce(w) != w.race_hits) state.SkipWithError("the search found another number of races");
+  state.counters["hits"] = w.race_hits;
+}
+
+void BM_HorseSearch(benchmark::State& state) {
+  const Workload& w = TheWorkload();
+  for (auto _ : state)
+    if (HorseSearchOnce(w) != w.horse_hits) state.SkipWithError("the search found another number of horses");
+  state.counters["hits"] = w.horse_hits;
+}
+
+BENCHMARK(BM_ReadRaceSearchFilesOnce)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RaceSearch)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReadHorseSearchFilesOnce)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_HorseSearch)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+}  // namespace kelto
+
+int main(int argc, char** argv) {
+  using namespace kelto;
+  benchmark::Initialize(&argc, argv);
+  Workload& w = TheWorkload();
+  try {
+    bench::PrepareStore("kelto_bench_record_searches");
+    const auto [first_race, last_race] = YearFolders("RA");
+    w.races.from_date = first_race * 10000 + 101;
+    w.races.to_date = last_race * 10000 + 1231;
+    w.race_files = Watch([&] { w.race_hits = RaceSearchOnce(w); });
+    if (w.race_hits < 1000) throw std::runtime_error("the race search found " + std::to_string(w.race_hits) + " races");
+
+    // Every birth year: ages 0 up to the oldest horse's, counted from the youngest's birth year. A katakana
+    // fragment, as a user types it, so every name is tested and the hits are a realistic share.
+    const auto [first_birth, last_birth] = YearFolders("UM");
+    w.current_year = last_birth;
+    w.horses.age_from = "0";
+    w.horses.age_to = IntToStr(last_birth - first_birth);
+    w.horses.names[0] = "ア"_sj;
+    w.horse_files = Watch([&] { w.horse_hits = HorseSearchOnce(w); });
+    if (w.horse_hits < 100) throw std::runtime_error("the horse search found " + std::to_string(w.horse_hits) + " horses");
+    std::printf("race search %d-%d: %d races, %zu files read, %.1f MB\n", first_race, last_race, w.race_hits,
+                w.race_files.files.size(), static_cast<double>(w.race_files.bytes) / 1e6);
+    std::printf("horse search, birth years %d-%d: %d horses, %zu files read, %.1f MB\n", first_birth, last_birth,
+                w.horse_hits, w.horse_files.files.size(), static_cast<double>(w.horse_files.bytes) / 1e6);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "record_searches: %s\n", e.what());
+    return 1;
+  }
+  bench::RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const double race_floor = reporter.Time("BM_ReadRaceSearchFilesOnce");
+  const double race = reporter.Time("BM_RaceSearch");
+  const double horse_floor = reporter.Time("BM_ReadHorseSearchFilesOnce");
+  const double horse = reporter.Time("BM_HorseSearch");
+  if (race_floor > 0 && race > 0)
+    std::printf("the race search over every season takes %.1f x the time of reading its %zu files once\n",
+                race / race_floor, w.race_files.files.size());
+  if (horse_floor > 0 && horse > 0)
+    std::printf("the horse search over every birth year takes %.1f x the time of reading its %zu files once\n",
+                horse / horse_floor, w.horse_files.files.size());
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,364 @@
+#include "records/horse_search.h"
+
+#include <cstdio>
+
+#include "platform/fs/files.h"
+#include "platform/text/sj.h"
+#include "platform/text/width.h"
+#include "store/code_tables.h"
+#include "store/cp932_find.h"
+#include "store/file_utils.h"
+#include "store/folders.h"
+#include "store/horse_master.h"
+#include "store/person_masters.h"
+#include "store/store_frame.h"
+#include "store/text_helpers.h"
+#include "store/window_handover.h"
+
+namespace kelto {
+
+using namespace kelto::literals;
+
+// ---- trainer kana names ---------------------------------------------------------------------------------
+
+void TrainerKanaTable::Load() {
+  entries_.clear();
+  std::vector<std::string> files;
+  ListFiles(DataDir + "CH/", files, "*.dat");
+  // Room for the lines the files should hold; more lines simply grow the table.
+  std::int64_t total = 0;
+  for (const std::string& f : files) total += std::max<std::int64_t>(FileSize(f), 0);
+  entries_.reserve(static_cast<std::size_t>(std::max(1, RoundOff(static_cast<long double>(total) / ChLayout().line_length))));
+  for (const std::string& file : files) {
+    const std::shared_ptr<const std::string> content = ReadFileShared(file);
+    if (!content) continue;
+    for (std::string_view line : SplitStoredLines(*content, ChLayout().line_length)) {
+      const std::string code = Trim(GetCHField(line, "ChokyosiCode"));
+      const std::string stored = GetCHField(line, "ChokyosiNameKana");
+      const std::string kana = Trim(stored);
+      // Family and given name are stored in two 15-character halves: joined without the blank between.
+      const std::string name =
+          kana.find('.') != std::string::npos ? kana : Trim(Copy(stored, 1, 15)) + Trim(Copy(stored, 16, 15));
+      entries_.emplace_back(code, ToFullWidth(name));
+    }
+  }
+}
+
+std::string TrainerKanaTable::KanaOf(std::string_view code) const {
+  const std::string wanted = Trim(code);
+  for (const auto& [c, kana] : entries_)
+    if (c == wanted) return Trim(kana);
+  return "";
+}
+
+void TrainerKanaTable::Clear() {
+  entries_.clear();
+  entries_.shrink_to_fit();
+}
+
+std::string PrizeManText(std::int64_t hundreds) {
+  std::string text = IntToStr(hundreds / 100);
+  const std::int64_t cents = (hundreds < 0 ? -hundreds : hundreds) % 100;
+  if (cents != 0) {
+    char frac[4];
+    std::snprintf(frac, sizeof frac, "%02d", static_cast<int>(cents));
+    std::string f = frac;
+    while (!f.empty() && f.back() == '0') f.pop_back();
+    if (hundreds < 0 && hundreds > -100) text = "-" + text;
+    text += "." + f;
+  }
+  return text;
+}
+
+std::string RemoveBlanks(std::string_view text) {
+  return Trim(ReplaceAll(ReplaceAll(Trim(text), "　"_sjv, ""), " ", ""));
+}
+
+// ---- the search -----------------------------------------------------------------------------------------
+
+namespace {
+
+struct Heading {
+  std::string_view text;
+  int width;
+};
+constexpr Heading kHeadings[kHsColumnCount] = {
+    {"馬名"_sjv, 120}, {"", -1}, {"性"_sjv, 20},       {"", -1}, {"齢"_sjv, 21},     {"", -1},
+    {"状"_sjv, 20},    {"", -1}, {"調教師名"_sjv, 62}, {"", -1}, {"", -1},           {"所属"_sjv, 33},
+    {"", -1},          {"中央成績"_sjv, 75}, {"", -1}, {"賞金"_sjv, 46}, {"", -1},    {"父名"_sjv, 125},
+    {"", -1},          {"母名"_sjv, 125}, {"", -1},    {"母父"_sjv, 125}, {"", -1},   {"馬主名"_sjv, 156},
+    {"", -1},          {"生産者名"_sjv, 156}, {"", -1}};
+
+constexpr std::uint32_t kSortedColumnColor = 0xE0FFEE;  // RGB(224, 255, 238)
+constexpr const char* kNameFields[4] = {"Bamei", "Ketto3InfoBamei1", "Ketto3InfoBamei2", "Ketto3InfoBamei5"};
+
+std::string Um(std::string_view line, std::string_view name) { return Trim(GetUMField(line, name)); }
+
+}  // namespace
+
+struct HorseSearch::Bounds {
+  std::array<std::string, 4> names;
+  std::array<bool, 4> complete{};
+  std::string trainer, owner, breeder;
+  std::string sexes;
+  int age_from = 0, age_to = 0, current_year = 0;
+  bool active_only = false;
+};
+
+HorseSearch::HorseSearch() {
+  stgUmaList.SetSize(kHsColumnCount, 2);
+  stgUmaList.fixed_rows = 1;
+  stgUmaList.fixed_cols = 0;
+  stgUmaList.default_row_height = 18;
+  stgUmaList.font_name = "ＭＳ Ｐゴシック"_sj;
+  for (int c = 0; c < kHsColumnCount; ++c) {
+    stgUmaList.col_widths[c] = kHeadings[c].width;
+    stgUmaList.SetCell(c, 0, std::string(kHeadings[c].text));
+  }
+  stgUmaList.draw_rule = [this](const Grid& g, int col, int row) {
+    CellStyle style;
+    if (row < g.fixed_rows) return style;
+    if (col == sort_col) style.background = kSortedColumnColor;
+    if (col == kHsSex || col == kHsAge || col == kHsStatus || col == kHsRegion) style.align = CellStyle::kCenter;
+    if (col == kHsPrize) style.align = CellStyle::kRight;
+    return style;
+  };
+}
+
+std::string HorseSearch::lbl_ClNum() const { return IntToStr(sort_col); }
+std::string HorseSearch::lbl_SrtAsc() const { return sort_asc ? "TRUE" : "FALSE"; }
+
+std::vector<std::string> HorseSearch::ListHorseFilesByAge(int current_year, int age_from, int age_to) {
+  std::vector<std::string> files;
+  for (int b = current_year - age_to; b <= current_year - age_from; ++b) {
+    char year[16];
+    std::snprintf(year, sizeof year, "%.4d", b);
+    CollectFiles(DataDir + "UM/" + year, files, "*.datn", false);
+  }
+  return files;
+}
+
+void HorseSearch::FilterHorseFile(const std::string& path, const Bounds& b) {
+  const std::shared_ptr<const std::string> content = ReadFileShared(path);
+  if (!content) return;
+  for (std::string_view line : SplitStoredLines(*content, UmLayout().line_length)) {
+    const int age = b.current_year - StrToIntDef(Copy(GetUMField(line, "BirthDate"), 1, 4), 0);
+    if (age < b.age_from || age > b.age_to) continue;
+    const std::string del = Um(line, "DelKubun");
+    if (b.active_only && del != "0") continue;
+    const std::string sex = Um(line, "SexCD");
+    if (sex.empty() || b.sexes.find(sex) == std::string::npos) continue;
+    bool names_match = true;
+    for (int i = 0; i < 4 && names_match; ++i) {
+      if (b.names[i].empty()) continue;
+      const std::string name = NormalizeKana(Um(line, kNameFields[i]));
+      names_match = b.complete[i] ? name == b.names[i] : ContainsOnCharBoundary(name, b.names[i]);
+    }
+    if (!names_match) continue;
+    // Short names may hold a blank as well as the criterion: both are compared without blanks.
+    if (!b.trainer.empty() && !ContainsOnCharBoundary(RemoveBlanks(GetUMField(line, "ChokyosiRyakusyo")), b.trainer))
+      continue;
+    if (!b.owner.empty() && !ContainsOnCharBoundary(RemoveBlanks(GetUMField(line, "BanusiName")), b.owner)) continue;
+    if (!b.breeder.empty() && !ContainsOnCharBoundary(RemoveBlanks(GetUMField(line, "BreederName")), b.breeder))
+      continue;
+
+    std::array<std::string, kHsColumnCount> row;
+    row[kHsBamei] = Um(line, "Bamei");
+    row[kHsKettoNum] = Um(line, "KettoNum");
+    row[kHsSex] = SexText(sex);
+    row[kHsSexCD] = sex;
+    row[kHsAge] = age < 1 ? std::string("--") : IntToStr(age);
+    row[kHsAgeNum] = IntToStr(age);
+    row[kHsStatus] = del == "0" ? "現"_sj : "消"_sj;
+    row[kHsDelKubun] = del;
+    row[kHsTrainer] = Um(line, "ChokyosiRyakusyo");
+    row[kHsTrainerCode] = Um(line, "ChokyosiCode");
+    row[kHsTrainerKana] = trainer_kana.KanaOf(row[kHsTrainerCode]);
+    row[kHsTozaiCD] = Um(line, "TozaiCD");
+    row[kHsRegion] = StableRegionText(row[kHsTozaiCD]);
+    const std::string chuo = GetUMField(line, "ChakuChuo");
+    std::array<int, 6> counts{};
+    for (int i = 0; i < 6; ++i) counts[i] = StrToIntDef(Trim(Copy(chuo, i * 3 + 1, 3)), 0);
+    const int out = counts[3] + counts[4] + counts[5];
+    row[kHsRecord] = PadLeft(IntToStr(counts[0]), 2) + "-" + PadLeft(IntToStr(counts[1]), 2) + "-" +
+                     PadLeft(IntToStr(counts[2]), 2) + "-" + PadLeft(IntToStr(out), 3);
+    char key[32];
+    std::snprintf(key, sizeof key, "%.2d%.2d%.2d%.3d", counts[0], counts[1], counts[2], out);
+    row[kHsRecordKey] = IntToStr(StrToInt64Def(key, 0));
+    if (counts[0] + counts[1] + counts[2] + out < 1) {
+      row[kHsPrize] = "未出走"_sj;
+      row[kHsPrizeKey] = "-1";
+    } else {
+      const std::int64_t prize = StrToInt64Def(Um(line, "RuikeiSyutokuHeichi"), 0);
+      row[kHsPrize] = PrizeManText(prize);
+      row[kHsPrizeKey] = IntToStr(prize);
+    }
+    row[kHsSire] = Um(line, "Ketto3InfoBamei1");
+    row[kHsSireNum] = Um(line, "Ketto3InfoHansyokuNum1");
+    row[kHsDam] = Um(line, "Ketto3InfoBamei2");
+    row[kHsDamNum] = Um(line, "Ketto3InfoHansyokuNum2");
+    row[kHsDamSire] = Um(line, "Ketto3InfoBamei5");
+    row[kHsDamSireNum] = Um(line, "Ketto3InfoHansyokuNum5");
+    row[kHsOwner] = Um(line, "BanusiName");
+    row[kHsOwnerCode] = Um(line, "BanusiCode");
+    row[kHsBreeder] = Um(line, "BreederName");
+    row[kHsBreederCode] = Um(line, "BreederCode");
+    hits_.push_back(std::move(row));
+    ++hit_count;
+  }
+}
+
+void HorseSearch::Run(const HorseSearchCriteria& criteria, int current_year, Progress& progress) {
+  trainer_kana.Load();
+  hit_count = 0;
+  stxtPickCnt.clear();
+  progress.SetPosition(0);
+  hits_.clear();
+  stgUmaList.SetRowCount(1);
+  stgUmaList.SetRowCount(2);
+
+  Bounds b;
+  for (int i = 0; i < 4; ++i) {
+    b.names[i] = NormalizeKana(Trim(criteria.names[i]));
+    b.complete[i] = criteria.complete[i];
+  }
+  b.trainer = RemoveBlanks(criteria.trainer);
+  b.owner = RemoveBlanks(criteria.owner);
+  b.breeder = RemoveBlanks(criteria.breeder);
+  static const char* const kSexCodes[3] = {"1", "2", "3"};
+  for (int i = 0; i < 3; ++i)
+    if (criteria.sexes[i]) b.sexes += kSexCodes[i];
+  b.age_from = StrToIntDef(Trim(criteria.age_from), 0);
+  b.age_to = StrToIntDef(Trim(criteria.age_to), 0);
+  b.current_year = current_year;
+  b.active_only = criteria.active_only;
+
+  const std::vector<std::string> files = ListHorseFilesByAge(current_year, b.age_from, b.age_to);
+  progress.SetMax(static_cast<int>(files.size()) - 1);
+  int done = 0;
+  for (const std::string& path : files) {
+    if (progress.Cancelled()) break;
+    const std::string folder = ParentFolder(path);
+    const int year = StrToIntDef(folder.size() >= 4 ? folder.substr(folder.size() - 4) : "", 0);
+    if (year >= current_year - b.age_to && year <= current_year - b.age_from && path.size() > 5 &&
+        path.compare(path.size() - 5, 5, ".datn") == 0) {
+      FilterHorseFile(path, b);
+      ++done;
+    }
+    progress.SetPosition(done);
+    progress.Pump();
+  }
+  progress.SetPosition(progress.Max());
+
+  sort_col = 0;
+  sort_asc = true;
+  if (!hits_.empty()) {
+    stgUmaList.SetRowCount(static_cast<int>(hits_.size()) + 1);
+    for (std::size_t i = 0; i < hits_.size(); ++i)
+      for (int c = 0; c < kHsColumnCount; ++c) stgUmaList.SetCell(c, static_cast<int>(i) + 1, std::move(hits_[i][c]));
+    if (hits_.size() > 1) SortGridAscending(stgUmaList, kHsBamei, false);
+  }
+  hits_.clear();
+  hits_.shrink_to_fit();
+  stxtPickCnt = IntToStr(hit_count);
+}
+
+void HorseSearch::SortResults(int col) {
+  if (col < 0 || col >= kHsColumnCount || stgUmaList.col_widths[col] < 0) return;
+  if (col == sort_col)
+    sort_asc = !sort_asc;
+  else
+    sort_asc = !(col == kHsRecord || col == kHsPrize);
+  sort_col = col;
+  int key = col;
+  bool numeric = false;
+  if (col == kHsSex || col == kHsAge || col == kHsStatus || col == kHsRegion || col == kHsRecord || col == kHsPrize) {
+    key = col + 1;
+    numeric = true;
+  } else if (col == kHsTrainer) {
+    key = kHsTrainerKana;
+  }
+  if (sort_asc)
+    SortGridAscending(stgUmaList, key, numeric);
+  else
+    SortGridDescending(stgUmaList, key, numeric);
+}
+
+HorseSearchOpen HorseSearch::OpenFromCell(int col, int row, int top, int left) const {
+  const Grid& g = stgUmaList;
+  if (row < g.fixed_rows || row >= g.row_count()) return {};
+  const auto key_of = [&](int key_col) {
+    const std::string key = Trim(g.Cell(key_col, row));
+    return StrToInt64Def(key, 0) != 0 ? key : std::string();
+  };
+  const std::string name = Trim(g.Cell(col, row));
+  switch (col) {
+    case kHsBamei: {
+      const std::string key = key_of(kHsKettoNum);
+      if (key.empty()) return {};
+      HorseOpenKind = "検索"_sj;
+      HorseOpenName = name;
+      HorseOpenKettoNum = key;
+      return {"TfrUmaRes"};
+    }
+    case kHsTrainer: {
+      const std::string key = key_of(kHsTrainerCode);
+      if (key.empty()) return {};
+      TrainerOpenKind = "馬検索"_sj;
+      TrainerOpenName = name;
+      TrainerOpenCode = key;
+      return {"TfrChokyo"};
+    }
+    case kHsSire:
+    case kHsDam:
+    case kHsDamSire: {
+      const std::string key = key_of(col + 1);
+      if (key.empty()) return {};
+      BreedingOpenKind = col == kHsDam ? "繁殖牝馬"_sj : "種牡馬"_sj;
+      BreedingOpenNum = key;
+      BreedingOpenName = name;
+      BreedingOpenTop = top;
+      BreedingOpenLeft = left;
+      return {"TfrSbData"};
+    }
+    case kHsOwner: {
+      const std::string key = key_of(kHsOwnerCode);
+      if (key.empty()) return {};
+      OwnerOpenName = name;
+      OwnerOpenCode = key;
+      OwnerOpenTop = top;
+      OwnerOpenLeft = left;
+      return {"TfrBnData"};
+    }
+    case kHsBreeder: {
+      const std::string key = key_of(kHsBreederCode);
+      if (key.empty()) return {};
+      BreederOpenName = name;
+      BreederOpenCode = key;
+      BreederOpenTop = top;
+      BreederOpenLeft = left;
+      return {"TfrBrData"};
+    }
+    default:
+      return {};
+  }
+}
+
+std::string HorseSearch::HintAt(int col, int row) const {
+  if (row < stgUmaList.fixed_rows) return "";
+  switch (col) {
+    case kHsBamei: case kHsSire: case kHsDam: case kHsDamSire: case kHsOwner: case kHsBreeder:
+      return Trim(stgUmaList.Cell(col, row));
+    default:
+      return "";
+  }
+}
+
+void HorseSearch::Clear() {
+  hits_.clear();
+  trainer_kana.Clear();
+  stgUmaList.ClearCells();
+  stgUmaList.SetSize(1, 1);
+}
+
+}  // namespace kelto

@@ -1,0 +1,495 @@
+#include "records/race_search.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/fs/files.h"
+#include "platform/text/sj.h"
+#include "platform/text/width.h"
+#include "store/code_tables.h"
+#include "store/course_codes.h"
+#include "store/cp932_find.h"
+#include "store/file_utils.h"
+#include "store/folders.h"
+#include "store/race_kinds.h"
+#include "store/runner_kind.h"
+#include "store/store_frame.h"
+#include "store/store_paths.h"
+#include "store/text_helpers.h"
+#include "store/window_handover.h"
+
+namespace kelto {
+
+using namespace kelto::literals;
+
+namespace {
+
+struct Heading {
+  std::string_view text;
+  int width;
+};
+// Empty heading with width -1: a hidden column.
+constexpr Heading kHeadings[kSrColumnCount] = {
+    {"レース日"_sjv, 60}, {"場名"_sjv, 35}, {"", -1},        {"RN", 20},         {"レース名"_sjv, 100},
+    {"距離"_sjv, 50},     {"天"_sjv, 20},   {"", -1},        {"状"_sjv, 20},     {"", -1},
+    {"頭"_sjv, 20},       {"番"_sjv, 20},   {"１着馬"_sjv, 140}, {"", -1},       {"性齢"_sjv, 30},
+    {"", -1},             {"", -1},         {"Time", 35},    {"", -1},           {"位置"_sjv, 46},
+    {"上3F"_sjv, 32},     {"R前3"_sjv, 32}, {"R後3"_sjv, 32}};
+
+constexpr std::uint32_t kSortedColumnColor = 0xE0FFEE;  // RGB(224, 255, 238)
+
+bool Centred(int col) {
+  switch (col) {
+    case 1: case 3: case 6: case 8: case 10: case 11: case 17: case 19: case 20: case 21: case 22:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::string Field(std::string_view line, std::string_view name) { return Trim(GetRAField(line, name)); }
+
+// A field of a stored line as a view into it, trimmed like Trim (bytes 0x00-0x20 at both ends): the scan
+// tests every stored race and every runner up to each winner, so it copies nothing it only compares.
+std::string_view View(std::string_view line, const FieldSpec* f) {
+  const std::size_t from = static_cast<std::size_t>(f->start - 1);
+  if (from >= line.size()) return {};
+  std::string_view v = line.substr(from, static_cast<std::size_t>(f->length));
+  while (!v.empty() && static_cast<unsigned char>(v.front()) <= 0x20) v.remove_prefix(1);
+  while (!v.empty() && static_cast<unsigned char>(v.back()) <= 0x20) v.remove_suffix(1);
+  return v;
+}
+
+
+struct RaSpecs {
+  const FieldSpec *kubun, *year, *month_day, *jyo, *race_num, *hondai, *ryakusyo10, *ryakusyo6, *track, *kyori,
+      *syubetu, *jyoken5, *grade, *kigo, *jyuryo, *siba, *dirt, *tosu, *tenko, *l3;
+  static const RaSpecs& Get() {
+    static const RaSpecs specs = [] {
+      const KindLayout& l = RaLayout();
+      return RaSpecs{l.Find("DataKubun"),  l.Find("Year"),      l.Find("MonthDay"),   l.Find("JyoCD"),
+                     l.Find("RaceNum"),    l.Find("Hondai"),    l.Find("Ryakusyo10"), l.Find("Ryakusyo6"),
+                     l.Find("TrackCD"),    l.Find("Kyori"),     l.Find("SyubetuCD"),  l.Find("JyokenCD5"),
+                     l.Find("GradeCD"),    l.Find("KigoCD"),    l.Find("JyuryoCD"),   l.Find("SibaBabaCD"),
+                     l.Find("DirtBabaCD"), l.Find("SyussoTosu"),  l.Find("TenkoCD"),    l.Find("HaronTimeL3")};
+    }();
+    return specs;
+  }
+};
+
+struct SeSpecs {
+  const FieldSpec *year, *month_day, *jyo, *race_num, *place, *ketto, *time, *l3, *sex, *barei, *umaban, *bamei;
+  const FieldSpec* corners[4];
+  static const SeSpecs& Get() {
+    static const SeSpecs specs = [] {
+      const KindLayout& l = SeLayout();
+      return SeSpecs{l.Find("Year"),        l.Find("MonthDay"), l.Find("JyoCD"), l.Find("RaceNum"),
+                     l.Find("KakuteiJyuni"), l.Find("KettoNum"), l.Find("Time"),  l.Find("HaronTimeL3"),
+                     l.Find("SexCD"),       l.Find("Barei"),    l.Find("Umaban"), l.Find("Bamei"),
+                     {l.Find("Jyuni1c"), l.Find("Jyuni2c"), l.Find("Jyuni3c"), l.Find("Jyuni4c")}};
+    }();
+    return specs;
+  }
+};
+
+bool AnyOf(std::initializer_list<std::string_view> codes, std::string_view code) {
+  return std::find(codes.begin(), codes.end(), code) != codes.end();
+}
+
+// One check-box group: a race passes when any checked box names its code.
+template <std::size_t N, typename Names>
+bool GroupPasses(const std::array<bool, N>& boxes, Names names) {
+  for (std::size_t i = 0; i < N; ++i)
+    if (boxes[i] && names(static_cast<int>(i))) return true;
+  return false;
+}
+
+std::string ShortWeather(std::string_view tenko_cd) {
+  const std::string text = WeatherText(tenko_cd);
+  if (text == "小雨"_sjv) return "ｺｻ"_sj;
+  if (text == "小雪"_sjv) return "ｺﾕ"_sj;
+  return text;
+}
+
+std::string CornerText(std::string_view value) {
+  const std::string v = Trim(value);
+  const int n = StrToIntDef(v, 0);
+  return n != 0 ? PadRight(v, 2) : "**";
+}
+
+std::string ZeroToDashes(std::string text) {
+  return StrToFloatDef(text, 0) == 0 ? std::string("--.-") : text;
+}
+
+int YearOfFolder(const std::string& path) {
+  const std::string folder = ParentFolder(path);
+  return StrToIntDef(folder.size() >= 4 ? folder.substr(folder.size() - 4) : "", 0);
+}
+
+bool EndsWithDat(const std::string& path) { return path.size() >= 4 && path.compare(path.size() - 4, 4, ".dat") == 0; }
+
+}  // namespace
+
+std::vector<std::string> RaceSearchDistanceItems() {
+  return {"1000", "1150", "1200", "1300", "1400", "1500", "1600", "1700", "1800", "1900", "2000", "2100",
+          "2200", "2300", "2400", "2500", "2600", "3000", "3200", "3400", "3600", "4000", "4500"};
+}
+
+std::string FurlongText(std::string_view t) { return Copy(t, 1, 2) + "." + Copy(t, 3, 1); }
+
+std::string RaceFirst3FText(std::string_view ra_line) {
+  const std::string s3_text = Field(ra_line, "HaronTimeS3");
+  const int s3 = StrToIntDef(s3_text, 0);
+  if (s3 <= 0) return "--.-";
+  if (StrToIntDef(Field(ra_line, "Kyori"), 0) % 200 == 0) return ZeroToDashes(FurlongText(s3_text));
+  const int s4 = StrToIntDef(Field(ra_line, "HaronTimeS4"), 0);
+  const int mean = RoundOff(static_cast<long double>(s3) + static_cast<long double>(s4 - s3) / 2);
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%03d", mean);
+  return ZeroToDashes(FurlongText(digits));
+}
+
+RaceSearch::RaceSearch() {
+  stgRaceList.SetSize(kSrColumnCount, 2);
+  stgRaceList.fixed_rows = 1;
+  stgRaceList.fixed_cols = 0;
+  stgRaceList.default_row_height = 18;
+  stgRaceList.font_name = "ＭＳ Ｐゴシック"_sj;
+  for (int c = 0; c < kSrColumnCount; ++c) {
+    stgRaceList.col_widths[c] = kHeadings[c].width;
+    stgRaceList.SetCell(c, 0, std::string(kHeadings[c].text));
+  }
+  stgRaceList.draw_rule = [this](const Grid& g, int col, int row) {
+    CellStyle style;
+    if (row < g.fixed_rows) return style;
+    if (col == sort_col) style.background = kSortedColumnColor;
+    if (Centred(col)) style.align = CellStyle::kCenter;
+    return style;
+  };
+}
+
+std::string RaceSearch::lbl_ClNum() const { return IntToStr(sort_col); }
+std::string RaceSearch::lbl_SrtAsc() const { return sort_asc ? "TRUE" : "FALSE"; }
+
+std::string RaceSearch::CheckCriteria(const RaceSearchCriteria& c) {
+  DateTime from, to;
+  const bool dates_ok = ParseYmd(IntToStr(c.from_date), from) && ParseYmd(IntToStr(c.to_date), to);
+  if (!dates_ok || DaysFromCivil(to.year, to.month, to.day) < DaysFromCivil(from.year, from.month, from.day))
+    return "開始日と終了日を正しく指定してください"_sj;
+  if (c.race_to < c.race_from) return "レース番号の範囲を正しく指定してください"_sj;
+  if (c.field_to < c.field_from) return "出走頭数の範囲を正しく指定してください"_sj;
+  return "";
+}
+
+RaceSearch::Bounds RaceSearch::ReadBounds(const RaceSearchCriteria& criteria) {
+  Bounds b;
+  b.from = criteria.from_date;
+  b.to = criteria.to_date;
+  b.dist_from = StrToIntDef(Trim(criteria.dist_from), 0);
+  b.dist_to = StrToIntDef(Trim(criteria.dist_to), 0);
+  const std::string course = Trim(criteria.course);
+  b.course = course.empty() || course == "全場"_sjv ? std::string("00") : CourseNameToCode(course);
+  const std::string name = Trim(criteria.race_name);
+  b.name = name.empty() ? name : ToFullWidth(name);
+  b.criteria = criteria;
+  return b;
+}
+
+bool RaceSearch::IsHit(std::string_view line, const Bounds& b) {
+  const RaSpecs& f = RaSpecs::Get();
+  if (View(line, f.kubun) != "7") return false;
+  const RaceSearchCriteria& c = b.criteria;
+  const int date = StrToIntDef(View(line, f.year), 0) * 10000 + StrToIntDef(View(line, f.month_day), 0);
+  if (date < b.from || date > b.to) return false;
+  const std::string_view jyo = View(line, f.jyo);
+  if (b.course == "00") {
+    const int n = StrToIntDef(jyo, 0);
+    if (n < 1 || n > 10) return false;
+  } else if (jyo != b.course) {
+    return false;
+  }
+  if (!b.name.empty() && !ContainsOnCharBoundary(View(line, f.hondai), b.name) &&
+      !ContainsOnCharBoundary(View(line, f.ryakusyo10), b.name) &&
+      !ContainsOnCharBoundary(View(line, f.ryakusyo6), b.name))
+    return false;
+
+  const std::string_view track = View(line, f.track);
+  const std::string_view kyori = View(line, f.kyori);
+  const int distance = StrToIntDef(kyori, 0);
+  if (distance < b.dist_from || distance > b.dist_to) return false;
+  const std::string surface = Copy(CourseKeyText(track, kyori), 1, 2);
+  static const std::string kSurfaces[3] = {"芝"_sj, "ダ"_sj, "障"_sj};
+  if (!GroupPasses(c.surfaces, [&](int i) { return surface == kSurfaces[i]; })) return false;
+
+  const std::string_view syubetu = View(line, f.syubetu);
+  if (!GroupPasses(c.ages, [&](int i) {
+        switch (i) {
+          case 0: return syubetu == "11";
+          case 1: return syubetu == "12";
+          case 2: return AnyOf({"13", "18"}, syubetu);
+          default: return AnyOf({"14", "19"}, syubetu);
+        }
+      }))
+    return false;
+
+  const std::string_view jyoken = View(line, f.jyoken5);
+  const int jyoken_n = StrToIntDef(jyoken, -1);
+  const std::string_view grade = View(line, f.grade);
+  if (!GroupPasses(c.classes, [&](int i) {
+        switch (i) {
+          case 0: return AnyOf({"701", "702"}, jyoken);
+          case 1: return jyoken == "703";
+          case 2: return jyoken_n >= 1 && jyoken_n <= 5;
+          case 3: return jyoken_n >= 6 && jyoken_n <= 10;
+          case 4: return jyoken_n >= 11 && jyoken_n <= 16;
+          case 5: return jyoken_n == 999 && AnyOf({"E", "L", ""}, grade);
+          case 6: return AnyOf({"C", "H"}, grade);
+          case 7: return AnyOf({"B", "G"}, grade);
+          case 8: return AnyOf({"A", "F"}, grade);
+          default: return grade == "D";
+        }
+      }))
+    return false;
+
+  const std::string_view kigo = View(line, f.kigo);
+  const std::string_view sex = kigo.size() >= 2 ? kigo.substr(1, 1) : std::string_view();
+  if (!GroupPasses(c.sexes, [&](int i) {
+        switch (i) {
+          case 0: return sex == "0";
+          case 1: return sex == "4";
+          case 2: return sex == "2";
+          default: return AnyOf({"3", "1"}, sex);
+        }
+      }))
+    return false;
+
+  const std::string_view weight = View(line, f.jyuryo);
+  static const char* const kWeights[4] = {"3", "4", "2", "1"};
+  if (!GroupPasses(c.weights, [&](int i) { return weight == kWeights[i]; })) return false;
+
+  const bool turf_going = surface == kSurfaces[0] || (surface == kSurfaces[2] && track != "52");
+  const std::string going = GoingText(View(line, turf_going ? f.siba : f.dirt));
+  static const std::string kGoings[4] = {"良"_sj, "稍"_sj, "重"_sj, "不"_sj};
+  if (!GroupPasses(c.goings, [&](int i) { return going == kGoings[i]; })) return false;
+
+  const int race_num = StrToIntDef(View(line, f.race_num), 0);
+  if (race_num < c.race_from || race_num > c.race_to) return false;
+  const int starters = StrToIntDef(View(line, f.tosu), 0);
+  return starters >= c.field_from && starters <= c.field_to;
+}
+
+std::vector<std::string> RaceSearch::ListRaceFilesByYear(int from_year, int to_year) {
+  std::vector<std::string> files;
+  for (int y = from_year; y <= to_year; ++y) {
+    char year[16];
+    std::snprintf(year, sizeof year, "%.4d", y);
+    CollectFiles(DataDir + "RA/" + year, files, "*.dat", false);
+  }
+  return files;
+}
+
+std::string RaceSearch::ReadRaceWinner(std::string_view year, std::string_view month_day, std::string_view jyo_cd,
+                                       std::string_view race_num) {
+  const std::string path = SeFilePath(year, month_day, jyo_cd);
+  if (path.empty()) return "";
+  const std::shared_ptr<const std::string> content = ReadFileShared(path);
+  if (!content) return "";
+  const SeSpecs& f = SeSpecs::Get();
+  const std::string key = std::string(year) + std::string(month_day) + std::string(jyo_cd) + std::string(race_num) + "01";
+  const FieldSpec* const fields[5] = {f.year, f.month_day, f.jyo, f.race_num, f.place};
+  for (std::string_view line : SplitStoredLines(*content, SeLayout().line_length)) {
+    // The trimmed fields joined must equal the key: compared piece by piece against it, without a copy.
+    std::string_view rest = key;
+    bool same = true;
+    for (const FieldSpec* field : fields) {
+      const std::string_view piece = View(line, field);
+      if (rest.substr(0, piece.size()) != piece) {
+        same = false;
+        break;
+      }
+      rest.remove_prefix(piece.size());
+    }
+    if (!same || !rest.empty()) continue;
+    // Stored fields are left-justified: the trimmed value padded back to its width is the value as stored.
+    std::string w = PadRight(View(line, f.ketto), 10).substr(0, 10);
+    w += PadRight(View(line, f.time), 4).substr(0, 4);
+    w += PadRight(View(line, f.l3), 3).substr(0, 3);
+    for (const FieldSpec* corner : f.corners) w += CornerText(View(line, corner));
+    w += PadRight(SexText(View(line, f.sex)), 2);
+    const int age = StrToIntDef(View(line, f.barei), 0);
+    w += PadRight(age != 0 ? IntToStr(age) : std::string(), 2);
+    w += std::string(View(line, f.umaban)) + std::string(View(line, f.bamei));
+    return w;
+  }
+  return "";
+}
+
+void RaceSearch::FilterRaceFile(const std::string& path, const Bounds& bounds) {
+  const std::shared_ptr<const std::string> content = ReadFileShared(path);
+  if (!content) return;
+  for (std::string_view line : SplitStoredLines(*content, RaLayout().line_length)) {
+    if (!IsHit(line, bounds)) continue;
+    const RaSpecs& f = RaSpecs::Get();
+    const auto field = [line](const FieldSpec* spec) { return std::string(View(line, spec)); };
+    const std::string year = field(f.year), month_day = field(f.month_day);
+    const std::string jyo = field(f.jyo), race_num = field(f.race_num);
+    const std::string track = field(f.track), kyori = field(f.kyori);
+    const std::string surface = Copy(CourseKeyText(track, kyori), 1, 2);
+    const std::string going_cd =
+        field(surface == "芝"_sjv || (surface == "障"_sjv && track != "52") ? f.siba : f.dirt);
+    std::string race_name = field(f.ryakusyo6);
+    if (race_name.empty()) race_name = RaceClassTextShort(field(f.syubetu), field(f.jyoken5), year + month_day);
+    const std::string tenko = field(f.tenko);
+    const std::string race_l3 = field(f.l3);
+
+    std::array<std::string, kSrColumnCount> row;
+    row[kSrDate] = year + month_day;
+    row[kSrCourseName] = CourseCodeToName(jyo);
+    row[kSrJyoCD] = jyo;
+    row[kSrRaceNum] = race_num;
+    row[kSrRaceName] = race_name;
+    row[kSrCourse] = CourseKeyText(track, kyori);
+    row[kSrWeather] = ShortWeather(tenko);
+    row[kSrTenkoCD] = tenko;
+    row[kSrGoing] = GoingText(going_cd);
+    row[kSrGoingCD] = going_cd;
+    row[kSrStarters] = field(f.tosu);
+    const std::string winner = ReadRaceWinner(year, month_day, jyo, race_num);
+    if (!winner.empty()) {
+      row[kSrUmaban] = Trim(Copy(winner, 30, 2));
+      row[kSrBamei] = Trim(Copy(winner, 32, static_cast<int>(winner.size())));
+      row[kSrKettoNum] = Trim(Copy(winner, 1, 10));
+      row[kSrSexAge] = Trim(Copy(winner, 26, 4));
+      row[kSrSexCD] = SexCode(Trim(Copy(winner, 26, 2)));
+      row[kSrAge] = Trim(Copy(winner, 28, 2));
+      row[kSrTime] = Trim(Copy(winner, 11, 4));
+      row[kSrTenths] = row[kSrTime].empty() ? std::string() : IntToStr(TimeToTenths(row[kSrTime]));
+      row[kSrCorners] = Copy(winner, 20, 6);
+      const std::string l3 = Trim(Copy(winner, 15, 3));
+      row[kSrLast3F] = l3.empty() ? l3 : FurlongText(l3);
+    }
+    row[kSrRaceFirst3F] = RaceFirst3FText(line);
+    row[kSrRaceLast3F] = race_l3.empty() ? std::string("--.-") : ZeroToDashes(FurlongText(race_l3));
+    hits_.push_back(std::move(row));
+    ++hit_count;
+  }
+}
+
+void RaceSearch::Run(const RaceSearchCriteria& criteria, Progress& progress) {
+  hit_count = 0;
+  stxtPickNum.clear();
+  progress.SetPosition(0);
+  hits_.clear();
+  stgRaceList.SetRowCount(1);
+  stgRaceList.SetRowCount(2);
+
+  const int from_year = criteria.from_date / 10000, to_year = criteria.to_date / 10000;
+  const Bounds bounds = ReadBounds(criteria);
+  // One run reads a day's SE file once for all of its races.
+  ScopedReadCache cache;
+  const std::vector<std::string> files = ListRaceFilesByYear(from_year, to_year);
+  progress.SetMax(static_cast<int>(files.size()) - 1);
+  int scanned = 0;
+  for (const std::string& path : files) {
+    if (progress.Cancelled()) break;
+    const int year = YearOfFolder(path);
+    if (year >= from_year && year <= to_year && EndsWithDat(path)) {
+      FilterRaceFile(path, bounds);
+      ++scanned;
+    }
+    progress.SetPosition(scanned);
+    progress.Pump();
+  }
+  progress.SetPosition(progress.Max());
+
+  sort_col = 0;
+  sort_asc = true;
+  if (!hits_.empty()) {
+    stgRaceList.SetRowCount(static_cast<int>(hits_.size()) + 1);
+    for (std::size_t i = 0; i < hits_.size(); ++i)
+      for (int c = 0; c < kSrColumnCount; ++c) stgRaceList.SetCell(c, static_cast<int>(i) + 1, std::move(hits_[i][c]));
+    SortGridAscending(stgRaceList, kSrRaceNum, true);
+    SortGridAscending(stgRaceList, kSrJyoCD, true);
+    SortGridAscending(stgRaceList, kSrDate, true);
+  }
+  hits_.clear();
+  hits_.shrink_to_fit();
+  stxtPickNum = IntToStr(hit_count);
+}
+
+void RaceSearch::SortByColumn(int col) {
+  if (col < 0 || col >= kSrColumnCount || stgRaceList.col_widths[col] < 0) return;
+  sort_asc = col != sort_col ? true : !sort_asc;
+  sort_col = col;
+  const auto pass = [this](int c, bool numeric) {
+    if (sort_asc)
+      SortGridAscending(stgRaceList, c, numeric);
+    else
+      SortGridDescending(stgRaceList, c, numeric);
+  };
+  switch (col) {
+    case kSrDate:
+      // Descending compares as text: the codes and numbers have fixed widths, so the order is the same.
+      for (int c : {kSrRaceNum, kSrJyoCD, kSrDate}) pass(c, sort_asc);
+      break;
+    case kSrCourseName: pass(kSrJyoCD, true); break;
+    // The four headings whose text does not sort well sort by their hidden codes.
+    case kSrWeather: pass(kSrTenkoCD, true); break;
+    case kSrGoing: pass(kSrGoingCD, true); break;
+    case kSrSexAge:
+      pass(kSrAge, true);
+      pass(kSrSexCD, true);
+      break;
+    case kSrTime: pass(kSrTenths, true); break;
+    default: pass(col, false); break;
+  }
+}
+
+RaceSearchOpen RaceSearch::OpenFromCell(int col, int row) const {
+  const Grid& g = stgRaceList;
+  if (row < g.fixed_rows || row >= g.row_count() || Trim(g.Cell(col, row)).empty()) return {};
+  if (col == kSrRaceName) {
+    const std::string& date = g.Cell(kSrDate, row);
+    ResultOpenKind = "過去3"_sj;
+    ResultOpenRaceKey = Copy(date, 1, 4) + Copy(date, 5, 4) + g.Cell(kSrJyoCD, row) + g.Cell(kSrRaceNum, row);
+    return {"TfrResult"};
+  }
+  if (col == kSrBamei) {
+    HorseOpenKind = "Ｒ検"_sj;
+    HorseOpenKettoNum = Trim(g.Cell(kSrKettoNum, row));
+    HorseOpenName = Trim(g.Cell(kSrBamei, row));
+    return {"TfrUmaRes"};
+  }
+  return {};
+}
+
+RaceSearchPopup RaceSearch::PreparePopup(int col, int row) const {
+  const Grid& g = stgRaceList;
+  if (row < g.fixed_rows || row >= g.row_count() || col < 0 || col > kSrRaceName) return {};
+  const std::string date = Trim(g.Cell(kSrDate, row));
+  RaceSearchPopup popup;
+  popup.race_key = date + Trim(g.Cell(kSrJyoCD, row)) + Trim(g.Cell(kSrRaceNum, row));
+  if (popup.race_key.empty()) return {};
+  popup.label = date + "." + Trim(g.Cell(kSrCourseName, row)) + Trim(g.Cell(kSrRaceNum, row)) + "R." +
+                Trim(g.Cell(kSrRaceName, row));
+  PopupRaceKey = popup.race_key;
+  OpenCardYear = Copy(date, 1, 4);
+  OpenCardMonthDay = Copy(date, 5, 4);
+  OpenCardJyoCD = g.Cell(kSrJyoCD, row);
+  OpenCardRaceNum = g.Cell(kSrRaceNum, row);
+  return popup;
+}
+
+void RaceSearch::PrepareCardOpen() {
+  OpenCardByKey = true;
+  CardFromRaceList = false;
+  CardFromSpecialEntries = false;
+}
+
+void RaceSearch::Clear() {
+  hits_.clear();
+  stgRaceList.ClearCells();
+  stgRaceList.SetSize(1, 1);
+}
+
+}  // namespace kelto

@@ -1,0 +1,139 @@
+#pragma once
+// Small builders of the fixed-layout controls the search and list windows (TfrRceSch, TfrUmaSch, TfrHcList)
+// are made of: each control gets its object name (tests find controls by it), its place in pixels and the
+// program's proportional font; and the place of a child window that other windows open relative to.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRect>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/text/sj.h"
+#include "platform/ui/fonts.h"
+#include "platform/ui/mdi_frame.h"
+#include "platform/ui/qt_text.h"
+#include "platform/ui/window_registry.h"
+#include "store/text_helpers.h"
+
+namespace kelto::search_ui {
+
+using namespace kelto::literals;
+
+template <typename W>
+W* Place(W* w, const char* name, const QRect& geometry) {
+  if (name) w->setObjectName(QString::fromLatin1(name));
+  w->setGeometry(geometry);
+  w->setFont(ProgramFont("ＭＳ Ｐゴシック"_sj, 12));
+  return w;
+}
+
+inline QLabel* Label(QWidget* parent, const char* name, std::string_view text, const QRect& geometry) {
+  return Place(new QLabel(ToQString(text), parent), name, geometry);
+}
+
+inline QPushButton* Button(QWidget* parent, const char* name, std::string_view text, const QRect& geometry) {
+  auto* b = Place(new QPushButton(ToQString(text), parent), name, geometry);
+  b->setAutoDefault(false);
+  return b;
+}
+
+inline QCheckBox* Check(QWidget* parent, const char* name, std::string_view text, const QRect& geometry,
+                        bool checked = true) {
+  auto* box = Place(new QCheckBox(ToQString(text), parent), name, geometry);
+  box->setChecked(checked);
+  return box;
+}
+
+inline QComboBox* Combo(QWidget* parent, const char* name, const std::vector<std::string>& items,
+                        const QRect& geometry, bool editable = false) {
+  auto* box = Place(new QComboBox(parent), name, geometry);
+  box->setEditable(editable);
+  for (const std::string& item : items) box->addItem(ToQString(item));
+  return box;
+}
+
+inline QDateEdit* DatePicker(QWidget* parent, const char* name, const QRect& geometry, const DateTime& today) {
+  auto* edit = Place(new QDateEdit(parent), name, geometry);
+  edit->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+  edit->setCalendarPopup(true);
+  edit->setDate(QDate(today.year, today.month, today.day));
+  return edit;
+}
+
+inline int DateNumberOf(const QDateEdit* edit) {
+  const QDate d = edit->date();
+  return d.year() * 10000 + d.month() * 100 + d.day();
+}
+
+inline QProgressBar* Bar(QWidget* parent, const char* name, const QRect& geometry) {
+  auto* bar = Place(new QProgressBar(parent), name, geometry);
+  bar->setTextVisible(false);
+  bar->setRange(0, 1);
+  bar->setValue(0);
+  return bar;
+}
+
+inline void SetText(QLabel* label, const std::string& cp932) { label->setText(ToQString(cp932)); }
+
+// A hidden label that keeps one of the window's values for other code to read (lbl_frmID, lbl_ClNum ...).
+inline QLabel* HiddenLabel(QWidget* parent, const char* name) {
+  QLabel* label = Label(parent, name, "", QRect(0, 0, 10, 10));
+  label->hide();
+  return label;
+}
+
+// The Top and Left a window is placed by: its MDI sub-window's place, or its own when it has none.
+inline QPoint WindowPlace(const QWidget* window) {
+  const QWidget* placed = SubWindowOf(window) ? static_cast<const QWidget*>(SubWindowOf(window)) : window;
+  return placed->pos();
+}
+
+// Puts `view` into the main window's area at (left, top) with the given size (a top-level window without
+// a frame) and shows it.
+inline void ShowChild(QWidget* view, const char* base_name, int left, int top, int width, int height) {
+  if (QMdiSubWindow* sub = CreateMdiChild(view, base_name)) {
+    sub->setGeometry(left, top, width, height);
+    sub->show();
+  } else {
+    view->setAttribute(Qt::WA_DeleteOnClose);
+    view->setGeometry(left, top, width, height);
+    view->show();
+  }
+}
+
+// What the Enter key does in a control of a search window: move the focus on (the range boxes, `next`),
+// start the search (the controls in `starts`), or nothing (another key or control).
+enum class EnterAction { kNone, kNext, kStart };
+inline EnterAction EnterActionOf(const QObject* watched, const QEvent* event, const std::vector<QWidget*>& starts,
+                                 std::initializer_list<const QObject*> next) {
+  if (event->type() != QEvent::KeyPress) return EnterAction::kNone;
+  const int key = static_cast<const QKeyEvent*>(event)->key();
+  if (key != Qt::Key_Return && key != Qt::Key_Enter) return EnterAction::kNone;
+  if (std::find(next.begin(), next.end(), watched) != next.end()) return EnterAction::kNext;
+  if (std::find(starts.begin(), starts.end(), watched) != starts.end()) return EnterAction::kStart;
+  return EnterAction::kNone;
+}
+
+// Registers a list window W under `form_name`: each opening makes a new W in the main window's area at
+// `place`, owned by the opener when one is given, then runs W::FormCreate.
+template <typename W>
+void RegisterListWindow(const char* form_name, const char* base_name, QRect place) {
+  RegisterWindowClass(form_name, [base_name, place](QWidget* owner) -> QWidget* {
+    auto* window = new W();
+    ShowChild(window, base_name, place.x(), place.y(), place.width(), place.height());
+    if (owner) SetWindowOwner(window, owner);
+    window->FormCreate();
+    return window;
+  });
+}
+
+}  // namespace kelto::search_ui
