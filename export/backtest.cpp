@@ -231,13 +231,17 @@ BacktestFigures Figures(const BacktestResult& r, BetKind bet) {
   f.payout = IntToStr(t.payout);
   f.return_rate = rate(t.payout, t.stake, 5);
   f.top_payout = IntToStr(t.top_payout);
-  f.axis_rate_caption = bet == BetKind::kExacta ? "◎印勝率"_sj : bet == BetKind::kTrio ? "◎印複率"_sj : "◎印連率"_sj;
+  f.axis_rate_caption = AxisRateCaption(bet);
   return f;
 }
 
 bool RangeBad(int from, int to) { return to < from; }
 
 }  // namespace
+
+std::string AxisRateCaption(BetKind bet) {
+  return bet == BetKind::kExacta ? "◎印勝率"_sj : bet == BetKind::kTrio ? "◎印複率"_sj : "◎印連率"_sj;
+}
 
 std::string BacktestCriteriaWarning(const BacktestCriteria& c) {
   DateTime from, to;

@@ -92,6 +92,9 @@ struct BacktestFigures {
   std::string axis_rate_caption;  // ◎印連率, ◎印勝率 or ◎印複率
 };
 
+// The caption of the ◎ rate for a bet kind: ◎印連率 (単勝, 馬連), ◎印勝率 (馬単), ◎印複率 (3連複).
+std::string AxisRateCaption(BetKind bet);
+
 enum class BacktestOutcome { kRejected, kCompleted, kCancelled };
 
 struct BacktestResult {

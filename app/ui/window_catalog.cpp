@@ -4,6 +4,7 @@
 #include "acquire/ui/data_get_dialog.h"
 #include "acquire/ui/settings_dialog.h"
 #include "acquire/ui/update_menu_dialogs.h"
+#include "export/ui/backtest_window.h"
 #include "export/ui/race_card_export_dialogs.h"
 #include "people/ui/jockey_window.h"
 #include "racecard/ui/course_window.h"
@@ -34,6 +35,7 @@ void RegisterProgramWindows(JVLink& jvlink) {
   RegisterRecordSearchWindows();
   RegisterJockeyWindow();
   RegisterExportWindows();
+  RegisterBacktestWindow();
 }
 
 }  // namespace kelto

@@ -43,26 +43,52 @@ std::string QToDisk(const QString& path) {
   return std::string(utf8.constData(), static_cast<std::size_t>(utf8.size()));
 }
 
-// Turns the buttons off for the life of a write and back on however it ends.
-class ButtonsOff {
- public:
-  explicit ButtonsOff(std::initializer_list<QWidget*> widgets) : widgets_(widgets) { Set(false); }
-  ~ButtonsOff() { Set(true); }
-  ButtonsOff(const ButtonsOff&) = delete;
-  ButtonsOff& operator=(const ButtonsOff&) = delete;
-
- private:
-  void Set(bool enabled) {
-    for (QWidget* w : widgets_) {
-      if (w) w->setEnabled(enabled);
-    }
-  }
-  std::vector<QWidget*> widgets_;
-};
-
 }  // namespace
 
 void SetExportSaveFileHookForTests(SaveFileHook hook) { SaveHook() = std::move(hook); }
+
+WidgetsDisabled::WidgetsDisabled(std::initializer_list<QWidget*> widgets) : widgets_(widgets.begin(), widgets.end()) {
+  Set(false);
+}
+WidgetsDisabled::~WidgetsDisabled() { Set(true); }
+void WidgetsDisabled::Set(bool enabled) {
+  for (const QPointer<QWidget>& w : widgets_) {
+    if (w) w->setEnabled(enabled);
+  }
+}
+
+std::string ChooseExportFile(QWidget* parent, const std::string& key_prefix, std::string_view data_kind,
+                             const QString& caption, const QString& filter, const QString& suffix) {
+  std::string chosen;
+  try {
+    const ExportSaveStart start = ReadExportSaveStart(key_prefix + "_dir", key_prefix + "_sfile");
+    if (SaveHook()) {
+      chosen = SaveHook()(start.folder, start.file);
+    } else {
+      QFileDialog dialog(parent, caption, DiskToQ(start.folder));
+      dialog.setAcceptMode(QFileDialog::AcceptSave);
+      dialog.setFileMode(QFileDialog::AnyFile);
+      dialog.setNameFilter(filter);
+      dialog.setDefaultSuffix(suffix);
+      if (!start.file.empty()) dialog.selectFile(DiskToQ(start.file));
+      if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+        chosen = QToDisk(dialog.selectedFiles().first());
+      }
+    }
+    chosen = Trim(chosen);
+    if (chosen.empty()) return "";
+    const std::string refusal = FileInUseMessage(chosen, data_kind);
+    if (!refusal.empty()) {
+      ShowMessage(refusal, MessageIcon::kError, MessageButtons::kOk, parent);
+      return "";
+    }
+    RememberExportFile(key_prefix + "_dir", key_prefix + "_sfile", chosen);
+  } catch (const FileError& error) {
+    ShowMessage(Utf8ToCp932(error.what()), MessageIcon::kError, MessageButtons::kOk, parent);
+    return "";
+  }
+  return chosen;
+}
 void SetExportOpenHookForTests(std::function<void(const std::string&)> hook) { OpenHook() = std::move(hook); }
 
 RaceCardExportDialog::RaceCardExportDialog(QWidget* parent, std::string kind, std::string key_prefix)
@@ -121,35 +147,8 @@ void RaceCardExportDialog::BuildLayout(int client_height, const QString& button_
 }
 
 std::string RaceCardExportDialog::ChooseFile(const QString& caption, const QString& filter, const QString& suffix) {
-  std::string chosen;
-  try {
-    const ExportSaveStart start = ReadExportSaveStart(key_prefix_ + "_dir", key_prefix_ + "_sfile");
-    if (SaveHook()) {
-      chosen = SaveHook()(start.folder, start.file);
-    } else {
-      QFileDialog dialog(this, caption, DiskToQ(start.folder));
-      dialog.setAcceptMode(QFileDialog::AcceptSave);
-      dialog.setFileMode(QFileDialog::AnyFile);
-      dialog.setNameFilter(filter);
-      dialog.setDefaultSuffix(suffix);
-      if (!start.file.empty()) dialog.selectFile(DiskToQ(start.file));
-      if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
-        chosen = QToDisk(dialog.selectedFiles().first());
-      }
-    }
-    chosen = Trim(chosen);
-    if (chosen.empty()) return "";
-    const std::string refusal = FileInUseMessage(chosen, kind_);
-    if (!refusal.empty()) {
-      ShowMessage(refusal, MessageIcon::kError, MessageButtons::kOk, this);
-      return "";
-    }
-    stxtFileName->setText(DiskToQ(chosen));
-    RememberExportFile(key_prefix_ + "_dir", key_prefix_ + "_sfile", chosen);
-  } catch (const FileError& error) {
-    ShowMessage(Utf8ToCp932(error.what()), MessageIcon::kError, MessageButtons::kOk, this);
-    return "";
-  }
+  const std::string chosen = ChooseExportFile(this, key_prefix_, kind_, caption, filter, suffix);
+  if (!chosen.empty()) stxtFileName->setText(DiskToQ(chosen));
   return chosen;
 }
 
@@ -158,7 +157,7 @@ bool RaceCardExportDialog::RunWrite(const std::function<void()>& write) {
   writing_ = true;
   bool done = false;
   {
-    ButtonsOff off({btnFnSet, btnClose});
+    WidgetsDisabled off({btnFnSet, btnClose});
     try {
       write();
       done = true;

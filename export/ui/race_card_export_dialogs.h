@@ -5,10 +5,13 @@
 // choose the file (remembered in [FILE_OUT]) and writes it through the export logic. While writing, both
 // buttons are disabled; errors are shown in a message box and the buttons come back.
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "export/race_card_export.h"
 
@@ -25,6 +28,27 @@ using SaveFileHook = std::function<std::string(const std::string& folder, const 
 void SetExportSaveFileHookForTests(SaveFileHook hook);
 // Tests: when set, opening a written page calls the hook with its disk path instead of the desktop's opener.
 void SetExportOpenHookForTests(std::function<void(const std::string&)> hook);
+
+// The save dialog of an export (the test hook instead, when one is set): it starts in the remembered folder
+// [FILE_OUT] <key_prefix>_dir with the remembered file <key_prefix>_sfile proposed (AppDir and no name when
+// that folder is gone), refuses a file that another program holds open with an error message naming
+// `data_kind`, and remembers the chosen file before anything is written. Returns the chosen disk path; ""
+// when cancelled or refused, or when the settings could not be read or written (the error was shown).
+std::string ChooseExportFile(QWidget* parent, const std::string& key_prefix, std::string_view data_kind,
+                             const QString& caption, const QString& filter, const QString& suffix);
+
+// Disables widgets for its lifetime and enables them again however the scope ends (deleted ones skipped).
+class WidgetsDisabled {
+ public:
+  explicit WidgetsDisabled(std::initializer_list<QWidget*> widgets);
+  ~WidgetsDisabled();
+  WidgetsDisabled(const WidgetsDisabled&) = delete;
+  WidgetsDisabled& operator=(const WidgetsDisabled&) = delete;
+
+ private:
+  void Set(bool enabled);
+  std::vector<QPointer<QWidget>> widgets_;
+};
 
 // What the two dialogs share: the card's texts, the file name, the buttons and the progress bar.
 class RaceCardExportDialog : public QDialog {

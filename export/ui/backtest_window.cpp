@@ -1,0 +1,580 @@
+#include "export/ui/backtest_window.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QTabWidget>
+#include <utility>
+
+#include "export/ui/race_card_export_dialogs.h"
+#include "platform/fs/files.h"
+#include "platform/text/cp932.h"
+#include "platform/text/sj.h"
+#include "platform/ui/busy_window.h"
+#include "platform/ui/fonts.h"
+#include "platform/ui/grid_view.h"
+#include "platform/ui/mdi_frame.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/progress.h"
+#include "platform/ui/qt_text.h"
+#include "platform/ui/race_video_popup.h"
+#include "platform/ui/window_registry.h"
+#include "store/text_helpers.h"
+#include "store/window_handover.h"
+
+namespace kelto {
+
+using namespace kelto::literals;
+
+namespace {
+
+constexpr int kWindowLeft = 5;
+constexpr int kWindowTop = 5;
+constexpr int kWindowWidth = 634;
+constexpr int kWindowHeight = 640;
+
+QString Q(std::string_view cp932) { return ToQString(cp932); }
+
+// The run's progress: the window's own pump, then the test hook.
+class RunProgress : public QtProgress {
+ public:
+  RunProgress(QLabel* label, const std::function<void()>& hook) : QtProgress(nullptr, label), hook_(hook) {}
+  void Pump() override {
+    QtProgress::Pump();
+    if (hook_) hook_();
+  }
+
+ private:
+  const std::function<void()>& hook_;
+};
+
+QLabel* MakeLabel(QWidget* parent, std::string_view text, int x, int y, int w = -1) {
+  auto* label = new QLabel(Q(text), parent);
+  if (w < 0) {
+    label->move(x, y + 3);
+    label->adjustSize();
+  } else {
+    label->setGeometry(x, y, w, 20);
+  }
+  return label;
+}
+
+// A value field of the totals or the progress: sunken, one line.
+QLabel* MakeField(QWidget* parent, const char* name, int x, int y, int w, Qt::Alignment align) {
+  auto* field = new QLabel(parent);
+  field->setObjectName(QString::fromLatin1(name));
+  field->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  field->setAlignment(align | Qt::AlignVCenter);
+  field->setGeometry(x, y, w, 20);
+  return field;
+}
+
+QComboBox* MakeNumberList(QWidget* parent, const char* name, int first, int last, int x, int y) {
+  auto* box = new QComboBox(parent);
+  box->setObjectName(QString::fromLatin1(name));
+  for (int n = first; n <= last; ++n) box->addItem(QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')));
+  box->setGeometry(x, y, 44, 20);
+  return box;
+}
+
+QCheckBox* MakeCheck(QWidget* parent, const char* name, std::string_view text, int x, int y, int w) {
+  auto* box = new QCheckBox(Q(text), parent);
+  box->setObjectName(QString::fromLatin1(name));
+  box->setGeometry(x, y, w, 18);
+  return box;
+}
+
+QRadioButton* MakeRadio(QWidget* parent, const char* name, std::string_view text, int x, int y, int w) {
+  auto* button = new QRadioButton(Q(text), parent);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setGeometry(x, y, w, 18);
+  return button;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, std::string_view text, int x, int y, int w) {
+  auto* button = new QPushButton(Q(text), parent);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setGeometry(x, y, w, 25);
+  button->setAutoDefault(false);
+  return button;
+}
+
+QGroupBox* MakeGroup(QWidget* parent, std::string_view title, int x, int y, int w, int h) {
+  auto* group = new QGroupBox(Q(title), parent);
+  group->setGeometry(x, y, w, h);
+  return group;
+}
+
+int NumberOf(const QComboBox* box) { return StrToIntDef(Trim(FromQString(box->currentText())), 0); }
+
+std::string YmdOf(const QDateEdit* picker) {
+  return FromQString(picker->date().toString(QStringLiteral("yyyyMMdd")));
+}
+
+void SetText(QComboBox* box, const char* text) { box->setCurrentText(QString::fromLatin1(text)); }
+
+// The distance boxes take digits only (backspace and tab pass); Enter moves on to the next control.
+void MakeDistanceBox(QComboBox* box, QWidget* window) {
+  box->setEditable(true);
+  box->setInsertPolicy(QComboBox::NoInsert);
+  for (const char* d : {"1000", "1150", "1200", "1300", "1400", "1500", "1600", "1700", "1800", "1900", "2000",
+                        "2100", "2200", "2300", "2400", "2500", "2600", "3000", "3200", "3400", "3600", "4000",
+                        "4500"})
+    box->addItem(QString::fromLatin1(d));
+  box->lineEdit()->setMaxLength(4);
+  box->lineEdit()->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), box));
+  QLineEdit* edit = box->lineEdit();
+  QObject::connect(edit, &QLineEdit::returnPressed, window, [edit] {
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QCoreApplication::sendEvent(edit, &tab);
+  });
+}
+
+}  // namespace
+
+TfrShkMain::TfrShkMain(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("frShkMain"));
+  setWindowTitle(Q("予想結果の集計"_sjv));
+  setFont(ProgramFont("ＭＳ Ｐゴシック"_sj, 12));
+  ++WindowCounter;
+  SetWindowTag(this, WindowCounter);
+  BuildControls();
+  lbl_frmID->setText(QString::number(WindowCounter));
+  const DateTime today = Now();
+  dtpFromDate->setDate(QDate(today.year, today.month, today.day));
+  dtpToDate->setDate(QDate(today.year, today.month, today.day));
+  SetDefaults();
+  btnCSVOut->setEnabled(false);
+  btnCancel->setEnabled(false);
+  pgcList->setCurrentIndex(0);
+  SetCancelHandler(this, [this] {
+    closing_ = true;
+    cancel_ = true;
+  });
+}
+
+TfrShkMain::~TfrShkMain() = default;
+
+void TfrShkMain::BuildControls() {
+  resize(kWindowWidth - 8, kWindowHeight - 30);
+
+  MakeLabel(this, "範囲"_sjv, 8, 8);
+  dtpFromDate = new QDateEdit(this);
+  dtpFromDate->setObjectName(QStringLiteral("dtpFromDate"));
+  dtpToDate = new QDateEdit(this);
+  dtpToDate->setObjectName(QStringLiteral("dtpToDate"));
+  for (QDateEdit* picker : {dtpFromDate, dtpToDate}) {
+    picker->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+    picker->setCalendarPopup(true);
+  }
+  dtpFromDate->setGeometry(38, 8, 96, 21);
+  MakeLabel(this, "～"_sjv, 138, 8);
+  dtpToDate->setGeometry(156, 8, 96, 21);
+
+  MakeLabel(this, "競馬場"_sjv, 264, 8);
+  cboCrs = new QComboBox(this);
+  cboCrs->setObjectName(QStringLiteral("cboCrs"));
+  cboCrs->setEditable(true);
+  cboCrs->setInsertPolicy(QComboBox::NoInsert);
+  for (std::string_view name : {"札幌"_sjv, "函館"_sjv, "福島"_sjv, "新潟"_sjv, "東京"_sjv, "中山"_sjv, "中京"_sjv,
+                                "京都"_sjv, "阪神"_sjv, "小倉"_sjv, "関東"_sjv, "関西"_sjv, "中４"_sjv, "地６"_sjv,
+                                "札函"_sjv, "福新"_sjv, "名小"_sjv, "全場"_sjv})
+    cboCrs->addItem(Q(name));
+  cboCrs->setGeometry(304, 8, 64, 21);
+
+  MakeLabel(this, "レース名"_sjv, 380, 8);
+  edtRcName = new QLineEdit(this);
+  edtRcName->setObjectName(QStringLiteral("edtRcName"));
+  edtRcName->setGeometry(432, 8, 186, 21);
+
+  MakeLabel(this, "レース"_sjv, 8, 36);
+  cboFrRcN = MakeNumberList(this, "cboFrRcN", 1, 12, 50, 36);
+  MakeLabel(this, "～"_sjv, 96, 36);
+  cboToRcN = MakeNumberList(this, "cboToRcN", 1, 12, 112, 36);
+  MakeLabel(this, "R", 158, 36);
+  MakeLabel(this, "頭数"_sjv, 186, 36);
+  cboFrShu = MakeNumberList(this, "cboFrShu", 1, 24, 216, 36);
+  MakeLabel(this, "～"_sjv, 262, 36);
+  cboToShu = MakeNumberList(this, "cboToShu", 1, 24, 278, 36);
+  MakeLabel(this, "頭"_sjv, 324, 36);
+  MakeLabel(this, "月"_sjv, 356, 36);
+  cboMthFr = MakeNumberList(this, "cboMthFr", 1, 12, 374, 36);
+  MakeLabel(this, "～"_sjv, 420, 36);
+  cboMthTo = MakeNumberList(this, "cboMthTo", 1, 12, 436, 36);
+  MakeLabel(this, "月"_sjv, 482, 36);
+
+  BuildConditionBoxes();
+
+  chkTgtMrk = MakeCheck(this, "chkTgtMrk", "馬印データ作成"_sjv, 8, 210, 120);
+  btnStart = MakeButton(this, "btnStart", "集計開始"_sjv, 196, 206, 80);
+  btnStart->setDefault(true);
+  btnCancel = MakeButton(this, "btnCancel", "中止"_sjv, 280, 206, 60);
+  btnCdRst = MakeButton(this, "btnCdRst", "条件初期化"_sjv, 344, 206, 84);
+  btnCSVOut = MakeButton(this, "btnCSVOut", "CSV出力"_sjv, 432, 206, 84);
+  btnExit = MakeButton(this, "btnExit", "閉じる"_sjv, 538, 206, 80);
+
+  MakeLabel(this, "集計中のレース："_sjv, 8, 238);
+  stxtExec = MakeField(this, "stxtExec", 104, 238, 514, Qt::AlignLeft);
+
+  // Totals: two rows of labelled fields.
+  struct TotalField {
+    std::string_view caption;
+    const char* name;
+    QLabel** field;
+  };
+  const TotalField totals[] = {
+      {"レース数"_sjv, "stxtRaces", &stxtRaces},   {"予想数"_sjv, "stxtPredicted", &stxtPredicted},
+      {"的中数"_sjv, "stxtHits", &stxtHits},        {"", "stxtAxisRate", &stxtAxisRate},
+      {"的中率"_sjv, "stxtHitRate", &stxtHitRate},  {"購入"_sjv, "stxtStake", &stxtStake},
+      {"払戻"_sjv, "stxtPayout", &stxtPayout},      {"最高配当"_sjv, "stxtTopPayout", &stxtTopPayout},
+      {"回収率"_sjv, "stxtReturnRate", &stxtReturnRate}};
+  for (int i = 0; i < 9; ++i) {
+    const int x = 8 + (i % 5) * 122;
+    const int y = 264 + (i / 5) * 26;
+    QLabel* caption = MakeLabel(this, totals[i].caption, x, y, 56);
+    if (i == 3) {
+      lbl_rate = caption;
+      lbl_rate->setObjectName(QStringLiteral("lbl_rate"));
+    }
+    *totals[i].field = MakeField(this, totals[i].name, x + 56, y, 58, Qt::AlignRight);
+  }
+
+  pgcList = new QTabWidget(this);
+  pgcList->setObjectName(QStringLiteral("pgcList"));
+  pgcList->setTabPosition(QTabWidget::South);
+  pgcList->setGeometry(8, 318, 610, 284);
+  static const char* const kGridNames[kBacktestTabCount] = {"stgShuRRes", "stgShuDRes", "stgShuYRes", "stgShuMRes",
+                                                            "stgShuCRes", "stgShuLRes", "stgShuKRes", "stgShuSRes"};
+  const std::string_view tab_captions[kBacktestTabCount] = {"レース別"_sjv, "日付別"_sjv,   "年別"_sjv,
+                                                            "月別"_sjv,     "競馬場別"_sjv, "クラス別"_sjv,
+                                                            "距離別"_sjv,   "性別重量"_sjv};
+  for (int t = 0; t < kBacktestTabCount; ++t) {
+    const auto tab = static_cast<BacktestTab>(t);
+    auto* view = new GridView();
+    view->setObjectName(QString::fromLatin1(kGridNames[t]));
+    view->SetRowSelect(true);
+    view->SetGrid(&logic_.grid(tab));
+    grids[static_cast<std::size_t>(t)] = view;
+    pgcList->addTab(view, Q(tab_captions[t]));
+    connect(view, &GridView::headerDoubleClicked, this, [this, tab](int col, int) { SortByColumn(tab, col); });
+  }
+  GridView* races = grids[0];
+  connect(races, &GridView::cellDoubleClicked, this, [this](int col, int row) { stgShuRResDblClick(col, row); });
+  connect(races, &GridView::cellRightClicked, this,
+          [this](int col, int row, QPoint pos) { stgShuRResMouseDown(col, row, pos); });
+
+  lbl_frmID = new QLabel(this);
+  lbl_frmID->setObjectName(QStringLiteral("lbl_frmID"));
+  lbl_frmID->hide();
+
+  connect(btnStart, &QPushButton::clicked, this, [this] { btnStartClick(); });
+  connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
+  connect(btnExit, &QPushButton::clicked, this, [this] { btnExitClick(); });
+  connect(btnCdRst, &QPushButton::clicked, this, [this] { btnCdRstClick(); });
+  connect(btnCSVOut, &QPushButton::clicked, this, [this] { btnCSVOutClick(); });
+  for (QRadioButton* bet : {rbtnTansho, rbtnUmaRen, rbtnUmaTan, rbtnRenfuku})
+    connect(bet, &QRadioButton::toggled, this, [this](bool on) {
+      if (on) lbl_rate->setText(Q(AxisRateCaption(CheckedBet())));
+    });
+}
+
+void TfrShkMain::BuildConditionBoxes() {
+  QGroupBox* race = MakeGroup(this, "レース条件"_sjv, 8, 60, 300, 88);
+  chkShinba = MakeCheck(race, "chkShinba", "新馬"_sjv, 8, 18, 56);
+  chkMisyori = MakeCheck(race, "chkMisyori", "未勝"_sjv, 64, 18, 56);
+  chk500 = MakeCheck(race, "chk500", "500", 120, 18, 56);
+  chk1000 = MakeCheck(race, "chk1000", "1000", 176, 18, 56);
+  chk1600 = MakeCheck(race, "chk1600", "1600", 232, 18, 60);
+  chkOpen = MakeCheck(race, "chkOpen", "OPEN", 8, 40, 56);
+  chkG3 = MakeCheck(race, "chkG3", "G3", 64, 40, 56);
+  chkG2 = MakeCheck(race, "chkG2", "G2", 120, 40, 56);
+  chkG1 = MakeCheck(race, "chkG1", "G1", 176, 40, 56);
+  chkOtherGraded = MakeCheck(race, "chkOtherGraded", "他重賞"_sjv, 232, 40, 62);
+  chkAge2 = MakeCheck(race, "chkAge2", "２歳"_sjv, 8, 62, 56);
+  chkAge3 = MakeCheck(race, "chkAge3", "３歳"_sjv, 64, 62, 56);
+  chkAge3Up = MakeCheck(race, "chkAge3Up", "３歳上"_sjv, 120, 62, 56);
+  chkAge4Up = MakeCheck(race, "chkAge4Up", "４歳上"_sjv, 176, 62, 60);
+
+  QGroupBox* distance = MakeGroup(this, "距離"_sjv, 314, 60, 150, 88);
+  chkTurf = MakeCheck(distance, "chkTurf", "芝"_sjv, 8, 18, 40);
+  chkDirt = MakeCheck(distance, "chkDirt", "ダ"_sjv, 52, 18, 40);
+  chkJump = MakeCheck(distance, "chkJump", "障"_sjv, 96, 18, 40);
+  cboFrom = new QComboBox(distance);
+  cboFrom->setObjectName(QStringLiteral("cboFrom"));
+  cboFrom->setGeometry(8, 46, 56, 21);
+  MakeLabel(distance, "～"_sjv, 66, 46);
+  cboTo = new QComboBox(distance);
+  cboTo->setObjectName(QStringLiteral("cboTo"));
+  cboTo->setGeometry(82, 46, 56, 21);
+  MakeLabel(distance, "m", 140, 46);
+  MakeDistanceBox(cboFrom, this);
+  MakeDistanceBox(cboTo, this);
+
+  QGroupBox* bet = MakeGroup(this, "馬券種類"_sjv, 470, 60, 148, 56);
+  rbtnTansho = MakeRadio(bet, "rbtnTansho", "単勝"_sjv, 8, 16, 64);
+  rbtnUmaRen = MakeRadio(bet, "rbtnUmaRen", "馬連"_sjv, 76, 16, 64);
+  rbtnUmaTan = MakeRadio(bet, "rbtnUmaTan", "馬単"_sjv, 8, 34, 64);
+  rbtnRenfuku = MakeRadio(bet, "rbtnRenfuku", "3連複"_sjv, 76, 34, 64);
+  QGroupBox* marks = MakeGroup(this, "予想"_sjv, 470, 116, 148, 38);
+  rbtnCPU = MakeRadio(marks, "rbtnCPU", "PC", 8, 16, 64);
+  rbtnUSR = MakeRadio(marks, "rbtnUSR", "US", 76, 16, 64);
+
+  QGroupBox* going = MakeGroup(this, "馬場状態"_sjv, 8, 154, 150, 44);
+  chkRyo = MakeCheck(going, "chkRyo", "良"_sjv, 8, 18, 34);
+  chkYaya = MakeCheck(going, "chkYaya", "稍"_sjv, 42, 18, 34);
+  chkOmo = MakeCheck(going, "chkOmo", "重"_sjv, 76, 18, 34);
+  chkFuryo = MakeCheck(going, "chkFuryo", "不"_sjv, 110, 18, 34);
+  QGroupBox* sex = MakeGroup(this, "性別"_sjv, 164, 154, 250, 44);
+  chkSexOpen = MakeCheck(sex, "chkSexOpen", "牡・牝・セ"_sjv, 8, 18, 74);
+  chkSexCF = MakeCheck(sex, "chkSexCF", "牡・牝"_sjv, 84, 18, 54);
+  chkSexF = MakeCheck(sex, "chkSexF", "牝限定"_sjv, 138, 18, 56);
+  chkSexCG = MakeCheck(sex, "chkSexCG", "牡・セ"_sjv, 194, 18, 54);
+  QGroupBox* weight = MakeGroup(this, "重量"_sjv, 420, 154, 198, 44);
+  chkWtAge = MakeCheck(weight, "chkWtAge", "馬齢"_sjv, 8, 18, 46);
+  chkWtFixed = MakeCheck(weight, "chkWtFixed", "定量"_sjv, 54, 18, 46);
+  chkWtAllow = MakeCheck(weight, "chkWtAllow", "別定"_sjv, 100, 18, 46);
+  chkWtHandi = MakeCheck(weight, "chkWtHandi", "ハンデ"_sjv, 146, 18, 50);
+}
+
+void TfrShkMain::SetDefaults() {
+  cboCrs->setCurrentText(Q("全場"_sjv));
+  SetText(cboFrRcN, "01");
+  SetText(cboToRcN, "12");
+  SetText(cboFrShu, "01");
+  SetText(cboToShu, "18");
+  SetText(cboMthFr, "01");
+  SetText(cboMthTo, "12");
+  for (QCheckBox* box : findChildren<QCheckBox*>())
+    if (box != chkTgtMrk) box->setChecked(true);
+  cboFrom->setCurrentText(QStringLiteral("1000"));
+  cboTo->setCurrentText(QStringLiteral("4500"));
+  edtRcName->clear();
+  rbtnCPU->setChecked(true);
+  rbtnUmaRen->setChecked(true);
+  lbl_rate->setText(Q(AxisRateCaption(BetKind::kQuinella)));
+}
+
+BetKind TfrShkMain::CheckedBet() const {
+  if (rbtnTansho->isChecked()) return BetKind::kWin;
+  if (rbtnUmaTan->isChecked()) return BetKind::kExacta;
+  if (rbtnRenfuku->isChecked()) return BetKind::kTrio;
+  return BetKind::kQuinella;
+}
+
+BacktestCriteria TfrShkMain::Criteria() const {
+  BacktestCriteria c;
+  c.from_date = YmdOf(dtpFromDate);
+  c.to_date = YmdOf(dtpToDate);
+  c.bet = CheckedBet();
+  c.marks = rbtnCPU->isChecked() ? MarkSource::kProgram : MarkSource::kUser;
+  c.race_num_from = NumberOf(cboFrRcN);
+  c.race_num_to = NumberOf(cboToRcN);
+  c.runners_from = NumberOf(cboFrShu);
+  c.runners_to = NumberOf(cboToShu);
+  c.month_from = NumberOf(cboMthFr);
+  c.month_to = NumberOf(cboMthTo);
+  c.race_name = FromQString(edtRcName->text());
+  c.course = FromQString(cboCrs->currentText());
+  BacktestConditions& k = c.conditions;
+  k.shinba = chkShinba->isChecked();
+  k.misyori = chkMisyori->isChecked();
+  k.c500 = chk500->isChecked();
+  k.c1000 = chk1000->isChecked();
+  k.c1600 = chk1600->isChecked();
+  k.open = chkOpen->isChecked();
+  k.other_graded = chkOtherGraded->isChecked();
+  k.g3 = chkG3->isChecked();
+  k.g2 = chkG2->isChecked();
+  k.g1 = chkG1->isChecked();
+  k.age2 = chkAge2->isChecked();
+  k.age3 = chkAge3->isChecked();
+  k.age3up = chkAge3Up->isChecked();
+  k.age4up = chkAge4Up->isChecked();
+  k.turf = chkTurf->isChecked();
+  k.dirt = chkDirt->isChecked();
+  k.jump = chkJump->isChecked();
+  k.distance_from = NumberOf(cboFrom);
+  k.distance_to = NumberOf(cboTo);
+  k.ryo = chkRyo->isChecked();
+  k.yaya = chkYaya->isChecked();
+  k.omo = chkOmo->isChecked();
+  k.furyo = chkFuryo->isChecked();
+  k.sex_open = chkSexOpen->isChecked();
+  k.sex_colts_fillies = chkSexCF->isChecked();
+  k.sex_fillies = chkSexF->isChecked();
+  k.sex_colts_geldings = chkSexCG->isChecked();
+  k.weight_age = chkWtAge->isChecked();
+  k.weight_fixed = chkWtFixed->isChecked();
+  k.weight_allowance = chkWtAllow->isChecked();
+  k.weight_handicap = chkWtHandi->isChecked();
+  c.write_marks = chkTgtMrk->isVisible() && chkTgtMrk->isChecked();
+  return c;
+}
+
+void TfrShkMain::SetInputsEnabled(bool enabled) {
+  for (QWidget* w : std::initializer_list<QWidget*>{dtpFromDate, dtpToDate, cboCrs, cboFrRcN, cboToRcN, cboFrShu,
+                                                    cboToShu, cboMthFr, cboMthTo, cboFrom, cboTo, edtRcName,
+                                                    btnStart, btnCdRst, btnExit, pgcList})
+    w->setEnabled(enabled);
+  for (QCheckBox* box : findChildren<QCheckBox*>())
+    if (box != chkTgtMrk || chkTgtMrk->isVisible()) box->setEnabled(enabled);
+  for (QRadioButton* button : findChildren<QRadioButton*>()) button->setEnabled(enabled);
+  btnCSVOut->setEnabled(enabled && logic_.csv_enabled);
+  btnCancel->setEnabled(!enabled);
+}
+
+void TfrShkMain::ShowTotals() {
+  const BacktestFigures& f = logic_.figures;
+  stxtRaces->setText(Q(f.races));
+  stxtPredicted->setText(Q(f.predicted_races));
+  stxtHits->setText(Q(f.hits));
+  stxtAxisRate->setText(Q(f.axis_rate));
+  stxtHitRate->setText(Q(f.hit_rate));
+  stxtStake->setText(Q(f.stake));
+  stxtPayout->setText(Q(f.payout));
+  stxtTopPayout->setText(Q(f.top_payout));
+  stxtReturnRate->setText(Q(f.return_rate));
+  if (!f.axis_rate_caption.empty()) lbl_rate->setText(Q(f.axis_rate_caption));
+}
+
+void TfrShkMain::RefreshGrids() {
+  for (GridView* view : grids) view->Refresh();
+}
+
+void TfrShkMain::btnStartClick() {
+  const BacktestCriteria criteria = Criteria();
+  // Invalid criteria are reported before anything is locked.
+  const std::string warning = BacktestCriteriaWarning(criteria);
+  if (!warning.empty()) {
+    ShowMessage(warning, MessageIcon::kWarning, MessageButtons::kOk, this);
+    return;
+  }
+  BusyGuard busy(this);
+  if (!busy.entered()) return;
+  std::string error;
+  bool cancelled = false;
+  {
+    UiLockGuard lock(WindowTag(this), true);
+    running_ = true;
+    cancel_ = false;
+    logic_.ClearResults(criteria.bet);
+    ShowTotals();
+    stxtExec->clear();
+    for (GridView* view : grids) view->hide();
+    RefreshGrids();
+    SetInputsEnabled(false);
+    try {
+      RunProgress progress(stxtExec, pump_hook_);
+      progress.BindCancelFlag(&cancel_);
+      BacktestResult result = RunBacktest(criteria, progress);
+      cancelled = result.outcome == BacktestOutcome::kCancelled;
+      logic_.TakeResult(std::move(result));
+    } catch (const FileError& e) {
+      error = Utf8ToCp932(e.what());
+    }
+    RefreshGrids();
+    ShowTotals();
+    for (GridView* view : grids) view->show();
+    SetInputsEnabled(true);
+    running_ = false;
+  }
+  if (closing_) return;
+  if (!error.empty())
+    ShowMessage(error, MessageIcon::kError, MessageButtons::kOk, this);
+  else if (cancelled)
+    ShowMessage("集計が中止されました"_sj, MessageIcon::kWarning, MessageButtons::kOk, this);
+}
+
+void TfrShkMain::btnCancelClick() { cancel_ = true; }
+
+void TfrShkMain::btnExitClick() { CloseWindow(this); }
+
+void TfrShkMain::btnCdRstClick() { SetDefaults(); }
+
+void TfrShkMain::SortByColumn(BacktestTab tab, int col) {
+  GridView* view = grids[static_cast<std::size_t>(tab)];
+  view->setEnabled(false);
+  logic_.SortByColumn(tab, col);
+  view->Refresh();
+  view->setEnabled(true);
+}
+
+void TfrShkMain::stgShuRResDblClick(int col, int row) {
+  const std::string form = logic_.OpenResultTarget(col, row);
+  if (form.empty() || !IsWindowClassRegistered(form)) return;
+  QWidget* frame = SubWindowOf(this) ? static_cast<QWidget*>(SubWindowOf(this)) : this;
+  OpenerTop = frame->y();
+  OpenerLeft = frame->x();
+  OpenRegisteredWindow(form, this);
+}
+
+void TfrShkMain::stgShuRResMouseDown(int col, int row, const QPoint& global_pos) {
+  const BacktestRacePopup popup = logic_.MakePopup(col, row);
+  if (popup.race_key.empty() || !RaceVideoPopupHook) return;
+  RaceVideoPopupHook(this, popup.race_key, popup.label, global_pos);
+}
+
+void TfrShkMain::btnCSVOutClick() {
+  if (running_ || !logic_.csv_enabled) return;
+  const auto tab = static_cast<BacktestTab>(pgcList->currentIndex());
+  const std::string file = ChooseExportFile(this, "shu", "CSV", Q("CSVファイルの出力"_sjv),
+                                            Q("csvファイル (*.csv)"_sjv), QStringLiteral("csv"));
+  if (file.empty()) return;
+  std::string error;
+  {
+    WidgetsDisabled off({btnStart, cboCrs, chkMisyori, chk500, chk1000, chk1600, chkOpen, chkOtherGraded, chkG3,
+                         chkG2, chkG1, rbtnTansho, rbtnUmaRen, rbtnUmaTan, rbtnCPU, rbtnUSR, btnExit, pgcList});
+    try {
+      logic_.WriteCsv(tab, file);
+    } catch (const FileError& e) {
+      error = Utf8ToCp932(e.what());
+    }
+  }
+  if (!error.empty()) ShowMessage(error, MessageIcon::kError, MessageButtons::kOk, this);
+}
+
+void TfrShkMain::closeEvent(QCloseEvent* event) {
+  if (DeferCloseIfBusy(this, event)) return;
+  logic_.ClearResults(CheckedBet());
+  RefreshGrids();
+  EnableUIByCaption("", true);
+  event->accept();
+}
+
+// ---- opening --------------------------------------------------------------------------------------------
+
+TfrShkMain* OpenBacktestWindow(QWidget* owner) {
+  auto* window = new TfrShkMain();
+  if (QMdiSubWindow* sub = CreateMdiChild(window, "frShkMain")) {
+    sub->setWindowFlags(sub->windowFlags() & ~Qt::WindowMaximizeButtonHint);
+    sub->setGeometry(kWindowLeft, kWindowTop, kWindowWidth, kWindowHeight);
+    sub->setFixedSize(kWindowWidth, kWindowHeight);
+    sub->show();
+  } else {
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->move(kWindowLeft, kWindowTop);
+    window->show();
+  }
+  if (owner) SetWindowOwner(window, owner);
+  AddWindowMenuItem(window);
+  return window;
+}
+
+void RegisterBacktestWindow() {
+  RegisterWindowClass("TfrShkMain", [](QWidget* owner) -> QWidget* { return OpenBacktestWindow(owner); });
+}
+
+}  // namespace kelto
