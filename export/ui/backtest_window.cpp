@@ -180,11 +180,11 @@ void TfrShkMain::BuildControls() {
     picker->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
     picker->setCalendarPopup(true);
   }
-  dtpFromDate->setGeometry(38, 8, 96, 21);
-  MakeLabel(this, "～"_sjv, 138, 8);
-  dtpToDate->setGeometry(156, 8, 96, 21);
+  dtpFromDate->setGeometry(38, 8, 106, 21);
+  MakeLabel(this, "～"_sjv, 148, 8);
+  dtpToDate->setGeometry(166, 8, 106, 21);
 
-  MakeLabel(this, "競馬場"_sjv, 264, 8);
+  MakeLabel(this, "競馬場"_sjv, 282, 8);
   cboCrs = new QComboBox(this);
   cboCrs->setObjectName(QStringLiteral("cboCrs"));
   cboCrs->setEditable(true);
@@ -193,12 +193,12 @@ void TfrShkMain::BuildControls() {
                                 "京都"_sjv, "阪神"_sjv, "小倉"_sjv, "関東"_sjv, "関西"_sjv, "中４"_sjv, "地６"_sjv,
                                 "札函"_sjv, "福新"_sjv, "名小"_sjv, "全場"_sjv})
     cboCrs->addItem(Q(name));
-  cboCrs->setGeometry(304, 8, 64, 21);
+  cboCrs->setGeometry(322, 8, 64, 21);
 
-  MakeLabel(this, "レース名"_sjv, 380, 8);
+  MakeLabel(this, "レース名"_sjv, 394, 8);
   edtRcName = new QLineEdit(this);
   edtRcName->setObjectName(QStringLiteral("edtRcName"));
-  edtRcName->setGeometry(432, 8, 186, 21);
+  edtRcName->setGeometry(446, 8, 172, 21);
 
   MakeLabel(this, "レース"_sjv, 8, 36);
   cboFrRcN = MakeNumberList(this, "cboFrRcN", 1, 12, 50, 36);
@@ -337,16 +337,16 @@ void TfrShkMain::BuildConditionBoxes() {
   chkYaya = MakeCheck(going, "chkYaya", "稍"_sjv, 42, 18, 34);
   chkOmo = MakeCheck(going, "chkOmo", "重"_sjv, 76, 18, 34);
   chkFuryo = MakeCheck(going, "chkFuryo", "不"_sjv, 110, 18, 34);
-  QGroupBox* sex = MakeGroup(this, "性別"_sjv, 164, 154, 250, 44);
+  QGroupBox* sex = MakeGroup(this, "性別"_sjv, 164, 154, 244, 44);
   chkSexOpen = MakeCheck(sex, "chkSexOpen", "牡・牝・セ"_sjv, 8, 18, 74);
   chkSexCF = MakeCheck(sex, "chkSexCF", "牡・牝"_sjv, 84, 18, 54);
   chkSexF = MakeCheck(sex, "chkSexF", "牝限定"_sjv, 138, 18, 56);
   chkSexCG = MakeCheck(sex, "chkSexCG", "牡・セ"_sjv, 194, 18, 54);
-  QGroupBox* weight = MakeGroup(this, "重量"_sjv, 420, 154, 198, 44);
-  chkWtAge = MakeCheck(weight, "chkWtAge", "馬齢"_sjv, 8, 18, 46);
-  chkWtFixed = MakeCheck(weight, "chkWtFixed", "定量"_sjv, 54, 18, 46);
-  chkWtAllow = MakeCheck(weight, "chkWtAllow", "別定"_sjv, 100, 18, 46);
-  chkWtHandi = MakeCheck(weight, "chkWtHandi", "ハンデ"_sjv, 146, 18, 50);
+  QGroupBox* weight = MakeGroup(this, "重量"_sjv, 414, 154, 204, 44);
+  chkWtAge = MakeCheck(weight, "chkWtAge", "馬齢"_sjv, 6, 18, 46);
+  chkWtFixed = MakeCheck(weight, "chkWtFixed", "定量"_sjv, 52, 18, 46);
+  chkWtAllow = MakeCheck(weight, "chkWtAllow", "別定"_sjv, 98, 18, 46);
+  chkWtHandi = MakeCheck(weight, "chkWtHandi", "ハンデ"_sjv, 144, 18, 58);
 }
 
 void TfrShkMain::SetDefaults() {

@@ -1,0 +1,327 @@
+// The back-test window on the golden run's store: its defaults, a run whose grids and totals equal the
+// engine's golden files (with screenshots), the lock a run holds and releases after 中止 and after a close,
+// the windows it opens as their owner, and the CSV save of a re-sorted tab.
+#include "export/ui/backtest_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "export/backtest_csv.h"
+#include "export/ui/race_card_export_dialogs.h"
+#include "platform/fs/files.h"
+#include "platform/text/cp932.h"
+#include "platform/text/sj.h"
+#include "platform/ui/busy_window.h"
+#include "platform/ui/grid_view.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/qt_text.h"
+#include "platform/ui/race_video_popup.h"
+#include "platform/ui/window_registry.h"
+#include "store/file_utils.h"
+#include "store/window_handover.h"
+#include "tests/export/backtest_fixture.h"
+#include "tests/racecard/ui/card_window_support.h"
+
+namespace kelto {
+namespace {
+
+using namespace kelto::literals;
+using card_window_test::Pump;
+using card_window_test::SaveShot;
+
+DateTime FixedToday() { return DateTime{2023, 2, 3, 10, 0, 0}; }
+
+class BacktestWindowUiTest : public backtest_test::BacktestStoreTest {
+ protected:
+  void SetUp() override {
+    BacktestStoreTest::SetUp();
+    SetClockForTests(&FixedToday);
+    ClearWindowRegistry();
+    RegisterBacktestWindow();
+    SetMessageHookForTests([this](const std::string& text, MessageIcon, MessageButtons) {
+      messages_.push_back(text);
+      return MessageResult::kOk;
+    });
+    frame_ = std::make_unique<card_window_test::Frame>(nullptr);
+    frame_->show();
+  }
+  void TearDown() override {
+    frame_.reset();
+    Pump();
+    SetMessageHookForTests(nullptr);
+    SetExportSaveFileHookForTests(nullptr);
+    RaceVideoPopupHook = nullptr;
+    ClearWindowRegistry();
+    SetClockForTests(nullptr);
+    BacktestStoreTest::TearDown();
+  }
+
+  TfrShkMain* Open() { return qobject_cast<TfrShkMain*>(OpenRegisteredWindow("TfrShkMain", frame_.get())); }
+  // The window set to the golden run's criteria.
+  TfrShkMain* OpenOnGoldenRun() {
+    StoreSeason();
+    TfrShkMain* w = Open();
+    if (!w) return nullptr;
+    w->dtpFromDate->setDate(QDate(2022, 12, 1));
+    w->dtpToDate->setDate(QDate(2023, 1, 15));
+    w->rbtnUSR->setChecked(true);
+    return w;
+  }
+  static std::string TotalsShown(const TfrShkMain& w) {
+    std::string t;
+    const auto line = [&t](const std::string& label, const QLabel* field) {
+      t += label + "=" + FromQString(field->text()) + "\r\n";
+    };
+    line("races", w.stxtRaces);
+    line("predicted", w.stxtPredicted);
+    line("hits", w.stxtHits);
+    line("hit_rate", w.stxtHitRate);
+    line(FromQString(w.lbl_rate->text()), w.stxtAxisRate);
+    line("stake", w.stxtStake);
+    line("payout", w.stxtPayout);
+    line("return_rate", w.stxtReturnRate);
+    line("top_payout", w.stxtTopPayout);
+    return t;
+  }
+  static std::string Golden(const std::string& name) {
+    return test::ReadAll(std::string(KELTO_SOURCE_DIR) + "/tests/export/golden/" + name);
+  }
+
+  std::unique_ptr<card_window_test::Frame> frame_;
+  std::vector<std::string> messages_;
+};
+
+TEST_F(BacktestWindowUiTest, OpensWithItsDefaultsAndTheResetKeepsTheDatesAndTheMarkBox) {
+  TfrShkMain* w = Open();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(WindowName(w), "frShkMain");
+  EXPECT_EQ(WindowCaption(w), "予想結果の集計"_sj);
+  EXPECT_EQ(SubWindowOf(w)->geometry(), QRect(5, 5, 634, 640));
+  EXPECT_EQ(w->lbl_frmID->text().toInt(), WindowTag(w));
+  EXPECT_EQ(w->dtpFromDate->date(), QDate(2023, 2, 3));
+  EXPECT_EQ(w->dtpToDate->date(), QDate(2023, 2, 3));
+  const BacktestCriteria c = w->Criteria();
+  EXPECT_EQ(c.course, "全場"_sj);
+  EXPECT_EQ(c.bet, BetKind::kQuinella);
+  EXPECT_EQ(c.marks, MarkSource::kProgram);
+  EXPECT_EQ(std::vector<int>({c.race_num_from, c.race_num_to, c.runners_from, c.runners_to, c.month_from,
+                              c.month_to, c.conditions.distance_from, c.conditions.distance_to}),
+            std::vector<int>({1, 12, 1, 18, 1, 12, 1000, 4500}));
+  EXPECT_TRUE(c.conditions.g1 && c.conditions.age2 && c.conditions.furyo && c.conditions.weight_handicap);
+  EXPECT_FALSE(c.write_marks);
+  EXPECT_EQ(FromQString(w->lbl_rate->text()), "◎印連率"_sj);
+  EXPECT_FALSE(w->btnCancel->isEnabled());
+  EXPECT_FALSE(w->btnCSVOut->isEnabled());
+  EXPECT_EQ(w->pgcList->count(), 8);
+  EXPECT_EQ(FromQString(w->pgcList->tabText(7)), "性別重量"_sj);
+  EXPECT_EQ(w->pgcList->currentIndex(), 0);
+
+  // The bet buttons name the ◎ rate.
+  w->rbtnUmaTan->click();
+  EXPECT_EQ(FromQString(w->lbl_rate->text()), "◎印勝率"_sj);
+  w->rbtnRenfuku->click();
+  EXPECT_EQ(FromQString(w->lbl_rate->text()), "◎印複率"_sj);
+  w->rbtnTansho->click();
+  EXPECT_EQ(FromQString(w->lbl_rate->text()), "◎印連率"_sj);
+
+  // The distance boxes take digits only.
+  w->cboFrom->lineEdit()->clear();
+  for (const char* key : {"1", "a", "2", "-", "0", "0", "5"}) w->cboFrom->lineEdit()->insert(QString::fromLatin1(key));
+  EXPECT_EQ(w->cboFrom->currentText(), QStringLiteral("1200"));
+
+  // 条件初期化 restores everything but the dates and 馬印データ作成.
+  w->dtpFromDate->setDate(QDate(2022, 1, 1));
+  w->cboCrs->setCurrentText(ToQString("東京"_sj));
+  w->chkG1->setChecked(false);
+  w->chkTgtMrk->setChecked(true);
+  w->edtRcName->setText(QStringLiteral("X"));
+  w->btnCdRstClick();
+  const BacktestCriteria reset = w->Criteria();
+  EXPECT_EQ(reset.course, "全場"_sj);
+  EXPECT_TRUE(reset.conditions.g1);
+  EXPECT_EQ(reset.conditions.distance_from, 1000);
+  EXPECT_EQ(reset.race_name, "");
+  EXPECT_EQ(reset.bet, BetKind::kQuinella);
+  EXPECT_TRUE(reset.write_marks);
+  EXPECT_EQ(reset.from_date, "20220101");
+  EXPECT_EQ(FromQString(w->lbl_rate->text()), "◎印連率"_sj);
+}
+
+TEST_F(BacktestWindowUiTest, ARunOnTheGoldenStoreShowsTheEnginesGridsAndTotals) {
+  TfrShkMain* w = OpenOnGoldenRun();
+  ASSERT_NE(w, nullptr);
+  w->btnStart->click();
+  EXPECT_TRUE(messages_.empty());
+  EXPECT_EQ(TotalsShown(*w), Golden("backtest_totals.txt"));
+  static const char* const kNames[] = {"races", "date", "year", "month", "course", "class", "distance", "type"};
+  for (int t = 0; t < kBacktestTabCount; ++t) {
+    SCOPED_TRACE(kNames[t]);
+    const auto tab = static_cast<BacktestTab>(t);
+    EXPECT_EQ(BacktestCsvText(w->logic().grid(tab), tab), Golden(std::string("backtest_") + kNames[t] + ".csv"));
+    EXPECT_EQ(w->grids[static_cast<std::size_t>(t)]->grid(), &w->logic().grid(tab));
+    EXPECT_FALSE(w->grids[static_cast<std::size_t>(t)]->isHidden());
+  }
+  EXPECT_EQ(w->grids[0]->grid_model()->TextAt(kBtRaceName, 2), ToQString("有馬記念"_sj));
+  EXPECT_TRUE(w->btnCSVOut->isEnabled());
+  EXPECT_TRUE(w->btnStart->isEnabled());
+  EXPECT_FALSE(w->btnCancel->isEnabled());
+  EXPECT_FALSE(frame_->IsCloseLocked());
+  Pump();
+  SaveShot(*SubWindowOf(w), "37-backtest-races.png");
+  w->pgcList->setCurrentIndex(static_cast<int>(BacktestTab::kClass));
+  w->SortByColumn(BacktestTab::kClass, 9);
+  Pump();
+  SaveShot(*SubWindowOf(w), "37-backtest-class-sorted.png");
+}
+
+TEST_F(BacktestWindowUiTest, ARunLocksTheProgramUntilCancelAndFreesItAfterwards) {
+  TfrShkMain* w = OpenOnGoldenRun();
+  TfrShkMain* other = Open();
+  ASSERT_TRUE(other && w);
+  int pumps = 0;
+  bool locked = true, other_enabled = true, inputs_enabled = true, cancel_enabled = false, grids_shown = true;
+  w->SetRunPumpHookForTests([&] {
+    if (++pumps > 1) return;
+    locked = frame_->IsCloseLocked();
+    other_enabled = SubWindowOf(other)->isEnabled() && other->isEnabled();
+    inputs_enabled = w->btnStart->isEnabled() || w->btnExit->isEnabled() || w->cboCrs->isEnabled() ||
+                     w->chkG1->isEnabled() || w->rbtnUSR->isEnabled() || w->pgcList->isEnabled();
+    cancel_enabled = w->btnCancel->isEnabled();
+    grids_shown = !w->grids[0]->isHidden();
+    w->btnCancel->click();
+  });
+  w->btnStartClick();
+  EXPECT_GE(pumps, 1);
+  EXPECT_TRUE(locked);
+  EXPECT_FALSE(other_enabled);
+  EXPECT_FALSE(inputs_enabled);
+  EXPECT_TRUE(cancel_enabled);
+  EXPECT_FALSE(grids_shown);
+  EXPECT_EQ(messages_, std::vector<std::string>{"集計が中止されました"_sj});
+  // Everything is free again.
+  EXPECT_FALSE(frame_->IsCloseLocked());
+  EXPECT_TRUE(SubWindowOf(other)->isEnabled() && other->isEnabled());
+  EXPECT_TRUE(w->btnStart->isEnabled() && w->btnExit->isEnabled() && w->pgcList->isEnabled());
+  EXPECT_FALSE(w->btnCancel->isEnabled());
+  // A criteria warning comes before any lock.
+  messages_.clear();
+  w->SetRunPumpHookForTests(nullptr);
+  w->cboFrRcN->setCurrentIndex(11);
+  w->cboToRcN->setCurrentIndex(0);
+  w->btnStartClick();
+  EXPECT_EQ(messages_, std::vector<std::string>{"レース番号の範囲を正しく指定してください"_sj});
+  EXPECT_FALSE(frame_->IsCloseLocked());
+}
+
+TEST_F(BacktestWindowUiTest, ClosingDuringARunCancelsItAndClosesOnceTheLoopHasReturned) {
+  TfrShkMain* w = OpenOnGoldenRun();
+  ASSERT_NE(w, nullptr);
+  QPointer<TfrShkMain> alive(w);
+  int pumps = 0;
+  bool still_open_in_loop = false;
+  w->SetRunPumpHookForTests([&] {
+    if (++pumps == 1) {
+      CloseWindow(w);
+      QCoreApplication::processEvents();
+      still_open_in_loop = !alive.isNull() && w->IsRunning();
+    }
+  });
+  w->btnStartClick();
+  EXPECT_TRUE(still_open_in_loop);
+  EXPECT_LT(pumps, 20);  // the run stopped at the close
+  for (int i = 0; i < 5 && alive; ++i) Pump();
+  EXPECT_TRUE(alive.isNull());
+  EXPECT_TRUE(messages_.empty());
+  EXPECT_FALSE(frame_->IsCloseLocked());
+}
+
+TEST_F(BacktestWindowUiTest, RaceRowsOpenTheResultAsOwnerAndHandThePopupItsRace) {
+  TfrShkMain* w = OpenOnGoldenRun();
+  ASSERT_NE(w, nullptr);
+  std::vector<QWidget*> owners;
+  RegisterWindowClass("TfrResult", [&owners](QWidget* owner) -> QWidget* {
+    owners.push_back(owner);
+    return nullptr;
+  });
+  struct Popup {
+    QWidget* window;
+    std::string key, label;
+  };
+  std::vector<Popup> popups;
+  RaceVideoPopupHook = [&popups](QWidget* window, const std::string& key, const std::string& label, QPoint) {
+    popups.push_back({window, key, label});
+  };
+  w->stgShuRResDblClick(kBtRaceName, 1);  // the empty placeholder row before a run
+  w->stgShuRResMouseDown(kBtDate, 1, QPoint());
+  EXPECT_TRUE(owners.empty());
+  EXPECT_TRUE(popups.empty());
+  w->btnStart->click();
+  w->stgShuRResDblClick(kBtRaceName, 2);
+  ASSERT_EQ(owners, std::vector<QWidget*>{w});
+  EXPECT_EQ(ResultOpenRaceKey, "202212250611");
+  EXPECT_EQ(OpenerTop, SubWindowOf(w)->y());
+  w->stgShuRResMouseDown(kBtRunners, 2, QPoint());  // column 5: nothing
+  w->stgShuRResMouseDown(kBtRaceNum, 4, QPoint());
+  ASSERT_EQ(popups.size(), 1u);
+  EXPECT_EQ(popups[0].window, w);
+  EXPECT_EQ(popups[0].key, "202301050605");
+  EXPECT_EQ(popups[0].label, "20230105.中山05R.初春特別"_sj);
+  EXPECT_EQ(OpenCardRaceNum, "05");
+}
+
+TEST_F(BacktestWindowUiTest, CsvSaveWritesTheActiveTabInGridOrderAndRemembersTheFile) {
+  TfrShkMain* w = OpenOnGoldenRun();
+  ASSERT_NE(w, nullptr);
+  w->btnStart->click();
+  const std::string folder = DataDir + "csv";
+  CreateDirectories(folder);
+  const std::string path = folder + "/shu.csv";
+  std::string offered_folder, offered_file, answer = path;
+  bool enabled_while_choosing = false;
+  SetExportSaveFileHookForTests([&](const std::string& f, const std::string& file) {
+    offered_folder = f;
+    offered_file = file;
+    enabled_while_choosing = w->btnStart->isEnabled();
+    return answer;
+  });
+  w->pgcList->setCurrentIndex(static_cast<int>(BacktestTab::kCourse));
+  w->SortByColumn(BacktestTab::kCourse, 9);  // 回収率, descending
+  w->btnCSVOutClick();
+  const std::string written = test::ReadAll(path);
+  EXPECT_EQ(written, BacktestCsvText(w->logic().grid(BacktestTab::kCourse), BacktestTab::kCourse));
+  EXPECT_EQ(written.substr(written.find("\r\n") + 2, 8), "[中山芝]"_sj);
+  EXPECT_EQ(offered_folder, AppDir);
+  EXPECT_EQ(ReadSettingString("FILE_OUT", "shu_dir"), Utf8ToCp932(folder + "/"));
+  EXPECT_EQ(ReadSettingString("FILE_OUT", "shu_sfile"), Utf8ToCp932(path));
+  EXPECT_TRUE(enabled_while_choosing);
+  EXPECT_TRUE(w->btnStart->isEnabled() && w->btnExit->isEnabled() && w->pgcList->isEnabled());
+
+  // The second save proposes the last file; a cancelled dialog writes nothing.
+  answer = "";
+  w->pgcList->setCurrentIndex(0);
+  w->btnCSVOutClick();
+  EXPECT_EQ(offered_folder, folder + "/");
+  EXPECT_EQ(offered_file, path);
+  EXPECT_EQ(test::ReadAll(path), written);
+  // A file that cannot be written: the error is shown and the controls come back.
+  answer = folder + "/missing/x.csv";
+  w->btnCSVOutClick();
+  EXPECT_EQ(messages_.size(), 1u);
+  EXPECT_TRUE(w->btnStart->isEnabled() && w->cboCrs->isEnabled());
+}
+
+}  // namespace
+}  // namespace kelto
