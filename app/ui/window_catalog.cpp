@@ -12,6 +12,7 @@
 #include "racecard/ui/race_list_window.h"
 #include "racecard/ui/race_video_popup_menu.h"
 #include "records/ui/graded_race_list_window.h"
+#include "records/ui/horse_window.h"
 #include "records/ui/race_result_window.h"
 #include "records/ui/race_search_window.h"
 #include "records/ui/record_time_list_window.h"
@@ -34,6 +35,7 @@ void RegisterProgramWindows(JVLink& jvlink) {
   RegisterRaceResultWindows(&jvlink);
   RegisterRecordSearchWindows();
   RegisterJockeyWindow();
+  RegisterHorseWindow(&jvlink);
   RegisterExportWindows();
   RegisterBacktestWindow();
 }

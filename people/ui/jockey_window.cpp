@@ -8,7 +8,7 @@
 #include <QTabWidget>
 
 #include "people/ui/race_history_tab.h"
-#include "people/ui/record_widgets.h"
+#include "platform/ui/record_widgets.h"
 #include "platform/fs/files.h"
 #include "platform/text/cp932.h"
 #include "platform/ui/busy_window.h"

@@ -7,7 +7,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-#include "people/ui/record_widgets.h"
+#include "platform/ui/record_widgets.h"
 #include "platform/fs/files.h"
 #include "platform/text/cp932.h"
 #include "platform/ui/busy_window.h"

@@ -1,0 +1,47 @@
+#pragma once
+// Small builders of the fixed-layout controls the record windows are made of: each control gets its
+// object name (tests find controls by it), its place in pixels and the program's proportional font. The
+// record windows of every folder share them.
+#include <QLabel>
+#include <QPushButton>
+#include <QRect>
+#include <exception>
+#include <string>
+#include <string_view>
+
+#include "platform/text/cp932.h"
+#include "platform/text/sj.h"
+#include "platform/ui/fonts.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/qt_text.h"
+
+namespace kelto::record_ui {
+
+using namespace kelto::literals;
+
+inline QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& geometry, std::string_view text = {},
+                         int pixels = 12, bool bold = false) {
+  auto* label = new QLabel(ToQString(text), parent);
+  if (name) label->setObjectName(QString::fromLatin1(name));
+  label->setGeometry(geometry);
+  label->setFont(ProgramFont("ＭＳ Ｐゴシック"_sj, pixels, bold));
+  return label;
+}
+
+inline QPushButton* MakeButton(QWidget* parent, const char* name, std::string_view text, const QRect& geometry) {
+  auto* b = new QPushButton(ToQString(text), parent);
+  b->setObjectName(QString::fromLatin1(name));
+  b->setGeometry(geometry);
+  b->setAutoDefault(false);
+  b->setFont(ProgramFont("ＭＳ Ｐゴシック"_sj, 12));
+  return b;
+}
+
+inline void SetText(QLabel* label, const std::string& cp932) { label->setText(ToQString(cp932)); }
+
+// A store file that could not be read (FileError): its message in an error box over `window`.
+inline void ShowFileError(const std::exception& error, QWidget* window) {
+  ShowMessage(Utf8ToCp932(error.what()), MessageIcon::kError, MessageButtons::kOk, window);
+}
+
+}  // namespace kelto::record_ui

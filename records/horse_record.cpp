@@ -1,0 +1,871 @@
+#include "records/horse_record.h"
+
+#include <algorithm>
+
+#include "acquire/settings_file.h"
+#include "figures/compute_options.h"
+#include "figures/speed_figures.h"
+#include "figures/track_variant.h"
+#include "platform/fs/files.h"
+#include "platform/jvlink/jvlink.h"
+#include "platform/text/sj.h"
+#include "records/horse_record_summary.h"
+#include "store/breeding_kinds.h"
+#include "store/code_tables.h"
+#include "store/course_codes.h"
+#include "store/course_record.h"
+#include "store/file_utils.h"
+#include "store/folders.h"
+#include "store/horse_master.h"
+#include "store/horse_race_index.h"
+#include "store/owner_breeder_masters.h"
+#include "store/person_masters.h"
+#include "store/race_kinds.h"
+#include "store/runner_counts.h"
+#include "store/runner_kind.h"
+#include "store/store_paths.h"
+#include "store/text_helpers.h"
+#include "store/window_handover.h"
+
+namespace kelto {
+
+using namespace kelto::literals;
+
+namespace {
+
+bool IsCardKind(std::string_view kind) { return kind == "通常"_sjv || kind == "服色"_sjv; }
+
+std::string TenthsOneDecimalText(int tenths) {
+  return tenths < 1 ? std::string("--.-") : FormatFixed(static_cast<long double>(tenths) / 10.0L, 1);
+}
+
+// The course key of a card's course label ("芝1800m外", "ダート1200m", "障害3000m").
+std::string CardCourseKeyOf(std::string_view label) {
+  if (label.substr(0, 2) == "芝"_sjv) return Copy(label, 1, 6);
+  // A steeplechase label has its distance right after 障害: taking bytes 7-10 as for ダート would cut it.
+  if (label.substr(0, 2) == "障"_sjv) return Copy(label, 1, 2) + Copy(label, 5, 4);
+  return Copy(label, 1, 2) + Copy(label, 7, 4);
+}
+
+std::string NoZero(std::string_view two_digits) { return IntToStr(StrToIntDef(two_digits, 0)); }
+
+std::string ManYen(std::string_view stored) {
+  return IntToStr(static_cast<std::int64_t>(StrToInt64Def(TrimSpaces(stored), 0) / 100));
+}
+
+}  // namespace
+
+// ---- the hand-over ----------------------------------------------------------------------------------------
+
+std::string NameBeforeParenthesis(std::string_view name) {
+  std::size_t cut = name.size();
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const auto b = static_cast<unsigned char>(name[i]);
+    if (name[i] == '(') { cut = i; break; }
+    if ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) {
+      if (name.substr(i, 2) == "（"_sjv) { cut = i; break; }
+      ++i;
+    }
+  }
+  return TrimSpaces(name.substr(0, cut));
+}
+
+HorseHandover TakeHorseHandover(const WindowPositionLookup& lookup) {
+  HorseHandover h;
+  h.kind = HorseOpenKind;
+  const std::string_view k = h.kind;
+  int top = OpenerTop, left = OpenerLeft, offset = 20;
+  auto by_window = [&](std::string_view object_name) {
+    int t = 0, l = 0;
+    if (lookup && lookup(object_name, t, l)) top = t, left = l;
+  };
+  if (IsCardKind(k)) {
+    h.card_kind = true;
+    h.ketto_num = CardSelKettoNum;
+    h.name = CardSelHorseName;
+    h.card_jyo_cd = CourseNameToCode(TrimSpaces(Copy(CardSelRaceText, 1, 4)));
+    h.card_course_key = CardCourseKeyOf(CardSelCourseText);
+  } else if (k == "結果"_sjv || k == "競走馬"_sjv || k == "調教映像"_sjv || k == "検索"_sjv || k == "Ｒ検"_sjv ||
+             k == "坂路"_sjv) {
+    h.ketto_num = HorseOpenKettoNum;
+    h.name = HorseOpenName;
+    if (k == "結果"_sjv || k == "競走馬"_sjv) offset = 30;
+    if (k == "検索"_sjv) by_window("frUmaSch");
+    if (k == "Ｒ検"_sjv) by_window("frRceSch");
+    if (k == "坂路"_sjv) by_window("frHcList");
+  } else if (k == "地方"_sjv) {
+    if (LocalCandidateList && LocalCardRow >= 0 && LocalCardRow < static_cast<int>(LocalCandidateList->size())) {
+      const std::string& item = (*LocalCandidateList)[static_cast<std::size_t>(LocalCardRow)];
+      h.ketto_num = Copy(item, 36, 10);
+      h.name = Copy(item, 1, 28);
+    }
+  } else if (k == "地方２"_sjv) {
+    if (LocalCardGrid && LocalCardRow >= 0 && LocalCardRow < LocalCardGrid->row_count() &&
+        LocalCardGrid->col_count() > 4) {
+      h.ketto_num = LocalCardGrid->Cell(4, LocalCardRow);
+      h.name = LocalCardGrid->Cell(1, LocalCardRow);
+    }
+  } else {
+    return h;  // an unknown kind: nothing to show, the place untouched
+  }
+  h.ketto_num = Trim(h.ketto_num);
+  h.name = Trim(h.name);
+  h.top = top + offset;
+  h.left = left + offset;
+  return h;
+}
+
+// ---- the profile --------------------------------------------------------------------------------------
+
+HorseProfile ShowHorseProfile(const HorseHandover& h, int today_year) {
+  HorseProfile p;
+  p.lbl_Uname = h.name;
+  p.foal = !h.name.empty() && h.name[0] == '(';
+  if (h.ketto_num.empty()) return p;
+  const std::string card_date = h.card_kind ? CardSelDate : std::string();
+  const int ref_year = h.card_kind ? StrToIntDef(Copy(card_date, 1, 4), today_year) : today_year;
+  const std::string um = FindUMRecord(h.ketto_num);
+  p.has_um_line = !um.empty();
+  auto U = [&](std::string_view f) { return GetUMField(um, f); };
+
+  std::string sex_cd, keiro_cd, birth, del_kubun, tozai, sanchi, trainer_code, owner_code, owner_name, breeder;
+  std::string heichi, honsyo, sire, dam, dam_sire;
+  if (p.has_um_line) {
+    p.lbl_Uname_EN = NameBeforeParenthesis(U("BameiEng"));
+    birth = U("BirthDate");
+    keiro_cd = U("KeiroCD");
+    sire = TrimSpaces(U("Ketto3InfoBamei1"));
+    dam = TrimSpaces(U("Ketto3InfoBamei2"));
+    dam_sire = TrimSpaces(U("Ketto3InfoBamei5"));
+    del_kubun = U("DelKubun");
+    sanchi = TrimSpaces(U("SanchiName"));
+    breeder = TrimSpaces(U("BreederName"));
+    heichi = U("RuikeiSyutokuHeichi");
+    honsyo = U("RuikeiHonsyoHeiti");
+    if (!h.card_kind) {
+      sex_cd = U("SexCD");
+      tozai = U("TozaiCD");
+      trainer_code = U("ChokyosiCode");
+      owner_code = U("BanusiCode");
+      owner_name = TrimSpaces(U("BanusiName"));
+    } else {
+      const std::string year = Copy(card_date, 1, 4), month_day = Copy(card_date, 5, 4);
+      const std::string race_num = Copy(CardSelRaceText, 5, 2);
+      const std::string ck = FindCKRecord(year, month_day, h.card_jyo_cd, race_num, h.ketto_num);
+      if (!ck.empty()) {
+        heichi = GetCKField(ck, "RuikeiSyutokuHeichi");
+        honsyo = GetCKField(ck, "RuikeiHonsyoHeiti");
+      }
+      const std::string se = FindSERecordByDayCourseHorse(year, month_day, h.card_jyo_cd, h.ketto_num);
+      if (!se.empty()) {
+        sex_cd = GetSEField(se, "SexCD");
+        tozai = GetSEField(se, "TozaiCD");
+        owner_name = TrimSpaces(GetSEField(se, "BanusiName"));
+        trainer_code = GetSEField(se, "ChokyosiCode");
+        owner_code = GetSEField(se, "BanusiCode");
+        if (StrToIntDef(trainer_code, 0) == 0) {
+          trainer_code = U("ChokyosiCode");
+          tozai = U("TozaiCD");
+        }
+        if (StrToIntDef(owner_code, 0) == 0) owner_code = U("BanusiCode");
+      } else {
+        owner_name = TrimSpaces(U("BanusiName"));
+        owner_code = U("BanusiCode");
+        sex_cd = CardSelSexCD;
+        trainer_code = CardSelTrainerCode.empty() ? U("ChokyosiCode") : CardSelTrainerCode;
+        tozai = GetCHField(FindCHRecord(trainer_code), "TozaiCD");
+      }
+    }
+    const std::string trainer = TrimSpaces(GetCHField(FindCHRecord(trainer_code), "ChokyosiName"));
+    p.lbl_seirei = SexText(sex_cd) + IntToStr(ref_year - StrToIntDef(Copy(birth, 1, 4), 0));
+    p.lbl_HiraShu = ManYen(heichi);
+    p.lbl_HiraHon = ManYen(honsyo);
+    p.lbl_color = CoatColorText(keiro_cd);
+    const std::string region = StableRegionText(tozai);
+    p.lbl_toroku = del_kubun == "0" ? "現役"_sj
+                   : (region == "美浦"_sjv || region == "栗東"_sjv) ? "抹消"_sj
+                                                                    : std::string();
+    p.lbl_stable = trainer.empty() ? "厩舎："_sj : "厩舎："_sj + trainer + "(" + region + ")";
+    const std::string origin = TrimSpaces(GetHYField(FindHYRecord(h.ketto_num), "Origin"));
+    p.yurai_shown = !origin.empty();
+    if (p.yurai_shown) p.lbl_Yurai = "→ "_sj + origin;
+  } else {
+    // No master line: what its newest run and its produce line tell.
+    const std::string index = GetHorseRaceIndex(h.ketto_num);
+    std::string trainer, region;
+    if (index.size() >= 10) {
+      const std::string se = FindSERecordByDayHorse(Copy(index, 1, 4), Copy(index, 5, 4), Copy(index, 9, 2), h.ketto_num);
+      sex_cd = GetSEField(se, "SexCD");
+      keiro_cd = GetSEField(se, "KeiroCD");
+      owner_name = TrimSpaces(GetSEField(se, "BanusiName"));
+      owner_code = GetSEField(se, "BanusiCode");
+      const std::string short_name = TrimSpaces(GetSEField(se, "ChokyosiRyakusyo"));
+      if (!se.empty()) {
+        const std::string ch = FindTrainerByShortName(short_name);
+        trainer = TrimSpaces(GetCHField(ch, "ChokyosiName"));
+        if (trainer.empty()) trainer = short_name;
+        region = StableRegionText(GetCHField(ch, "TozaiCD"));
+      }
+    }
+    if (region.empty()) region = "----";
+    const std::string sk = FindSKRecord(h.ketto_num);
+    if (!sk.empty()) {
+      if (Trim(sex_cd).empty()) sex_cd = GetSKField(sk, "SexCD");
+      if (Trim(keiro_cd).empty()) keiro_cd = GetSKField(sk, "KeiroCD");
+      birth = GetSKField(sk, "BirthDate");
+      sanchi = TrimSpaces(GetSKField(sk, "SanchiName"));
+      breeder = LookupBreederName(GetSKField(sk, "BreederCode"));
+      sire = TrimSpaces(GetHNField(FindHNRecord(GetSKField(sk, "HansyokuNum1")), "Bamei"));
+      dam = TrimSpaces(GetHNField(FindHNRecord(GetSKField(sk, "HansyokuNum2")), "Bamei"));
+      dam_sire = TrimSpaces(GetHNField(FindHNRecord(GetSKField(sk, "HansyokuNum5")), "Bamei"));
+    }
+    if (h.card_kind) {
+      p.lbl_seirei = CardSelSexAge;
+    } else {
+      const int born = StrToIntDef(Copy(h.ketto_num, 1, 4), 0);
+      p.lbl_seirei = SexText(sex_cd) + (born > 0 ? IntToStr(today_year - born) : std::string("--"));
+    }
+    p.lbl_color = CoatColorText(keiro_cd);
+    p.lbl_toroku = "----";
+    p.lbl_HiraShu = p.lbl_HiraHon = "----";
+    p.lbl_stable = trainer.empty() ? "厩舎："_sj : "厩舎："_sj + trainer + "(" + region + ")";
+    const std::string none = "--------";
+    for (std::string* s : {&sire, &dam, &dam_sire, &breeder, &sanchi})
+      if (s->empty()) *s = none;
+  }
+  p.lbl_Titi = "父："_sj + sire;
+  p.lbl_Haha = "母："_sj + dam;
+  p.lbl_Hati = "母父："_sj + dam_sire;
+  p.lbl_Banushi = "馬主："_sj + owner_name;
+  p.owner_hint = owner_name;
+  p.lbl_Farm = "生産者："_sj + breeder + "(" + sanchi + ")";
+  p.breeder_hint = Copy(p.lbl_Farm, 9, static_cast<int>(p.lbl_Farm.size()));
+  const std::string b = Trim(birth);
+  if (b.size() == 8) {
+    p.lbl_BYear = Copy(b, 1, 4);
+    p.lbl_BMonth = NoZero(Copy(b, 5, 2));
+    p.lbl_BDay = NoZero(Copy(b, 7, 2));
+  }
+  p.owner_code = Trim(owner_code);
+  if (SilksOwnerCodeUsable(p.owner_code)) {
+    p.silks_path = SilksBitmapPath(p.owner_code);
+    p.silks_description = Trim(GetBNField(FindBNRecord(p.owner_code), "Fukusyoku"));
+  }
+  return p;
+}
+
+bool SilksOwnerCodeUsable(std::string_view code) { return IsDigitsPiece(code, 6) && StrToIntDef(code, 0) > 0; }
+
+SilksResult ShowSilks(JVLink& jvlink, int version, const HorseProfile& p) {
+  SilksResult r;
+  if (version < 230 || !p.has_um_line) {
+    r.rewrite_shown = false;
+    return r;
+  }
+  r.hint = p.silks_description;
+  if (!SilksOwnerCodeUsable(p.owner_code) || p.silks_path.empty()) {
+    r.hint = p.silks_description + "<画像を作成できません>"_sj;
+    r.rewrite_shown = false;
+    return r;
+  }
+  if (FileExists(p.silks_path)) {
+    r.picture = p.silks_path;
+    return r;
+  }
+  const int made = jvlink.MakeSilksImageFile(p.silks_description, p.silks_path);
+  if (made == 0) {
+    r.picture = p.silks_path;
+  } else if (made == -1) {
+    r.hint = p.silks_description + "<画像を作成できません>"_sj;
+    r.rewrite_shown = false;
+  }
+  return r;
+}
+
+SilksResult RewriteSilks(JVLink& jvlink, const HorseProfile& p) {
+  SilksResult r;
+  if (!SilksOwnerCodeUsable(p.owner_code) || p.silks_path.empty()) return r;
+  const int made = jvlink.MakeSilksImageFile(p.silks_description, p.silks_path);
+  if (made == 0) {
+    r.picture = p.silks_path;
+    r.hint = p.silks_description;
+  } else if (made == -1) {
+    // The placeholder is shown once; it is no owner's silks, so it does not stay in the store.
+    r.hint = p.silks_description + "<画像を作成できません>"_sj;
+    if (FileExists(p.silks_path)) {
+      r.picture = p.silks_path;
+      r.delete_after_load = true;
+    }
+  }
+  return r;
+}
+
+// ---- the past runs ----------------------------------------------------------------------------------------
+
+Grid MakePastRunGrid() {
+  Grid g(kPastRunColumns, 2);
+  static constexpr int kWidths[kPastRunColumns] = {52, 30, 18, 18, 74, -1, 18, 18, 18, 18, 52, 42, 18,
+                                                   30, 28, 22, 28, 50, 42, 27, 22, 25, 25, -1, -1};
+  const std::string headers[kPastRunColumns] = {
+      " 日付"_sj, "場名"_sj, "Ｒ"_sj, "天"_sj, "レース名"_sj, "", "頭"_sj, "馬"_sj, "人"_sj, "着"_sj, " 騎手"_sj,
+      " 距離"_sj, "状"_sj, "Time", "着差"_sj, "斤"_sj, "前"_sj, " 上3F"_sj, " 位置"_sj, "体重"_sj, "幅"_sj, "RW", "LS",
+      "", ""};
+  for (int c = 0; c < kPastRunColumns; ++c) {
+    g.col_widths[static_cast<std::size_t>(c)] = kWidths[c];
+    g.SetCell(c, 0, headers[c]);
+  }
+  g.fixed_rows = 1;
+  g.default_row_height = 17;
+  if (!g.row_heights.empty()) g.row_heights[0] = 18;
+  g.draw_rule = [](const Grid& grid, int col, int row) {
+    CellStyle s;
+    if (row == 0) {
+      s.align = (col == kPrChange || col == kPrRW || col == kPrLS) ? CellStyle::kCenter : CellStyle::kLeft;
+      if (col != 0 && col != kPrCorners && !(col >= kPrChange && col <= kPrLS) &&
+          !(col == 4 || col == 10 || col == 11 || col == 15 || col == 17))
+        s.align = CellStyle::kCenter;
+      return s;
+    }
+    if (col == 4 || col == 10 || col == 11 || col == 15 || col == 17) s.align = CellStyle::kLeft;
+    else if (col >= kPrChange && col <= kPrLS) s.align = CellStyle::kRight;
+    else s.align = CellStyle::kCenter;
+    if (col == kPrFinish) s.background = PlaceColor(grid.Cell(col, row));
+    if (col == kPrRW || col == kPrLS) s.background = FigureColor(Trim(grid.Cell(col, row)));
+    if (col == kPrTime && grid.Cell(kPrRecordMark, row) == "*") s.font_color = 0xFF0000;
+    return s;
+  };
+  return g;
+}
+
+namespace {
+
+struct PastRun {
+  std::vector<std::string> cells = std::vector<std::string>(kPastRunColumns);
+  std::string jyo_cd, track_cd;
+};
+
+PastRun BuildPastRun(std::string_view se) {
+  PastRun run;
+  auto S = [&](std::string_view f) { return GetSEField(se, f); };
+  const std::string year = S("Year"), month_day = S("MonthDay"), dk = S("DataKubun"), ijyo = S("IJyoCD");
+  const std::string jyo_cd = S("JyoCD"), race_num = S("RaceNum"), time = S("Time"), futan = S("Futan");
+  const std::string time_diff = S("TimeDiff"), own3f = S("HaronTimeL3"), kigo = S("KigoCD");
+  const std::string ra = FindRARecord(year, month_day, jyo_cd, race_num);
+  auto R = [&](std::string_view f) { return GetRAField(ra, f); };
+  const std::string track_cd = R("TrackCD"), syubetu = R("SyubetuCD"), jyoken = R("JyokenCD5");
+  const std::string grade = R("GradeCD"), ryakusyo6 = R("Ryakusyo6");
+  const std::string course_key = ra.empty() ? std::string() : CourseKeyText(track_cd, R("Kyori"));
+  run.jyo_cd = jyo_cd;
+  run.track_cd = track_cd;
+  auto& c = run.cells;
+  c[kPrDate] = year + month_day;
+  c[kPrCourse] = CourseCodeToName(jyo_cd);
+  c[kPrRaceNum] = race_num;
+  if (!ra.empty()) {
+    std::string weather = WeatherText(R("TenkoCD"));
+    if (weather == "小雨"_sjv) weather = "ｺｻ"_sj;
+    if (weather == "小雪"_sjv) weather = "ｺﾕ"_sj;
+    c[kPrWeather] = weather;
+    c[kPrRaceName] = TrimSpaces(ryakusyo6);
+    if (c[kPrRaceName].empty()) c[kPrRaceName] = RaceClassTextShort(syubetu, jyoken, c[kPrDate]);
+    c[kPrStarters] = R("SyussoTosu");
+    c[kPrCourseKey] = course_key;
+  }
+  c[kPrRaceKey] = year + month_day + jyo_cd + race_num;
+  c[kPrUmaban] = S("Umaban");
+  c[kPrNinki] = S("Ninki");
+  c[kPrFinish] = S("KakuteiJyuni");
+  std::string jockey = TrimSpaces(S("KisyuRyakusyo"));
+  if (StrToIntDef(jyo_cd, 0) > 10) jockey = NormalizeJockeyName(jockey);
+  c[kPrJockey] = jockey;
+  const std::string surface = Copy(course_key, 1, 2);
+  if (surface == "芝"_sjv) c[kPrGoing] = GoingText(R("SibaBabaCD"));
+  else if (surface == "ダ"_sjv) c[kPrGoing] = GoingText(R("DirtBabaCD"));
+  else if (surface == "障"_sjv) c[kPrGoing] = GoingText(track_cd == "52" ? R("DirtBabaCD") : R("SibaBabaCD"));
+  else c[kPrGoing] = "--";
+  c[kPrTime] = time;
+  c[kPrTimeDiff] = time_diff;
+  const int futan_tenths = StrToIntDef(futan, 0);
+  c[kPrFutan] = futan_tenths % 10 == 0 ? IntToStr(futan_tenths / 10) : FormatFixed(futan_tenths / 10.0L, 1);
+  for (const char* corner : {"Jyuni2c", "Jyuni3c", "Jyuni4c"}) {
+    const std::string v = S(corner);
+    c[kPrCorners] += v == "00" ? std::string("**") : v;
+  }
+  const std::string weight = S("BaTaijyu"), sa = S("ZogenSa");
+  if (Trim(weight).empty()) {
+    c[kPrWeight] = "---";
+    c[kPrChange] = "--";
+  } else if (weight == "999") {
+    c[kPrWeight] = "計不"_sj;
+    c[kPrChange] = "**";
+  } else {
+    c[kPrWeight] = weight;
+    if (sa == "999") c[kPrChange] = "**";
+    else if (Trim(sa).empty()) c[kPrChange] = "";
+    else c[kPrChange] = Trim(S("ZogenFugo")) + IntToStr(StrToIntDef(sa, 0));
+  }
+  c[kPrJockeyCode] = S("KisyuCode");
+  const std::string rec = S("RecordUpKubun");
+  c[kPrRecordMark] = (rec == "1" || rec == "2") ? "*" : "";
+
+  // The figures.
+  const int own = StrToIntDef(own3f, -1);
+  const bool own_valid = own >= 1;
+  const std::string race3f = TenthsOneDecimalText(StrToIntDef(R("HaronTimeL3"), 0));
+  std::string rw, ls = "--", early = "--.-", own_text = own_valid ? TenthsOneDecimalText(own) : "--.-";
+  const int jyo = StrToIntDef(jyo_cd, 0);
+  auto early_of = [&](int v) { return own_valid ? FormatFixed(v / 10.0L, 1) : std::string("--.-"); };
+  auto local_figure = [&] {
+    return CalcLocalFigure(year, month_day, jyo_cd, race_num, time, course_key, futan, syubetu, jyoken, grade,
+                           kigo, ryakusyo6);
+  };
+  if (time == "0000") {
+    rw = "**";
+    own_text = "--.-";
+  } else if (surface == "障"_sjv) {
+    rw = CalcJumpFigure(year, month_day, jyo_cd, race_num, time, course_key, futan, syubetu, jyoken, grade, kigo,
+                        ryakusyo6);
+    early = early_of(EarlyPaceTimeJump(time, course_key, own3f, 6));
+  } else if (dk == "B") {
+    rw = CalcOverseasFigure(jyo_cd, course_key, futan, S("KakuteiJyuni"), time_diff, grade, jyoken);
+    if (rw == "0") rw = "**";
+    own_text = "--.-";
+  } else if (jyo >= 1 && jyo <= 10) {
+    const std::string variant = ComputeTrackVariant ? CalcTrackVariant(year, month_day, jyo_cd, race_num, course_key)
+                                                    : ReadTrackVariant(year + month_day, jyo_cd, race_num, course_key);
+    if (ClassFigureCentral) {
+      rw = CalcClassFigure(year, month_day, jyo_cd, race_num, course_key, S("NyusenJyuni"), time_diff, futan,
+                           track_cd, syubetu, jyoken, grade, kigo, ryakusyo6);
+      ls = CalcClassFinishFigure(jyo_cd, course_key, time, own3f, futan, time_diff, rw);
+    } else {
+      rw = CalcTimeFigure(jyo_cd, course_key, time, futan, jyoken, kigo, TrimSpaces(Copy(variant, 1, 4)));
+      if (own_valid)
+        ls = CalcWeightedTimeFigure(jyo_cd, course_key, time, own3f, futan, time_diff, jyoken, kigo,
+                                    TrimSpaces(Copy(variant, 5, 4)));
+    }
+    early = early_of(EarlyPaceTime(time, course_key, own3f, 6));
+  } else {
+    if (ClassFigureLocal) {
+      rw = local_figure();
+    } else {
+      const std::string variant = ReadTrackVariant(year + month_day, jyo_cd, race_num, course_key);
+      rw = CalcTimeFigure(jyo_cd, course_key, time, futan, jyoken, kigo, TrimSpaces(Copy(variant, 1, 4)));
+      int v = 0;
+      if (!TryStrToInt(Trim(rw), v) || v == -150) rw = local_figure();
+    }
+    early = early_of(EarlyPaceTime(time, course_key, own3f, 6));
+  }
+  c[kPrEarlyPace] = early;
+  c[kPrLast3f] = own_text + "(" + race3f + ")";
+  c[kPrRW] = PadLeft(rw, 3);
+  c[kPrLS] = ls;
+
+  // Abnormal results override the figures.
+  auto abnormal = [&](const std::string& mark) {
+    c[kPrFinish] = mark;
+    c[kPrTime] = c[kPrTimeDiff] = "----";
+    c[kPrEarlyPace] = "--.-";
+    c[kPrLast3f] = "--.-(" + race3f + ")";
+    c[kPrRW] = c[kPrLS] = "--";
+  };
+  if (ijyo == "1") {
+    abnormal("消"_sj);
+    c[kPrNinki] = "--";
+    c[kPrCorners] = "------";
+    c[kPrWeight] = "---";
+    c[kPrChange] = "--";
+  } else if (ijyo == "2" || ijyo == "3") {
+    abnormal("除"_sj);
+    c[kPrNinki] = "--";
+    c[kPrCorners] = "------";
+  } else if (ijyo == "4") {
+    abnormal("止"_sj);
+  } else if (ijyo == "5") {
+    c[kPrFinish] = "失"_sj;
+  }
+  if (c[kPrNinki] == "00") c[kPrNinki] = "--";
+  if (c[kPrTimeDiff] == "0000") c[kPrTimeDiff] = "----";
+  return run;
+}
+
+bool IsRunKubun(std::string_view dk) { return dk == "5" || dk == "6" || dk == "7" || dk == "A" || dk == "B"; }
+
+}  // namespace
+
+int FillPastRuns(Grid& grid, const HorseHandover& h, std::string_view card_date) {
+  ResetRecordCounters();
+  LoadComputeSettings();
+  grid.SetRowCount(2);
+  for (int c = 0; c < kPastRunColumns; ++c) grid.SetCell(c, 1, "");
+  if (h.ketto_num.empty()) return 1;
+  const std::string index = GetHorseRaceIndex(h.ketto_num);
+  const int limit = h.card_kind ? StrToIntDef(card_date, 0) : 0;
+  std::vector<PastRun> runs;
+  for (std::size_t at = 0; at + 10 <= index.size(); at += 10) {
+    const std::string entry = index.substr(at, 10);
+    const std::string date = entry.substr(0, 8);
+    if (h.card_kind && StrToIntDef(date, 0) >= limit) continue;
+    const auto content = ReadFileShared(SeFilePath(date.substr(0, 4), date.substr(4, 4), entry.substr(8, 2)));
+    if (!content) continue;
+    std::string_view text(*content);
+    while (!text.empty()) {
+      const std::size_t end = text.find('\n');
+      const std::string_view line = text.substr(0, end == std::string_view::npos ? text.size() : end + 1);
+      text.remove_prefix(line.size());
+      if (Trim(GetSEField(line, "Year") + GetSEField(line, "MonthDay") + GetSEField(line, "KettoNum")) !=
+              date + h.ketto_num ||
+          !IsRunKubun(GetSEField(line, "DataKubun")))
+        continue;
+      PastRun run = BuildPastRun(line);
+      CountRecord(run.jyo_cd, run.track_cd, run.cells[kPrCourseKey], run.cells[kPrGoing], run.cells[kPrFinish],
+                  h.card_jyo_cd, h.card_course_key);
+      if (static_cast<int>(runs.size()) < kPastRunRowsMax) runs.push_back(std::move(run));
+      break;
+    }
+  }
+  if (runs.empty()) {
+    std::string empty_text = "(未出走)"_sj;
+    if (index.empty()) {
+      const std::string um = FindUMRecord(h.ketto_num);
+      const std::string counts = GetUMField(um, "ChakuSogo");
+      int starts = 0;
+      for (int i = 0; i < 6; ++i) starts += StrToIntDef(Copy(counts, i * 3 + 1, 3), 0);
+      if (starts >= 1 || StrToInt64Def(GetUMField(um, "RuikeiSyutokuHeichi"), 0) > 0 ||
+          StrToInt64Def(GetUMField(um, "RuikeiSyutokuSyogai"), 0) > 0)
+        empty_text = "(no data)";
+    }
+    grid.SetCell(0, 1, empty_text);
+    return index.empty() ? 0 : 1;
+  }
+  grid.SetRowCount(static_cast<int>(runs.size()) + 1);
+  for (std::size_t r = 0; r < runs.size(); ++r)
+    for (int c = 0; c < kPastRunColumns; ++c) grid.SetCell(c, static_cast<int>(r) + 1, runs[r].cells[c]);
+  return grid.row_count();
+}
+
+std::string PreparePastRunDoubleClick(Grid& grid, int col, int row, std::string_view ketto_num) {
+  if (row < 1 || row >= grid.row_count() || StrToIntDef(grid.Cell(0, 1), 0) <= 0) return "";
+  if (col == kPrRaceName && !grid.Cell(col, row).empty()) {
+    ResultOpenKind = "競争馬"_sj;
+    ResultOpenDate = grid.Cell(kPrDate, row);
+    ResultOpenCourseName = grid.Cell(kPrCourse, row);
+    ResultOpenRaceNum = grid.Cell(kPrRaceNum, row);
+    return "TfrResult";
+  }
+  if (col == kPrJockey) {
+    const std::string name = grid.Cell(col, row);
+    if (name.empty() || name == "**") return "";
+    const std::string code = grid.Cell(kPrJockeyCode, row);
+    JockeyOpenKind = "競争馬"_sj;
+    JockeyOpenNameFromHorse = name;
+    JockeyOpenCodeFromHorse = code;
+    const std::string line = StrToIntDef(Trim(code), 0) > 0 ? FindKSRecord(Trim(code)) : FindJockeyByShortName(name);
+    return line.empty() ? "" : "TfrKishu";
+  }
+  if ((col == kPrLast3f || col == kPrCorners) && UpdateMode == "通常"_sjv &&
+      StrToIntDef(CourseNameToCode(grid.Cell(kPrCourse, row)), 0) > 10) {
+    RaceEditOpenKind = "一覧"_sj;
+    RaceEditSource& s = RaceEditFromHorse;
+    s = RaceEditSource{};
+    s.grid = &grid;
+    s.row = row;
+    s.date = grid.Cell(kPrDate, row);
+    s.course_name = grid.Cell(kPrCourse, row);
+    s.race_num = grid.Cell(kPrRaceNum, row);
+    s.race_name = grid.Cell(kPrRaceName, row);
+    s.ketto_num = std::string(ketto_num);
+    s.jockey = grid.Cell(kPrJockey, row);
+    s.last3f_text = grid.Cell(kPrLast3f, row);
+    s.positions_text = grid.Cell(kPrCorners, row);
+    return "TfrUdtEdit";
+  }
+  return "";
+}
+
+HorseRunPopup PastRunPopupTarget(const Grid& grid, int col, int row) {
+  HorseRunPopup p;
+  if (row < 1 || row >= grid.row_count() || col < 0 || col > 4) return p;
+  const std::string key = grid.Cell(kPrRaceKey, row);
+  if (key.size() != 12) return p;
+  p.race_key = key;
+  p.label = grid.Cell(kPrDate, row) + "." + grid.Cell(kPrCourse, row) + grid.Cell(kPrRaceNum, row) + "R" + "." +
+            grid.Cell(kPrRaceName, row);
+  p.card_enabled = StrToIntDef(key.substr(8, 2), 0) > 0;
+  return p;
+}
+
+// ---- hill training ------------------------------------------------------------------------------------
+
+HillTraining::HillTraining() : stgHClist(kHillColumns, 2) {
+  static constexpr int kWidths[kHillColumns] = {85, -1, 40, -1, 45, 40, -1, 170, -1, -1, 150,
+                                                -1, 40, -1, 40, -1, 40, -1, 40, -1, -1, -1};
+  const std::string headers[kHillColumns] = {"日付"_sj, "", "曜日"_sj, "", "時刻"_sj, "ﾄﾚｾﾝ"_sj, "", "馬名"_sj,
+                                             "", "", "調教時計"_sj, "", "４Ｆ"_sj, "", "３Ｆ"_sj, "", "２Ｆ"_sj, "",
+                                             "１Ｆ"_sj, "", "", ""};
+  for (int c = 0; c < kHillColumns; ++c) {
+    stgHClist.col_widths[static_cast<std::size_t>(c)] = kWidths[c];
+    stgHClist.SetCell(c, 0, headers[c]);
+  }
+  stgHClist.fixed_rows = 1;
+  stgHClist.default_row_height = 18;
+  stgHClist.draw_rule = [this](const Grid& g, int col, int row) {
+    CellStyle s;
+    s.align = CellStyle::kLeft;
+    if (row == 0) return s;
+    if (col == sort_col) s.background = 0xE0FFEE;
+    if (col == kHcWeekday) {
+      s.align = CellStyle::kCenter;
+      const std::string& w = g.Cell(col, row);
+      if (w == "[土]"_sjv) s.font_color = 0x0000FF;
+      if (w == "[日]"_sjv) s.font_color = 0xFF0000;
+    }
+    if (col == kHcTime) s.align = CellStyle::kCenter;
+    return s;
+  };
+}
+
+void HillTraining::LoadHillTraining(std::string_view ketto_num, std::string_view from_ymd, std::string_view to_ymd,
+                                    Progress& progress) {
+  rows_written = 0;
+  const std::string name = Trim(GetUMField(FindUMRecord(ketto_num), "Bamei"));
+  const int from = StrToIntDef(from_ymd, 0), to = StrToIntDef(to_ymd, 0);
+  DateTime f{}, t{};
+  const int days = (ParseYmd(from_ymd, f) && ParseYmd(to_ymd, t))
+                       ? static_cast<int>(DaysFromCivil(t.year, t.month, t.day) - DaysFromCivil(f.year, f.month, f.day))
+                       : 0;
+  stgHClist.SetRowCount(days < 1 ? 10 : 2 * days);
+  for (int r = 1; r < stgHClist.row_count(); ++r)
+    for (int c = 0; c < kHillColumns; ++c) stgHClist.SetCell(c, r, "");
+  const int from_ym = from / 100, to_ym = to / 100;
+  std::vector<std::string> files;
+  auto month_files = [&](std::vector<std::string>& out) {
+    out.clear();
+    for (int year = from / 10000; year <= to / 10000; ++year) {
+      std::vector<std::string> listed;
+      ListFiles(DataDir + "HC/" + PadLeft(IntToStr(year), 4) + "/", listed, "*.dat", false);
+      for (const std::string& path : listed) {
+        const std::string file = path.substr(path.find_last_of('/') + 1);
+        const int ym = StrToIntDef(Copy(file, 3, 6), -1);
+        if (ym >= from_ym && ym <= to_ym) out.push_back(path);
+      }
+    }
+  };
+  month_files(files);
+  progress.SetPosition(0);
+  progress.SetMax(static_cast<int>(files.size()));
+  std::vector<std::vector<std::string>> rows;
+  for (const std::string& path : files) {
+    if (cancel) break;
+    progress.Pump();
+    if (cancel) break;
+    progress.Step();
+    progress.Pump();
+    FormatHillTrainingRow(path, ketto_num, name, from, to, progress);
+  }
+  if (rows_written == 0) {
+    stgHClist.SetRowCount(2);
+    for (int c = 0; c < kHillColumns; ++c) stgHClist.SetCell(c, 1, "");
+    stxtHCnum = "0";
+    return;
+  }
+  stgHClist.SetRowCount(rows_written + 1);
+  SortGridDescending(stgHClist, kHcTime, false);
+  SortGridDescending(stgHClist, kHcDateYmd, true);
+  sort_col = 0;
+  sort_asc = false;
+  RemoveDuplicateHillTraining();
+}
+
+void HillTraining::FormatHillTrainingRow(const std::string& path, std::string_view ketto_num, std::string_view name,
+                                         int from, int to, Progress& progress) {
+  const auto content = ReadFileShared(path);
+  if (!content) return;
+  std::string_view text(*content);
+  while (!text.empty()) {
+    progress.Pump();
+    if (cancel) return;
+    const std::size_t end = text.find('\n');
+    const std::string_view line = text.substr(0, end == std::string_view::npos ? text.size() : end + 1);
+    text.remove_prefix(line.size());
+    auto H = [&](std::string_view f) { return GetHCField(line, f); };
+    if (Trim(H("KettoNum")) != ketto_num) continue;
+    const std::string date = Trim(H("ChokyoDate"));
+    const int d = StrToIntDef(date, -1);
+    if (d < from || d > to) continue;
+    if (rows_written + 1 >= stgHClist.row_count()) stgHClist.SetRowCount(stgHClist.row_count() + 10);
+    const int r = ++rows_written;
+    const std::string time = H("ChokyoTime"), tresen = H("TresenKubun");
+    const std::string h4 = H("HaronTime4"), h3 = H("HaronTime3"), h2 = H("HaronTime2");
+    const std::string l4 = H("LapTime4"), l3 = H("LapTime3"), l2 = H("LapTime2"), l1 = H("LapTime1");
+    const std::string weekday = WeekdayOfDate(date);
+    const std::string cells[kHillColumns] = {
+        Copy(date, 1, 4) + "." + Copy(date, 5, 2) + "." + Copy(date, 7, 2), date, "["_sj + weekday + "]",
+        WeekdayNumber(weekday), Copy(time, 1, 2) + ":" + Copy(time, 3, 2),
+        tresen == "0" ? "美浦"_sj : tresen == "1" ? "栗東"_sj : std::string("----"), tresen, std::string(name),
+        std::string(ketto_num), date + std::string(ketto_num),
+        TenthsText(h4) + "_" + TenthsText(h3) + "_" + TenthsText(h2) + "_" + TenthsText(l1), h4, TenthsText(l4), l4,
+        TenthsText(l3), l3, TenthsText(l2), l2, TenthsText(l1), l1, Trim(H("MakeDate")), H("DataKubun")};
+    for (int c = 0; c < kHillColumns; ++c) stgHClist.SetCell(c, r, cells[c]);
+  }
+}
+
+void HillTraining::RemoveDuplicateHillTraining() {
+  // HC lines are only ever appended, so one workout may be stored several times: the copy with the newest
+  // MakeDate wins, and a newest copy of DataKubun "0" (a cancelled workout) takes the workout away.
+  auto& rows = stgHClist.rows();
+  auto clear = [&](std::size_t r) {
+    for (int c = 0; c < kHillColumns; ++c) stgHClist.SetCell(c, static_cast<int>(r), "");
+  };
+  bool changed = true;
+  while (changed) {
+    changed = false;
+    for (std::size_t r = 2; r < rows.size(); ++r) {
+      const int ri = static_cast<int>(r);
+      if (stgHClist.Cell(kHcDate, ri - 1) != stgHClist.Cell(kHcDate, ri) ||
+          stgHClist.Cell(kHcTime, ri - 1) != stgHClist.Cell(kHcTime, ri))
+        continue;
+      const std::int64_t mine = StrToInt64Def(stgHClist.Cell(kHcMakeDate, ri), 0);
+      const std::int64_t prev = StrToInt64Def(stgHClist.Cell(kHcMakeDate, ri - 1), 0);
+      const bool mine_cancelled = stgHClist.Cell(kHcDataKubun, ri) == "0";
+      const bool prev_cancelled = stgHClist.Cell(kHcDataKubun, ri - 1) == "0";
+      if (mine > prev) {
+        if (mine_cancelled) clear(r);
+        rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(r - 1));
+      } else if (mine == prev) {
+        if (mine_cancelled || prev_cancelled) clear(r - 1);
+        rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(r));
+      } else {
+        if (prev_cancelled) clear(r - 1);
+        rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(r));
+      }
+      changed = true;
+      break;
+    }
+  }
+  for (std::size_t r = rows.size(); r-- > 1;) {
+    const std::string& dk = stgHClist.Cell(kHcDataKubun, static_cast<int>(r));
+    if (dk == "0" || dk.empty()) rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(r));
+  }
+  stxtHCnum = IntToStr(static_cast<int>(rows.size()) - 1);
+  if (rows.size() < 2) {
+    stgHClist.SetRowCount(2);
+    for (int c = 0; c < kHillColumns; ++c) stgHClist.SetCell(c, 1, "");
+    stxtHCnum = "0";
+  }
+}
+
+void HillTraining::SortHillTraining(int column) {
+  if (column < 0 || column >= kHillColumns) return;
+  if (column == sort_col) {
+    sort_asc = !sort_asc;
+  } else {
+    sort_col = column;
+    sort_asc = column != 0;
+  }
+  auto sort = [&](int col, bool numeric) {
+    if (sort_asc) SortGridAscending(stgHClist, col, numeric);
+    else SortGridDescending(stgHClist, col, numeric);
+  };
+  if (column == 0) {
+    sort(kHcTime, false);
+    sort(kHcDateYmd, true);
+  } else if (column == kHcTime || column == kHcName) {
+    sort(column, false);
+  } else if (column + 1 < kHillColumns) {
+    sort(column + 1, true);
+  }
+}
+
+std::pair<std::string, std::string> HillTrainingDefaultRange(const HorseHandover& h, std::string_view card_date,
+                                                            std::string_view today_ymd) {
+  DateTime ref{};
+  if (!(h.card_kind && ParseYmd(card_date, ref)) && !ParseYmd(today_ymd, ref)) return {"", ""};
+  DateTime from = ref;
+  if (--from.month < 1) {
+    from.month = 12;
+    --from.year;
+  }
+  while (from.day > 28 && !IsValidDate(from.year, from.month, from.day)) --from.day;
+  return {DateToYmd(from), DateToYmd(ref)};
+}
+
+// ---- training videos ----------------------------------------------------------------------------------
+
+TrainingVideos::TrainingVideos() : stgChMovList(5, 2) {
+  static constexpr int kWidths[5] = {85, -1, 170, -1, -1};
+  const std::string headers[5] = {"調教日付"_sj, "", "馬名"_sj, "", ""};
+  for (int c = 0; c < 5; ++c) {
+    stgChMovList.col_widths[static_cast<std::size_t>(c)] = kWidths[c];
+    stgChMovList.SetCell(c, 0, headers[c]);
+  }
+  stgChMovList.fixed_rows = 1;
+  stgChMovList.draw_rule = [](const Grid&, int, int) {
+    CellStyle s;
+    s.align = CellStyle::kLeft;
+    return s;
+  };
+}
+
+std::vector<std::string> TrainingVideoEntries(std::string_view list) {
+  std::vector<std::string> keys;
+  for (std::size_t at = 0; at < list.size(); at += 18) {
+    const std::string entry = Copy(list, static_cast<int>(at) + 1, 18);
+    if (Trim(entry).empty()) break;
+    const std::string date = Trim(Copy(entry, 1, 8));
+    const std::string horse = Copy(entry, 9, 10);
+    // Only an entry of a real date and horse makes a row: its key goes to the player as it stands.
+    if (IsDigitsPiece(date, 8) && IsDigitsPiece(horse, 10)) keys.push_back(date + horse);
+  }
+  return keys;
+}
+
+std::string TrainingVideos::LoadTrainingVideoList(JVLink& jvlink, std::string_view ketto_num, std::string_view name) {
+  stgChMovList.SetRowCount(2);
+  for (int c = 0; c < 5; ++c) stgChMovList.SetCell(c, 1, "");
+  std::string message;
+  std::string list;
+  const int opened = jvlink.OpenVideoList(JVLink::kVideoTrainingOfHorse, std::string(ketto_num));
+  if (opened == 0) {
+    int read = 0;
+    std::string buff;
+    while ((read = jvlink.ReadVideoList(buff, 19)) > 0) list += buff.substr(0, static_cast<std::size_t>(read));
+    if (read == 0) {
+      int row = 0;
+      for (const std::string& key : TrainingVideoEntries(list)) {
+        ++row;
+        if (row >= stgChMovList.row_count()) stgChMovList.SetRowCount(row + 1);
+        const std::string date = key.substr(0, 8);
+        const std::string cells[5] = {Copy(date, 1, 4) + "." + Copy(date, 5, 2) + "." + Copy(date, 7, 2), date,
+                                      std::string(name), std::string(ketto_num), key};
+        for (int c = 0; c < 5; ++c) stgChMovList.SetCell(c, row, cells[c]);
+      }
+    } else if (read == JVLink::kDownloadFailed) {
+      message = "ダウンロードに失敗しました。\r\n映像一覧取得を再度行ってください。"_sj;
+    } else if (read == JVLink::kFileSizeError || read == JVLink::kFileDataError) {
+      message = "ダウンロードしたデータが異常です。\r\n映像一覧取得を再度行ってください。"_sj;
+    } else {
+      message = "エラー番号 ["_sj + IntToStr(read) + "]";
+    }
+  } else if (opened == JVLink::kMaintenance) {
+    message = "サーバーメンテナンス中です。"_sj;
+  } else if (opened < 0 && opened != -1) {
+    message = "エラー番号 ["_sj + IntToStr(opened) + "]";
+  }
+  jvlink.JVClose();
+  int rows = 0;
+  for (int r = 1; r < stgChMovList.row_count(); ++r)
+    if (!stgChMovList.Cell(4, r).empty()) ++rows;
+  stxtMvNum = IntToStr(rows);
+  return message;
+}
+
+std::string PlayTrainingVideo(JVLink& jvlink, std::string_view key) {
+  if (key.empty()) return "";
+  const int played = jvlink.PlayVideoOfKind(JVLink::kVideoTraining, std::string(key));
+  if (played >= 0) return "";
+  if (played == JVLink::kMaintenance) return "サーバーメンテナンス中です。"_sj;
+  if (played == -1) return "該当する映像データがありません。"_sj;
+  return "エラー番号["_sj + IntToStr(played) + "]";
+}
+
+}  // namespace kelto

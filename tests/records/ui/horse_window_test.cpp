@@ -1,0 +1,453 @@
+// The horse record window on a generated store: opened from a result and from a race card (runs on or after
+// the card's day absent), every opener kind placed and keyed as its row of the table says, hill training
+// with a workout stored twice, the training-video list from the stand-in, and the stored-result editor
+// opened from the 上3F column of a local run writing "(--.-)" back. Screenshots of each tab.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTabWidget>
+#include <filesystem>
+#include <fstream>
+
+#include "acquire/settings_file.h"
+#include "figures/compute_options.h"
+#include "figures/std_time_tables.h"
+#include "figures/track_variant.h"
+#include "platform/fs/files.h"
+#include "platform/jvlink/local_jvlink.h"
+#include "platform/text/cp932.h"
+#include "platform/text/sj.h"
+#include "platform/ui/mdi_frame.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/qt_text.h"
+#include "platform/ui/window_registry.h"
+#include "racecard/race_card.h"
+#include "records/horse_record.h"
+#include "records/horse_record_summary.h"
+#include "records/result_edit.h"
+#include "records/ui/horse_window.h"
+#include "store/course_codes.h"
+#include "store/file_utils.h"
+#include "store/folders.h"
+#include "store/horse_race_index.h"
+#include "store/race_kinds.h"
+#include "store/runner_kind.h"
+#include "store/text_helpers.h"
+#include "store/window_handover.h"
+#include "tools/setup_load.h"
+#include "tests/records/result_test_support.h"
+#include "tools/source_generator.h"
+
+namespace kelto {
+namespace {
+
+using namespace kelto::literals;
+namespace fs = std::filesystem;
+
+void Pump() {
+  for (int i = 0; i < 5; ++i) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+void SaveShot(QWidget* w, const char* name) {
+  fs::create_directories("/work/notes/shots");
+  EXPECT_TRUE(w->grab().save(QString::fromUtf8("/work/notes/shots/") + QString::fromUtf8(name)));
+}
+
+class Frame : public MdiFrame {
+ public:
+  explicit Frame(JVLink* jvlink) : MdiFrame(jvlink) { resize(1010, 720); }
+  void SetVideoPollRunning(bool) override {}
+
+ protected:
+  bool VideoPollWanted() const override { return false; }
+};
+
+// An SE line found in the store, with its horse's race index.
+struct StoredRun {
+  std::string line, ketto_num, name, index;
+};
+
+class HorseWindowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    base_ = (fs::temp_directory_path() / ("kelto_horse_window_" + std::to_string(::getpid()))).string() + "/";
+    fs::remove_all(base_);
+    fs::create_directories(base_ + "program");
+    SourceOptions options;
+    options.size = SourceSize::kSmall;
+    options.seed = 5;
+    summary_ = GenerateSource(base_ + "src", options);
+    SetFolders(base_ + "program/");
+    CreateDataTree();
+    WriteDefaultSettings();
+    LocalJVLink link(AppDir);
+    link.SetSourceFolder(base_ + "src");
+    ASSERT_EQ(link.Initialize("KELTO2TEST"), 0);
+    const SetupLoadResult loaded = LoadSetup(link, "19860101");
+    ASSERT_TRUE(loaded.ok) << loaded.error;
+    InitStandardTimeTables();
+    LoadComputeSettings();
+    RebuildAllTrackVariants();
+    ResetTrackBuildState();
+  }
+  static void TearDownTestSuite() {
+    ResetComputeSettings();
+    ResetStandardTimeTables();
+    ResetFolders();
+    fs::remove_all(base_);
+  }
+  void SetUp() override {
+    SetFolders(base_ + "program/");
+    InitStandardTimeTables();
+    ResetWindowHandover();
+    UpdateMode = "通常"_sj;
+    jvlink_ = std::make_unique<LocalJVLink>(AppDir);
+    jvlink_->SetSourceFolder(base_ + "src");
+    ASSERT_EQ(jvlink_->Initialize("KELTO2TEST"), 0);
+    ClearWindowRegistry();
+    RegisterHorseWindow(jvlink_.get());
+    SetMessageHookForTests([this](const std::string& text, MessageIcon, MessageButtons) {
+      messages_.push_back(text);
+      return MessageResult::kOk;
+    });
+    frame_ = std::make_unique<Frame>(jvlink_.get());
+    frame_->show();
+  }
+  void TearDown() override {
+    frame_.reset();
+    Pump();
+    SetMessageHookForTests(nullptr);
+    ClearWindowRegistry();
+    ResetWindowHandover();
+    jvlink_.reset();
+  }
+
+  // The first final runner line (by file order) that `want` accepts, with its horse's index.
+  template <class Want>
+  static StoredRun FindRun(Want want) {
+    std::vector<std::string> files;
+    ListFiles(DataDir + "SE/", files, "*.*");
+    for (const std::string& path : files) {
+      const auto content = ReadFileIfExists(path);
+      if (!content) continue;
+      std::string_view text(*content);
+      while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        const std::string_view line = text.substr(0, end == std::string_view::npos ? text.size() : end + 1);
+        text.remove_prefix(line.size());
+        StoredRun run{std::string(line), GetSEField(line, "KettoNum"), TrimSpaces(GetSEField(line, "Bamei")), ""};
+        run.index = GetHorseRaceIndex(run.ketto_num);
+        if (want(run)) return run;
+      }
+    }
+    return {};
+  }
+
+  TfrUmaRes* OpenHorse(std::string_view kind, const StoredRun& run) {
+    HorseOpenKind = std::string(kind);
+    HorseOpenKettoNum = run.ketto_num;
+    HorseOpenName = run.name;
+    OpenerTop = 10;
+    OpenerLeft = 20;
+    auto* w = qobject_cast<TfrUmaRes*>(OpenRegisteredWindow("TfrUmaRes"));
+    Pump();
+    return w;
+  }
+
+  static inline std::string base_;
+  static inline SourceSummary summary_;
+  std::unique_ptr<LocalJVLink> jvlink_;
+  std::unique_ptr<Frame> frame_;
+  std::vector<std::string> messages_;
+};
+
+TEST_F(HorseWindowTest, OpenedFromAResultListsEveryRunNewestFirst) {
+  const StoredRun run = FindRun([](const StoredRun& r) {
+    return GetSEField(r.line, "DataKubun") == "7" && r.index.size() >= 20 && GetSEField(r.line, "JyoCD") <= "10";
+  });
+  ASSERT_FALSE(run.ketto_num.empty());
+  JVLinkVersion = "490";  // silks are drawn from version 230 on
+  TfrUmaRes* w = OpenHorse("結果"_sj, run);
+  JVLinkVersion.clear();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(WindowCaption(w), "競走馬データ - "_sj + run.name);
+  EXPECT_FALSE(w->imgFuku->pixmap().isNull());
+  EXPECT_TRUE(FileExists(w->profile().silks_path));
+  EXPECT_FALSE(w->btnRewrite->isHidden());
+  EXPECT_EQ(SubWindowOf(w)->geometry().topLeft(), QPoint(50, 40));  // +30 for a result
+  EXPECT_EQ(FromQString(w->lbl_ktnum->text()), run.ketto_num);
+  EXPECT_EQ(w->pgcUma->currentWidget(), w->tabRireki);
+  const HorseProfile& p = w->profile();
+  EXPECT_TRUE(p.has_um_line);
+  EXPECT_EQ(p.lbl_Titi.substr(0, 4), "父："_sj);
+  EXPECT_NE(p.lbl_stable.find("厩舎："_sj), std::string::npos);
+
+  const Grid& g = w->past_runs();
+  // One row for each indexed day up to the last result day (the coming day's entries have no result).
+  int results = 0;
+  for (std::size_t at = 0; at < run.index.size(); at += 10)
+    if (run.index.substr(at, 8) <= summary_.last_result_day) ++results;
+  ASSERT_EQ(g.row_count(), results + 1);
+  for (int r = 2; r < g.row_count(); ++r) EXPECT_GE(g.Cell(kPrDate, r - 1), g.Cell(kPrDate, r));
+  for (int r = 1; r < g.row_count(); ++r) {
+    EXPECT_EQ(g.Cell(kPrRaceKey, r).size(), 12u);
+    EXPECT_EQ(g.Cell(kPrLast3f, r).back(), ')');
+  }
+  // The summary counts every run.
+  int counted = 0;
+  for (int bin = 0; bin < 4; ++bin) counted += RecordCounters[kRecOverall][bin];
+  EXPECT_GT(counted, 0);
+
+  SaveShot(SubWindowOf(w), "39-profile-runs.png");
+  w->pgcUma->setCurrentWidget(w->tabPedigree);
+  EXPECT_TRUE(w->tabPedigree->children().isEmpty());
+
+  // The race name opens the result window by date, course name and race number.
+  RegisterWindowClass("TfrResult", [](QWidget*) -> QWidget* { return nullptr; });
+  EXPECT_EQ(PreparePastRunDoubleClick(w->past_runs(), kPrRaceName, 1, run.ketto_num), "TfrResult");
+  EXPECT_EQ(ResultOpenKind, "競争馬"_sj);
+  EXPECT_EQ(ResultOpenDate, g.Cell(kPrDate, 1));
+  EXPECT_EQ(ResultOpenCourseName, g.Cell(kPrCourse, 1));
+}
+
+TEST_F(HorseWindowTest, OpenedFromACardLeavesOutTheCardDayAndLater) {
+  const StoredRun run = FindRun([](const StoredRun& r) {
+    return GetSEField(r.line, "DataKubun") == "7" && r.index.size() >= 20 &&
+           r.index.substr(0, 8) == GetSEField(r.line, "Year") + GetSEField(r.line, "MonthDay");
+  });
+  ASSERT_FALSE(run.ketto_num.empty());
+  const std::string date = GetSEField(run.line, "Year") + GetSEField(run.line, "MonthDay");
+  const std::string jyo = GetSEField(run.line, "JyoCD");
+  CardSelDate = date;
+  CardSelKettoNum = run.ketto_num;
+  CardSelHorseName = run.name;
+  CardSelRaceText = PadRight(CourseCodeToName(jyo), 4) + GetSEField(run.line, "RaceNum");
+  CardSelCourseText = CourseLabelText(GetSEField(run.line, "TrackCD"), GetSEField(run.line, "Kyori"));
+  CardSelOwnerCode = GetSEField(run.line, "BanusiCode");
+  TfrUmaRes* w = OpenHorse("通常"_sj, run);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(SubWindowOf(w)->geometry().topLeft(), QPoint(40, 30));  // +20 for a card
+  EXPECT_EQ(w->handover().card_jyo_cd, jyo);
+  const Grid& g = w->past_runs();
+  int earlier = 0;
+  for (std::size_t at = 0; at < run.index.size(); at += 10)
+    if (run.index.substr(at, 8) < date) ++earlier;
+  EXPECT_EQ(g.row_count(), earlier + 1);  // the card's own day and later are gone
+  for (int r = 1; r < g.row_count(); ++r) EXPECT_LT(g.Cell(kPrDate, r), date);
+  // Owner from the card race's runner line.
+  EXPECT_EQ(w->profile().owner_code, Trim(CardSelOwnerCode));
+  // The hill-training range ends on the card's day.
+  EXPECT_EQ(DateToYmd(DateTime{w->dtpHCto->date().year(), w->dtpHCto->date().month(), w->dtpHCto->date().day()}),
+            date);
+}
+
+TEST_F(HorseWindowTest, EveryOpenerKindIsPlacedAndKeyedByItsRow) {
+  CardSelKettoNum = "2019100001";
+  CardSelHorseName = "カードノウマ"_sj;
+  CardSelRaceText = "東京11"_sj;
+  CardSelCourseText = "ダート1600m"_sj;
+  HorseOpenKettoNum = "2019100002";
+  HorseOpenName = "ケッカノウマ"_sj;
+  const std::vector<std::string> candidates = {PadRight("コウホノウマ"_sj, 35) + "2019100003"};
+  LocalCandidateList = &candidates;
+  Grid local(9, 3);
+  local.SetCell(1, 2, "チホウノウマ "_sj);
+  local.SetCell(4, 2, " 2019100004");
+  LocalCardGrid = &local;
+  LocalCardRow = 2;
+  OpenerTop = 100;
+  OpenerLeft = 200;
+  const auto lookup = [](std::string_view name, int& top, int& left) {
+    if (name != "frUmaSch") return false;  // only the horse search is open
+    top = 7, left = 9;
+    return true;
+  };
+  struct Case {
+    std::string kind;
+    int top, left;
+    std::string ketto, name;
+  } cases[] = {
+      {"通常"_sj, 120, 220, "2019100001", "カードノウマ"_sj}, {"服色"_sj, 120, 220, "2019100001", "カードノウマ"_sj},
+      {"結果"_sj, 130, 230, "2019100002", "ケッカノウマ"_sj}, {"競走馬"_sj, 130, 230, "2019100002", "ケッカノウマ"_sj},
+      {"検索"_sj, 27, 29, "2019100002", "ケッカノウマ"_sj},   {"Ｒ検"_sj, 120, 220, "2019100002", "ケッカノウマ"_sj},
+      {"坂路"_sj, 120, 220, "2019100002", "ケッカノウマ"_sj}, {"調教映像"_sj, 120, 220, "2019100002", "ケッカノウマ"_sj},
+      {"地方"_sj, 120, 220, "2019100003", "コウホノウマ"_sj}, {"地方２"_sj, 120, 220, "2019100004", "チホウノウマ"_sj},
+      {"ほか"_sj, 0, 0, "", ""},
+  };
+  LocalCardRow = 0;  // the candidate list's first item for "地方"
+  for (const Case& c : cases) {
+    LocalCardRow = c.kind == "地方２"_sj ? 2 : 0;
+    HorseOpenKind = c.kind;
+    const HorseHandover h = TakeHorseHandover(lookup);
+    EXPECT_EQ(h.top, c.top) << Cp932ToUtf8(c.kind);
+    EXPECT_EQ(h.left, c.left) << Cp932ToUtf8(c.kind);
+    EXPECT_EQ(h.ketto_num, c.ketto) << Cp932ToUtf8(c.kind);
+    EXPECT_EQ(h.name, c.name) << Cp932ToUtf8(c.kind);
+    EXPECT_EQ(h.card_kind, c.kind == "通常"_sj || c.kind == "服色"_sj);
+  }
+  HorseOpenKind = "通常"_sj;
+  const HorseHandover card = TakeHorseHandover();
+  EXPECT_EQ(card.card_jyo_cd, "05");
+  EXPECT_EQ(card.card_course_key, "ダ1600"_sj);
+  LocalCandidateList = nullptr;
+  LocalCardGrid = nullptr;
+}
+
+// One stored HC line: positions written out here, not taken from the layout.
+std::string HcLine(std::string_view kubun, std::string_view make_date, std::string_view date, std::string_view time,
+                   std::string_view ketto, std::string_view h4) {
+  std::string line = std::string(kubun) + std::string(make_date) + "1" + std::string(date) + std::string(time) +
+                     std::string(ketto) + std::string(h4) + "130" + "0400" + "128" + "0272" + "130" + "142" +
+                     "\r\n";
+  EXPECT_EQ(line.size(), 58u);
+  return line;
+}
+
+TEST_F(HorseWindowTest, HillTrainingKeepsAWorkoutStoredTwiceOnce) {
+  const StoredRun run = FindRun([](const StoredRun& r) { return r.index.size() >= 10; });
+  ASSERT_FALSE(run.ketto_num.empty());
+  const std::string path = DataDir + "HC/2024/HC202411B.dat";
+  fs::create_directories(DataDir + "HC/2024");
+  std::string text;
+  text += HcLine("1", "20241110", "20241112", "0705", run.ketto_num, "0530");
+  text += HcLine("1", "20241113", "20241112", "0705", run.ketto_num, "0528");  // the same workout, newer copy
+  text += HcLine("1", "20241110", "20241115", "0810", run.ketto_num, "0540");
+  text += HcLine("1", "20241110", "20241118", "0600", run.ketto_num, "0550");
+  text += HcLine("0", "20241119", "20241118", "0600", run.ketto_num, "0550");  // cancelled by its newer copy
+  text += HcLine("1", "20241110", "20241115", "0810", "2000000001", "0500");   // another horse
+  std::ofstream(path, std::ios::binary) << text;
+
+  SilentProgress progress;
+  HillTraining hill;
+  hill.LoadHillTraining(run.ketto_num, "20241101", "20241130", progress);
+  ASSERT_EQ(hill.stxtHCnum, "2");
+  const Grid& g = hill.stgHClist;
+  ASSERT_EQ(g.row_count(), 3);
+  EXPECT_EQ(g.Cell(kHcDate, 1), "2024.11.15");
+  EXPECT_EQ(g.Cell(kHcTime, 1), "08:10");
+  EXPECT_EQ(g.Cell(kHcDate, 2), "2024.11.12");
+  EXPECT_EQ(g.Cell(11, 2), "0528");  // the newer copy stays
+  EXPECT_EQ(g.Cell(10, 2), "52.8_40.0_27.2_14.2");
+  EXPECT_EQ(g.Cell(5, 2), "栗東"_sj);
+  // First header double-click on 日付 sorts oldest first; on ４Ｆ by the stored lap, fastest first.
+  hill.SortHillTraining(0);
+  EXPECT_EQ(g.Cell(kHcDate, 1), "2024.11.12");
+  hill.SortHillTraining(12);
+  EXPECT_TRUE(hill.sort_asc);
+
+  // The same in the window, opened from the hill-training list with a range that holds the lines.
+  TfrUmaRes* w = OpenHorse("坂路"_sj, run);
+  ASSERT_NE(w, nullptr);
+  w->dtpHCfrom->setDate(QDate(2024, 11, 1));
+  w->dtpHCto->setDate(QDate(2024, 11, 30));
+  w->btnHCgetClick();
+  EXPECT_EQ(FromQString(w->stxtHCnum->text()), "2");
+  EXPECT_TRUE(w->btnHCesc->isHidden());
+  w->pgcUma->setCurrentWidget(w->tabHill);
+  Pump();
+  SaveShot(SubWindowOf(w), "39-hill-training.png");
+  // To before From: nothing happens.
+  w->dtpHCto->setDate(QDate(2024, 10, 1));
+  w->btnHCgetClick();
+  EXPECT_EQ(FromQString(w->stxtHCnum->text()), "2");
+  fs::remove(path);
+}
+
+TEST_F(HorseWindowTest, TrainingVideoListFromTheStandIn) {
+  const StoredRun run = FindRun([](const StoredRun& r) { return r.index.size() >= 10; });
+  ASSERT_FALSE(run.ketto_num.empty());
+  fs::create_directories(base_ + "src/video");
+  std::ofstream(base_ + "src/video/training.txt", std::ios::app | std::ios::binary)
+      << "20241120" << run.ketto_num << "\r\n"
+      << "20241127" << run.ketto_num << "\r\n";
+  VideoEnabled = true;
+  TfrUmaRes* w = OpenHorse("調教映像"_sj, run);
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->btnMvlstGet->isEnabled());
+  w->btnMvlstGetClick();
+  const Grid& g = w->videos().stgChMovList;
+  ASSERT_GE(g.row_count(), 3);
+  int found = 0;
+  for (int r = 1; r < g.row_count(); ++r)
+    if (g.Cell(4, r) == "20241127" + run.ketto_num) {
+      ++found;
+      EXPECT_EQ(g.Cell(0, r), "2024.11.27");
+      EXPECT_EQ(g.Cell(2, r), run.name);
+    }
+  EXPECT_EQ(found, 1);
+  EXPECT_TRUE(messages_.empty());
+  w->stgChMovListDblClick(1);
+  EXPECT_TRUE(messages_.empty()) << Cp932ToUtf8(messages_.empty() ? "" : messages_[0]);
+  w->pgcUma->setCurrentWidget(w->tabVideo);
+  Pump();
+  SaveShot(SubWindowOf(w), "39-training-videos.png");
+  VideoEnabled = false;
+}
+
+TEST(TrainingVideoEntries, OnlyDateAndHorseDigitsMakeARow) {
+  const std::string list = std::string("20241120") + "2019100001" + "2024X120" + "2019100001" + "20241121" +
+                           "20191/0001" + "20241122" + "2019100002" + "                  " + "20241123" +
+                           "2019100003";
+  const std::vector<std::string> keys = TrainingVideoEntries(list);
+  ASSERT_EQ(keys.size(), 2u);
+  EXPECT_EQ(keys[0], "202411202019100001");
+  EXPECT_EQ(keys[1], "202411222019100002");  // nothing after the first empty entry
+}
+
+TEST(NameBeforeParenthesis, CutsAtTheFirstBracketOfEitherWidth) {
+  EXPECT_EQ(NameBeforeParenthesis("Deep Impact (JPN)"), "Deep Impact");
+  EXPECT_EQ(NameBeforeParenthesis("Kitasan Black（JPN）"_sj), "Kitasan Black");
+  EXPECT_EQ(NameBeforeParenthesis(" Plain "), "Plain");
+  EXPECT_EQ(NameBeforeParenthesis("(foal)"), "");
+}
+
+TEST_F(HorseWindowTest, EditorFromTheLast3fColumnWritesTheRowBack) {
+  // A local run of a horse (the small source has no local day): stored through the store's own writers.
+  const test::ResultRaceKey key{"A", "2024", "0522", "44", "11"};
+  test::StoreRa(key, {{593, "ローカル"_sj}, {698, "1200"}, {706, "24"}, {976, "370"}});
+  test::ResultRunner runner;
+  runner.waku = "1";
+  runner.umaban = "01";
+  runner.ketto = "2020200001";
+  runner.bamei = "チホウノウマ"_sj;
+  runner.kakutei = runner.nyusen = "01";
+  test::StoreSe(key, runner);
+  AddHorseRaceIndexEntry(runner.ketto, runner.bamei, "1", "20240522", "44");
+  StoredRun run;
+  run.ketto_num = runner.ketto;
+  run.name = runner.bamei;
+  TfrUmaRes* w = OpenHorse("結果"_sj, run);
+  ASSERT_NE(w, nullptr);
+  Grid& g = w->past_runs();
+  int row = -1;
+  for (int r = 1; r < g.row_count() && row < 0; ++r)
+    if (StrToIntDef(CourseNameToCode(g.Cell(kPrCourse, r)), 0) > 10) row = r;
+  ASSERT_GT(row, 0);
+  UpdateMode = "禁止"_sj;
+  EXPECT_EQ(PreparePastRunDoubleClick(g, kPrLast3f, row, run.ketto_num), "");
+  UpdateMode = "通常"_sj;
+  EXPECT_EQ(PreparePastRunDoubleClick(g, kPrRaceNum, row, run.ketto_num), "");
+  ASSERT_EQ(PreparePastRunDoubleClick(g, kPrLast3f, row, run.ketto_num), "TfrUdtEdit");
+  EXPECT_EQ(RaceEditOpenKind, "一覧"_sj);
+  UdtEditForm form = UdtEditFromHandover();
+  form.edtLH = "36";
+  form.edtLH2 = "4";
+  form.edtPos2 = "3";
+  form.edtPos3 = "2";
+  form.edtPos4 = "1";
+  ASSERT_EQ(SaveUdtEdit(form), UdtSaveOutcome::kSaved);
+  EXPECT_EQ(g.Cell(kPrLast3f, row), "36.4(--.-)");
+  EXPECT_EQ(g.Cell(kPrCorners, row), "030201");
+}
+
+}  // namespace
+}  // namespace kelto
