@@ -83,6 +83,7 @@ HorseHandover TakeHorseHandover(const WindowPositionLookup& lookup) {
     h.card_kind = true;
     h.ketto_num = CardSelKettoNum;
     h.name = CardSelHorseName;
+    h.card_date = Trim(CardSelDate);
     h.card_jyo_cd = CourseNameToCode(TrimSpaces(Copy(CardSelRaceText, 1, 4)));
     h.card_course_key = CardCourseKeyOf(CardSelCourseText);
   } else if (k == "結果"_sjv || k == "競走馬"_sjv || k == "調教映像"_sjv || k == "検索"_sjv || k == "Ｒ検"_sjv ||
@@ -122,7 +123,7 @@ HorseProfile ShowHorseProfile(const HorseHandover& h, int today_year) {
   p.lbl_Uname = h.name;
   p.foal = !h.name.empty() && h.name[0] == '(';
   if (h.ketto_num.empty()) return p;
-  const std::string card_date = h.card_kind ? CardSelDate : std::string();
+  const std::string& card_date = h.card_date;
   const int ref_year = h.card_kind ? StrToIntDef(Copy(card_date, 1, 4), today_year) : today_year;
   const std::string um = FindUMRecord(h.ketto_num);
   p.has_um_line = !um.empty();
@@ -492,14 +493,14 @@ bool IsRunKubun(std::string_view dk) { return dk == "5" || dk == "6" || dk == "7
 
 }  // namespace
 
-int FillPastRuns(Grid& grid, const HorseHandover& h, std::string_view card_date) {
+int FillPastRuns(Grid& grid, const HorseHandover& h) {
   ResetRecordCounters();
   LoadComputeSettings();
   grid.SetRowCount(2);
   for (int c = 0; c < kPastRunColumns; ++c) grid.SetCell(c, 1, "");
   if (h.ketto_num.empty()) return 1;
   const std::string index = GetHorseRaceIndex(h.ketto_num);
-  const int limit = h.card_kind ? StrToIntDef(card_date, 0) : 0;
+  const int limit = h.card_kind ? StrToIntDef(h.card_date, 0) : 0;
   std::vector<PastRun> runs;
   for (std::size_t at = 0; at + 10 <= index.size(); at += 10) {
     const std::string entry = index.substr(at, 10);
@@ -776,10 +777,9 @@ void HillTraining::SortHillTraining(int column) {
   }
 }
 
-std::pair<std::string, std::string> HillTrainingDefaultRange(const HorseHandover& h, std::string_view card_date,
-                                                            std::string_view today_ymd) {
+std::pair<std::string, std::string> HillTrainingDefaultRange(const HorseHandover& h, std::string_view today_ymd) {
   DateTime ref{};
-  if (!(h.card_kind && ParseYmd(card_date, ref)) && !ParseYmd(today_ymd, ref)) return {"", ""};
+  if (!(h.card_kind && ParseYmd(h.card_date, ref)) && !ParseYmd(today_ymd, ref)) return {"", ""};
   DateTime from = ref;
   if (--from.month < 1) {
     from.month = 12;

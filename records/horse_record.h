@@ -30,8 +30,8 @@ struct HorseHandover {
   std::string ketto_num;  // lbl_ktnum (trimmed)
   std::string name;       // lbl_Uname
   int top = 0, left = 0;  // the window's place
-  // Card kinds only: the card's course code and its course key (芝1800, ダ1200, 障3000).
-  std::string card_jyo_cd, card_course_key;
+  // Card kinds only: the card's date (YYYYMMDD), its course code and its course key (芝1800, ダ1200, 障3000).
+  std::string card_date, card_jyo_cd, card_course_key;
 };
 
 // Where a window that places the horse window by its own position stands: the horse search ("frUmaSch"),
@@ -95,8 +95,8 @@ inline constexpr int kPastRunRowsMax = 101;
 Grid MakePastRunGrid();
 
 // Lists the runs into `grid` (newest first, at most 101 rows; the record counters count every run) and
-// returns the record summary's row count argument. Card kinds list only runs before `card_date`.
-int FillPastRuns(Grid& grid, const HorseHandover& h, std::string_view card_date);
+// returns the record summary's row count argument. Card kinds list only runs before the card's date.
+int FillPastRuns(Grid& grid, const HorseHandover& h);
 
 // What a double-click on data cell (col, row) of the past runs opens once its hand-over is set:
 // "TfrResult", "TfrKishu", "TfrUdtEdit" or "" for nothing. The caller has set OpenerTop and OpenerLeft.
@@ -140,8 +140,7 @@ struct HillTraining {
 
 // The default range of the tab: (one month before the reference date, the reference date) as YYYYMMDD.
 // The reference is the card's date for a card kind, else today.
-std::pair<std::string, std::string> HillTrainingDefaultRange(const HorseHandover& h, std::string_view card_date,
-                                                            std::string_view today_ymd);
+std::pair<std::string, std::string> HillTrainingDefaultRange(const HorseHandover& h, std::string_view today_ymd);
 
 // ---- training videos ------------------------------------------------------------------------------------
 

@@ -33,7 +33,7 @@ extern int OpenerTop, OpenerLeft;
 
 // ---- horse window (TfrUmaRes) ---------------------------------------------------------------------------
 
-// "通常", "服色", "結果", "検索", "坂路", "地方", "地方２", "Ｒ検"
+// "通常", "服色", "結果", "検索", "坂路", "地方", "地方２", "Ｒ検", "調教映像", "競走馬"
 extern std::string HorseOpenKind;
 extern std::string HorseOpenKettoNum, HorseOpenName;
 

@@ -211,12 +211,11 @@ void TfrUmaRes::FormCreate(const HorseHandover& handover) {
   hill_.cancel = false;
   SetText(lbl_Uname, handover_.name);
   SetText(lbl_ktnum, handover_.ketto_num);
-  const std::string card_date = handover_.card_kind ? CardSelDate : std::string();
   const DateTime today = Now();
   try {
     profile_ = kelto::ShowHorseProfile(handover_, today.year);
     ShowHorseProfile();
-    const int rows = FillPastRuns(past_runs_, handover_, card_date);
+    const int rows = FillPastRuns(past_runs_, handover_);
     summary->ShowRecordSummary(rows, CourseCodeToName(handover_.card_jyo_cd), handover_.card_course_key);
   } catch (const FileError& error) {
     record_ui::ShowFileError(error, this);
@@ -225,7 +224,7 @@ void TfrUmaRes::FormCreate(const HorseHandover& handover) {
   FillPedigreeTabs();
 
   // Hill training of the month before the reference date, without the cancel button.
-  const auto [from, to] = HillTrainingDefaultRange(handover_, card_date, DateToYmd(today));
+  const auto [from, to] = HillTrainingDefaultRange(handover_, DateToYmd(today));
   dtpHCfrom->setDate(ToQDateYmd(from));
   dtpHCto->setDate(ToQDateYmd(to));
   RunHillScan(from, to);
@@ -350,6 +349,7 @@ void TfrUmaRes::btnHCgetClick() {
   if (StrToIntDef(to, 0) < StrToIntDef(from, 0)) return;
   BusyGuard busy(this);
   if (!busy.entered()) return;
+  UiLockGuard lock(WindowTag(this));
   for (QWidget* w : std::initializer_list<QWidget*>{dtpHCfrom, dtpHCto, btnHCget}) w->setEnabled(false);
   stgHClist->hide();
   btnHCesc->show();

@@ -38,6 +38,7 @@
 #include "store/horse_race_index.h"
 #include "store/race_kinds.h"
 #include "store/runner_kind.h"
+#include "store/store_paths.h"
 #include "store/text_helpers.h"
 #include "store/window_handover.h"
 #include "tools/setup_load.h"
@@ -403,6 +404,33 @@ TEST(TrainingVideoEntries, OnlyDateAndHorseDigitsMakeARow) {
   EXPECT_EQ(keys[1], "202411222019100002");  // nothing after the first empty entry
 }
 
+TEST_F(HorseWindowTest, SilksOnlyForASixDigitOwnerCode) {
+  HorseProfile p;
+  p.has_um_line = true;
+  p.silks_description = "青，桃山形一本輪"_sj;
+  struct Case {
+    std::string code;
+    bool drawn;
+  } cases[] = {{"123456", true}, {"000000", false}, {"12345A", false}, {"12345", false}, {"../../", false}};
+  for (const Case& c : cases) {
+    p.owner_code = c.code;
+    p.silks_path = SilksOwnerCodeUsable(c.code) ? SilksBitmapPath(c.code) : "";
+    jvlink_->ClearCallLog();
+    const SilksResult r = ShowSilks(*jvlink_, 490, p);
+    EXPECT_EQ(jvlink_->CallsNamed("MakeSilksImageFile").size(), c.drawn ? 1u : 0u) << c.code;
+    EXPECT_EQ(r.rewrite_shown, c.drawn) << c.code;
+    if (!c.drawn) EXPECT_EQ(r.hint, p.silks_description + "<画像を作成できません>"_sj) << c.code;
+    jvlink_->ClearCallLog();
+    RewriteSilks(*jvlink_, p);
+    EXPECT_EQ(jvlink_->CallsNamed("MakeSilksImageFile").size(), c.drawn ? 1u : 0u) << c.code;
+  }
+  // Below version 230 nothing is drawn and "再取得" is hidden.
+  p.owner_code = "123456";
+  jvlink_->ClearCallLog();
+  EXPECT_FALSE(ShowSilks(*jvlink_, 229, p).rewrite_shown);
+  EXPECT_TRUE(jvlink_->CallsNamed("MakeSilksImageFile").empty());
+}
+
 TEST(NameBeforeParenthesis, CutsAtTheFirstBracketOfEitherWidth) {
   EXPECT_EQ(NameBeforeParenthesis("Deep Impact (JPN)"), "Deep Impact");
   EXPECT_EQ(NameBeforeParenthesis("Kitasan Black（JPN）"_sj), "Kitasan Black");
@@ -432,6 +460,16 @@ TEST_F(HorseWindowTest, EditorFromTheLast3fColumnWritesTheRowBack) {
   for (int r = 1; r < g.row_count() && row < 0; ++r)
     if (StrToIntDef(CourseNameToCode(g.Cell(kPrCourse, r)), 0) > 10) row = r;
   ASSERT_GT(row, 0);
+  // No master line: what its run tells, the age from the KettoNum's year, markers for the rest.
+  const HorseProfile& p = w->profile();
+  EXPECT_FALSE(p.has_um_line);
+  EXPECT_EQ(p.lbl_seirei, "牡"_sj + IntToStr(Now().year - 2020));
+  EXPECT_EQ(p.lbl_toroku, "----");
+  EXPECT_EQ(p.lbl_HiraShu, "----");
+  EXPECT_EQ(p.lbl_Titi, "父：--------"_sj);
+  EXPECT_TRUE(w->btnRewrite->isHidden());
+  SaveShot(SubWindowOf(w), "39-local-run-no-master.png");
+
   UpdateMode = "禁止"_sj;
   EXPECT_EQ(PreparePastRunDoubleClick(g, kPrLast3f, row, run.ketto_num), "");
   UpdateMode = "通常"_sj;
