@@ -450,6 +450,14 @@ TEST_F(HorseWindowTest, EditorFromTheLast3fColumnWritesTheRowBack) {
   runner.kakutei = runner.nyusen = "01";
   test::StoreSe(key, runner);
   AddHorseRaceIndexEntry(runner.ketto, runner.bamei, "1", "20240522", "44");
+  // An earlier run it was scratched from.
+  const test::ResultRaceKey scratched_key{"A", "2024", "0515", "44", "10"};
+  test::StoreRa(scratched_key, {{593, "ローカル"_sj}, {698, "1400"}, {706, "24"}, {976, "380"}});
+  test::ResultRunner scratched = runner;
+  scratched.ijyo = "1";
+  scratched.kakutei = scratched.nyusen = "00";
+  test::StoreSe(scratched_key, scratched);
+  AddHorseRaceIndexEntry(runner.ketto, runner.bamei, "1", "20240515", "44");
   StoredRun run;
   run.ketto_num = runner.ketto;
   run.name = runner.bamei;
@@ -460,6 +468,15 @@ TEST_F(HorseWindowTest, EditorFromTheLast3fColumnWritesTheRowBack) {
   for (int r = 1; r < g.row_count() && row < 0; ++r)
     if (StrToIntDef(CourseNameToCode(g.Cell(kPrCourse, r)), 0) > 10) row = r;
   ASSERT_GT(row, 0);
+  ASSERT_EQ(g.row_count(), 3);
+  EXPECT_EQ(g.Cell(kPrDate, 2), "20240515");
+  const std::pair<int, std::string> scratched_cells[] = {
+      {kPrFinish, "消"_sj}, {kPrNinki, "--"}, {kPrTime, "----"}, {kPrTimeDiff, "----"}, {kPrEarlyPace, "--.-"},
+      {kPrLast3f, "--.-(38.0)"}, {kPrCorners, "------"}, {kPrWeight, "---"}, {kPrChange, "--"}, {kPrRW, "--"},
+      {kPrLS, "--"}};
+  for (const auto& [col, text] : scratched_cells) EXPECT_EQ(g.Cell(col, 2), text) << "col " << col;
+  EXPECT_EQ(RecordCounters[kRecOverall][0], 1);  // the scratched run is not counted
+
   // No master line: what its run tells, the age from the KettoNum's year, markers for the rest.
   const HorseProfile& p = w->profile();
   EXPECT_FALSE(p.has_um_line);
