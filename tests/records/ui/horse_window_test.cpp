@@ -31,6 +31,7 @@
 #include "records/horse_record.h"
 #include "records/horse_record_summary.h"
 #include "records/result_edit.h"
+#include "records/ui/horse_record_summary_panel.h"
 #include "records/ui/horse_window.h"
 #include "store/course_codes.h"
 #include "store/file_utils.h"
@@ -392,6 +393,20 @@ TEST_F(HorseWindowTest, TrainingVideoListFromTheStandIn) {
   Pump();
   SaveShot(SubWindowOf(w), "39-training-videos.png");
   VideoEnabled = false;
+}
+
+TEST_F(HorseWindowTest, AnUnregisteredFoalOpensOnItsPedigree) {
+  const StoredRun dam_foal{"", "2023105555", "(イエンラの2023)"_sj, ""};
+  TfrUmaRes* w = OpenHorse("競走馬"_sj, dam_foal);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(WindowCaption(w), "産駒データ - (イエンラの2023)"_sj);
+  EXPECT_EQ(w->pgcUma->currentWidget(), w->tabPedigree);
+  EXPECT_EQ(w->pgcUma->y(), 90);
+  EXPECT_EQ(SubWindowOf(w)->height(), 505);
+  EXPECT_TRUE(w->summary->isHidden());
+  EXPECT_TRUE(w->lbl_HiraShu->isHidden());
+  EXPECT_EQ(w->past_runs().Cell(0, 1), "(未出走)"_sj);
+  SaveShot(SubWindowOf(w), "39-foal.png");
 }
 
 TEST(TrainingVideoEntries, OnlyDateAndHorseDigitsMakeARow) {
