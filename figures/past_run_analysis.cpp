@@ -214,18 +214,22 @@ std::optional<std::string> PastRunWalk::FindLineOfDay(std::string_view date, std
   if (path.empty()) return std::nullopt;
   // A day file that is gone (deleted, or never taken in) leaves the entry without a line, like a line
   // missing from its file; a file that is there but unreadable still raises FileError.
-  const std::shared_ptr<const std::string> content = ReadFileShared(path);
-  if (!content) return std::nullopt;
   const std::string wanted = std::string(date) + today_.ketto_num;
-  std::string_view rest = *content;
-  while (!rest.empty()) {
-    const std::size_t end = rest.find('\n');
-    std::string_view line = rest.substr(0, end);
-    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (RunnerKeyIs(line, wanted)) return std::string(line);
-  }
-  return std::nullopt;
+  // A horse number of the field's full width can only match a line that holds it as it is.
+  static const FieldSpec* const ketto_field = SeLayout().Find("KettoNum");
+  LineFilter filter;
+  if (ketto_field && today_.ketto_num.size() == static_cast<std::size_t>(ketto_field->length))
+    filter = {static_cast<std::size_t>(ketto_field->start - 1), today_.ketto_num};
+  std::optional<std::string> found;
+  ScanFixedLines(
+      path, kSeLineLength,
+      [&](std::string_view line) {
+        if (!RunnerKeyIs(line, wanted)) return false;
+        found = std::string(line);
+        return true;
+      },
+      filter);
+  return found;
 }
 
 std::string PastRunWalk::Run(const std::string& index) {

@@ -291,15 +291,18 @@ void Fill(std::vector<std::string>& table, const std::string_view (&rows)[kStdTi
 // no row or no such field.
 std::string FindValue(const std::vector<std::string>& table, std::string_view course_key, int column) {
   for (const std::string& raw_row : table) {
-    const std::string row = Trim(raw_row);
-    if (Copy(row, 1, 6) != course_key) continue;
+    // Trim's bytes (0x00-0x20) off both ends, without a copy: every lookup passes over most rows.
+    std::string_view row = raw_row;
+    while (!row.empty() && static_cast<unsigned char>(row.front()) <= 0x20) row.remove_prefix(1);
+    while (!row.empty() && static_cast<unsigned char>(row.back()) <= 0x20) row.remove_suffix(1);
+    if (row.substr(0, 6) != course_key) continue;
     int field = 0;
     std::size_t start = 0;
     while (true) {
       const std::size_t comma = row.find(',', start);
       if (field == column)
-        return Trim(std::string_view(row).substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-      if (comma == std::string::npos) return {};
+        return Trim(row.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+      if (comma == std::string_view::npos) return {};
       start = comma + 1;
       ++field;
     }

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 #include "platform/fs/files.h"
@@ -18,26 +19,50 @@ namespace kelto {
 namespace {
 
 // Calls `each` with every stored line of a file of `line_length`; false when the file is missing.
+// Lines in step that do not hold `filter` are passed over (each must want none of them).
 template <typename Each>
-bool ForEachLine(const std::string& path, int line_length, Each each) {
+bool ForEachLine(const std::string& path, int line_length, Each each, const LineFilter& filter = {}) {
   if (path.empty()) return false;
-  const std::shared_ptr<const std::string> content = ReadFileShared(path);
-  if (!content) return false;
-  for (std::string_view line : SplitStoredLines(*content, line_length)) each(line);
-  return true;
+  return ScanFixedLines(
+      path, line_length > 2 ? static_cast<std::size_t>(line_length) : 0,
+      [&](std::string_view line) {
+        each(line);
+        return false;
+      },
+      filter);
 }
 
 int CountSeLines(std::string_view year, std::string_view month_day, std::string_view jyo_cd,
                  std::string_view race_num, bool runners_only, bool valid_only) {
+  struct Fields {
+    const FieldSpec *year, *month_day, *jyo, *race_num, *umaban, *data_kubun;
+  };
+  static const Fields f{SeLayout().Find("Year"),    SeLayout().Find("MonthDay"), SeLayout().Find("JyoCD"),
+                        SeLayout().Find("RaceNum"), SeLayout().Find("Umaban"),   SeLayout().Find("DataKubun")};
+  if (!f.year || !f.month_day || !f.jyo || !f.race_num || !f.umaban || !f.data_kubun)
+    throw std::logic_error("SE layout without the fields of a runner count");
+  // A field's bytes as GetSEField gives them (cut at the line's end), without a copy.
+  const auto field = [](std::string_view line, const FieldSpec* spec) {
+    const std::size_t start = static_cast<std::size_t>(spec->start - 1);
+    return start < line.size() ? line.substr(start, static_cast<std::size_t>(spec->length)) : std::string_view();
+  };
+  // A day file holds one day and course: the race number sorts out its lines, and a line of another race
+  // is passed over unread.
+  LineFilter filter;
+  if (race_num.size() == static_cast<std::size_t>(f.race_num->length))
+    filter = {static_cast<std::size_t>(f.race_num->start - 1), race_num};
   int n = 0;
-  ForEachLine(SeFilePath(year, month_day, jyo_cd), kSeLineLength, [&](std::string_view line) {
-    if (GetSEField(line, "Year") != year || GetSEField(line, "MonthDay") != month_day ||
-        GetSEField(line, "JyoCD") != jyo_cd || GetSEField(line, "RaceNum") != race_num)
-      return;
-    if (runners_only && GetSEField(line, "Umaban") == "00") return;
-    if (valid_only && GetSEField(line, "DataKubun") == "0") return;
-    ++n;
-  });
+  ForEachLine(
+      SeFilePath(year, month_day, jyo_cd), kSeLineLength,
+      [&](std::string_view line) {
+        if (field(line, f.year) != year || field(line, f.month_day) != month_day || field(line, f.jyo) != jyo_cd ||
+            field(line, f.race_num) != race_num)
+          return;
+        if (runners_only && field(line, f.umaban) == "00") return;
+        if (valid_only && field(line, f.data_kubun) == "0") return;
+        ++n;
+      },
+      filter);
   return n;
 }
 

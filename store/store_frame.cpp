@@ -157,20 +157,31 @@ std::string_view InternName(std::string_view name) {
   return *it;
 }
 
+namespace {
+
+// Names ordered by length first: most comparisons of a lookup end there, without comparing bytes.
+bool NameBefore(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return a.size() < b.size();
+  return a < b;
+}
+
+}  // namespace
+
 void KindLayout::BuildIndex() const {
   sorted_.clear();
   sorted_.reserve(fields.size());
   for (std::size_t i = 0; i < fields.size(); ++i) sorted_.emplace_back(fields[i].name, static_cast<int>(i));
   // Stable, so with a repeated name the first entry wins, as a linear scan of the table would.
   std::stable_sort(sorted_.begin(), sorted_.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+                   [](const auto& a, const auto& b) { return NameBefore(a.first, b.first); });
+  by_name_.clear();
+  for (const auto& [name, index] : sorted_) by_name_.emplace(name, index);  // emplace keeps the first
 }
 
 const FieldSpec* KindLayout::Find(std::string_view name) const {
   if (sorted_.size() != fields.size()) BuildIndex();
-  auto it = std::lower_bound(sorted_.begin(), sorted_.end(), name,
-                             [](const auto& entry, std::string_view n) { return entry.first < n; });
-  if (it == sorted_.end() || it->first != name) return nullptr;
+  const auto it = by_name_.find(name);
+  if (it == by_name_.end()) return nullptr;
   return &fields[static_cast<std::size_t>(it->second)];
 }
 
@@ -390,20 +401,45 @@ std::vector<std::string_view> SplitStoredLines(std::string_view content, int lin
 std::string FindStoredLine(const std::string& path, int line_length, const std::vector<KeyRange>& key,
                            const std::vector<std::string_view>& values) {
   if (path.empty() || key.size() != values.size()) return "";
-  const std::shared_ptr<const std::string> content = ReadFileShared(path);
-  if (!content) return "";
-  for (std::string_view l : SplitStoredLines(*content, line_length)) {
-    bool equal = true;
-    for (std::size_t i = 0; i < key.size() && equal; ++i) {
-      const KeyRange& k = key[i];
-      if (k.start < 1 || k.length < 0 || values[i].size() != static_cast<std::size_t>(k.length) ||
-          static_cast<std::size_t>(k.start - 1 + k.length) > l.size() ||
-          l.substr(static_cast<std::size_t>(k.start - 1), static_cast<std::size_t>(k.length)) != values[i])
-        equal = false;
+  // The longest run of key pieces that lie side by side (each value of its piece's width) passes over the
+  // other lines without a call: the day and course of a race, a horse's number.
+  std::string run, best;
+  std::size_t run_start = 0, best_start = 0;
+  for (std::size_t i = 0; i < key.size(); ++i) {
+    const KeyRange& k = key[i];
+    if (k.start < 1 || k.length < 1 || values[i].size() != static_cast<std::size_t>(k.length)) {
+      run.clear();
+      continue;
     }
-    if (equal) return std::string(l);
+    const std::size_t start = static_cast<std::size_t>(k.start - 1);
+    if (run.empty() || run_start + run.size() != start) {
+      run.clear();
+      run_start = start;
+    }
+    run.append(values[i]);
+    if (run.size() >= best.size()) {
+      best = run;
+      best_start = run_start;
+    }
   }
-  return "";
+  LineFilter filter;
+  if (!best.empty()) filter = {best_start, best};
+  std::string found;
+  ScanFixedLines(
+      path, line_length > 2 ? static_cast<std::size_t>(line_length) : 0,
+      [&](std::string_view l) {
+        for (std::size_t i = 0; i < key.size(); ++i) {
+          const KeyRange& k = key[i];
+          if (k.start < 1 || k.length < 0 || values[i].size() != static_cast<std::size_t>(k.length) ||
+              static_cast<std::size_t>(k.start - 1 + k.length) > l.size() ||
+              l.substr(static_cast<std::size_t>(k.start - 1), static_cast<std::size_t>(k.length)) != values[i])
+            return false;
+        }
+        found = std::string(l);
+        return true;
+      },
+      filter);
+  return found;
 }
 
 }  // namespace kelto

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace kelto {
@@ -116,6 +117,7 @@ struct KindLayout {
   friend class LayoutBuilder;
   void BuildIndex() const;
   mutable std::vector<std::pair<std::string_view, int>> sorted_;  // name -> index into fields, built once
+  mutable std::unordered_map<std::string_view, int> by_name_;       // the same, hashed (first of a name)
 };
 
 // Stable storage for field names made at run time ("PayTansyoUmaban1"): the view lives for the whole run.

@@ -171,11 +171,23 @@ std::string TrimLeftSpaces(std::string_view s) {
   return std::string(s.substr(i));
 }
 
-// Walks the characters from the start, so a trailing 81 40 only counts when it is a character of its own and
-// not the trail byte 0x81 of one character followed by "@".
+// Walks the characters, so a trailing 81 40 only counts when it is a character of its own and not the trail
+// byte 0x81 of one character followed by "@".
 std::string TrimRightSpaces(std::string_view s) {
-  std::size_t keep = 0;
-  for (std::size_t i = 0; i < s.size();) {
+  // 0x20 is never the first byte of a two-byte character, so the half-width spaces at the end are
+  // characters of their own, except one right after a lead byte, which the walk below takes as its pair.
+  std::size_t n = s.size();
+  while (n > 0 && s[n - 1] == ' ') --n;
+  // A byte that can neither lead a two-byte character, nor be a half-width space, nor end a full-width one
+  // ends a character that is no space: the walk starts right after the last such byte.
+  std::size_t start = n;
+  while (start > 0) {
+    const unsigned char c = static_cast<unsigned char>(s[start - 1]);
+    if (!IsCp932LeadByte(c) && c != ' ' && c != 0x40) break;
+    --start;
+  }
+  std::size_t keep = start;
+  for (std::size_t i = start; i < n;) {
     const std::size_t len = CharLen(s, i);
     const bool space = (len == 1 && s[i] == ' ') || (len == 2 && s.substr(i, 2) == kFullWidthSpace);
     i += len;

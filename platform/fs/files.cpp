@@ -12,6 +12,8 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <list>
 #include <mutex>
 #include <system_error>
 #include <unordered_map>
@@ -89,13 +91,19 @@ bool PwriteAll(int fd, const char* buf, std::size_t count, std::int64_t offset) 
   return true;
 }
 
+// The one read of the door: every byte read from a file comes through here (one pread, retried on EINTR).
+// The count read, 0 at the end of the file, or -1 with errno set.
+long ReadBytesAt(int fd, char* buf, std::size_t count, std::int64_t offset) {
+  for (;;) {
+    const ssize_t n = ::pread(fd, buf, count, static_cast<off_t>(offset));
+    if (n >= 0 || errno != EINTR) return static_cast<long>(n);
+  }
+}
+
 bool PreadAll(int fd, char* buf, std::size_t count, std::int64_t offset) {
   while (count > 0) {
-    const ssize_t n = ::pread(fd, buf, count, static_cast<off_t>(offset));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
+    const long n = ReadBytesAt(fd, buf, count, offset);
+    if (n < 0) return false;
     if (n == 0) {
       errno = EIO;  // the file shrank under us
       return false;
@@ -128,36 +136,95 @@ struct FileIdHash {
 
 FileId IdOf(const struct stat& st) { return FileId{st.st_dev, st.st_ino}; }
 
-constexpr std::size_t kDefaultReadCacheLimit = std::size_t{256} << 20;
+constexpr std::size_t kDefaultReadCacheLimit = std::size_t{64} << 20;
 std::atomic<std::size_t> read_cache_limit{kDefaultReadCacheLimit};
 std::atomic<bool> read_cache_enabled{true};
 
-// What one thread's scope keeps. Every member is used under CacheMutex().
+// Where the lines of kept content that hold given bytes at a given place start, so a filtered scan that
+// a piece of work repeats goes straight to them. Built only for content whose lines are all in step.
+struct LineIndex {
+  std::size_t line_length = 0, offset = 0, length = 0;
+  std::unordered_map<std::string_view, std::vector<std::uint32_t>> starts;  // views into the content
+
+  static std::shared_ptr<const LineIndex> Build(const std::string& content, std::size_t line_length,
+                                                const LineFilter& filter) {
+    if (line_length <= 2 || content.size() % line_length != 0 || content.size() > UINT32_MAX ||
+        filter.offset + filter.bytes.size() > line_length - 2)
+      return nullptr;
+    auto index = std::make_shared<LineIndex>();
+    index->line_length = line_length;
+    index->offset = filter.offset;
+    index->length = filter.bytes.size();
+    for (std::size_t pos = 0; pos < content.size(); pos += line_length) {
+      if (content[pos + line_length - 2] != '\r' || content[pos + line_length - 1] != '\n') return nullptr;
+      index->starts[std::string_view(content).substr(pos + filter.offset, filter.bytes.size())].push_back(
+          static_cast<std::uint32_t>(pos));
+    }
+    return index;
+  }
+  bool Serves(std::size_t line_length_wanted, const LineFilter& filter) const {
+    return line_length == line_length_wanted && offset == filter.offset && length == filter.bytes.size();
+  }
+};
+
+// What one thread's scope keeps. Every member is used under CacheMutex(). Content is kept within the budget
+// (read_cache_limit): what was used least recently goes first.
 class ReadCache {
  public:
   struct Entry {
     std::shared_ptr<std::string> content;  // nullptr: the file was missing
     FileId id;
+    std::list<std::string>::iterator used;  // place in used_ (content only)
+    std::vector<std::shared_ptr<const LineIndex>> indexes;  // of `content` as it is now
+    int filtered_scans = 0;                                  // of `content` as it is now
   };
 
-  const Entry* Find(const std::string& path) const {
+  static constexpr std::size_t kMaxIndexesPerFile = 4;
+  static constexpr int kScansBeforeIndex = 3;
+
+  // The index of the kept content of `path` for `filter`, built on first use; nullptr when the content
+  // cannot have one.
+  std::shared_ptr<const LineIndex> IndexFor(const std::string& path, std::size_t line_length,
+                                            const LineFilter& filter) {
     const auto it = files_.find(path);
-    return it == files_.end() ? nullptr : &it->second;
+    if (it == files_.end() || !it->second.content) return nullptr;
+    Entry& e = it->second;
+    for (const auto& index : e.indexes)
+      if (index && index->Serves(line_length, filter)) return index;
+    // Building costs about one scan: worth it for content that is scanned again and again.
+    if (++e.filtered_scans < kScansBeforeIndex) return nullptr;
+    if (e.indexes.size() >= kMaxIndexesPerFile) e.indexes.erase(e.indexes.begin());
+    e.indexes.push_back(LineIndex::Build(*e.content, line_length, filter));
+    if (!e.indexes.back()) {
+      e.indexes.pop_back();
+      return nullptr;
+    }
+    return e.indexes.back();
+  }
+
+  // The kept entry of `path`, now the most recently used; nullptr when none.
+  const Entry* Find(const std::string& path) {
+    const auto it = files_.find(path);
+    if (it == files_.end()) return nullptr;
+    if (it->second.content) used_.splice(used_.begin(), used_, it->second.used);
+    return &it->second;
   }
 
   void KeepContent(const std::string& path, std::shared_ptr<std::string> content, FileId id) {
     Forget(path);
     const std::size_t limit = read_cache_limit.load();
     if (content->size() > limit) return;
-    if (bytes_ + content->size() > limit) Clear();
-    bytes_ += content->size();
+    const std::size_t size = content->size();
+    EvictUntilFree(size, nullptr);
+    used_.push_front(path);
+    bytes_ += size;
     by_id_[id].push_back(path);
-    files_.emplace(path, Entry{std::move(content), id});
+    files_.emplace(path, Entry{std::move(content), id, used_.begin()});
   }
 
   void KeepMissing(const std::string& path) {
     Forget(path);
-    files_.emplace(path, Entry{nullptr, FileId{}});
+    files_.emplace(path, Entry{nullptr, FileId{}, used_.end()});
     missing_.insert(path);
   }
 
@@ -197,15 +264,28 @@ class ReadCache {
       Erase(it);
       return;
     }
+    const std::size_t end = static_cast<std::size_t>(offset) + data.size();
+    if (end > read_cache_limit.load()) {
+      Erase(it);
+      return;
+    }
+    e.indexes.clear();
+    e.filtered_scans = 0;
     // A reader may still hold the old content: it keeps it, the cache takes a copy.
     if (e.content.use_count() > 1) e.content = std::make_shared<std::string>(*e.content);
-    const std::size_t end = static_cast<std::size_t>(offset) + data.size();
     if (end > e.content->size()) {
       bytes_ += end - e.content->size();
       e.content->resize(end);
     }
     if (!data.empty()) std::memcpy(e.content->data() + static_cast<std::size_t>(offset), data.data(), data.size());
-    if (bytes_ > read_cache_limit.load()) Clear();
+    used_.splice(used_.begin(), used_, e.used);
+    EvictUntilFree(0, &path);
+  }
+
+  // Counts a scan of a file that is not kept; true when it is not the first, so the file is worth keeping.
+  bool ScannedBefore(const std::string& path) {
+    if (scanned_.size() > kMaxScanned) scanned_.clear();
+    return !scanned_.insert(path).second;
   }
 
   void Clear() {
@@ -213,6 +293,7 @@ class ReadCache {
     files_.clear();
     by_id_.clear();
     missing_.clear();
+    used_.clear();
     bytes_ = 0;
   }
 
@@ -224,9 +305,25 @@ class ReadCache {
  private:
   using Files = std::unordered_map<std::string, Entry>;
 
+  // Drops the least recently used content until `more` bytes fit within the budget (`keep` stays).
+  void EvictUntilFree(std::size_t more, const std::string* keep) {
+    const std::size_t limit = read_cache_limit.load();
+    while (bytes_ + more > limit && !used_.empty()) {
+      const std::string& oldest = used_.back();
+      if (keep && oldest == *keep) {
+        if (used_.size() == 1) break;
+        used_.splice(used_.begin(), used_, std::prev(used_.end()));
+        continue;
+      }
+      ++stats.evictions;
+      Forget(std::string(oldest));
+    }
+  }
+
   void Erase(Files::iterator it) {
     if (it->second.content) {
       bytes_ -= it->second.content->size();
+      used_.erase(it->second.used);
       const auto named = by_id_.find(it->second.id);
       if (named != by_id_.end()) {
         std::vector<std::string>& names = named->second;
@@ -239,7 +336,11 @@ class ReadCache {
     files_.erase(it);
   }
 
+  static constexpr std::size_t kMaxScanned = 20000;  // names remembered; past it they are forgotten
+
   Files files_;
+  std::unordered_set<std::string> scanned_;  // files scanned piece by piece once
+  std::list<std::string> used_;  // paths with content, most recently used first
   std::unordered_map<FileId, std::vector<std::string>, FileIdHash> by_id_;
   std::unordered_set<std::string> missing_;
   std::size_t bytes_ = 0;
@@ -350,20 +451,26 @@ std::optional<std::string> ReadFromDisk(const std::string& path, FileId* id) {
   if (::fstat(fd.get(), &st) != 0) throw FileError(path, errno, "Reading the size of a file");
   if (S_ISDIR(st.st_mode)) throw FileError(path, EISDIR, "Reading a file");
   if (id) *id = IdOf(st);
+  // One buffer of the size the file has, filled by positioned reads: no growing copies. A file cut short
+  // by another program meanwhile gives what it still holds; one that grew gives its new end too.
   std::string data;
   data.resize(S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0);
   std::size_t got = 0;
-  for (;;) {
-    if (got == data.size()) data.resize(std::max<std::size_t>(data.size() * 2, 4096));
-    const ssize_t n = ::read(fd.get(), data.data() + got, data.size() - got);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw FileError(path, errno, "Reading a file");
-    }
+  while (got < data.size()) {
+    const long n = ReadBytesAt(fd.get(), data.data() + got, data.size() - got, static_cast<std::int64_t>(got));
+    if (n < 0) throw FileError(path, errno, "Reading a file");
     if (n == 0) break;
     got += static_cast<std::size_t>(n);
   }
   data.resize(got);
+  // The end is where a read gives nothing more.
+  char more[4096];
+  for (;;) {
+    const long n = ReadBytesAt(fd.get(), more, sizeof more, static_cast<std::int64_t>(data.size()));
+    if (n < 0) throw FileError(path, errno, "Reading a file");
+    if (n == 0) break;
+    data.append(more, static_cast<std::size_t>(n));
+  }
   return data;
 }
 
@@ -411,6 +518,137 @@ std::shared_ptr<const std::string> ReadFileShared(const std::string& path) {
   return std::make_shared<const std::string>(std::move(*data));
 }
 
+std::string_view NextFixedLine(std::string_view content, std::size_t& pos, std::size_t line_length) {
+  if (line_length > 2 && pos + line_length <= content.size() && content[pos + line_length - 2] == '\r' &&
+      content[pos + line_length - 1] == '\n') {
+    const std::string_view line = content.substr(pos, line_length - 2);
+    pos += line_length;
+    return line;
+  }
+  std::size_t end = content.find('\n', pos);
+  const std::size_t next = end == std::string_view::npos ? content.size() : end + 1;
+  if (end == std::string_view::npos) end = content.size();
+  std::string_view line = content.substr(pos, end - pos);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  pos = next;
+  return line;
+}
+
+namespace {
+
+// Hands `visit` the lines of `held` from `pos` on, and moves `pos` past them; true when `visit` stopped.
+// Unless `at_end`, a line is handed out only when it is whole (its block is there, or its LF), so `pos`
+// may stop before the end for the next piece to complete the line.
+bool ScanHeld(std::string_view held, std::size_t& pos, std::size_t line_length, bool at_end, const LineFilter& filter,
+              const LineVisitor& visit) {
+  const bool fixed = line_length > 2;
+  const bool filtered = fixed && !filter.bytes.empty();
+  const bool filter_fits = filtered && filter.offset + filter.bytes.size() <= line_length - 2;
+  while (pos < held.size()) {
+    if (fixed && pos + line_length <= held.size() && held[pos + line_length - 2] == '\r' &&
+        held[pos + line_length - 1] == '\n') {
+      const char* line = held.data() + pos;
+      pos += line_length;
+      if (filtered &&
+          (!filter_fits || std::memcmp(line + filter.offset, filter.bytes.data(), filter.bytes.size()) != 0))
+        continue;
+      if (visit(std::string_view(line, line_length - 2))) return true;
+      continue;
+    }
+    if (!at_end && (held.size() - pos < line_length || held.find('\n', pos) == std::string_view::npos)) break;
+    if (visit(NextFixedLine(held, pos, line_length))) return true;
+  }
+  return false;
+}
+
+// Reads the file piece by piece into a buffer kept for the thread, handing `visit` each whole line.
+bool ScanFromDisk(const std::string& path, std::size_t line_length, const LineFilter& filter,
+                  const LineVisitor& visit) {
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) {
+    const int e = errno;
+    if (IsMissingErrno(e)) return false;
+    throw FileError(path, e, "Opening a file for reading");
+  }
+  struct stat st;
+  if (::fstat(fd.get(), &st) != 0) throw FileError(path, errno, "Reading the size of a file");
+  if (S_ISDIR(st.st_mode)) throw FileError(path, EISDIR, "Reading a file");
+  // Whole lines per piece, so a piece rarely ends inside a line.
+  const std::size_t piece = line_length > 2 ? std::max<std::size_t>(1, (64 * 1024) / line_length) * line_length
+                                            : std::size_t{64} * 1024;
+  // A visitor that scans another file meanwhile gets a buffer of its own.
+  thread_local std::vector<char> reused;
+  thread_local bool reused_busy = false;
+  std::vector<char> own;
+  std::vector<char>& buffer = reused_busy ? own : reused;
+  struct Busy {
+    bool& flag;
+    bool was;
+    ~Busy() { flag = was; }
+  } busy{reused_busy, reused_busy};
+  reused_busy = true;
+  std::size_t begin = 0, end = 0;  // the bytes of buffer not yet handed out
+  std::int64_t offset = 0;         // where the next read starts
+  bool at_end = false;
+  for (;;) {
+    const std::string_view held(buffer.data() + begin, end - begin);
+    std::size_t pos = 0;
+    if (ScanHeld(held, pos, line_length, at_end, filter, visit)) return true;
+    begin += pos;
+    if (at_end) return true;
+    // Keep the unfinished line at the front and read the next piece after it.
+    const std::size_t kept = end - begin;
+    if (buffer.size() < kept + piece) buffer.resize(kept + piece);
+    if (kept > 0 && begin > 0) std::memmove(buffer.data(), buffer.data() + begin, kept);
+    begin = 0;
+    end = kept;
+    const long n = ReadBytesAt(fd.get(), buffer.data() + end, piece, offset);
+    if (n < 0) throw FileError(path, errno, "Reading a file");
+    if (n == 0) at_end = true;
+    end += static_cast<std::size_t>(n);
+    offset += n;
+  }
+}
+
+}  // namespace
+
+bool ScanFixedLines(const std::string& path, std::size_t line_length, const LineVisitor& visit,
+                    const LineFilter& filter) {
+  std::shared_ptr<std::string> kept;
+  std::shared_ptr<const LineIndex> index;
+  const bool filtered = line_length > 2 && !filter.bytes.empty();
+  if (ReadCache* cache = thread_cache) {
+    bool read_whole = false;
+    {
+      std::lock_guard<std::mutex> lock(CacheMutex());
+      if (const ReadCache::Entry* e = cache->Find(path)) {
+        ++cache->stats.hits;
+        if (!e->content) return false;
+        kept = e->content;
+        if (filtered) index = cache->IndexFor(path, line_length, filter);
+      } else {
+        read_whole = cache->ScannedBefore(path);
+      }
+    }
+    if (read_whole) {
+      kept = ReadThroughCache(*cache, path);
+      if (!kept) return false;
+    }
+  }
+  if (!kept) return ScanFromDisk(path, line_length, filter, visit);
+  if (index) {
+    // Every line is in step: only those holding the bytes, in file order.
+    const auto found = index->starts.find(filter.bytes);
+    if (found != index->starts.end())
+      for (const std::uint32_t start : found->second)
+        if (visit(std::string_view(*kept).substr(start, line_length - 2))) break;
+    return true;
+  }
+  std::size_t pos = 0;
+  ScanHeld(*kept, pos, line_length, true, filter, visit);
+  return true;
+}
+
 ScopedReadCache::ScopedReadCache() {
   if (thread_scope_depth > 0 || !read_cache_enabled.load()) {
     ++thread_scope_depth;
@@ -447,6 +685,8 @@ ReadCacheStats CurrentReadCacheStats() {
   stats.bytes = cache->bytes();
   return stats;
 }
+
+std::size_t ReadCacheBudget() { return read_cache_limit.load(); }
 
 void SetReadCacheLimitForTests(std::size_t bytes) {
   read_cache_limit.store(bytes == 0 ? kDefaultReadCacheLimit : bytes);

@@ -43,6 +43,30 @@ std::optional<std::string> ReadFileIfExists(const std::string& path);
 // does not exist; FileError as ReadFileIfExists.
 std::shared_ptr<const std::string> ReadFileShared(const std::string& path);
 
+// The line of `content` that starts at `pos`, without its CR LF, and `pos` moved past it. A line in step is a
+// whole block of `line_length` bytes ending in CR LF (so a stray LF inside a field cannot split it); from a
+// place out of step (a file damaged by an older writer) a line ends at the next LF (its CR dropped), or at the
+// end of the content. `line_length` 0 reads text lines only. Call while pos < content.size().
+std::string_view NextFixedLine(std::string_view content, std::size_t& pos, std::size_t line_length);
+
+// Calls `visit` with the lines of a file of fixed-length lines (as NextFixedLine splits them) in file order
+// until it returns true. Outside a read cache, and within one for a file it does not keep, the file is read
+// piece by piece into a reused buffer and the reading stops where `visit` does: a finder pays for the lines
+// up to its match, never for a copy of the whole file. A read cache keeps a file that a piece of work scans
+// again (from the second scan on), scans what it keeps in memory, and answers a filtered scan it repeats
+// from an index of the lines (dropped with the content by a write). A file shortened or changed by
+// another program meanwhile gives the lines it holds when each piece is read. false when the file does
+// not exist; FileError as ReadFileIfExists.
+// With a filter, a line in step whose bytes at `offset` (from 0) are not `bytes` is passed over without a
+// call (a visitor wants no such line); a line out of step always reaches the visitor.
+struct LineFilter {
+  std::size_t offset = 0;
+  std::string_view bytes;  // empty: every line
+};
+using LineVisitor = std::function<bool(std::string_view line)>;
+bool ScanFixedLines(const std::string& path, std::size_t line_length, const LineVisitor& visit,
+                    const LineFilter& filter = {});
+
 // One piece of work (a prediction, a race card's load, a download) reads the same store files over and
 // over. While a ScopedReadCache lives on a thread, the reads of that thread (ReadFileIfExists,
 // ReadFileShared) keep what they found, the content or that the file is missing, and answer the next read
@@ -51,8 +75,10 @@ std::shared_ptr<const std::string> ReadFileShared(const std::string& path);
 // file was read by, so a read after a write gets what a read from the disk would. A change made around this
 // door (by another program) is not seen until the outermost scope ends. A file that cannot be read is never
 // kept: it raises FileError on every read. Scopes nest: an inner scope uses the outer one's cache, which
-// ends with the outermost. When what is kept would pass the limit, everything is dropped and the cache
-// fills again. Outside a scope nothing is kept. Create and destroy a scope on the same thread.
+// ends with the outermost. What is kept stays within a budget (ReadCacheBudget): content that would pass it
+// pushes out what was used least recently, and a file larger than the budget is read but not kept, so the
+// memory a long piece of work holds does not grow with the store. Outside a scope nothing is kept. Create
+// and destroy a scope on the same thread.
 class ScopedReadCache {
  public:
   ScopedReadCache();
@@ -68,11 +94,14 @@ struct ReadCacheStats {
   std::int64_t bytes = 0;   // content kept
   std::int64_t hits = 0;    // reads answered from memory
   std::int64_t loads = 0;   // reads that went to the disk
-  std::int64_t clears = 0;  // times everything was dropped for the limit
+  std::int64_t evictions = 0;  // files dropped, least recently used first, to stay within the budget
+  std::int64_t clears = 0;     // times everything was dropped (no memory for a copy; a folder renamed or removed)
 };
 ReadCacheStats CurrentReadCacheStats();
 
-// The most content a read cache keeps before it drops everything (256 MB unless set); 0 restores that.
+// The most content one read cache keeps (64 MiB unless set for tests).
+std::size_t ReadCacheBudget();
+// Sets the budget; 0 restores the default.
 void SetReadCacheLimitForTests(std::size_t bytes);
 // Off: scopes opened from now on keep nothing, so a test can compare work done with and without the cache.
 void SetReadCacheEnabledForTests(bool enabled);

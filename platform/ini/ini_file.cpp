@@ -1,5 +1,6 @@
 #include "platform/ini/ini_file.h"
 
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -99,12 +100,19 @@ struct Lookup {
   std::optional<std::size_t> last_key_of_first_section;  // last value line of that section
 };
 
-Lookup Find(const std::vector<Line>& lines, std::string_view section, std::string_view key) {
+std::vector<Parsed> ParseLines(const std::vector<Line>& lines) {
+  std::vector<Parsed> parsed;
+  parsed.reserve(lines.size());
+  for (const Line& line : lines) parsed.push_back(ParseLine(line.text));
+  return parsed;
+}
+
+Lookup Find(const std::vector<Parsed>& lines, std::string_view section, std::string_view key) {
   Lookup found;
   bool in_section = false;
   bool in_first = false;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    const Parsed p = ParseLine(lines[i].text);
+    const Parsed& p = lines[i];
     if (p.kind == Kind::kSection) {
       in_section = NamesMatch(p.name, section);
       in_first = in_section && !found.first_section_line;
@@ -129,12 +137,20 @@ void CheckPiece(std::string_view piece, const char* what, bool is_key) {
 }  // namespace
 
 std::string IniFile::ReadString(std::string_view section, std::string_view key, std::string_view def) const {
-  const std::optional<std::string> data = ReadFileIfExists(path_);
+  const std::shared_ptr<const std::string> data = ReadFileShared(path_);
   if (!data) return std::string(def);
-  const std::vector<Line> lines = SplitLines(*data);
-  const Lookup found = Find(lines, TrimBlanks(section), TrimBlanks(key));
+  const std::string_view sec = TrimBlanks(section), k = TrimBlanks(key);
+  // A piece of work reads many keys of one file: within a read cache the content stays the same object
+  // until a write changes it, so its lines are parsed once for all those reads.
+  thread_local std::shared_ptr<const std::string> parsed_content;
+  thread_local std::vector<Parsed> parsed;
+  if (parsed_content != data) {
+    parsed = ParseLines(SplitLines(*data));
+    parsed_content = data;
+  }
+  const Lookup found = Find(parsed, sec, k);
   if (!found.value_line) return std::string(def);
-  return std::string(ParseLine(lines[*found.value_line].text).value);
+  return std::string(parsed[*found.value_line].value);
 }
 
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) const {
@@ -147,7 +163,7 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
   const std::optional<std::string> data = ReadFileIfExists(path_);
   const std::string_view old = data ? std::string_view(*data) : std::string_view();
   const std::vector<Line> lines = SplitLines(old);
-  const Lookup found = Find(lines, sec, k);
+  const Lookup found = Find(ParseLines(lines), sec, k);
 
   std::string out;
   out.reserve(old.size() + sec.size() + k.size() + value.size() + 8);

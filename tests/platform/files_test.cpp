@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 using namespace kelto;
 
@@ -217,6 +221,151 @@ TEST_F(FilesTest, RenameFolderSwapsWholeTreesAndTheReadCacheFollows) {
   EXPECT_THROW(RenameFolder(dir_ + "HC", dir_ + "other"), FileError);
   EXPECT_EQ(Get(dir_ + "HC/2024/a.dat"), "new");
   EXPECT_EQ(Get(dir_ + "other/x"), "x");
+}
+
+// Fixed-length lines of `length` bytes (CR LF included), each telling its number.
+std::string FixedLines(int count, std::size_t length, char fill = '.') {
+  std::string out;
+  for (int i = 0; i < count; ++i) {
+    std::string line = "L" + std::to_string(i) + " ";
+    line.resize(length - 2, fill);
+    out += line + "\r\n";
+  }
+  return out;
+}
+
+// The lines NextFixedLine gives for the whole content: what every scan must hand out.
+std::vector<std::string> SplitWhole(std::string_view content, std::size_t length) {
+  std::vector<std::string> lines;
+  std::size_t pos = 0;
+  while (pos < content.size()) lines.emplace_back(NextFixedLine(content, pos, length));
+  return lines;
+}
+
+std::vector<std::string> Scanned(const std::string& path, std::size_t length, const LineFilter& filter = {}) {
+  std::vector<std::string> lines;
+  ScanFixedLines(
+      path, length,
+      [&](std::string_view line) {
+        lines.emplace_back(line);
+        return false;
+      },
+      filter);
+  return lines;
+}
+
+TEST_F(FilesTest, ScanningHandsOutTheLinesOfTheWholeContentAcrossPiecesAndDamage) {
+  constexpr std::size_t kLength = 566;
+  const std::string many = FixedLines(300, kLength);  // more than one piece of reading
+  struct Case {
+    const char* name;
+    std::string content;
+  } cases[] = {
+      {"in step", many},
+      {"empty", ""},
+      {"torn last line", many + "L300 torn"},
+      {"a broken piece in the middle",
+       many.substr(0, 115 * kLength + 40) + "\r\n" + many.substr(115 * kLength)},
+      {"a stray LF and no CR LF at the end", "abc\ndef" + many.substr(0, 3 * kLength) + "tail"},
+      {"a text line longer than a piece", std::string(70000, 'x') + "\n" + many.substr(0, 2 * kLength)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Put(dir_ + "f", c.content);
+    const std::vector<std::string> expected = SplitWhole(c.content, kLength);
+    EXPECT_EQ(Scanned(dir_ + "f", kLength), expected);  // from the disk, piece by piece
+    {
+      ScopedReadCache scope;
+      EXPECT_EQ(Scanned(dir_ + "f", kLength), expected);  // first scan: from the disk
+      EXPECT_EQ(Scanned(dir_ + "f", kLength), expected);  // then kept whole and scanned in memory
+      EXPECT_EQ(Scanned(dir_ + "f", kLength), expected);
+    }
+  }
+  EXPECT_FALSE(ScanFixedLines(dir_ + "missing", kLength, [](std::string_view) { return false; }));
+  EXPECT_THROW(ScanFixedLines(dir_, kLength, [](std::string_view) { return false; }), FileError);
+}
+
+TEST_F(FilesTest, AFilteredScanSkipsOnlyLinesInStepThatCannotMatchAndStopsAtTheMatch) {
+  constexpr std::size_t kLength = 20;
+  const std::string content = FixedLines(3, kLength) + "L9 broken\n" + FixedLines(400, kLength).substr(3 * kLength);
+  Put(dir_ + "f", content);
+  const LineFilter filter{0, "L7 "};
+  for (int cached = 0; cached < 3; ++cached) {
+    ScopedReadCache scope;
+    for (int pass = 0; pass < cached; ++pass) Scanned(dir_ + "f", kLength, filter);
+    // The damaged line always reaches the visitor; of the lines in step only the one holding the bytes.
+    EXPECT_EQ(Scanned(dir_ + "f", kLength, filter),
+              (std::vector<std::string>{"L9 broken", content.substr(7 * kLength + 10, kLength - 2)}));
+    int calls = 0;
+    ScanFixedLines(dir_ + "f", kLength, [&](std::string_view line) { return ++calls, line.substr(0, 3) == "L1 "; });
+    EXPECT_EQ(calls, 2);
+  }
+}
+
+TEST_F(FilesTest, AFilteredScanOfAKeptFileFollowsWritesThroughTheDoor) {
+  constexpr std::size_t kLength = 20;
+  const std::string path = dir_ + "f";
+  Put(path, FixedLines(50, kLength));
+  const auto holding = [&](const std::string& bytes) { return Scanned(path, kLength, LineFilter{0, bytes}); };
+  ScopedReadCache scope;
+  for (int pass = 0; pass < 3; ++pass) EXPECT_EQ(holding("L4 "), (std::vector<std::string>{FixedLines(5, kLength).substr(80, 18)}));
+  // Line 4 takes line 7's key: both lines hold it now, in file order; nothing holds line 4's.
+  WriteAt(path, 4 * kLength, FixedLines(8, kLength).substr(7 * kLength, kLength));
+  EXPECT_EQ(holding("L7 ").size(), 2u);
+  EXPECT_TRUE(holding("L4 ").empty());
+  // An appended line is found too.
+  WriteAt(path, 50 * kLength, "L4 appended.......\r\n");
+  EXPECT_EQ(holding("L4 "), (std::vector<std::string>{"L4 appended......."}));
+}
+
+TEST_F(FilesTest, AFileShortenedByAnotherHandleWhileItIsReadGivesWhatItHoldsNeverACrash) {
+  constexpr std::size_t kLength = 566;
+  const std::string before = FixedLines(300, kLength, 'o');
+  const std::string after = FixedLines(130, kLength, 'n');
+  const std::string path = dir_ + "f";
+  Put(path, before);
+  // Mid-scan (the first piece is read), another handle cuts the file to 130 lines and rewrites them.
+  std::vector<std::string> lines;
+  ScanFixedLines(path, kLength, [&](std::string_view line) {
+    if (lines.empty()) {
+      const int fd = ::open(path.c_str(), O_WRONLY);
+      EXPECT_EQ(::ftruncate(fd, 0), 0);
+      EXPECT_EQ(::pwrite(fd, after.data(), after.size(), 0), static_cast<ssize_t>(after.size()));
+      ::close(fd);
+    }
+    lines.emplace_back(line);
+    return false;
+  });
+  // What was read before the cut is the old content, what was read after it the new; nothing past the new end.
+  const std::vector<std::string> old_lines = SplitWhole(before, kLength), new_lines = SplitWhole(after, kLength);
+  ASSERT_EQ(lines.size(), new_lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_TRUE(lines[i] == old_lines[i] || lines[i] == new_lines[i]) << i;
+  EXPECT_EQ(lines.back(), new_lines.back());
+
+  // A whole-file read raced by a handle that keeps cutting and restoring the file: every read gives a
+  // prefix of the file, never a crash, never bytes it did not hold.
+  const std::string big = FixedLines(600, kLength);
+  Put(path, big);
+  std::atomic<bool> stop{false};
+  std::thread cutter([&] {
+    const int fd = ::open(path.c_str(), O_WRONLY);
+    while (!stop.load()) {
+      (void)::ftruncate(fd, 1000);
+      (void)::pwrite(fd, big.data(), big.size(), 0);
+    }
+    ::close(fd);
+  });
+  for (int i = 0; i < 300; ++i) {
+    const std::optional<std::string> read = ReadFileIfExists(path);
+    ASSERT_TRUE(read.has_value());
+    ASSERT_EQ(big.compare(0, read->size(), *read), 0) << "read " << i << " is no prefix of the file";
+    const std::vector<std::string> scanned = Scanned(path, kLength);
+    const std::vector<std::string> all = SplitWhole(big, kLength);
+    ASSERT_LE(scanned.size(), all.size());
+    for (std::size_t k = 0; k + 1 < scanned.size(); ++k) ASSERT_EQ(scanned[k], all[k]);
+  }
+  stop = true;
+  cutter.join();
 }
 
 TEST(PathText, ParentFolderAndTrailingSlash) {

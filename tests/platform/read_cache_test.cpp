@@ -229,27 +229,39 @@ TEST_F(ReadCacheTest, AFileThatCannotBeReadRaisesOnEveryReadAndIsNotKept) {
   EXPECT_EQ(ReadFileIfExists(p), "now a file");
 }
 
-TEST_F(ReadCacheTest, PastTheLimitEverythingIsDroppedAndReadsStayRight) {
-  SetReadCacheLimitForTests(10);
-  const std::string a = dir_ + "a", b = dir_ + "b", big = dir_ + "big";
+TEST_F(ReadCacheTest, PastTheBudgetTheLeastRecentlyUsedGoesAndReadsStayRight) {
+  SetReadCacheLimitForTests(14);
+  const std::string a = dir_ + "a", b = dir_ + "b", c = dir_ + "c", big = dir_ + "big";
   PutAround(a, "123456");
   PutAround(b, "abcdef");
-  PutAround(big, "this is more than ten bytes");
+  PutAround(c, "uvwxyz");
+  PutAround(big, "this is more than fourteen bytes");
   ScopedReadCache scope;
   EXPECT_EQ(ReadFileIfExists(a), "123456");
-  EXPECT_EQ(ReadFileIfExists(b), "abcdef");  // would pass the limit: a is dropped first
+  EXPECT_EQ(ReadFileIfExists(b), "abcdef");
+  EXPECT_EQ(ReadFileIfExists(a), "123456");  // a is now used more recently than b
+  EXPECT_EQ(ReadFileIfExists(c), "uvwxyz");  // would pass the budget: b goes, a stays
   ReadCacheStats stats = CurrentReadCacheStats();
-  EXPECT_EQ(stats.clears, 1);
-  EXPECT_EQ(stats.files, 1);
-  EXPECT_EQ(stats.bytes, 6);
-  EXPECT_EQ(ReadFileIfExists(big), "this is more than ten bytes");  // never kept
-  EXPECT_EQ(CurrentReadCacheStats().files, 1);
-  // A write that grows a kept file past the limit drops everything too.
-  WriteAt(b, 6, "ghijk");
+  EXPECT_EQ(stats.evictions, 1);
+  EXPECT_EQ(stats.clears, 0);
+  EXPECT_EQ(stats.files, 2);
+  EXPECT_EQ(stats.bytes, 12);
+  EXPECT_EQ(ReadFileIfExists(a), "123456");
+  EXPECT_EQ(CurrentReadCacheStats().loads, 3);  // a was still kept
+  EXPECT_EQ(ReadFileIfExists(big), "this is more than fourteen bytes");  // never kept
+  EXPECT_EQ(CurrentReadCacheStats().files, 2);
+  // A write that grows a kept file past the budget pushes out the other file, not the written one.
+  WriteAt(c, 6, "!!!");
   stats = CurrentReadCacheStats();
-  EXPECT_EQ(stats.files, 0);
-  EXPECT_EQ(stats.bytes, 0);
-  EXPECT_EQ(ReadFileIfExists(b), "abcdefghijk");
+  EXPECT_EQ(stats.files, 1);
+  EXPECT_EQ(stats.bytes, 9);
+  EXPECT_EQ(ReadFileIfExists(c), "uvwxyz!!!");
+  EXPECT_EQ(CurrentReadCacheStats().hits, 3);
+  // One that grows it past the budget on its own drops it; the next read gets the disk's bytes.
+  WriteAt(c, 9, "0123456789");
+  EXPECT_EQ(CurrentReadCacheStats().files, 0);
+  EXPECT_EQ(ReadFileIfExists(c), "uvwxyz!!!0123456789");
+  EXPECT_EQ(ReadFileIfExists(b), "abcdef");
   EXPECT_EQ(ReadFileIfExists(a), "123456");
 }
 

@@ -45,6 +45,15 @@ TEST(TextTrimSpaces, HalfAndFullWidthSpacesOnly) {
       {"＝@"_sj, "＝@"_sj, "＝@"_sj, "＝@"_sj},
       {"＝@"_sj + fs, "＝@"_sj + fs, "＝@"_sj, "＝@"_sj},
       {"\x81", "\x81", "\x81", "\x81"},  // a lone lead byte is no space
+      {"ab  ", "ab  ", "ab", "ab"},
+      {"ア  "_sj, "ア  "_sj, "ア"_sj, "ア"_sj},
+      // A lead byte takes the space after it as its trail: together they are one character, no space.
+      {"ab\x81 ", "ab\x81 ", "ab\x81 ", "ab\x81 "},
+      {"ab\x81  ", "ab\x81  ", "ab\x81 ", "ab\x81 "},
+      {"東京優駿"_sj + fs + " ", "東京優駿"_sj + fs + " ", "東京優駿"_sj, "東京優駿"_sj},
+      {"ソ＝"_sj + fs, "ソ＝"_sj + fs, "ソ＝"_sj, "ソ＝"_sj},
+      {"\x81\x81\x81@ ", "\x81\x81\x81@ ", "\x81\x81", "\x81\x81"},
+      {"x\x81\x81\x81@ ", "x\x81\x81\x81@ ", "x\x81\x81", "x\x81\x81"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(Cp932ToUtf8(c.in));
