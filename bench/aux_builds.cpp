@@ -1,6 +1,7 @@
 // The two auxiliary-data builds of the update menu on a store loaded from the large generated data source:
 // the newcomer statistics of every stored year and the sire auxiliary data (every SD line and the marker).
-// Each is printed as a ratio to the floor of reading once, whole, every file that build reads.
+// Each is printed as a ratio to the floor of reading once, whole, every file that build reads (a plain
+// read(2) into one reused buffer).
 //
 // The store is built once and kept for later runs: KELTO_BENCH_DIR (default: the temp folder +
 // "kelto_bench_aux_builds") holds the source and the program folder, laid out as the other store benchmarks
@@ -24,6 +25,7 @@
 #include "platform/ui/progress_iface.h"
 #include "store/folders.h"
 #include "store/text_helpers.h"
+#include "bench_peer.h"
 #include "bench_store.h"
 
 namespace kelto {
@@ -61,14 +63,7 @@ bool BuildNewcomerYears() {
 }
 
 void ReadEveryFileOnce(benchmark::State& state, const FileSet& set) {
-  for (auto _ : state) {
-    long long bytes = 0;
-    for (const std::string& path : set.files) {
-      const auto data = ReadFileIfExists(path);
-      bytes += data ? static_cast<long long>(data->size()) : 0;
-    }
-    benchmark::DoNotOptimize(bytes);
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(bench::PlainReadFiles(set.files));
   state.counters["files"] = static_cast<double>(set.files.size());
   state.counters["MB"] = static_cast<double>(set.bytes) / 1e6;
 }

@@ -25,6 +25,7 @@
 #include "store/folders.h"
 #include "store/race_kinds.h"
 #include "store/store_frame.h"
+#include "bench_peer.h"
 #include "bench_ratio.h"
 #include "bench_store.h"
 
@@ -78,15 +79,8 @@ void Check(const BacktestResult& r, MarkSource marks, const char* what) {
 
 void ReadFloor(benchmark::State& state, MarkSource marks) {
   const Workload& w = TheWorkload(marks);
-  std::vector<char> buffer(1 << 20);
   for (auto _ : state) {
-    long long bytes = 0;
-    for (const std::string& path : w.files) {
-      const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-      if (fd < 0) continue;
-      for (ssize_t n; (n = ::read(fd, buffer.data(), buffer.size())) > 0;) bytes += n;
-      ::close(fd);
-    }
+    const long long bytes = bench::PlainReadFiles(w.files);
     if (bytes != w.bytes) state.SkipWithError("the files changed under the benchmark");
     benchmark::DoNotOptimize(bytes);
   }

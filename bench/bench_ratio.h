@@ -1,9 +1,11 @@
 #pragma once
 // The console reporter of the benchmarks that print a ratio to a floor: it keeps the real time per
-// iteration of every run, by the benchmark's function name, for the ratio printed at the end.
+// iteration of every run, by the benchmark's function name, for the ratio printed at the end; with
+// repetitions, their median.
 #include <benchmark/benchmark.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,9 +14,13 @@ namespace kelto::bench {
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+    for (const Run& run : runs) {
+      if (run.error_occurred) continue;
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (median) medians_.insert(run.run_name.function_name);
+      if (median || (run.run_type == Run::RT_Iteration && !medians_.count(run.run_name.function_name)))
         seconds_[run.run_name.function_name] = run.GetAdjustedRealTime();
+    }
     ConsoleReporter::ReportRuns(runs);
   }
   // Seconds per iteration of a run; 0 when it did not run or failed.
@@ -25,6 +31,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
  private:
   std::map<std::string, double> seconds_;
+  std::set<std::string> medians_;
 };
 
 }  // namespace kelto::bench

@@ -19,6 +19,7 @@
 #include "platform/ui/progress_iface.h"
 #include "records/graded_race_list.h"
 #include "store/text_helpers.h"
+#include "bench_peer.h"
 #include "bench_ratio.h"
 #include "bench_store.h"
 
@@ -58,19 +59,8 @@ std::map<char, int> RowsByVenue(const GradedRaceList& list) {
 
 void BM_ReadFilesOnce(benchmark::State& state) {
   const Workload& w = TheWorkload();
-  std::vector<char> buffer(1 << 20);
   for (auto _ : state) {
-    long long bytes = 0;
-    for (const std::string& path : w.files) {
-      const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-      if (fd < 0) continue;
-      for (;;) {
-        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
-        if (n <= 0) break;
-        bytes += n;
-      }
-      ::close(fd);
-    }
+    const long long bytes = bench::PlainReadFiles(w.files);
     benchmark::DoNotOptimize(bytes);
     if (bytes != w.bytes) state.SkipWithError("the files changed under the benchmark");
   }

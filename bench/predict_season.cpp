@@ -1,7 +1,8 @@
 // Predicting every race of a season from the store, as the race result window predicts one race: the runner
 // lines, one past-run analysis per runner, the evaluation and the marks. The season is the newest year with
 // results in a store loaded from the large generated data source. Printed as races per second and as a
-// ratio to the floor of reading once, whole, every file those predictions read.
+// ratio to the floor of reading once, whole, every file those predictions read (a plain read(2) into one
+// reused buffer). The benchmark fails when a race that has runners gets no marks.
 //
 // The store is built once and kept for later runs: KELTO_BENCH_DIR (default: the temp folder +
 // "kelto_bench_predict_season") holds the source and the program folder, laid out as the other store
@@ -13,7 +14,7 @@
 // cache over the whole season, as a back-test does.
 //
 // Which files the predictions read is learnt by watching the program's own read-only opens during one
-// untimed pass over the season.
+// untimed pass over the season, which also checks the marks.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/syscall.h>
@@ -41,11 +42,13 @@
 #include "platform/text/sj.h"
 #include "store/code_tables.h"
 #include "store/folders.h"
+#include "store/race_queries.h"
 #include "store/race_kinds.h"
 #include "store/store_frame.h"
 #include "store/text_helpers.h"
 #include "tools/setup_load.h"
 #include "tools/source_generator.h"
+#include "bench_peer.h"
 #include "bench_ratio.h"
 #include "bench_store.h"
 
@@ -108,6 +111,9 @@ struct Workload {
   std::vector<std::string> files;  // every file the season's predictions read
   long long bytes = 0;
   long long marked = 0;            // races that got a ◎ in the recording pass
+  long long with_runners = 0;      // races that have runners
+  long long unmarked_count = 0;    // races with runners that got no marks (the first ten in `unmarked`)
+  std::string unmarked;
 };
 
 Workload& TheWorkload() {
@@ -117,14 +123,7 @@ Workload& TheWorkload() {
 
 void BM_ReadEveryFileOnce(benchmark::State& state) {
   const Workload& w = TheWorkload();
-  for (auto _ : state) {
-    long long bytes = 0;
-    for (const std::string& path : w.files) {
-      const auto data = ReadFileIfExists(path);
-      bytes += data ? static_cast<long long>(data->size()) : 0;
-    }
-    benchmark::DoNotOptimize(bytes);
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(bench::PlainReadFiles(w.files));
   state.counters["files"] = static_cast<double>(w.files.size());
   state.counters["MB"] = static_cast<double>(w.bytes) / 1e6;
 }
@@ -170,18 +169,30 @@ int main(int argc, char** argv) {
     w.races = NewestSeason();
     bench::opened_for_reading.clear();
     bench::recording = true;
-    for (const SeasonRace& race : w.races) {
-      Predict(race);
-      if (std::find(OtherCardValues[0].begin(), OtherCardValues[0].end(), "◎"_sj) != OtherCardValues[0].end())
-        ++w.marked;
+    std::vector<std::string> unmarked;
+    {
+      // One cache for the pass, as a back-test predicts: the files read are the same, once each.
+      const ScopedReadCache read_cache;
+      for (const SeasonRace& race : w.races) {
+        Predict(race);
+        const bool marked =
+            std::find(OtherCardValues[0].begin(), OtherCardValues[0].end(), "◎"_sj) != OtherCardValues[0].end();
+        const bool has_runners = CountRunners(race.year, race.month_day, race.jyo_cd, race.race_num) > 0;
+        w.marked += marked ? 1 : 0;
+        w.with_runners += has_runners ? 1 : 0;
+        if (has_runners && !marked) unmarked.push_back(race.year + race.month_day + race.jyo_cd + race.race_num);
+      }
     }
     bench::recording = false;
     for (const std::string& path : bench::opened_for_reading) {
       w.files.push_back(path);
       w.bytes += std::max<std::int64_t>(FileSize(path), 0);
     }
-    std::printf("season %s: %zu races (%lld marked), %zu files read, %.1f MB\n", w.races.front().year.c_str(),
-                w.races.size(), w.marked, w.files.size(), static_cast<double>(w.bytes) / 1e6);
+    std::printf("season %s: %zu races predicted (%lld with runners, %lld marked), %zu files read, %.1f MB\n",
+                w.races.front().year.c_str(), w.races.size(), w.with_runners, w.marked, w.files.size(),
+                static_cast<double>(w.bytes) / 1e6);
+    for (std::size_t i = 0; i < unmarked.size() && i < 10; ++i) w.unmarked += " " + unmarked[i];
+    w.unmarked_count = static_cast<long long>(unmarked.size());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "predict_season: %s\n", e.what());
     return 1;
@@ -199,6 +210,13 @@ int main(int argc, char** argv) {
   };
   print("race by race", reporter.Time("BM_PredictSeason"));
   print("one read cache for the season", reporter.Time("BM_PredictSeasonOneReadCache"));
+  std::printf("(goal: one read cache for the season at most 15 x the time of reading its files once)\n");
   benchmark::Shutdown();
+  // Timed or not, a race with runners and no marks is a fault: the run fails.
+  if (w.unmarked_count > 0) {
+    std::fprintf(stderr, "predict_season: %lld races with runners got no marks:%s\n", w.unmarked_count,
+                 w.unmarked.c_str());
+    return 1;
+  }
   return 0;
 }
