@@ -2,7 +2,7 @@
 // lines, one past-run analysis per runner, the evaluation and the marks. The season is the newest year with
 // results in a store loaded from the large generated data source. Printed as races per second and as a
 // ratio to the floor of reading once, whole, every file those predictions read (a plain read(2) into one
-// reused buffer). The benchmark fails when a race that has runners gets no marks.
+// reused buffer). The benchmark fails when a race that the marking rule marks gets no marks.
 //
 // The store is built once and kept for later runs: KELTO_BENCH_DIR (default: the temp folder +
 // "kelto_bench_predict_season") holds the source and the program folder, laid out as the other store
@@ -112,7 +112,8 @@ struct Workload {
   long long bytes = 0;
   long long marked = 0;            // races that got a ◎ in the recording pass
   long long with_runners = 0;      // races that have runners
-  long long unmarked_count = 0;    // races with runners that got no marks (the first ten in `unmarked`)
+  long long unmarked_by_rule = 0;  // races with runners that the marking rule leaves unmarked
+  long long unmarked_count = 0;    // races the rule marks that got no marks (the first ten in `unmarked`)
   std::string unmarked;
 };
 
@@ -177,10 +178,17 @@ int main(int argc, char** argv) {
         Predict(race);
         const bool marked =
             std::find(OtherCardValues[0].begin(), OtherCardValues[0].end(), "◎"_sj) != OtherCardValues[0].end();
-        const bool has_runners = CountRunners(race.year, race.month_day, race.jyo_cd, race.race_num) > 0;
+        const int runners = CountRunners(race.year, race.month_day, race.jyo_cd, race.race_num);
+        const bool has_runners = runners > 0;
+        // The marks are given only to races of five or more runners where some runner has a second-best run
+        // figure (ranking key 5 above -100); any other race stays unmarked by rule, not by fault.
+        const auto& gate = OtherCardRankKeys[5];
+        const bool markable =
+            runners >= 5 && std::any_of(gate.begin(), gate.end(), [](std::int32_t k) { return k > -100; });
         w.marked += marked ? 1 : 0;
         w.with_runners += has_runners ? 1 : 0;
-        if (has_runners && !marked) unmarked.push_back(race.year + race.month_day + race.jyo_cd + race.race_num);
+        w.unmarked_by_rule += has_runners && !markable ? 1 : 0;
+        if (markable && !marked) unmarked.push_back(race.year + race.month_day + race.jyo_cd + race.race_num);
       }
     }
     bench::recording = false;
@@ -188,8 +196,9 @@ int main(int argc, char** argv) {
       w.files.push_back(path);
       w.bytes += std::max<std::int64_t>(FileSize(path), 0);
     }
-    std::printf("season %s: %zu races predicted (%lld with runners, %lld marked), %zu files read, %.1f MB\n",
-                w.races.front().year.c_str(), w.races.size(), w.with_runners, w.marked, w.files.size(),
+    std::printf("season %s: %zu races predicted (%lld with runners, %lld marked, %lld unmarked by rule), %zu files "
+                "read, %.1f MB\n",
+                w.races.front().year.c_str(), w.races.size(), w.with_runners, w.marked, w.unmarked_by_rule, w.files.size(),
                 static_cast<double>(w.bytes) / 1e6);
     for (std::size_t i = 0; i < unmarked.size() && i < 10; ++i) w.unmarked += " " + unmarked[i];
     w.unmarked_count = static_cast<long long>(unmarked.size());
@@ -212,9 +221,9 @@ int main(int argc, char** argv) {
   print("one read cache for the season", reporter.Time("BM_PredictSeasonOneReadCache"));
   std::printf("(goal: one read cache for the season at most 15 x the time of reading its files once)\n");
   benchmark::Shutdown();
-  // Timed or not, a race with runners and no marks is a fault: the run fails.
+  // Timed or not, a race the marking rule marks that got no marks is a fault: the run fails.
   if (w.unmarked_count > 0) {
-    std::fprintf(stderr, "predict_season: %lld races with runners got no marks:%s\n", w.unmarked_count,
+    std::fprintf(stderr, "predict_season: %lld races that should be marked got no marks:%s\n", w.unmarked_count,
                  w.unmarked.c_str());
     return 1;
   }
