@@ -1,0 +1,529 @@
+#include "people/horse_list.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "platform/fs/files.h"
+#include "platform/text/sj.h"
+#include "platform/text/width.h"
+#include "store/breeding_kinds.h"
+#include "store/code_tables.h"
+#include "store/file_utils.h"
+#include "store/folders.h"
+#include "store/horse_master.h"
+#include "store/owner_breeder_masters.h"
+#include "store/person_masters.h"
+#include "store/runner_kind.h"
+#include "store/store_frame.h"
+#include "store/text_helpers.h"
+#include "store/window_handover.h"
+
+namespace kelto {
+
+using namespace kelto::literals;
+
+namespace {
+
+constexpr int kGrowRows = 1000;
+
+std::string ZeroPadded(std::int64_t v, int width) {
+  std::string s = IntToStr(v);
+  if (static_cast<int>(s.size()) < width) s.insert(0, static_cast<std::size_t>(width) - s.size(), '0');
+  return s;
+}
+
+// Earnings in units of 100 yen as 10,000 yen with only the decimals it needs ("123.4", "123").
+std::string ManYenText(std::int64_t hundreds) {
+  const bool negative = hundreds < 0;
+  const std::int64_t v = negative ? -hundreds : hundreds;
+  std::string text = (negative ? "-" : "") + IntToStr(v / 100);
+  std::int64_t cents = v % 100;
+  if (cents != 0) {
+    std::string frac = ZeroPadded(cents, 2);
+    if (frac.back() == '0') frac.pop_back();
+    text += "." + frac;
+  }
+  return text;
+}
+
+// The trainer's reading as the sort key of column 8: half-width blanks removed, full width, trimmed.
+std::string TrainerKanaKey(std::string_view ch_line) {
+  if (ch_line.empty()) return "";
+  return TrimSpaces(ToFullWidth(ReplaceAll(Trim(GetCHField(ch_line, "ChokyosiNameKana")), " ", "")));
+}
+
+void SetAge(HorseRow& row, std::string_view birth_year_text, int now_year) {
+  const int birth_year = StrToIntDef(birth_year_text, 0);
+  const std::string age = birth_year > 0 ? IntToStr(now_year - birth_year) : std::string();
+  row.cells[kHlAge] = age.empty() ? std::string(2, '-') : age;
+  row.cells[kHlAgeKey] = age.empty() ? std::string(1, '0') : age;
+}
+
+std::string OrDashes(std::string text) { return text.empty() ? std::string("--") : text; }
+
+std::string Year4(int year) { return ZeroPadded(year, 4); }
+
+// The store's SK files of one birth year (current layout), in listing order.
+std::vector<std::string> ProduceFilesOfYear(int year) {
+  std::vector<std::string> files;
+  if (year < 1 || year > 9999) return files;
+  const std::string folder = DataDir + "SK/" + Year4(year) + "/";
+  for (const DirEntry& e : ListDirectory(folder))
+    if (!e.is_directory && MatchesMask(e.name, "*.datn")) files.push_back(folder + e.name);
+  return files;
+}
+
+std::string_view TrimView(std::string_view s) {
+  while (!s.empty() && static_cast<unsigned char>(s.front()) <= 0x20) s.remove_prefix(1);
+  while (!s.empty() && static_cast<unsigned char>(s.back()) <= 0x20) s.remove_suffix(1);
+  return s;
+}
+
+std::string_view FieldOf(std::string_view line, const FieldSpec* f) {
+  if (!f || static_cast<int>(line.size()) < f->start) return {};
+  return TrimView(line.substr(static_cast<std::size_t>(f->start - 1), static_cast<std::size_t>(f->length)));
+}
+
+// The two quoted items of GetBreedingNumbersByEngName's answer.
+std::array<std::string, 2> QuotedPair(const std::string& text) {
+  std::array<std::string, 2> items;
+  std::size_t pos = 0;
+  for (std::string& item : items) {
+    const std::size_t open = text.find('"', pos);
+    if (open == std::string::npos) break;
+    const std::size_t close = text.find('"', open + 1);
+    if (close == std::string::npos) break;
+    item = text.substr(open + 1, close - open - 1);
+    pos = close + 1;
+  }
+  return items;
+}
+
+}  // namespace
+
+// ---- rows -------------------------------------------------------------------------------------------------
+
+HorseRow RegisteredHorseRow(std::string_view um, std::string_view sire_name, int now_year) {
+  HorseRow row;
+  auto& c = row.cells;
+  const auto f = [um](std::string_view name) { return Trim(GetUMField(um, name)); };
+  c[kHlName] = f("Bamei");
+  c[kHlKettoNum] = f("KettoNum");
+  c[kHlSexCD] = f("SexCD");
+  c[kHlSex] = SexText(c[kHlSexCD]);
+  SetAge(row, Copy(f("BirthDate"), 1, 4), now_year);
+  c[kHlDelKubun] = f("DelKubun");
+  c[kHlState] = c[kHlDelKubun] == "0" ? "現"_sj : "消"_sj;
+  c[kHlTrainer] = OrDashes(f("ChokyosiRyakusyo"));
+  c[kHlTrainerCode] = f("ChokyosiCode");
+  c[kHlTrainerKana] = TrainerKanaKey(FindCHRecord(c[kHlTrainerCode]));
+  c[kHlTozaiCD] = f("TozaiCD");
+  c[kHlRegion] = OrDashes(StableRegionText(c[kHlTozaiCD]));
+
+  const std::string chaku = GetUMField(um, "ChakuChuo");
+  std::int64_t n[6];
+  for (int i = 0; i < 6; ++i) n[i] = StrToIntDef(Trim(Copy(chaku, 1 + 3 * i, 3)), 0);
+  const std::int64_t out = n[3] + n[4] + n[5];
+  c[kHlRecord] = PadLeft(IntToStr(n[0]), 2) + "-" + PadLeft(IntToStr(n[1]), 2) + "-" + PadLeft(IntToStr(n[2]), 2) +
+                 "-" + PadLeft(IntToStr(out), 3);
+  c[kHlRecordKey] =
+      IntToStr(StrToInt64Def(ZeroPadded(n[0], 2) + ZeroPadded(n[1], 2) + ZeroPadded(n[2], 2) + ZeroPadded(out, 3), 0));
+  row.starts = static_cast<int>(n[0] + n[1] + n[2] + out);
+  if (row.starts < 1) {
+    c[kHlPrize] = "未出走"_sj;
+    c[kHlPrizeKey] = "-1";
+  } else {
+    const std::int64_t prize = StrToInt64Def(f("RuikeiSyutokuHeichi"), 0);
+    c[kHlPrize] = ManYenText(prize);
+    c[kHlPrizeKey] = IntToStr(prize / 100);
+  }
+  c[kHlSire] = sire_name.empty() ? f("Ketto3InfoBamei1") : Trim(sire_name);
+  c[kHlSireNum] = f("Ketto3InfoHansyokuNum1");
+  c[kHlDam] = f("Ketto3InfoBamei2");
+  c[kHlDamNum] = f("Ketto3InfoHansyokuNum2");
+  c[kHlDamSire] = f("Ketto3InfoBamei5");
+  c[kHlDamSireNum] = f("Ketto3InfoHansyokuNum5");
+  c[kHlOwner] = f("BanusiName");
+  c[kHlOwnerCode] = f("BanusiCode");
+  c[kHlBreeder] = f("BreederName");
+  c[kHlBreederCode] = f("BreederCode");
+  return row;
+}
+
+HorseRow ProduceHorseRow(std::string_view sk, std::string_view sire_name, int now_year) {
+  const auto s = [sk](std::string_view name) { return Trim(GetSKField(sk, name)); };
+  const std::string ketto = s("KettoNum");
+  const std::string um = FindUMRecord(ketto);
+  if (!um.empty()) return RegisteredHorseRow(um, sire_name, now_year);
+
+  HorseRow row;
+  auto& c = row.cells;
+  c[kHlKettoNum] = ketto;
+  const std::string run = FindLatestRunOfHorse(ketto);
+  if (!run.empty()) {
+    const auto se = [&run](std::string_view name) { return Trim(GetSEField(run, name)); };
+    c[kHlName] = se("Bamei");
+    c[kHlSexCD] = se("SexCD");
+    c[kHlTrainer] = se("ChokyosiRyakusyo");
+    c[kHlOwner] = se("BanusiName");
+    c[kHlOwnerCode] = se("BanusiCode");
+    const std::string ch = FindTrainerByShortName(c[kHlTrainer]);
+    if (!ch.empty()) {
+      c[kHlTrainerKana] = TrainerKanaKey(ch);
+      c[kHlTrainerCode] = Trim(GetCHField(ch, "ChokyosiCode"));
+      c[kHlTozaiCD] = Trim(GetCHField(ch, "TozaiCD"));
+    }
+    c[kHlRegion] = OrDashes(StableRegionText(c[kHlTozaiCD]));
+  } else {
+    c[kHlName] = Trim(GetHYField(FindHYRecord(ketto), "Bamei"));
+    c[kHlSexCD] = s("SexCD");
+  }
+  c[kHlSex] = SexText(c[kHlSexCD]);
+  c[kHlBreederCode] = s("BreederCode");
+  c[kHlBreeder] = Trim(GetBRField(FindBRRecord(c[kHlBreederCode]), "BreederName"));
+  c[kHlSireNum] = s("HansyokuNum1");
+  c[kHlDamNum] = s("HansyokuNum2");
+  c[kHlDamSireNum] = s("HansyokuNum5");
+  c[kHlDam] = Trim(GetHNField(FindHNRecord(c[kHlDamNum]), "Bamei"));
+  c[kHlDamSire] = Trim(GetHNField(FindHNRecord(c[kHlDamSireNum]), "Bamei"));
+  c[kHlSire] = sire_name.empty() ? Trim(GetHNField(FindHNRecord(c[kHlSireNum]), "Bamei")) : Trim(sire_name);
+  const std::string birth_year = Copy(s("BirthDate"), 1, 4);
+  if (c[kHlName].empty()) c[kHlName] = "("_sj + c[kHlDam] + "の"_sj + birth_year + ")";
+  SetAge(row, birth_year, now_year);
+  c[kHlState] = "--";
+  c[kHlPrize] = "未出走"_sj;
+  c[kHlPrizeKey] = "-1";
+  return row;
+}
+
+bool HorseStateFilter::Keeps(const std::string& state) const {
+  if (state == "現"_sj) return active;
+  if (state == "消"_sj) return deleted;
+  if (state == "--") return unregistered;
+  return false;
+}
+
+BirthYears BirthYearRange(int now_year, int from_age, int to_age) { return {now_year - to_age, now_year - from_age}; }
+
+// ---- the component ----------------------------------------------------------------------------------------
+
+HorseList::HorseList() {
+  stgUmaList.SetSize(kHlColumnCount, 2);
+  stgUmaList.default_row_height = 18;
+  stgUmaList.font_name = "ＭＳ ゴシック"_sj;
+  stgUmaList.font_pixels = 12;
+  stgUmaList.col_widths = {150, -1, 20, -1, 21, -1, 20, -1, 52, -1, -1, 27, -1, 75,
+                           -1,  39, -1, 120, -1, 120, -1, 120, -1, 156, -1, 156, -1};
+  static const std::array<std::string_view, kHlColumnCount> kTitles = {
+      "馬名"_sjv, "", "性"_sjv, "", "齢"_sjv, "", "状"_sjv, "", "調教師名"_sjv, "", "", "所属"_sjv, "", "中央成績"_sjv,
+      "",         "賞金"_sjv, "", "父名"_sjv, "", "母名"_sjv, "", "母父"_sjv, "", "馬主名"_sjv, "", "生産者名"_sjv, ""};
+  for (int c = 0; c < kHlColumnCount; ++c) stgUmaList.SetCell(c, 0, std::string(kTitles[static_cast<std::size_t>(c)]));
+  stgUmaList.draw_rule = [this](const Grid& g, int col, int row) {
+    CellStyle s = g.Style(col, row);
+    s.fixed_pitch = true;
+    s.align = CellStyle::kLeft;
+    if (row < g.fixed_rows) return s;
+    if (col == sort_col) s.background = 0xE0FFEE;
+    if (red_owner_without_code && col == kHlOwner && StrToInt64Def(Trim(g.Cell(kHlOwnerCode, row)), 0) <= 0)
+      s.font_color = 0xFF0000;
+    if (col == kHlSex || col == kHlAge || col == kHlState || col == kHlRegion) s.align = CellStyle::kCenter;
+    if (col == kHlPrize) s.align = CellStyle::kRight;
+    return s;
+  };
+}
+
+void HorseList::Clear() {
+  stgUmaList.SetRowCount(2);
+  for (int c = 0; c < kHlColumnCount; ++c) stgUmaList.SetCell(c, 1, "");
+  rows_written = 0;
+  count_text.clear();
+}
+
+void HorseList::WriteRow(const HorseRow& row) {
+  ++rows_written;
+  if (rows_written >= stgUmaList.row_count()) stgUmaList.SetRowCount(stgUmaList.row_count() + kGrowRows);
+  for (int c = 0; c < kHlColumnCount; ++c) stgUmaList.SetCell(c, rows_written, row.cells[static_cast<std::size_t>(c)]);
+}
+
+void HorseList::FinishRows(bool cancelled) {
+  count_text = rows_written == 0 || cancelled ? std::string("---") : IntToStr(rows_written);
+  stgUmaList.SetRowCount(rows_written + 1 < 2 ? 2 : rows_written + 1);
+}
+
+namespace {
+enum ProduceKey { kBySire = 0, kByBreeder = 1 };
+}  // namespace
+
+bool HorseList::ListFromProduce(int key_kind, std::string_view key_text, std::string_view sire_name, BirthYears years,
+                                const HorseStateFilter& filter, Progress& progress) {
+  progress.SetPosition(0);
+  Clear();
+  if (!filter.Any()) return true;
+  const std::string key = Trim(key_text);
+  const FieldSpec* key_field = SkLayout().Find(key_kind == kBySire ? "HansyokuNum1" : "BreederCode");
+  const int line_length = SkLayout().line_length;
+
+  std::vector<std::string> kept;
+  for (int year = years.first; !years.empty() && year <= years.last && !progress.Cancelled(); ++year) {
+    progress.Pump();
+    for (const std::string& path : ProduceFilesOfYear(year)) {
+      progress.Pump();
+      if (progress.Cancelled()) break;
+      const std::shared_ptr<const std::string> content = ReadFileShared(path);
+      if (!content) continue;
+      for (std::string_view line : SplitStoredLines(*content, line_length)) {
+        progress.Pump();
+        if (progress.Cancelled()) break;
+        if (FieldOf(line, key_field) == key) kept.emplace_back(line);
+      }
+    }
+  }
+  if (progress.Cancelled()) {
+    Clear();
+    return false;
+  }
+
+  stgUmaList.SetRowCount(static_cast<int>(kept.size()) + 1 < 2 ? 2 : static_cast<int>(kept.size()) + 1);
+  progress.SetMax(static_cast<int>(kept.size()));
+  const int now_year = Now().year;
+  {
+    // The finders of every kept horse read the same trainer, breeder and breeding-horse files again and
+    // again: one cache for the rows, dropped when they are built.
+    const ScopedReadCache rows_cache;
+    for (std::size_t i = 0; i < kept.size() && !progress.Cancelled(); ++i) {
+      progress.SetPosition(static_cast<int>(i));
+      progress.Pump();
+      const HorseRow row = ProduceHorseRow(kept[i], sire_name, now_year);
+      if (filter.Keeps(row.cells[kHlState])) WriteRow(row);
+    }
+  }
+  const bool cancelled = progress.Cancelled();
+  FinishRows(cancelled);
+  sort_col = kHlAge;
+  sort_asc = false;
+  if (kept.size() > 1) SortGridDescending(stgUmaList, kHlAgeKey, true);
+  progress.SetPosition(progress.Max());
+  return !cancelled;
+}
+
+bool HorseList::ListSireOffspring(std::string_view hansyoku_num, std::string_view sire_name, int from_age,
+                                  int to_age, const HorseStateFilter& filter, Progress& progress) {
+  BirthYears years = BirthYearRange(Now().year, from_age, to_age);
+  // A wider range keeps its newest years: the racing horses are what the list is opened for.
+  if (!years.empty() && years.last - years.first + 1 > kMaxSireListYears) years.first = years.last - kMaxSireListYears + 1;
+  return ListFromProduce(kBySire, hansyoku_num, sire_name, years, filter, progress);
+}
+
+bool HorseList::ListBredHorses(std::string_view breeder_code, int from_age, int to_age,
+                               const HorseStateFilter& filter, Progress& progress) {
+  return ListFromProduce(kByBreeder, breeder_code, "", BirthYearRange(Now().year, from_age, to_age), filter, progress);
+}
+
+void HorseList::ListDamOffspring(std::string_view hansyoku_num_text, int dam_birth_year) {
+  Clear();
+  const std::string number = Trim(hansyoku_num_text);
+  if (StrToInt64Def(number, 0) == 0) return;
+  const std::string english = Trim(GetHNField(FindHNRecord(number), "BameiEng"));
+  const std::array<std::string, 2> pair = QuotedPair(GetBreedingNumbersByEngName(english));
+  std::array<std::string, 3> alt, alt_sire;
+  for (int k = 0; k < 3; ++k) {
+    alt[static_cast<std::size_t>(k)] = Trim(Copy(pair[0], 1 + 10 * k, 10));
+    alt_sire[static_cast<std::size_t>(k)] = Trim(Copy(pair[1], 1 + 10 * k, 10));
+    if (k > 0 && alt[static_cast<std::size_t>(k)].empty()) alt[static_cast<std::size_t>(k)] = alt[static_cast<std::size_t>(k - 1)];
+    if (k > 0 && alt_sire[static_cast<std::size_t>(k)].empty())
+      alt_sire[static_cast<std::size_t>(k)] = alt_sire[static_cast<std::size_t>(k - 1)];
+  }
+  const FieldSpec* dam_field = SkLayout().Find("HansyokuNum2");
+  const FieldSpec* dam_sire_field = SkLayout().Find("HansyokuNum5");
+  const auto matches = [&](std::string_view line) {
+    const std::string_view dam = FieldOf(line, dam_field);
+    if (dam == number) return true;
+    for (std::size_t k = 0; k < 3; ++k) {
+      // An empty alternate would take every foal without a recorded dam: it names no mare.
+      if (alt[k].empty()) continue;
+      if (dam == alt[k] && FieldOf(line, dam_sire_field) == alt_sire[k]) return true;
+    }
+    return false;
+  };
+
+  std::vector<std::string> found;
+  const int now_year = Now().year;
+  const int first = dam_birth_year + 3;
+  for (int year = first; year <= now_year && year < first + 35; ++year) {
+    bool year_done = false;
+    for (const std::string& path : ProduceFilesOfYear(year)) {
+      const std::shared_ptr<const std::string> content = ReadFileShared(path);
+      if (!content) continue;
+      for (std::string_view line : SplitStoredLines(*content, SkLayout().line_length)) {
+        if (matches(line)) {
+          found.emplace_back(line);
+          year_done = true;
+          break;
+        }
+      }
+      if (year_done) break;
+    }
+  }
+  stgUmaList.SetRowCount(static_cast<int>(found.size()) + 1 < 2 ? 2 : static_cast<int>(found.size()) + 1);
+  {
+    const ScopedReadCache rows_cache;
+    for (const std::string& line : found) WriteRow(ProduceHorseRow(line, "", now_year));
+  }
+  FinishRows(false);
+  sort_col = kHlAge;
+  sort_asc = false;
+  if (found.size() > 1) SortGridDescending(stgUmaList, kHlAgeKey, true);
+}
+
+bool HorseList::ListFromMaster(bool owner, std::string_view code_text, BirthYears years, const HorseStateFilter& filter,
+                               bool include_unstarted, Progress& progress) {
+  const std::string code = Trim(code_text);
+  const FieldSpec* key_field = UmLayout().Find(owner ? "BanusiCode" : "ChokyosiCode");
+  const FieldSpec* del_field = UmLayout().Find("DelKubun");
+  const int line_length = UmLayout().line_length;
+  stgUmaList.SetRowCount(kGrowRows);
+
+  std::vector<std::string> files;
+  ListFiles(DataDir + "UM/", files, "*.*", true);
+  progress.SetMax(static_cast<int>(files.size()));
+  const int now_year = Now().year;
+  const ScopedReadCache scan_cache;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    progress.Pump();
+    if (progress.Cancelled()) break;
+    progress.SetPosition(static_cast<int>(i));
+    const std::string& path = files[i];
+    // Current-layout files only (".datn"); a previous-layout ".dat" file is not read with this layout.
+    if (path.size() < 5 || path.compare(path.size() - 5, 5, ".datn") != 0) continue;
+    const std::size_t slash = path.rfind('/');
+    const int year = StrToIntDef(Copy(path.substr(slash == std::string::npos ? 0 : slash + 1), 3, 4), -1);
+    if (years.empty() || year < years.first || year > years.last) continue;
+    const std::shared_ptr<const std::string> content = ReadFileShared(path);
+    if (!content) continue;
+    for (std::string_view line : SplitStoredLines(*content, line_length)) {
+      progress.Pump();
+      if (progress.Cancelled()) break;
+      if (FieldOf(line, key_field) != code) continue;
+      const bool active = FieldOf(line, del_field) == "0";
+      if (!(active ? filter.active : filter.deleted)) continue;
+      const HorseRow row = RegisteredHorseRow(line, "", now_year);
+      if (owner && row.starts < 1 && !include_unstarted) continue;
+      WriteRow(row);
+    }
+  }
+  const bool cancelled = progress.Cancelled();
+  FinishRows(cancelled);
+  if (owner) {
+    sort_col = kHlAge;
+    sort_asc = false;
+    if (rows_written > 1) SortGridDescending(stgUmaList, kHlAgeKey, true);
+  } else {
+    sort_col = kHlName;
+    sort_asc = true;
+    if (rows_written > 1) SortGridAscending(stgUmaList, kHlName, false);
+  }
+  progress.SetPosition(progress.Max());
+  return !cancelled;
+}
+
+bool HorseList::ListOwnedHorses(std::string_view banusi_code, int from_age, int to_age, const HorseStateFilter& filter,
+                                bool include_unstarted, Progress& progress) {
+  progress.SetPosition(0);
+  Clear();
+  if (!filter.active && !filter.deleted && !include_unstarted) return true;
+  return ListFromMaster(true, banusi_code, BirthYearRange(Now().year, from_age, to_age), filter, include_unstarted,
+                        progress);
+}
+
+bool HorseList::ListManagedHorses(std::string_view chokyosi_code, int from_age, int to_age,
+                                  const HorseStateFilter& filter, Progress& progress) {
+  progress.SetPosition(0);
+  Clear();
+  if (!filter.active && !filter.deleted) return true;
+  return ListFromMaster(false, chokyosi_code, BirthYearRange(Now().year, from_age, to_age), filter, true, progress);
+}
+
+// ---- sorting and opening ----------------------------------------------------------------------------------
+
+void HorseList::SortToggle(int col) {
+  if (col < 0 || col >= kHlColumnCount) return;
+  const bool ascending = col == sort_col ? !sort_asc : !(col == kHlRecord || col == kHlPrize);
+  int key = col;
+  bool numeric = false;
+  switch (col) {
+    case kHlSex: case kHlAge: case kHlState: case kHlRegion: case kHlRecord: case kHlPrize:
+      key = col + 1;
+      numeric = true;
+      break;
+    case kHlTrainer:
+      key = kHlTrainerKana;
+      break;
+    default:
+      break;
+  }
+  if (ascending) SortGridAscending(stgUmaList, key, numeric);
+  else SortGridDescending(stgUmaList, key, numeric);
+  sort_col = col;
+  sort_asc = ascending;
+}
+
+HorseListOpen HorseList::OpenFromCell(int col, int row, int top, int left) const {
+  if (row < stgUmaList.fixed_rows || row >= stgUmaList.row_count()) return {};
+  const auto cell = [&](int c) { return Trim(stgUmaList.Cell(c, row)); };
+  const auto has_number = [&](int c) { return StrToInt64Def(cell(c), 0) != 0; };
+  switch (col) {
+    case kHlName:
+      if (!has_number(kHlKettoNum)) return {};
+      OpenerTop = top;
+      OpenerLeft = left;
+      HorseOpenKind = "競走馬"_sj;
+      HorseOpenName = cell(kHlName);
+      HorseOpenKettoNum = cell(kHlKettoNum);
+      return {"TfrUmaRes"};
+    case kHlTrainer:
+      if (!has_number(kHlTrainerCode)) return {};
+      OpenerTop = top;
+      OpenerLeft = left;
+      TrainerOpenKind = "競走馬"_sj;
+      TrainerOpenName = cell(kHlTrainer);
+      TrainerOpenCode = cell(kHlTrainerCode);
+      return {"TfrChokyo"};
+    case kHlSire:
+    case kHlDam:
+    case kHlDamSire:
+      if (!has_number(col + 1)) return {};
+      BreedingOpenTop = top;
+      BreedingOpenLeft = left;
+      BreedingOpenKind = col == kHlDam ? "繁殖牝馬"_sj : "種牡馬"_sj;
+      BreedingOpenNum = cell(col + 1);
+      BreedingOpenName = cell(col);
+      return {"TfrSbData"};
+    case kHlOwner:
+      if (!has_number(kHlOwnerCode)) return {};
+      OwnerOpenTop = top;
+      OwnerOpenLeft = left;
+      OwnerOpenName = cell(kHlOwner);
+      OwnerOpenCode = cell(kHlOwnerCode);
+      return {"TfrBnData"};
+    case kHlBreeder:
+      if (!has_number(kHlBreederCode)) return {};
+      BreederOpenTop = top;
+      BreederOpenLeft = left;
+      BreederOpenName = cell(kHlBreeder);
+      BreederOpenCode = cell(kHlBreederCode);
+      return {"TfrBrData"};
+    default:
+      return {};
+  }
+}
+
+std::string HorseList::HintText(int col, int row) const {
+  if (row < stgUmaList.fixed_rows || row >= stgUmaList.row_count()) return "";
+  if (col != kHlName && col != kHlSire && col != kHlDam && col != kHlDamSire && col != kHlOwner && col != kHlBreeder)
+    return "";
+  return TrimSpaces(stgUmaList.Cell(col, row));
+}
+
+}  // namespace kelto
