@@ -6,6 +6,7 @@
 #include "acquire/ui/update_menu_dialogs.h"
 #include "export/ui/backtest_window.h"
 #include "export/ui/race_card_export_dialogs.h"
+#include "people/ui/breeding_window.h"
 #include "people/ui/jockey_window.h"
 #include "racecard/ui/course_window.h"
 #include "racecard/ui/race_card_window.h"
@@ -36,6 +37,7 @@ void RegisterProgramWindows(JVLink& jvlink) {
   RegisterRecordSearchWindows();
   RegisterJockeyWindow();
   RegisterHorseWindow(&jvlink);
+  RegisterBreedingWindow();
   RegisterExportWindows();
   RegisterBacktestWindow();
 }

@@ -205,20 +205,11 @@ void RaceHistoryTab::btnRcPickClick() {
   SetScanning(false);
 }
 
-namespace {
-
-// The Top and Left of a record window: its MDI sub-window's place, or its own when it has none.
-void SetOpenerPosition(QWidget* window) {
-  const QWidget* placed = SubWindowOf(window) ? static_cast<QWidget*>(SubWindowOf(window)) : window;
-  OpenerTop = placed->y();
-  OpenerLeft = placed->x();
-}
-
-}  // namespace
-
 void RaceHistoryTab::stgRcListDblClick(int col, int row) {
   if (row < logic_.stgRcList.fixed_rows) return;
-  SetOpenerPosition(window_);
+  const QPoint place = record_ui::WindowPlace(window_);
+  OpenerTop = place.y();
+  OpenerLeft = place.x();
   try {
     const RaceHistoryOpen open = logic_.OpenFromCell(col, row);
     if (!open.form_name.empty() && IsWindowClassRegistered(open.form_name)) OpenRegisteredWindow(open.form_name);

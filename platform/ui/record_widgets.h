@@ -3,6 +3,7 @@
 // object name (tests find controls by it), its place in pixels and the program's proportional font. The
 // record windows of every folder share them.
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRect>
 #include <exception>
@@ -12,6 +13,7 @@
 #include "platform/text/cp932.h"
 #include "platform/text/sj.h"
 #include "platform/ui/fonts.h"
+#include "platform/ui/mdi_frame.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/qt_text.h"
 
@@ -35,6 +37,13 @@ inline QPushButton* MakeButton(QWidget* parent, const char* name, std::string_vi
   b->setAutoDefault(false);
   b->setFont(ProgramFont("ＭＳ Ｐゴシック"_sj, 12));
   return b;
+}
+
+// The Top and Left a record window hands to the windows it opens (and a window is placed by): its MDI
+// sub-window's place, or its own when it has none.
+inline QPoint WindowPlace(const QWidget* window) {
+  const QWidget* placed = SubWindowOf(window) ? static_cast<const QWidget*>(SubWindowOf(window)) : window;
+  return placed->pos();
 }
 
 inline void SetText(QLabel* label, const std::string& cp932) { label->setText(ToQString(cp932)); }

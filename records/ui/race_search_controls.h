@@ -21,6 +21,7 @@
 #include "platform/ui/fonts.h"
 #include "platform/ui/mdi_frame.h"
 #include "platform/ui/qt_text.h"
+#include "platform/ui/record_widgets.h"
 #include "platform/ui/window_registry.h"
 #include "store/text_helpers.h"
 
@@ -91,11 +92,7 @@ inline QLabel* HiddenLabel(QWidget* parent, const char* name) {
   return label;
 }
 
-// The Top and Left a window is placed by: its MDI sub-window's place, or its own when it has none.
-inline QPoint WindowPlace(const QWidget* window) {
-  const QWidget* placed = SubWindowOf(window) ? static_cast<const QWidget*>(SubWindowOf(window)) : window;
-  return placed->pos();
-}
+using record_ui::WindowPlace;
 
 // Puts `view` into the main window's area at (left, top) with the given size (a top-level window without
 // a frame) and shows it.

@@ -1,0 +1,180 @@
+// The sire and dam window on the generated store: opened through the registry in a frame, the pedigree
+// panels, the sire list of the most prolific sire, the dam list at creation, a panel opening a further
+// window, and screenshots of both tabs.
+#include "people/ui/breeding_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "people/ui/horse_list_tab.h"
+#include "platform/fs/files.h"
+#include "platform/text/sj.h"
+#include "platform/ui/grid_view.h"
+#include "platform/ui/mdi_frame.h"
+#include "platform/ui/qt_text.h"
+#include "platform/ui/window_registry.h"
+#include "store/breeding_kinds.h"
+#include "store/file_utils.h"
+#include "store/folders.h"
+#include "store/store_frame.h"
+#include "store/text_helpers.h"
+#include "store/window_handover.h"
+#include "tests/people/generated_store.h"
+
+namespace kelto {
+namespace {
+
+using namespace kelto::literals;
+
+class TestFrame : public MdiFrame {
+ public:
+  TestFrame() : MdiFrame(nullptr) {
+    QMenu* dsp = menuBar()->addMenu(QStringLiteral("dsp"));
+    dsp->addAction(ToQString("レース一覧(&R)"_sj));
+    dsp->addSeparator();
+    SetFrameMenus({dsp}, dsp, nullptr);
+    resize(1000, 700);
+  }
+  void SetVideoPollRunning(bool) override {}
+
+ protected:
+  bool VideoPollWanted() const override { return false; }
+};
+
+DateTime FixedToday() { return DateTime{2024, 12, 1, 12, 0, 0}; }
+
+class BreedingWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::GeneratedStore::Get().Use();
+    SetClockForTests(&FixedToday);
+    ResetWindowHandover();
+    ClearWindowRegistry();
+    RegisterBreedingWindow();
+    frame_ = new TestFrame();
+    frmTop = frame_;
+    frame_->show();
+  }
+  void TearDown() override {
+    for (QMdiSubWindow* sub : frame_->mdiArea()->subWindowList()) sub->close();
+    QApplication::processEvents();
+    frmTop = nullptr;
+    delete frame_;
+    ClearWindowRegistry();
+    ResetWindowHandover();
+    SetClockForTests(nullptr);
+    ResetFolders();
+  }
+
+  // The breeding number with the most foals in the store's SK lines at `field`.
+  static std::string MostFoals(const char* field) {
+    std::map<std::string, int> foals;
+    std::vector<std::string> files;
+    ListFiles(DataDir + "SK/", files, "*.*", true);
+    for (const std::string& path : files) {
+      if (!MatchesMask(path, "*.datn")) continue;
+      const auto content = ReadFileIfExists(path);
+      if (!content) continue;
+      for (std::string_view line : SplitStoredLines(*content, SkLayout().line_length))
+        ++foals[Trim(GetSKField(line, field))];
+    }
+    std::string best;
+    for (const auto& [number, count] : foals)
+      if (!number.empty() && (best.empty() || count > foals[best])) best = number;
+    return best;
+  }
+
+  TfrSbData* Open(std::string_view kind, const std::string& number) {
+    BreedingOpenKind = std::string(kind);
+    BreedingOpenNum = number;
+    BreedingOpenName = Trim(GetHNField(FindHNRecord(number), "Bamei"));
+    BreedingOpenTop = 10;
+    BreedingOpenLeft = 20;
+    auto* w = qobject_cast<TfrSbData*>(OpenRegisteredWindow("TfrSbData"));
+    QApplication::processEvents();
+    return w;
+  }
+
+  static void Shot(QWidget* w, const char* name) {
+    std::filesystem::create_directories("/work/notes/shots");
+    QApplication::processEvents();
+    EXPECT_TRUE(SubWindowOf(w)->grab().save(QString::fromLatin1("/work/notes/shots/") + QString::fromLatin1(name)));
+  }
+
+  TestFrame* frame_ = nullptr;
+};
+
+TEST_F(BreedingWindowTest, SireWindowShowsThePedigreeAndListsTheOffspring) {
+  const std::string sire = MostFoals("HansyokuNum1");
+  ASSERT_FALSE(sire.empty());
+  TfrSbData* w = Open("種牡馬"_sjv, sire);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(WindowCaption(w), "種牡馬データ - "_sj + BreedingOpenName);
+  EXPECT_EQ(SubWindowOf(w)->pos(), QPoint(45, 35));
+  EXPECT_EQ(FromQString(w->lbl_ha_num->text()), sire);
+  EXPECT_FALSE(w->offspring()->btnDpk->isHidden());
+  Shot(w, "41-sire-pedigree.png");
+
+  HorseListTab* list = w->offspring();
+  w->PageControl1->setCurrentWidget(list);
+  list->cboFrYear->setCurrentIndex(0);
+  list->cboToYear->setCurrentIndex(50);
+  list->btnDpkClick();
+  QApplication::processEvents();
+  const HorseList& logic = w->record().offspring;
+  ASSERT_GT(logic.rows_written, 0);
+  EXPECT_EQ(FromQString(list->stxtPickCnt->text()), IntToStr(logic.rows_written));
+  EXPECT_TRUE(list->btnDpk->isVisible());
+  EXPECT_TRUE(w->btnClose->isEnabled());
+  for (int r = 1; r <= logic.rows_written; ++r) EXPECT_EQ(logic.stgUmaList.Cell(kHlSireNum, r), sire) << r;
+  // Oldest first.
+  for (int r = 2; r <= logic.rows_written; ++r)
+    EXPECT_GE(StrToIntDef(logic.stgUmaList.Cell(kHlAgeKey, r - 1), 0), StrToIntDef(logic.stgUmaList.Cell(kHlAgeKey, r), 0));
+  Shot(w, "41-sire-offspring.png");
+
+  // A title double-click sorts by the prize, descending first.
+  list->stgUmaListHeaderDblClick(kHlPrize);
+  EXPECT_EQ(logic.sort_col, kHlPrize);
+  EXPECT_FALSE(logic.sort_asc);
+
+  // Double-clicking the sire's panel opens a further sire window placed from this one.
+  const int before = static_cast<int>(frame_->mdiArea()->subWindowList().size());
+  w->PanelDblClick(0);
+  QApplication::processEvents();
+  if (!w->record().panels[0].name.empty()) {
+    EXPECT_EQ(static_cast<int>(frame_->mdiArea()->subWindowList().size()), before + 1);
+  }
+}
+
+TEST_F(BreedingWindowTest, DamWindowListsHerFoalsAtOnceWithoutListControls) {
+  const std::string dam = MostFoals("HansyokuNum2");
+  ASSERT_FALSE(dam.empty());
+  TfrSbData* w = Open("繁殖牝馬"_sjv, dam);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(WindowCaption(w), "繁殖牝馬データ - "_sj + BreedingOpenName);
+  HorseListTab* list = w->offspring();
+  EXPECT_TRUE(list->btnDpk->isHidden());
+  const HorseList& logic = w->record().offspring;
+  EXPECT_GT(logic.rows_written, 0);
+  // One foal a birth year.
+  std::set<std::string> years;
+  for (int r = 1; r <= logic.rows_written; ++r) EXPECT_TRUE(years.insert(logic.stgUmaList.Cell(kHlAgeKey, r)).second);
+  w->PageControl1->setCurrentWidget(list);
+  Shot(w, "41-dam-offspring.png");
+}
+
+}  // namespace
+}  // namespace kelto
