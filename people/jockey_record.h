@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "people/person_profile.h"
 #include "people/person_results.h"
 #include "people/race_history.h"
 #include "store/grid.h"
@@ -30,21 +31,7 @@ struct JockeyHandover {
 JockeyHandover TakeJockeyHandover();
 
 // The header texts of the window.
-struct JockeyProfile {
-  std::string lbl_Kname;     // name（reading）
-  std::string lbl_Shozoku;   // region・trainer / region・Syotai / region・フリー
-  std::string lbl_MakeDate;  // YYYY年MM月DD日現在
-  std::string lbl_bd_yr, lbl_bd_mt, lbl_bd_dy;
-  bool licence_visible = false;  // the six licence labels (regions 1 and 2 only)
-  std::string lbl_ish_yr;
-  std::string lbl_del_kbn;  // 抹消 or 現役
-  PeriodBlockTexts career_flat, career_jump;  // （通算）: lbl_Hira*, lbl_Sho*
-  std::string lbl_Hon_Year;                   // （YYYY年）
-  PeriodBlockTexts this_flat, this_jump;      // lbl_Hon_Hira*, lbl_Hon_Sho*
-  std::string lbl_Zen_Year;
-  PeriodBlockTexts last_flat, last_jump;  // lbl_Zen_Hira*, lbl_Zen_Sho*
-  std::string stxtGrdWin1, stxtGrdWin2, stxtGrdWin3;
-};
+using JockeyProfile = PersonProfile;
 
 class JockeyRecord {
  public:

@@ -43,6 +43,7 @@ std::string TrainerOpenCode, TrainerOpenName;
 std::string BreedingOpenKind;
 std::string BreedingOpenNum, BreedingOpenName;
 int BreedingOpenTop = 0, BreedingOpenLeft = 0;
+ListWindowPlace frUmaSch, frHcList;
 std::string OwnerOpenCode, OwnerOpenName;
 int OwnerOpenTop = 0, OwnerOpenLeft = 0;
 std::string BreederOpenCode, BreederOpenName;
@@ -88,6 +89,7 @@ void ResetWindowHandover() {
   RaceEditFromHorse = RaceEditSource{};
   RaceEditFromResult = RaceEditSource{};
   BreedingOpenTop = BreedingOpenLeft = 0;
+  frUmaSch = frHcList = ListWindowPlace{};
   OwnerOpenTop = OwnerOpenLeft = 0;
   BreederOpenTop = BreederOpenLeft = 0;
   UserMarkGrids.fill(nullptr);

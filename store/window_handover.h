@@ -89,6 +89,14 @@ extern std::string JockeyOpenCodeFromHorse, JockeyOpenNameFromHorse;
 extern std::string TrainerOpenKind;  // "通常", "馬検索", "結果", "坂路", "地方"
 extern std::string TrainerOpenCode, TrainerOpenName;
 
+// The place of the horse-search (frUmaSch) and hill-training list (frHcList) windows, which place the trainer
+// window they open from their own position; `open` is false while the window does not exist.
+struct ListWindowPlace {
+  bool open = false;
+  int top = 0, left = 0;
+};
+extern ListWindowPlace frUmaSch, frHcList;
+
 // ---- sire and dam, owner and breeder windows (TfrSbData, TfrBnData, TfrBrData) --------------------------
 
 extern std::string BreedingOpenKind;  // "種牡馬" or "繁殖牝馬"
