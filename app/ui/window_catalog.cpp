@@ -8,6 +8,7 @@
 #include "export/ui/race_card_export_dialogs.h"
 #include "people/ui/breeding_window.h"
 #include "people/ui/jockey_window.h"
+#include "people/ui/trainer_window.h"
 #include "racecard/ui/course_window.h"
 #include "racecard/ui/race_card_window.h"
 #include "racecard/ui/race_list_window.h"
@@ -38,6 +39,7 @@ void RegisterProgramWindows(JVLink& jvlink) {
   RegisterJockeyWindow();
   RegisterHorseWindow(&jvlink);
   RegisterBreedingWindow();
+  RegisterTrainerWindow();
   RegisterExportWindows();
   RegisterBacktestWindow();
 }

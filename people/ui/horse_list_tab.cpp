@@ -23,6 +23,7 @@ using record_ui::SetText;
 namespace {
 
 constexpr int kControlsHeight = 24;
+constexpr int kProgressRowWidth = 226;
 
 QComboBox* MakeAgeBox(QWidget* parent, const char* name, int selected, const QRect& geometry) {
   auto* box = new QComboBox(parent);
@@ -64,11 +65,11 @@ HorseListTab::HorseListTab(HorseList& logic, QWidget* window, const std::vector<
   ProgressBar1->setTextVisible(false);
   ProgressBar1->setRange(0, 1);
   ProgressBar1->setValue(0);
-  ProgressBar1->setGeometry(x + 8, 7, 160, 10);
-  stxtPickCnt = MakeLabel(this, "stxtPickCnt", QRect(x + 172, 4, 40, 16));
+  progress_x_ = x + 8;
+  stxtPickCnt = MakeLabel(this, "stxtPickCnt", QRect(0, 0, 40, 16));
   stxtPickCnt->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  QLabel* heads = MakeLabel(this, nullptr, QRect(x + 214, 4, 16, 16), "頭"_sjv);
-  list_controls_.insert(list_controls_.end(), {ProgressBar1, stxtPickCnt, heads});
+  heads_ = MakeLabel(this, nullptr, QRect(0, 0, 16, 16), "頭"_sjv);
+  list_controls_.insert(list_controls_.end(), {ProgressBar1, stxtPickCnt, heads_});
 
   stgUmaList = new GridView(this);
   stgUmaList->setObjectName(QStringLiteral("stgUmaList"));
@@ -95,7 +96,15 @@ void HorseListTab::resizeEvent(QResizeEvent* event) {
 
 void HorseListTab::PlaceGrid() {
   const int top = controls_visible_ ? kControlsHeight : 4;
-  stgUmaList->setGeometry(4, top, std::max(0, width() - 8), std::max(0, height() - top - 4));
+  // The progress bar and the count sit right of the check boxes, or under the grid on a narrow page.
+  const bool beside = progress_x_ + kProgressRowWidth <= width();
+  const int progress_x = beside ? progress_x_ : 4;
+  const int progress_y = beside ? 0 : std::max(top, height() - 20);
+  ProgressBar1->setGeometry(progress_x, progress_y + 7, 160, 10);
+  stxtPickCnt->setGeometry(progress_x + 164, progress_y + 4, 40, 16);
+  heads_->setGeometry(progress_x + 206, progress_y + 4, 16, 16);
+  const int bottom = controls_visible_ && !beside ? 22 : 4;
+  stgUmaList->setGeometry(4, top, std::max(0, width() - 8), std::max(0, height() - top - bottom));
 }
 
 void HorseListTab::SetListControlsVisible(bool visible) {

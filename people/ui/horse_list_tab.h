@@ -90,6 +90,8 @@ class HorseListTab : public QWidget {
   std::function<bool()> can_run_;
   std::vector<QWidget*> list_controls_;
   std::vector<QWidget*> scan_disabled_;
+  QLabel* heads_ = nullptr;
+  int progress_x_ = 0;
   bool controls_visible_ = true;
   bool own_cancel_ = false;
   bool* cancel_ = &own_cancel_;

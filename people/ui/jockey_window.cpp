@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QTabWidget>
 
+#include "people/ui/person_header.h"
 #include "people/ui/race_history_tab.h"
 #include "platform/ui/record_widgets.h"
 #include "platform/fs/files.h"
@@ -44,43 +45,20 @@ void TfrKishu::BuildControls() {
   lbl_frmID = MakeLabel(this, "lbl_frmID", QRect(0, 0, 10, 10));
   for (QLabel* hidden : {lbl_ksnum, lbl_knam, lbl_frmID}) hidden->hide();
 
-  lbl_Kname = MakeLabel(this, "lbl_Kname", QRect(8, 4, 270, 18), "", 14, true);
-  lbl_Shozoku = MakeLabel(this, "lbl_Shozoku", QRect(280, 6, 100, 16));
-  lbl_MakeDate = MakeLabel(this, "lbl_MakeDate", QRect(382, 6, 128, 16));
-
-  MakeLabel(this, "Label2", QRect(8, 24, 50, 16), "生年月日"_sjv);
-  lbl_bd_yr = MakeLabel(this, "lbl_bd_yr", QRect(58, 24, 28, 16));
-  MakeLabel(this, nullptr, QRect(86, 24, 14, 16), "年"_sjv);
-  lbl_bd_mt = MakeLabel(this, "lbl_bd_mt", QRect(100, 24, 16, 16));
-  MakeLabel(this, nullptr, QRect(116, 24, 14, 16), "月"_sjv);
-  lbl_bd_dy = MakeLabel(this, "lbl_bd_dy", QRect(130, 24, 16, 16));
-  MakeLabel(this, nullptr, QRect(146, 24, 14, 16), "日"_sjv);
-  licence_labels_ = {MakeLabel(this, "lbl_ish_cap", QRect(180, 24, 50, 16), "免許交付"_sjv),
-                     lbl_ish_yr = MakeLabel(this, "lbl_ish_yr", QRect(230, 24, 28, 16)),
-                     MakeLabel(this, "lbl_ish_cap2", QRect(258, 24, 14, 16), "年"_sjv),
-                     MakeLabel(this, "lbl_del_cap", QRect(274, 24, 6, 16), "["),
-                     lbl_del_kbn = MakeLabel(this, "lbl_del_kbn", QRect(280, 24, 26, 16)),
-                     MakeLabel(this, "lbl_del_cap2", QRect(306, 24, 8, 16), "]")};
-
-  MakeLabel(this, nullptr, QRect(8, 42, 60, 16), "（通算）"_sjv, 12, true);
-  BuildPeriodRow("Label1", "平地"_sjv, "lbl_Hira", 56);
-  BuildPeriodRow("Label7", "障害"_sjv, "lbl_Sho", 70);
-  lbl_Hon_Year = MakeLabel(this, "lbl_Hon_Year", QRect(8, 86, 80, 16), "", 12, true);
-  BuildPeriodRow("Label10", "平地"_sjv, "lbl_Hon_Hira", 100);
-  BuildPeriodRow("Label25", "障害"_sjv, "lbl_Hon_Sho", 114);
-  lbl_Zen_Year = MakeLabel(this, "lbl_Zen_Year", QRect(8, 130, 80, 16), "", 12, true);
-  BuildPeriodRow("Label36", "平地"_sjv, "lbl_Zen_Hira", 144);
-  BuildPeriodRow("Label47", "障害"_sjv, "lbl_Zen_Sho", 158);
-
-  MakeLabel(this, nullptr, QRect(8, 176, 70, 16), "（重賞勝）"_sjv, 12, true);
-  const auto graded = [this](const char* name, int y) {
-    QLabel* l = MakeLabel(this, name, QRect(78, y, 430, 14));
-    l->setFont(FixedPitchFont(12));
-    return l;
-  };
-  stxtGrdWin1 = graded("stxtGrdWin1", 176);
-  stxtGrdWin2 = graded("stxtGrdWin2", 190);
-  stxtGrdWin3 = graded("stxtGrdWin3", 204);
+  header_.Build(this, "lbl_Kname");
+  lbl_Kname = header_.title;
+  lbl_Shozoku = header_.lbl_Shozoku;
+  lbl_MakeDate = header_.lbl_MakeDate;
+  lbl_bd_yr = header_.lbl_bd_yr;
+  lbl_bd_mt = header_.lbl_bd_mt;
+  lbl_bd_dy = header_.lbl_bd_dy;
+  lbl_ish_yr = header_.lbl_ish_yr;
+  lbl_del_kbn = header_.lbl_del_kbn;
+  lbl_Hon_Year = header_.lbl_Hon_Year;
+  lbl_Zen_Year = header_.lbl_Zen_Year;
+  stxtGrdWin1 = header_.stxtGrdWin1;
+  stxtGrdWin2 = header_.stxtGrdWin2;
+  stxtGrdWin3 = header_.stxtGrdWin3;
 
   pgcChList = new QTabWidget(this);
   pgcChList->setObjectName(QStringLiteral("pgcChList"));
@@ -104,38 +82,6 @@ void TfrKishu::BuildControls() {
   history_->AddScanDisabled(cboCond);
 
   connect(cboCond, &QComboBox::currentIndexChanged, this, [this](int) { cboCondChange(); });
-}
-
-void TfrKishu::BuildPeriodRow(const char* caption_name, std::string_view caption, const std::string& prefix, int y) {
-  MakeLabel(this, caption_name, QRect(16, y, 30, 14), caption);
-  struct Piece {
-    const char* suffix;  // empty: a separator
-    const char* text;
-    int width;
-  };
-  static constexpr Piece kPieces[] = {{"1", "", 32},    {"", "-", 6},    {"2", "", 32},    {"", "-", 6},
-                                      {"3", "", 32},    {"", "-", 6},    {"_gai", "", 36}, {"", "[", 6},
-                                      {"_sum", "", 40}, {"", "]", 12},   {"Sho", "", 72},  {"Ren", "", 72},
-                                      {"San", "", 72}};
-  int x = 48;
-  for (const Piece& p : kPieces) {
-    if (*p.suffix) {
-      const std::string name = prefix + p.suffix;
-      QLabel* l = MakeLabel(this, name.c_str(), QRect(x, y, p.width, 14));
-      if (p.width <= 40) l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    } else {
-      MakeLabel(this, nullptr, QRect(x, y, p.width, 14), p.text)->setAlignment(Qt::AlignCenter);
-    }
-    x += p.width;
-  }
-}
-
-void TfrKishu::ShowPeriodRow(const std::string& prefix, const PeriodBlockTexts& t) {
-  const std::pair<const char*, const std::string*> cells[] = {
-      {"1", &t.first},      {"2", &t.second},      {"3", &t.third},       {"_gai", &t.out},
-      {"_sum", &t.total},   {"Sho", &t.win_rate},  {"Ren", &t.top2_rate}, {"San", &t.top3_rate}};
-  for (const auto& [suffix, text] : cells)
-    if (auto* l = findChild<QLabel*>(QString::fromLatin1((prefix + suffix).c_str()))) SetText(l, *text);
 }
 
 void TfrKishu::FormCreate(const JockeyHandover& handover) {
@@ -165,29 +111,7 @@ void TfrKishu::FormCreate(const JockeyHandover& handover) {
   history_->btnRcPick->setEnabled(record_.CanListHistory());
 }
 
-void TfrKishu::ShowJockeyProfile() {
-  const JockeyProfile& p = record_.profile;
-  SetText(lbl_Kname, p.lbl_Kname);
-  SetText(lbl_Shozoku, p.lbl_Shozoku);
-  SetText(lbl_MakeDate, p.lbl_MakeDate);
-  SetText(lbl_bd_yr, p.lbl_bd_yr);
-  SetText(lbl_bd_mt, p.lbl_bd_mt);
-  SetText(lbl_bd_dy, p.lbl_bd_dy);
-  SetText(lbl_ish_yr, p.lbl_ish_yr);
-  SetText(lbl_del_kbn, p.lbl_del_kbn);
-  for (QLabel* l : licence_labels_) l->setVisible(p.licence_visible);
-  ShowPeriodRow("lbl_Hira", p.career_flat);
-  ShowPeriodRow("lbl_Sho", p.career_jump);
-  SetText(lbl_Hon_Year, p.lbl_Hon_Year);
-  ShowPeriodRow("lbl_Hon_Hira", p.this_flat);
-  ShowPeriodRow("lbl_Hon_Sho", p.this_jump);
-  SetText(lbl_Zen_Year, p.lbl_Zen_Year);
-  ShowPeriodRow("lbl_Zen_Hira", p.last_flat);
-  ShowPeriodRow("lbl_Zen_Sho", p.last_jump);
-  SetText(stxtGrdWin1, p.stxtGrdWin1);
-  SetText(stxtGrdWin2, p.stxtGrdWin2);
-  SetText(stxtGrdWin3, p.stxtGrdWin3);
-}
+void TfrKishu::ShowJockeyProfile() { header_.Show(record_.profile); }
 
 void TfrKishu::cboCondChange() {
   try {

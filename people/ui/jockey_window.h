@@ -11,6 +11,7 @@
 #include <string>
 
 #include "people/jockey_record.h"
+#include "people/ui/person_header.h"
 
 class QComboBox;
 class QLabel;
@@ -67,14 +68,9 @@ class TfrKishu : public QWidget {
 
  private:
   void BuildControls();
-  // One row of a period block: its caption label and the eight value labels named prefix + 1, 2, 3, _gai,
-  // _sum, Sho, Ren, San.
-  void BuildPeriodRow(const char* caption_name, std::string_view caption, const std::string& prefix, int y);
-  void ShowPeriodRow(const std::string& prefix, const PeriodBlockTexts& texts);
-
   JockeyRecord record_;
   RaceHistoryTab* history_ = nullptr;
-  std::vector<QLabel*> licence_labels_;
+  PersonHeader header_;
 };
 
 // Registers "TfrKishu" in the window registry.

@@ -1,0 +1,175 @@
+#include "people/ui/trainer_window.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QKeyEvent>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include "people/ui/horse_list_tab.h"
+#include "people/ui/race_history_tab.h"
+#include "people/ui/record_widgets.h"
+#include "platform/fs/files.h"
+#include "platform/ui/busy_window.h"
+#include "platform/ui/grid_view.h"
+#include "platform/ui/mdi_frame.h"
+#include "platform/ui/window_registry.h"
+#include "store/window_handover.h"
+
+namespace kelto {
+
+using namespace kelto::literals;
+using record_ui::MakeLabel;
+using record_ui::SetText;
+
+namespace {
+
+constexpr int kWindowWidth = 520;
+constexpr int kWindowHeight = 588;
+
+}  // namespace
+
+TfrChokyo::TfrChokyo(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("frChokyo"));
+  setFont(ProgramFont("ＭＳ Ｐゴシック"_sj, 12));
+  BuildControls();
+  SetCancelHandler(this, [this] { cancel_ = true; });
+}
+
+void TfrChokyo::BuildControls() {
+  lbl_Chnum = MakeLabel(this, "lbl_Chnum", QRect(0, 0, 10, 10));
+  lbl_CNam = MakeLabel(this, "lbl_CNam", QRect(0, 0, 10, 10));
+  lbl_frmID = MakeLabel(this, "lbl_frmID", QRect(0, 0, 10, 10));
+  for (QLabel* hidden : {lbl_Chnum, lbl_CNam, lbl_frmID}) hidden->hide();
+  header.Build(this, "lbl_Cname");
+
+  pgcChList = new QTabWidget(this);
+  pgcChList->setObjectName(QStringLiteral("pgcChList"));
+  pgcChList->setTabPosition(QTabWidget::South);
+  pgcChList->setGeometry(8, 221, 489, 321);
+  TabSheet1 = new QWidget;
+  TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
+  pgcChList->addTab(TabSheet1, ToQString("条件別成績"_sj));
+  MakeLabel(TabSheet1, "Label3", QRect(8, 8, 80, 16), "条件別成績"_sjv, 12, true);
+  cboCond = new QComboBox(TabSheet1);
+  cboCond->setObjectName(QStringLiteral("cboCond"));
+  cboCond->setGeometry(96, 5, 130, 22);
+  stgChaList = new GridView(TabSheet1);
+  stgChaList->setObjectName(QStringLiteral("stgChaList"));
+  stgChaList->SetRowSelect(false);
+  stgChaList->SetGrid(&record_.stgChaList);
+  stgChaList->setGeometry(8, 32, 453, 257);
+
+  managed_ = new HorseListTab(record_.managed, this,
+                              {{"chkGen", "現役"_sj, true}, {"chkDel", "抹消(地方現役馬含む)"_sj, false}});
+  managed_->setObjectName(QStringLiteral("TabSheet2"));
+  pgcChList->addTab(managed_, ToQString("管理馬一覧"_sj));
+  managed_->SetRun(
+      [this](int from_age, int to_age, const std::vector<bool>& c, Progress& progress) {
+        return record_.ListManagedHorses(from_age, to_age, c[0], c[1], progress);
+      },
+      [this] { return record_.CanList(); });
+
+  history_ = new RaceHistoryTab(record_.history, this, [this] { return record_.lbl_Chnum; });
+  pgcChList->addTab(history_, ToQString(record_.history.TabCaption()));
+
+  // One cancel flag for both jobs; each job disables the other's controls and the period box.
+  managed_->ShareCancelFlag(&cancel_);
+  history_->ShareCancelFlag(&cancel_);
+  managed_->AddScanDisabled(cboCond);
+  for (QWidget* w : std::initializer_list<QWidget*>{history_->btnRcPick, history_->stgRcList, history_->dtpFromDt,
+                                                    history_->dtpToDt, history_->cboCrs, history_->chkSiba,
+                                                    history_->chkDart, history_->cboDist})
+    managed_->AddScanDisabled(w);
+  history_->AddScanDisabled(cboCond);
+  history_->AddScanDisabled(managed_->btnDpk);
+  history_->AddScanDisabled(managed_->cboFrYear);
+  history_->AddScanDisabled(managed_->cboToYear);
+  for (QCheckBox* box : managed_->checks) history_->AddScanDisabled(box);
+  history_->AddScanDisabled(managed_->stgUmaList);
+
+  connect(cboCond, &QComboBox::currentIndexChanged, this, [this](int) { cboCondChange(); });
+}
+
+void TfrChokyo::FormCreate(const TrainerHandover& handover) {
+  ++WindowCounter;
+  SetWindowTag(this, WindowCounter);
+  lbl_frmID->setText(QString::number(WindowCounter));
+  pgcChList->setCurrentWidget(TabSheet1);
+  try {
+    record_.Open(handover);
+  } catch (const FileError& error) {
+    record_.caption = "調教師データ - "_sj + Trim(handover.name);
+    record_ui::ShowFileError(error, this);
+  }
+  SetText(lbl_Chnum, record_.lbl_Chnum);
+  SetText(lbl_CNam, record_.lbl_CNam);
+  header.Show(record_.profile);
+  {
+    const QSignalBlocker block(cboCond);
+    cboCond->clear();
+    for (const std::string& item : record_.cboCond) cboCond->addItem(ToQString(item));
+    if (cboCond->count() > 0) cboCond->setCurrentIndex(0);
+  }
+  stgChaList->Refresh();
+  SetWindowCaption(this, record_.caption);
+  AddWindowMenuItem(this);
+  managed_->checks[0]->setChecked(record_.chkGen);
+  managed_->checks[1]->setChecked(record_.chkDel);
+  history_->SetDefaultRange(Now());
+  managed_->btnDpk->setEnabled(record_.CanList());
+  history_->btnRcPick->setEnabled(record_.CanList());
+}
+
+void TfrChokyo::cboCondChange() {
+  try {
+    record_.ShowConditionTable(cboCond->currentIndex());
+  } catch (const FileError& error) {
+    record_ui::ShowFileError(error, this);
+  }
+  stgChaList->Refresh();
+}
+
+void TfrChokyo::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    QWidget* focus = focusWidget();
+    if (!focus || focus == this || focus == cboCond || focus == stgChaList || stgChaList->isAncestorOf(focus)) {
+      CloseWindow(this);
+      return;
+    }
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void TfrChokyo::closeEvent(QCloseEvent* event) {
+  if (DeferCloseIfBusy(this, event)) return;
+  managed_->ClearRows();
+  history_->ClearRows();
+  EnableUIByCaption("", true);
+  event->accept();
+}
+
+void RegisterTrainerWindow() {
+  RegisterWindowClass("TfrChokyo", [](QWidget* owner) -> QWidget* {
+    const TrainerHandover handover = TakeTrainerHandover();
+    auto* window = new TfrChokyo();
+    if (QMdiSubWindow* sub = CreateMdiChild(window, "frChokyo")) {
+      sub->setGeometry(handover.left, handover.top, kWindowWidth, kWindowHeight);
+      sub->show();
+    } else {
+      window->setAttribute(Qt::WA_DeleteOnClose);
+      window->setGeometry(handover.left, handover.top, kWindowWidth, kWindowHeight);
+      window->show();
+    }
+    if (owner) SetWindowOwner(window, owner);
+    QPointer<TfrChokyo> alive(window);
+    window->FormCreate(handover);
+    return alive.data();
+  });
+}
+
+}  // namespace kelto

@@ -1,0 +1,182 @@
+// The trainer window on the generated store: opened through the registry in a frame, its header, the
+// managed horses of the busiest trainer in name order, the race history sharing the window's cancel flag,
+// and screenshots of the managed-horse and condition tabs.
+#include "people/ui/trainer_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <filesystem>
+#include <map>
+
+#include "people/ui/horse_list_tab.h"
+#include "people/ui/race_history_tab.h"
+#include "platform/fs/files.h"
+#include "platform/text/sj.h"
+#include "platform/ui/busy_window.h"
+#include "platform/ui/grid_view.h"
+#include "platform/ui/mdi_frame.h"
+#include "platform/ui/qt_text.h"
+#include "platform/ui/window_registry.h"
+#include "store/file_utils.h"
+#include "store/folders.h"
+#include "store/horse_master.h"
+#include "store/person_masters.h"
+#include "store/store_frame.h"
+#include "store/text_helpers.h"
+#include "store/window_handover.h"
+#include "tests/people/generated_store.h"
+
+namespace kelto {
+namespace {
+
+using namespace kelto::literals;
+
+class TestFrame : public MdiFrame {
+ public:
+  TestFrame() : MdiFrame(nullptr) {
+    QMenu* dsp = menuBar()->addMenu(QStringLiteral("dsp"));
+    dsp->addAction(ToQString("レース一覧(&R)"_sj));
+    dsp->addSeparator();
+    SetFrameMenus({dsp}, dsp, nullptr);
+    resize(900, 700);
+  }
+  void SetVideoPollRunning(bool) override {}
+
+ protected:
+  bool VideoPollWanted() const override { return false; }
+};
+
+DateTime FixedToday() { return DateTime{2024, 12, 1, 12, 0, 0}; }
+
+class TrainerWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::GeneratedStore::Get().Use();
+    SetClockForTests(&FixedToday);
+    ResetWindowHandover();
+    ClearWindowRegistry();
+    RegisterTrainerWindow();
+    frame_ = new TestFrame();
+    frmTop = frame_;
+    frame_->show();
+  }
+  void TearDown() override {
+    for (QMdiSubWindow* sub : frame_->mdiArea()->subWindowList()) sub->close();
+    QApplication::processEvents();
+    frmTop = nullptr;
+    delete frame_;
+    ClearWindowRegistry();
+    ResetWindowHandover();
+    SetClockForTests(nullptr);
+    ResetFolders();
+  }
+
+  // The trainer code named by the most stored UM lines.
+  static std::string BusiestTrainer() {
+    std::map<std::string, int> horses;
+    std::vector<std::string> files;
+    ListFiles(DataDir + "UM/", files, "*.*", true);
+    for (const std::string& path : files) {
+      if (!MatchesMask(path, "*.datn")) continue;
+      const auto content = ReadFileIfExists(path);
+      if (!content) continue;
+      for (std::string_view line : SplitStoredLines(*content, UmLayout().line_length))
+        ++horses[Trim(GetUMField(line, "ChokyosiCode"))];
+    }
+    std::string best;
+    for (const auto& [code, count] : horses)
+      if (!code.empty() && (best.empty() || count > horses[best])) best = code;
+    return best;
+  }
+
+  TfrChokyo* Open(const std::string& code) {
+    TrainerOpenKind = "一覧"_sj;
+    TrainerOpenCode = code;
+    TrainerOpenName = TrimSpaces(GetCHField(FindCHRecord(code), "ChokyosiRyakusyo"));
+    OpenerTop = 10;
+    OpenerLeft = 20;
+    auto* w = qobject_cast<TfrChokyo*>(OpenRegisteredWindow("TfrChokyo"));
+    QApplication::processEvents();
+    return w;
+  }
+
+  static void Shot(QWidget* w, const char* name) {
+    std::filesystem::create_directories("/work/notes/shots");
+    QApplication::processEvents();
+    EXPECT_TRUE(SubWindowOf(w)->grab().save(QString::fromLatin1("/work/notes/shots/") + QString::fromLatin1(name)));
+  }
+
+  TestFrame* frame_ = nullptr;
+};
+
+TEST_F(TrainerWindowTest, ListsTheManagedHorsesOfTheRangeInNameOrder) {
+  const std::string code = BusiestTrainer();
+  ASSERT_FALSE(code.empty());
+  TfrChokyo* w = Open(code);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(WindowCaption(w), "調教師データ - "_sj + TrainerOpenName);
+  EXPECT_EQ(SubWindowOf(w)->pos(), QPoint(70, 30));
+  EXPECT_FALSE(FromQString(w->header.title->text()).empty());
+  EXPECT_EQ(w->pgcChList->count(), 3);
+  Shot(w, "41-trainer-conditions.png");
+
+  HorseListTab* list = w->managed();
+  w->pgcChList->setCurrentWidget(list);
+  list->checks[0]->setChecked(true);
+  list->checks[1]->setChecked(true);
+  list->cboFrYear->setCurrentIndex(0);
+  list->cboToYear->setCurrentIndex(20);
+  list->btnDpkClick();
+  QApplication::processEvents();
+  const HorseList& logic = w->record().managed;
+  ASSERT_GT(logic.rows_written, 0);
+  for (int r = 1; r <= logic.rows_written; ++r) EXPECT_EQ(logic.stgUmaList.Cell(kHlTrainerCode, r), code);
+  for (int r = 2; r <= logic.rows_written; ++r)
+    EXPECT_LE(logic.stgUmaList.Cell(kHlName, r - 1), logic.stgUmaList.Cell(kHlName, r));
+  EXPECT_EQ(FromQString(list->stxtPickCnt->text()), IntToStr(logic.rows_written));
+  EXPECT_TRUE(w->cboCond->isEnabled());
+  EXPECT_TRUE(w->history()->btnRcPick->isEnabled());
+  Shot(w, "41-trainer-managed.png");
+
+  // The race history's cancel button stops the managed-horse job too: one flag for the window.
+  w->history()->btnRPcclClick();
+  list->btnDpkClick();  // a start clears the flag
+  EXPECT_NE(logic.count_text, "---");
+}
+
+TEST_F(TrainerWindowTest, ACloseDuringTheListCancelsItAndClosesAfterIt) {
+  TfrChokyo* w = Open(BusiestTrainer());
+  ASSERT_NE(w, nullptr);
+  QPointer<TfrChokyo> alive(w);
+  HorseListTab* list = w->managed();
+  list->cboToYear->setCurrentIndex(50);
+  QTimer::singleShot(0, [w] { CloseWindow(w); });
+  list->btnDpkClick();
+  EXPECT_EQ(w->record().managed.count_text, "---");
+  for (int i = 0; i < 5 && alive; ++i) QApplication::processEvents();
+  EXPECT_TRUE(alive.isNull());
+}
+
+TEST_F(TrainerWindowTest, WithoutACodeNeitherListCanRun) {
+  TrainerOpenKind = "結果"_sj;
+  TrainerOpenCode = "";
+  TrainerOpenName = "Nobody";
+  auto* w = qobject_cast<TfrChokyo*>(OpenRegisteredWindow("TfrChokyo"));
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(w->managed()->btnDpk->isEnabled());
+  EXPECT_FALSE(w->history()->btnRcPick->isEnabled());
+}
+
+}  // namespace
+}  // namespace kelto
