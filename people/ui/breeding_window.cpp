@@ -195,21 +195,8 @@ void TfrSbData::closeEvent(QCloseEvent* event) {
 }
 
 void RegisterBreedingWindow() {
-  RegisterWindowClass("TfrSbData", [](QWidget* owner) -> QWidget* {
-    const BreedingHandover handover = TakeBreedingHandover();
-    auto* window = new TfrSbData();
-    if (QMdiSubWindow* sub = CreateMdiChild(window, "frSbData")) {
-      sub->setGeometry(handover.left, handover.top, kWindowWidth, kWindowHeight);
-      sub->show();
-    } else {
-      window->setAttribute(Qt::WA_DeleteOnClose);
-      window->setGeometry(handover.left, handover.top, kWindowWidth, kWindowHeight);
-      window->show();
-    }
-    if (owner) SetWindowOwner(window, owner);
-    QPointer<TfrSbData> alive(window);
-    window->FormCreate(handover);
-    return alive.data();
+  RegisterWindowClass("TfrSbData", [](QWidget* owner) {
+    return record_ui::ShowRecordWindow<TfrSbData>(owner, TakeBreedingHandover(), "frSbData", kWindowWidth, kWindowHeight);
   });
 }
 

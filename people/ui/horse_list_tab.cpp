@@ -160,8 +160,10 @@ void HorseListTab::btnDpkClick() {
 void HorseListTab::stgUmaListDblClick(int col, int row) {
   if (row < logic_.stgUmaList.fixed_rows) return;
   const QPoint place = record_ui::WindowPlace(window_);
-  const HorseListOpen open = logic_.OpenFromCell(col, stgUmaList->CurrentRow() >= 1 ? stgUmaList->CurrentRow() : row,
-                                                 place.y(), place.x());
+  // The cell under the mouse must be a data cell; the action takes the grid's selected cell.
+  const bool selected = stgUmaList->CurrentRow() >= logic_.stgUmaList.fixed_rows && stgUmaList->CurrentCol() >= 0;
+  const HorseListOpen open = logic_.OpenFromCell(selected ? stgUmaList->CurrentCol() : col,
+                                                 selected ? stgUmaList->CurrentRow() : row, place.y(), place.x());
   if (!open.form_name.empty() && IsWindowClassRegistered(open.form_name)) OpenRegisteredWindow(open.form_name);
 }
 

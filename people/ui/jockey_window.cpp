@@ -141,21 +141,8 @@ void TfrKishu::closeEvent(QCloseEvent* event) {
 }
 
 void RegisterJockeyWindow() {
-  RegisterWindowClass("TfrKishu", [](QWidget* owner) -> QWidget* {
-    const JockeyHandover handover = TakeJockeyHandover();
-    auto* window = new TfrKishu();
-    if (QMdiSubWindow* sub = CreateMdiChild(window, "frKishu")) {
-      sub->setGeometry(handover.left, handover.top, kWindowWidth, kWindowHeight);
-      sub->show();
-    } else {
-      window->setAttribute(Qt::WA_DeleteOnClose);
-      window->setGeometry(handover.left, handover.top, kWindowWidth, kWindowHeight);
-      window->show();
-    }
-    if (owner) SetWindowOwner(window, owner);
-    QPointer<TfrKishu> alive(window);
-    window->FormCreate(handover);
-    return alive.data();
+  RegisterWindowClass("TfrKishu", [](QWidget* owner) {
+    return record_ui::ShowRecordWindow<TfrKishu>(owner, TakeJockeyHandover(), "frKishu", kWindowWidth, kWindowHeight);
   });
 }
 

@@ -154,21 +154,8 @@ void TfrChokyo::closeEvent(QCloseEvent* event) {
 }
 
 void RegisterTrainerWindow() {
-  RegisterWindowClass("TfrChokyo", [](QWidget* owner) -> QWidget* {
-    const TrainerHandover handover = TakeTrainerHandover();
-    auto* window = new TfrChokyo();
-    if (QMdiSubWindow* sub = CreateMdiChild(window, "frChokyo")) {
-      sub->setGeometry(handover.left, handover.top, kWindowWidth, kWindowHeight);
-      sub->show();
-    } else {
-      window->setAttribute(Qt::WA_DeleteOnClose);
-      window->setGeometry(handover.left, handover.top, kWindowWidth, kWindowHeight);
-      window->show();
-    }
-    if (owner) SetWindowOwner(window, owner);
-    QPointer<TfrChokyo> alive(window);
-    window->FormCreate(handover);
-    return alive.data();
+  RegisterWindowClass("TfrChokyo", [](QWidget* owner) {
+    return record_ui::ShowRecordWindow<TfrChokyo>(owner, TakeTrainerHandover(), "frChokyo", kWindowWidth, kWindowHeight);
   });
 }
 

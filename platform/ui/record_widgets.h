@@ -4,6 +4,7 @@
 // record windows of every folder share them.
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QRect>
 #include <exception>
@@ -47,6 +48,26 @@ inline QPoint WindowPlace(const QWidget* window) {
 }
 
 inline void SetText(QLabel* label, const std::string& cp932) { label->setText(ToQString(cp932)); }
+
+// The registry opener of a record window: a new `Window` in an MDI frame named `frame_name` (or on its own
+// when there is no frame) at the handover's top and left with the window's size, owned by `owner` when one
+// is given, then its FormCreate(handover). The window, or nullptr when its creation already closed it.
+template <class Window, class Handover>
+QWidget* ShowRecordWindow(QWidget* owner, const Handover& handover, const char* frame_name, int width, int height) {
+  auto* window = new Window();
+  if (QMdiSubWindow* sub = CreateMdiChild(window, frame_name)) {
+    sub->setGeometry(handover.left, handover.top, width, height);
+    sub->show();
+  } else {
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setGeometry(handover.left, handover.top, width, height);
+    window->show();
+  }
+  if (owner) SetWindowOwner(window, owner);
+  QPointer<Window> alive(window);
+  window->FormCreate(handover);
+  return alive.data();
+}
 
 // A store file that could not be read (FileError): its message in an error box over `window`.
 inline void ShowFileError(const std::exception& error, QWidget* window) {

@@ -36,26 +36,12 @@
 #include "store/text_helpers.h"
 #include "store/window_handover.h"
 #include "tests/people/generated_store.h"
+#include "tests/people/ui/record_window_frame.h"
 
 namespace kelto {
 namespace {
 
 using namespace kelto::literals;
-
-class TestFrame : public MdiFrame {
- public:
-  TestFrame() : MdiFrame(nullptr) {
-    QMenu* dsp = menuBar()->addMenu(QStringLiteral("dsp"));
-    dsp->addAction(ToQString("レース一覧(&R)"_sj));
-    dsp->addSeparator();
-    SetFrameMenus({dsp}, dsp, nullptr);
-    resize(900, 700);
-  }
-  void SetVideoPollRunning(bool) override {}
-
- protected:
-  bool VideoPollWanted() const override { return false; }
-};
 
 DateTime FixedToday() { return DateTime{2024, 12, 1, 12, 0, 0}; }
 
@@ -67,7 +53,7 @@ class TrainerWindowTest : public ::testing::Test {
     ResetWindowHandover();
     ClearWindowRegistry();
     RegisterTrainerWindow();
-    frame_ = new TestFrame();
+    frame_ = new test::RecordWindowFrame();
     frmTop = frame_;
     frame_->show();
   }
@@ -111,13 +97,9 @@ class TrainerWindowTest : public ::testing::Test {
     return w;
   }
 
-  static void Shot(QWidget* w, const char* name) {
-    std::filesystem::create_directories("/work/notes/shots");
-    QApplication::processEvents();
-    EXPECT_TRUE(SubWindowOf(w)->grab().save(QString::fromLatin1("/work/notes/shots/") + QString::fromLatin1(name)));
-  }
+  static void Shot(QWidget* w, const char* name) { test::SaveWindowShot(w, name); }
 
-  TestFrame* frame_ = nullptr;
+  test::RecordWindowFrame* frame_ = nullptr;
 };
 
 TEST_F(TrainerWindowTest, ListsTheManagedHorsesOfTheRangeInNameOrder) {

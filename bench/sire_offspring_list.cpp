@@ -1,0 +1,151 @@
+// The sire list of the sire and dam window over every birth year of the large generated source, for the
+// sire with the most foals: the SK files of each year read line by line, then each foal's row built from
+// its UM, SE, HY, CH, BR and HN lines, without its window. Printed as a ratio to the floor of reading once,
+// with plain read(2) calls into one reused buffer, every file the list reads.
+//
+// The store is built once and kept for later runs (bench/bench_store.h: KELTO_BENCH_DIR, KELTO_BENCH_SIZE).
+// Which files the list reads is learnt by watching the program's own read-only opens during one run.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "people/horse_list.h"
+#include "platform/fs/files.h"
+#include "platform/ui/progress_iface.h"
+#include "store/breeding_kinds.h"
+#include "store/file_utils.h"
+#include "store/folders.h"
+#include "store/store_frame.h"
+#include "store/text_helpers.h"
+#include "bench_ratio.h"
+#include "bench_store.h"
+
+namespace kelto {
+namespace {
+
+struct Workload {
+  std::string sire;
+  std::string sire_name;
+  int from_age = 0, to_age = 0;
+  int foals = 0;                   // rows of one run
+  std::vector<std::string> files;  // every file one run reads
+  long long bytes = 0;
+};
+
+Workload& TheWorkload() {
+  static Workload w;
+  return w;
+}
+
+// The sire with the most SK lines, and the ages that cover every birth-year folder of SK.
+void ChooseSire(Workload& w) {
+  std::map<std::string, int> foals;
+  int first = 9999, last = 0;
+  for (const DirEntry& y : ListDirectory(DataDir + "SK/")) {
+    const int year = StrToIntDef(y.name, 0);
+    if (!y.is_directory || year < 1900) continue;
+    first = std::min(first, year);
+    last = std::max(last, year);
+    for (const DirEntry& f : ListDirectory(DataDir + "SK/" + y.name + "/")) {
+      if (!MatchesMask(f.name, "*.datn")) continue;
+      const auto content = ReadFileIfExists(DataDir + "SK/" + y.name + "/" + f.name);
+      if (!content) continue;
+      for (std::string_view line : SplitStoredLines(*content, SkLayout().line_length))
+        ++foals[Trim(GetSKField(line, "HansyokuNum1"))];
+    }
+  }
+  if (last == 0) throw std::runtime_error("no SK files in the store");
+  for (const auto& [number, count] : foals)
+    if (!number.empty() && (w.sire.empty() || count > foals[w.sire])) w.sire = number;
+  w.sire_name = Trim(GetHNField(FindHNRecord(w.sire), "Bamei"));
+  const int now = Now().year;
+  w.from_age = std::max(0, now - last);
+  w.to_age = now - first;
+  if (w.to_age - w.from_age + 1 > kMaxSireListYears)
+    std::printf("note: the store's %d birth years are more than the list's %d\n", w.to_age - w.from_age + 1,
+                kMaxSireListYears);
+}
+
+int Run(const Workload& w) {
+  HorseList list;
+  SilentProgress progress;
+  if (!list.ListSireOffspring(w.sire, w.sire_name, w.from_age, w.to_age, HorseStateFilter{}, progress)) return -1;
+  benchmark::DoNotOptimize(list.stgUmaList);
+  return list.rows_written;
+}
+
+void BM_ReadEveryFileOnce(benchmark::State& state) {
+  const Workload& w = TheWorkload();
+  std::vector<char> buffer(1 << 20);
+  for (auto _ : state) {
+    long long bytes = 0;
+    for (const std::string& path : w.files) {
+      const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) continue;
+      for (;;) {
+        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        if (n <= 0) break;
+        bytes += n;
+      }
+      ::close(fd);
+    }
+    benchmark::DoNotOptimize(bytes);
+    if (bytes != w.bytes) state.SkipWithError("the files changed size");
+  }
+  state.counters["files"] = static_cast<double>(w.files.size());
+  state.counters["MB"] = static_cast<double>(w.bytes) / 1e6;
+}
+
+void BM_SireOffspringList(benchmark::State& state) {
+  const Workload& w = TheWorkload();
+  for (auto _ : state) {
+    if (Run(w) != w.foals) state.SkipWithError("the list holds another number of foals");
+  }
+  state.counters["foals"] = w.foals;
+}
+
+BENCHMARK(BM_ReadEveryFileOnce)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SireOffspringList)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+}  // namespace kelto
+
+int main(int argc, char** argv) {
+  using namespace kelto;
+  benchmark::Initialize(&argc, argv);
+  try {
+    bench::PrepareStore("kelto_bench_sire_offspring_list");
+    Workload& w = TheWorkload();
+    ChooseSire(w);
+    bench::opened_for_reading.clear();
+    bench::recording = true;
+    w.foals = Run(w);
+    bench::recording = false;
+    if (w.foals < 10) throw std::runtime_error("the most prolific sire " + w.sire + " lists " + std::to_string(w.foals) + " foals");
+    for (const std::string& path : bench::opened_for_reading) {
+      w.files.push_back(path);
+      w.bytes += std::max<std::int64_t>(FileSize(path), 0);
+    }
+    std::printf("sire %s, ages %d to %d: %d foals listed, %zu files read, %.1f MB\n", w.sire.c_str(), w.from_age,
+                w.to_age, w.foals, w.files.size(), static_cast<double>(w.bytes) / 1e6);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "sire_offspring_list: %s\n", e.what());
+    return 1;
+  }
+  bench::RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const double floor = reporter.Time("BM_ReadEveryFileOnce");
+  const double list = reporter.Time("BM_SireOffspringList");
+  if (floor > 0 && list > 0)
+    std::printf("the sire list over every birth year takes %.1f x the time of reading its %zu files once\n",
+                list / floor, TheWorkload().files.size());
+  benchmark::Shutdown();
+  return 0;
+}
