@@ -60,28 +60,16 @@ void TfrKishu::BuildControls() {
   stxtGrdWin2 = header_.stxtGrdWin2;
   stxtGrdWin3 = header_.stxtGrdWin3;
 
-  pgcChList = new QTabWidget(this);
-  pgcChList->setObjectName(QStringLiteral("pgcChList"));
-  pgcChList->setTabPosition(QTabWidget::South);
-  pgcChList->setGeometry(8, 221, 489, 321);
-  TabSheet1 = new QWidget;
-  TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
-  pgcChList->addTab(TabSheet1, ToQString("条件別成績"_sj));
-  MakeLabel(TabSheet1, "Label3", QRect(8, 8, 80, 16), "条件別成績"_sjv, 12, true);
-  cboCond = new QComboBox(TabSheet1);
-  cboCond->setObjectName(QStringLiteral("cboCond"));
-  cboCond->setGeometry(96, 5, 130, 22);
-  stgChaList = new GridView(TabSheet1);
-  stgChaList->setObjectName(QStringLiteral("stgChaList"));
-  stgChaList->SetRowSelect(false);
-  stgChaList->SetGrid(&record_.stgChaList);
-  stgChaList->setGeometry(8, 32, 453, 257);
+  conditions_.Build(this, &record_.stgChaList, [this](int) { cboCondChange(); });
+  pgcChList = conditions_.pgcChList;
+  TabSheet1 = conditions_.TabSheet1;
+  cboCond = conditions_.cboCond;
+  stgChaList = conditions_.stgChaList;
 
   history_ = new RaceHistoryTab(record_.history, this, [this] { return record_.lbl_ksnum; });
   pgcChList->addTab(history_, ToQString(record_.history.TabCaption()));
   history_->AddScanDisabled(cboCond);
 
-  connect(cboCond, &QComboBox::currentIndexChanged, this, [this](int) { cboCondChange(); });
 }
 
 void TfrKishu::FormCreate(const JockeyHandover& handover) {
@@ -98,12 +86,7 @@ void TfrKishu::FormCreate(const JockeyHandover& handover) {
   SetText(lbl_ksnum, record_.lbl_ksnum);
   SetText(lbl_knam, record_.lbl_knam);
   ShowJockeyProfile();
-  {
-    const QSignalBlocker block(cboCond);
-    cboCond->clear();
-    for (const std::string& item : record_.cboCond) cboCond->addItem(ToQString(item));
-    if (cboCond->count() > 0) cboCond->setCurrentIndex(0);
-  }
+  conditions_.FillPeriods(record_.cboCond);
   stgChaList->Refresh();
   SetWindowCaption(this, record_.caption);
   AddWindowMenuItem(this);
@@ -123,12 +106,9 @@ void TfrKishu::cboCondChange() {
 }
 
 void TfrKishu::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape) {
-    QWidget* focus = focusWidget();
-    if (!focus || focus == this || focus == cboCond || focus == stgChaList || stgChaList->isAncestorOf(focus)) {
-      CloseWindow(this);
-      return;
-    }
+  if (event->key() == Qt::Key_Escape && conditions_.EscapeCloses(this)) {
+    CloseWindow(this);
+    return;
   }
   QWidget::keyPressEvent(event);
 }

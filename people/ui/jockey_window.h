@@ -71,6 +71,7 @@ class TfrKishu : public QWidget {
   JockeyRecord record_;
   RaceHistoryTab* history_ = nullptr;
   PersonHeader header_;
+  ConditionPage conditions_;
 };
 
 // Registers "TfrKishu" in the window registry.

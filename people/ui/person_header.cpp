@@ -1,7 +1,11 @@
 #include "people/ui/person_header.h"
 
+#include <QComboBox>
+#include <QTabWidget>
+
 #include "people/ui/record_widgets.h"
 #include "platform/ui/fonts.h"
+#include "platform/ui/grid_view.h"
 
 namespace kelto {
 
@@ -104,6 +108,38 @@ void PersonHeader::Show(const PersonProfile& p) {
   SetText(stxtGrdWin1, p.stxtGrdWin1);
   SetText(stxtGrdWin2, p.stxtGrdWin2);
   SetText(stxtGrdWin3, p.stxtGrdWin3);
+}
+
+void ConditionPage::Build(QWidget* window, const Grid* grid, std::function<void(int period)> on_period) {
+  pgcChList = new QTabWidget(window);
+  pgcChList->setObjectName(QStringLiteral("pgcChList"));
+  pgcChList->setTabPosition(QTabWidget::South);
+  pgcChList->setGeometry(8, 221, 489, 321);
+  TabSheet1 = new QWidget;
+  TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
+  pgcChList->addTab(TabSheet1, ToQString("条件別成績"_sj));
+  MakeLabel(TabSheet1, "Label3", QRect(8, 8, 80, 16), "条件別成績"_sjv, 12, true);
+  cboCond = new QComboBox(TabSheet1);
+  cboCond->setObjectName(QStringLiteral("cboCond"));
+  cboCond->setGeometry(96, 5, 130, 22);
+  stgChaList = new GridView(TabSheet1);
+  stgChaList->setObjectName(QStringLiteral("stgChaList"));
+  stgChaList->SetRowSelect(false);
+  stgChaList->SetGrid(grid);
+  stgChaList->setGeometry(8, 32, 453, 257);
+  QObject::connect(cboCond, &QComboBox::currentIndexChanged, window, std::move(on_period));
+}
+
+void ConditionPage::FillPeriods(const std::vector<std::string>& items) {
+  const QSignalBlocker block(cboCond);
+  cboCond->clear();
+  for (const std::string& item : items) cboCond->addItem(ToQString(item));
+  if (cboCond->count() > 0) cboCond->setCurrentIndex(0);
+}
+
+bool ConditionPage::EscapeCloses(QWidget* window) const {
+  QWidget* focus = window->focusWidget();
+  return !focus || focus == window || focus == cboCond || focus == stgChaList || stgChaList->isAncestorOf(focus);
 }
 
 }  // namespace kelto

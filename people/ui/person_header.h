@@ -4,13 +4,20 @@
 // placings and the three latest graded wins, laid out at the top of the window and filled from a
 // PersonProfile (people/person_profile.h). Every label has the object name the windows give it.
 #include <QLabel>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "people/person_profile.h"
 
+class QComboBox;
+class QTabWidget;
+
 namespace kelto {
+
+class GridView;
+class Grid;
 
 class PersonHeader {
  public:
@@ -41,6 +48,23 @@ class PersonHeader {
 
   QWidget* window_ = nullptr;
   std::vector<QLabel*> licence_labels_;
+};
+
+// The page control pgcChList under the header (tabs at the bottom) with its first page "条件別成績": the
+// period box cboCond and the condition grid stgChaList over `grid`. A period chosen in the box calls
+// `on_period` with its index. The windows add their other pages to pgcChList.
+class ConditionPage {
+ public:
+  void Build(QWidget* window, const Grid* grid, std::function<void(int period)> on_period);
+  // The period items, the first one selected without calling on_period.
+  void FillPeriods(const std::vector<std::string>& items);
+  // Esc closes the window from the period box, the condition grid or when no control has the focus.
+  bool EscapeCloses(QWidget* window) const;
+
+  QTabWidget* pgcChList = nullptr;
+  QWidget* TabSheet1 = nullptr;
+  QComboBox* cboCond = nullptr;
+  GridView* stgChaList = nullptr;
 };
 
 }  // namespace kelto

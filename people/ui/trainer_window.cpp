@@ -47,22 +47,11 @@ void TfrChokyo::BuildControls() {
   for (QLabel* hidden : {lbl_Chnum, lbl_CNam, lbl_frmID}) hidden->hide();
   header.Build(this, "lbl_Cname");
 
-  pgcChList = new QTabWidget(this);
-  pgcChList->setObjectName(QStringLiteral("pgcChList"));
-  pgcChList->setTabPosition(QTabWidget::South);
-  pgcChList->setGeometry(8, 221, 489, 321);
-  TabSheet1 = new QWidget;
-  TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
-  pgcChList->addTab(TabSheet1, ToQString("条件別成績"_sj));
-  MakeLabel(TabSheet1, "Label3", QRect(8, 8, 80, 16), "条件別成績"_sjv, 12, true);
-  cboCond = new QComboBox(TabSheet1);
-  cboCond->setObjectName(QStringLiteral("cboCond"));
-  cboCond->setGeometry(96, 5, 130, 22);
-  stgChaList = new GridView(TabSheet1);
-  stgChaList->setObjectName(QStringLiteral("stgChaList"));
-  stgChaList->SetRowSelect(false);
-  stgChaList->SetGrid(&record_.stgChaList);
-  stgChaList->setGeometry(8, 32, 453, 257);
+  conditions_.Build(this, &record_.stgChaList, [this](int) { cboCondChange(); });
+  pgcChList = conditions_.pgcChList;
+  TabSheet1 = conditions_.TabSheet1;
+  cboCond = conditions_.cboCond;
+  stgChaList = conditions_.stgChaList;
 
   managed_ = new HorseListTab(record_.managed, this,
                               {{"chkGen", "現役"_sj, true}, {"chkDel", "抹消(地方現役馬含む)"_sj, false}});
@@ -92,7 +81,6 @@ void TfrChokyo::BuildControls() {
   for (QCheckBox* box : managed_->checks) history_->AddScanDisabled(box);
   history_->AddScanDisabled(managed_->stgUmaList);
 
-  connect(cboCond, &QComboBox::currentIndexChanged, this, [this](int) { cboCondChange(); });
 }
 
 void TfrChokyo::FormCreate(const TrainerHandover& handover) {
@@ -109,12 +97,7 @@ void TfrChokyo::FormCreate(const TrainerHandover& handover) {
   SetText(lbl_Chnum, record_.lbl_Chnum);
   SetText(lbl_CNam, record_.lbl_CNam);
   header.Show(record_.profile);
-  {
-    const QSignalBlocker block(cboCond);
-    cboCond->clear();
-    for (const std::string& item : record_.cboCond) cboCond->addItem(ToQString(item));
-    if (cboCond->count() > 0) cboCond->setCurrentIndex(0);
-  }
+  conditions_.FillPeriods(record_.cboCond);
   stgChaList->Refresh();
   SetWindowCaption(this, record_.caption);
   AddWindowMenuItem(this);
@@ -135,12 +118,9 @@ void TfrChokyo::cboCondChange() {
 }
 
 void TfrChokyo::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape) {
-    QWidget* focus = focusWidget();
-    if (!focus || focus == this || focus == cboCond || focus == stgChaList || stgChaList->isAncestorOf(focus)) {
-      CloseWindow(this);
-      return;
-    }
+  if (event->key() == Qt::Key_Escape && conditions_.EscapeCloses(this)) {
+    CloseWindow(this);
+    return;
   }
   QWidget::keyPressEvent(event);
 }

@@ -57,6 +57,7 @@ class TfrChokyo : public QWidget {
   void BuildControls();
 
   TrainerRecord record_;
+  ConditionPage conditions_;
   HorseListTab* managed_ = nullptr;
   RaceHistoryTab* history_ = nullptr;
   bool cancel_ = false;
