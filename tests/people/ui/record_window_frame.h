@@ -5,6 +5,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -31,9 +32,10 @@ class RecordWindowFrame : public MdiFrame {
   bool VideoPollWanted() const override { return false; }
 };
 
-// Saves the window's frame as /work/notes/shots/<name>.
+// Saves the window's frame as <folder>/<name>: the folder KELTO_SHOT_DIR names, else /tmp/kelto_shots.
 inline void SaveWindowShot(QWidget* window, const char* name) {
-  const std::string folder = "/work/notes/shots/";
+  const char* chosen = std::getenv("KELTO_SHOT_DIR");
+  const std::string folder = std::string(chosen && *chosen ? chosen : "/tmp/kelto_shots") + "/";
   std::filesystem::create_directories(folder);
   QApplication::processEvents();
   EXPECT_TRUE(SubWindowOf(window)->grab().save(QString::fromStdString(folder + name)));
