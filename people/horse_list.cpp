@@ -57,8 +57,8 @@ std::string TrainerKanaKey(std::string_view ch_line) {
 void SetAge(HorseRow& row, std::string_view birth_year_text, int now_year) {
   const int birth_year = StrToIntDef(birth_year_text, 0);
   const std::string age = birth_year > 0 ? IntToStr(now_year - birth_year) : std::string();
-  row.cells[kHlAge] = age.empty() ? std::string(2, '-') : age;
-  row.cells[kHlAgeKey] = age.empty() ? std::string(1, '0') : age;
+  row.cells[kUlAge] = age.empty() ? std::string(2, '-') : age;
+  row.cells[kUlAgeKey] = age.empty() ? std::string(1, '0') : age;
 }
 
 std::string OrDashes(std::string text) { return text.empty() ? std::string("--") : text; }
@@ -109,46 +109,46 @@ HorseRow RegisteredHorseRow(std::string_view um, std::string_view sire_name, int
   HorseRow row;
   auto& c = row.cells;
   const auto f = [um](std::string_view name) { return Trim(GetUMField(um, name)); };
-  c[kHlName] = f("Bamei");
-  c[kHlKettoNum] = f("KettoNum");
-  c[kHlSexCD] = f("SexCD");
-  c[kHlSex] = SexText(c[kHlSexCD]);
+  c[kUlName] = f("Bamei");
+  c[kUlKettoNum] = f("KettoNum");
+  c[kUlSexCD] = f("SexCD");
+  c[kUlSex] = SexText(c[kUlSexCD]);
   SetAge(row, Copy(f("BirthDate"), 1, 4), now_year);
-  c[kHlDelKubun] = f("DelKubun");
-  c[kHlState] = c[kHlDelKubun] == "0" ? "現"_sj : "消"_sj;
-  c[kHlTrainer] = OrDashes(f("ChokyosiRyakusyo"));
-  c[kHlTrainerCode] = f("ChokyosiCode");
-  c[kHlTrainerKana] = TrainerKanaKey(FindCHRecord(c[kHlTrainerCode]));
-  c[kHlTozaiCD] = f("TozaiCD");
-  c[kHlRegion] = OrDashes(StableRegionText(c[kHlTozaiCD]));
+  c[kUlDelKubun] = f("DelKubun");
+  c[kUlState] = c[kUlDelKubun] == "0" ? "現"_sj : "消"_sj;
+  c[kUlTrainer] = OrDashes(f("ChokyosiRyakusyo"));
+  c[kUlTrainerCode] = f("ChokyosiCode");
+  c[kUlTrainerKana] = TrainerKanaKey(FindCHRecord(c[kUlTrainerCode]));
+  c[kUlTozaiCD] = f("TozaiCD");
+  c[kUlRegion] = OrDashes(StableRegionText(c[kUlTozaiCD]));
 
   const std::string chaku = GetUMField(um, "ChakuChuo");
   std::int64_t n[6];
   for (int i = 0; i < 6; ++i) n[i] = StrToIntDef(Trim(Copy(chaku, 1 + 3 * i, 3)), 0);
   const std::int64_t out = n[3] + n[4] + n[5];
-  c[kHlRecord] = PadLeft(IntToStr(n[0]), 2) + "-" + PadLeft(IntToStr(n[1]), 2) + "-" + PadLeft(IntToStr(n[2]), 2) +
+  c[kUlRecord] = PadLeft(IntToStr(n[0]), 2) + "-" + PadLeft(IntToStr(n[1]), 2) + "-" + PadLeft(IntToStr(n[2]), 2) +
                  "-" + PadLeft(IntToStr(out), 3);
-  c[kHlRecordKey] =
+  c[kUlRecordKey] =
       IntToStr(StrToInt64Def(ZeroPadded(n[0], 2) + ZeroPadded(n[1], 2) + ZeroPadded(n[2], 2) + ZeroPadded(out, 3), 0));
   row.starts = static_cast<int>(n[0] + n[1] + n[2] + out);
   if (row.starts < 1) {
-    c[kHlPrize] = "未出走"_sj;
-    c[kHlPrizeKey] = "-1";
+    c[kUlPrize] = "未出走"_sj;
+    c[kUlPrizeKey] = "-1";
   } else {
     const std::int64_t prize = StrToInt64Def(f("RuikeiSyutokuHeichi"), 0);
-    c[kHlPrize] = ManYenText(prize);
-    c[kHlPrizeKey] = IntToStr(prize / 100);
+    c[kUlPrize] = ManYenText(prize);
+    c[kUlPrizeKey] = IntToStr(prize / 100);
   }
-  c[kHlSire] = sire_name.empty() ? f("Ketto3InfoBamei1") : Trim(sire_name);
-  c[kHlSireNum] = f("Ketto3InfoHansyokuNum1");
-  c[kHlDam] = f("Ketto3InfoBamei2");
-  c[kHlDamNum] = f("Ketto3InfoHansyokuNum2");
-  c[kHlDamSire] = f("Ketto3InfoBamei5");
-  c[kHlDamSireNum] = f("Ketto3InfoHansyokuNum5");
-  c[kHlOwner] = f("BanusiName");
-  c[kHlOwnerCode] = f("BanusiCode");
-  c[kHlBreeder] = f("BreederName");
-  c[kHlBreederCode] = f("BreederCode");
+  c[kUlSire] = sire_name.empty() ? f("Ketto3InfoBamei1") : Trim(sire_name);
+  c[kUlSireNum] = f("Ketto3InfoHansyokuNum1");
+  c[kUlDam] = f("Ketto3InfoBamei2");
+  c[kUlDamNum] = f("Ketto3InfoHansyokuNum2");
+  c[kUlDamSire] = f("Ketto3InfoBamei5");
+  c[kUlDamSireNum] = f("Ketto3InfoHansyokuNum5");
+  c[kUlOwner] = f("BanusiName");
+  c[kUlOwnerCode] = f("BanusiCode");
+  c[kUlBreeder] = f("BreederName");
+  c[kUlBreederCode] = f("BreederCode");
   return row;
 }
 
@@ -160,41 +160,41 @@ HorseRow ProduceHorseRow(std::string_view sk, std::string_view sire_name, int no
 
   HorseRow row;
   auto& c = row.cells;
-  c[kHlKettoNum] = ketto;
+  c[kUlKettoNum] = ketto;
   const std::string run = FindLatestRunOfHorse(ketto);
   if (!run.empty()) {
     const auto se = [&run](std::string_view name) { return Trim(GetSEField(run, name)); };
-    c[kHlName] = se("Bamei");
-    c[kHlSexCD] = se("SexCD");
-    c[kHlTrainer] = se("ChokyosiRyakusyo");
-    c[kHlOwner] = se("BanusiName");
-    c[kHlOwnerCode] = se("BanusiCode");
-    const std::string ch = FindTrainerByShortName(c[kHlTrainer]);
+    c[kUlName] = se("Bamei");
+    c[kUlSexCD] = se("SexCD");
+    c[kUlTrainer] = se("ChokyosiRyakusyo");
+    c[kUlOwner] = se("BanusiName");
+    c[kUlOwnerCode] = se("BanusiCode");
+    const std::string ch = FindTrainerByShortName(c[kUlTrainer]);
     if (!ch.empty()) {
-      c[kHlTrainerKana] = TrainerKanaKey(ch);
-      c[kHlTrainerCode] = Trim(GetCHField(ch, "ChokyosiCode"));
-      c[kHlTozaiCD] = Trim(GetCHField(ch, "TozaiCD"));
+      c[kUlTrainerKana] = TrainerKanaKey(ch);
+      c[kUlTrainerCode] = Trim(GetCHField(ch, "ChokyosiCode"));
+      c[kUlTozaiCD] = Trim(GetCHField(ch, "TozaiCD"));
     }
-    c[kHlRegion] = OrDashes(StableRegionText(c[kHlTozaiCD]));
+    c[kUlRegion] = OrDashes(StableRegionText(c[kUlTozaiCD]));
   } else {
-    c[kHlName] = Trim(GetHYField(FindHYRecord(ketto), "Bamei"));
-    c[kHlSexCD] = s("SexCD");
+    c[kUlName] = Trim(GetHYField(FindHYRecord(ketto), "Bamei"));
+    c[kUlSexCD] = s("SexCD");
   }
-  c[kHlSex] = SexText(c[kHlSexCD]);
-  c[kHlBreederCode] = s("BreederCode");
-  c[kHlBreeder] = Trim(GetBRField(FindBRRecord(c[kHlBreederCode]), "BreederName"));
-  c[kHlSireNum] = s("HansyokuNum1");
-  c[kHlDamNum] = s("HansyokuNum2");
-  c[kHlDamSireNum] = s("HansyokuNum5");
-  c[kHlDam] = Trim(GetHNField(FindHNRecord(c[kHlDamNum]), "Bamei"));
-  c[kHlDamSire] = Trim(GetHNField(FindHNRecord(c[kHlDamSireNum]), "Bamei"));
-  c[kHlSire] = sire_name.empty() ? Trim(GetHNField(FindHNRecord(c[kHlSireNum]), "Bamei")) : Trim(sire_name);
+  c[kUlSex] = SexText(c[kUlSexCD]);
+  c[kUlBreederCode] = s("BreederCode");
+  c[kUlBreeder] = Trim(GetBRField(FindBRRecord(c[kUlBreederCode]), "BreederName"));
+  c[kUlSireNum] = s("HansyokuNum1");
+  c[kUlDamNum] = s("HansyokuNum2");
+  c[kUlDamSireNum] = s("HansyokuNum5");
+  c[kUlDam] = Trim(GetHNField(FindHNRecord(c[kUlDamNum]), "Bamei"));
+  c[kUlDamSire] = Trim(GetHNField(FindHNRecord(c[kUlDamSireNum]), "Bamei"));
+  c[kUlSire] = sire_name.empty() ? Trim(GetHNField(FindHNRecord(c[kUlSireNum]), "Bamei")) : Trim(sire_name);
   const std::string birth_year = Copy(s("BirthDate"), 1, 4);
-  if (c[kHlName].empty()) c[kHlName] = "("_sj + c[kHlDam] + "の"_sj + birth_year + ")";
+  if (c[kUlName].empty()) c[kUlName] = "("_sj + c[kUlDam] + "の"_sj + birth_year + ")";
   SetAge(row, birth_year, now_year);
-  c[kHlState] = "--";
-  c[kHlPrize] = "未出走"_sj;
-  c[kHlPrizeKey] = "-1";
+  c[kUlState] = "--";
+  c[kUlPrize] = "未出走"_sj;
+  c[kUlPrizeKey] = "-1";
   return row;
 }
 
@@ -210,33 +210,33 @@ BirthYears BirthYearRange(int now_year, int from_age, int to_age) { return {now_
 // ---- the component ----------------------------------------------------------------------------------------
 
 HorseList::HorseList() {
-  stgUmaList.SetSize(kHlColumnCount, 2);
+  stgUmaList.SetSize(kUlColumnCount, 2);
   stgUmaList.default_row_height = 18;
   stgUmaList.font_name = "ＭＳ ゴシック"_sj;
   stgUmaList.font_pixels = 12;
   stgUmaList.col_widths = {150, -1, 20, -1, 21, -1, 20, -1, 52, -1, -1, 27, -1, 75,
                            -1,  39, -1, 120, -1, 120, -1, 120, -1, 156, -1, 156, -1};
-  static const std::array<std::string_view, kHlColumnCount> kTitles = {
+  static const std::array<std::string_view, kUlColumnCount> kTitles = {
       "馬名"_sjv, "", "性"_sjv, "", "齢"_sjv, "", "状"_sjv, "", "調教師名"_sjv, "", "", "所属"_sjv, "", "中央成績"_sjv,
       "",         "賞金"_sjv, "", "父名"_sjv, "", "母名"_sjv, "", "母父"_sjv, "", "馬主名"_sjv, "", "生産者名"_sjv, ""};
-  for (int c = 0; c < kHlColumnCount; ++c) stgUmaList.SetCell(c, 0, std::string(kTitles[static_cast<std::size_t>(c)]));
+  for (int c = 0; c < kUlColumnCount; ++c) stgUmaList.SetCell(c, 0, std::string(kTitles[static_cast<std::size_t>(c)]));
   stgUmaList.draw_rule = [this](const Grid& g, int col, int row) {
     CellStyle s = g.Style(col, row);
     s.fixed_pitch = true;
     s.align = CellStyle::kLeft;
     if (row < g.fixed_rows) return s;
     if (col == sort_col) s.background = 0xE0FFEE;
-    if (red_owner_without_code && col == kHlOwner && StrToInt64Def(Trim(g.Cell(kHlOwnerCode, row)), 0) <= 0)
+    if (red_owner_without_code && col == kUlOwner && StrToInt64Def(Trim(g.Cell(kUlOwnerCode, row)), 0) <= 0)
       s.font_color = 0xFF0000;
-    if (col == kHlSex || col == kHlAge || col == kHlState || col == kHlRegion) s.align = CellStyle::kCenter;
-    if (col == kHlPrize) s.align = CellStyle::kRight;
+    if (col == kUlSex || col == kUlAge || col == kUlState || col == kUlRegion) s.align = CellStyle::kCenter;
+    if (col == kUlPrize) s.align = CellStyle::kRight;
     return s;
   };
 }
 
 void HorseList::Clear() {
   stgUmaList.SetRowCount(2);
-  for (int c = 0; c < kHlColumnCount; ++c) stgUmaList.SetCell(c, 1, "");
+  for (int c = 0; c < kUlColumnCount; ++c) stgUmaList.SetCell(c, 1, "");
   rows_written = 0;
   count_text.clear();
 }
@@ -244,7 +244,7 @@ void HorseList::Clear() {
 void HorseList::WriteRow(const HorseRow& row) {
   ++rows_written;
   if (rows_written >= stgUmaList.row_count()) stgUmaList.SetRowCount(stgUmaList.row_count() + kGrowRows);
-  for (int c = 0; c < kHlColumnCount; ++c) stgUmaList.SetCell(c, rows_written, row.cells[static_cast<std::size_t>(c)]);
+  for (int c = 0; c < kUlColumnCount; ++c) stgUmaList.SetCell(c, rows_written, row.cells[static_cast<std::size_t>(c)]);
 }
 
 void HorseList::FinishRows(bool cancelled) {
@@ -296,14 +296,14 @@ bool HorseList::ListFromProduce(int key_kind, std::string_view key_text, std::st
       progress.SetPosition(static_cast<int>(i));
       progress.Pump();
       const HorseRow row = ProduceHorseRow(kept[i], sire_name, now_year);
-      if (filter.Keeps(row.cells[kHlState])) WriteRow(row);
+      if (filter.Keeps(row.cells[kUlState])) WriteRow(row);
     }
   }
   const bool cancelled = progress.Cancelled();
   FinishRows(cancelled);
-  sort_col = kHlAge;
+  sort_col = kUlAge;
   sort_asc = false;
-  if (kept.size() > 1) SortGridDescending(stgUmaList, kHlAgeKey, true);
+  if (kept.size() > 1) SortGridDescending(stgUmaList, kUlAgeKey, true);
   progress.SetPosition(progress.Max());
   return !cancelled;
 }
@@ -372,9 +372,9 @@ void HorseList::ListDamOffspring(std::string_view hansyoku_num_text, int dam_bir
     for (const std::string& line : found) WriteRow(ProduceHorseRow(line, "", now_year));
   }
   FinishRows(false);
-  sort_col = kHlAge;
+  sort_col = kUlAge;
   sort_asc = false;
-  if (found.size() > 1) SortGridDescending(stgUmaList, kHlAgeKey, true);
+  if (found.size() > 1) SortGridDescending(stgUmaList, kUlAgeKey, true);
 }
 
 bool HorseList::ListFromMaster(bool owner, std::string_view code_text, BirthYears years, const HorseStateFilter& filter,
@@ -416,13 +416,13 @@ bool HorseList::ListFromMaster(bool owner, std::string_view code_text, BirthYear
   const bool cancelled = progress.Cancelled();
   FinishRows(cancelled);
   if (owner) {
-    sort_col = kHlAge;
+    sort_col = kUlAge;
     sort_asc = false;
-    if (rows_written > 1) SortGridDescending(stgUmaList, kHlAgeKey, true);
+    if (rows_written > 1) SortGridDescending(stgUmaList, kUlAgeKey, true);
   } else {
-    sort_col = kHlName;
+    sort_col = kUlName;
     sort_asc = true;
-    if (rows_written > 1) SortGridAscending(stgUmaList, kHlName, false);
+    if (rows_written > 1) SortGridAscending(stgUmaList, kUlName, false);
   }
   progress.SetPosition(progress.Max());
   return !cancelled;
@@ -448,17 +448,17 @@ bool HorseList::ListManagedHorses(std::string_view chokyosi_code, int from_age, 
 // ---- sorting and opening ----------------------------------------------------------------------------------
 
 void HorseList::SortToggle(int col) {
-  if (col < 0 || col >= kHlColumnCount) return;
-  const bool ascending = col == sort_col ? !sort_asc : !(col == kHlRecord || col == kHlPrize);
+  if (col < 0 || col >= kUlColumnCount) return;
+  const bool ascending = col == sort_col ? !sort_asc : !(col == kUlRecord || col == kUlPrize);
   int key = col;
   bool numeric = false;
   switch (col) {
-    case kHlSex: case kHlAge: case kHlState: case kHlRegion: case kHlRecord: case kHlPrize:
+    case kUlSex: case kUlAge: case kUlState: case kUlRegion: case kUlRecord: case kUlPrize:
       key = col + 1;
       numeric = true;
       break;
-    case kHlTrainer:
-      key = kHlTrainerKana;
+    case kUlTrainer:
+      key = kUlTrainerKana;
       break;
     default:
       break;
@@ -474,45 +474,45 @@ HorseListOpen HorseList::OpenFromCell(int col, int row, int top, int left) const
   const auto cell = [&](int c) { return Trim(stgUmaList.Cell(c, row)); };
   const auto has_number = [&](int c) { return StrToInt64Def(cell(c), 0) != 0; };
   switch (col) {
-    case kHlName:
-      if (!has_number(kHlKettoNum)) return {};
+    case kUlName:
+      if (!has_number(kUlKettoNum)) return {};
       OpenerTop = top;
       OpenerLeft = left;
       HorseOpenKind = "競走馬"_sj;
-      HorseOpenName = cell(kHlName);
-      HorseOpenKettoNum = cell(kHlKettoNum);
+      HorseOpenName = cell(kUlName);
+      HorseOpenKettoNum = cell(kUlKettoNum);
       return {"TfrUmaRes"};
-    case kHlTrainer:
-      if (!has_number(kHlTrainerCode)) return {};
+    case kUlTrainer:
+      if (!has_number(kUlTrainerCode)) return {};
       OpenerTop = top;
       OpenerLeft = left;
       TrainerOpenKind = "競走馬"_sj;
-      TrainerOpenName = cell(kHlTrainer);
-      TrainerOpenCode = cell(kHlTrainerCode);
+      TrainerOpenName = cell(kUlTrainer);
+      TrainerOpenCode = cell(kUlTrainerCode);
       return {"TfrChokyo"};
-    case kHlSire:
-    case kHlDam:
-    case kHlDamSire:
+    case kUlSire:
+    case kUlDam:
+    case kUlDamSire:
       if (!has_number(col + 1)) return {};
       BreedingOpenTop = top;
       BreedingOpenLeft = left;
-      BreedingOpenKind = col == kHlDam ? "繁殖牝馬"_sj : "種牡馬"_sj;
+      BreedingOpenKind = col == kUlDam ? "繁殖牝馬"_sj : "種牡馬"_sj;
       BreedingOpenNum = cell(col + 1);
       BreedingOpenName = cell(col);
       return {"TfrSbData"};
-    case kHlOwner:
-      if (!has_number(kHlOwnerCode)) return {};
+    case kUlOwner:
+      if (!has_number(kUlOwnerCode)) return {};
       OwnerOpenTop = top;
       OwnerOpenLeft = left;
-      OwnerOpenName = cell(kHlOwner);
-      OwnerOpenCode = cell(kHlOwnerCode);
+      OwnerOpenName = cell(kUlOwner);
+      OwnerOpenCode = cell(kUlOwnerCode);
       return {"TfrBnData"};
-    case kHlBreeder:
-      if (!has_number(kHlBreederCode)) return {};
+    case kUlBreeder:
+      if (!has_number(kUlBreederCode)) return {};
       BreederOpenTop = top;
       BreederOpenLeft = left;
-      BreederOpenName = cell(kHlBreeder);
-      BreederOpenCode = cell(kHlBreederCode);
+      BreederOpenName = cell(kUlBreeder);
+      BreederOpenCode = cell(kUlBreederCode);
       return {"TfrBrData"};
     default:
       return {};
@@ -521,7 +521,7 @@ HorseListOpen HorseList::OpenFromCell(int col, int row, int top, int left) const
 
 std::string HorseList::HintText(int col, int row) const {
   if (row < stgUmaList.fixed_rows || row >= stgUmaList.row_count()) return "";
-  if (col != kHlName && col != kHlSire && col != kHlDam && col != kHlDamSire && col != kHlOwner && col != kHlBreeder)
+  if (col != kUlName && col != kUlSire && col != kUlDam && col != kUlDamSire && col != kUlOwner && col != kUlBreeder)
     return "";
   return TrimSpaces(stgUmaList.Cell(col, row));
 }

@@ -20,39 +20,39 @@
 namespace kelto {
 
 enum HorseListCol {
-  kHlName = 0,           // 馬名
-  kHlKettoNum = 1,       // hidden
-  kHlSex = 2,            // 性
-  kHlSexCD = 3,          // hidden
-  kHlAge = 4,            // 齢: age, or "--"
-  kHlAgeKey = 5,         // hidden: age as a number (0 without a birth year)
-  kHlState = 6,          // 状: 現 / 消 / "--" (no UM line)
-  kHlDelKubun = 7,       // hidden
-  kHlTrainer = 8,        // 調教師名, or "--"
-  kHlTrainerCode = 9,    // hidden
-  kHlTrainerKana = 10,   // hidden: the trainer's kana, the sort key of column 8
-  kHlRegion = 11,        // 所属, or "--"
-  kHlTozaiCD = 12,       // hidden
-  kHlRecord = 13,        // 中央成績: " 1- 2- 0-  5"
-  kHlRecordKey = 14,     // hidden
-  kHlPrize = 15,         // 賞金 (10,000 yen), or "未出走"
-  kHlPrizeKey = 16,      // hidden: integer, or "-1"
-  kHlSire = 17,          // 父名
-  kHlSireNum = 18,       // hidden
-  kHlDam = 19,           // 母名
-  kHlDamNum = 20,        // hidden
-  kHlDamSire = 21,       // 母父
-  kHlDamSireNum = 22,    // hidden
-  kHlOwner = 23,         // 馬主名
-  kHlOwnerCode = 24,     // hidden
-  kHlBreeder = 25,       // 生産者名
-  kHlBreederCode = 26,   // hidden
-  kHlColumnCount = 27,
+  kUlName = 0,           // 馬名
+  kUlKettoNum = 1,       // hidden
+  kUlSex = 2,            // 性
+  kUlSexCD = 3,          // hidden
+  kUlAge = 4,            // 齢: age, or "--"
+  kUlAgeKey = 5,         // hidden: age as a number (0 without a birth year)
+  kUlState = 6,          // 状: 現 / 消 / "--" (no UM line)
+  kUlDelKubun = 7,       // hidden
+  kUlTrainer = 8,        // 調教師名, or "--"
+  kUlTrainerCode = 9,    // hidden
+  kUlTrainerKana = 10,   // hidden: the trainer's kana, the sort key of column 8
+  kUlRegion = 11,        // 所属, or "--"
+  kUlTozaiCD = 12,       // hidden
+  kUlRecord = 13,        // 中央成績: " 1- 2- 0-  5"
+  kUlRecordKey = 14,     // hidden
+  kUlPrize = 15,         // 賞金 (10,000 yen), or "未出走"
+  kUlPrizeKey = 16,      // hidden: integer, or "-1"
+  kUlSire = 17,          // 父名
+  kUlSireNum = 18,       // hidden
+  kUlDam = 19,           // 母名
+  kUlDamNum = 20,        // hidden
+  kUlDamSire = 21,       // 母父
+  kUlDamSireNum = 22,    // hidden
+  kUlOwner = 23,         // 馬主名
+  kUlOwnerCode = 24,     // hidden
+  kUlBreeder = 25,       // 生産者名
+  kUlBreederCode = 26,   // hidden
+  kUlColumnCount = 27,
 };
 
 // One horse as a grid row.
 struct HorseRow {
-  std::vector<std::string> cells = std::vector<std::string>(kHlColumnCount);
+  std::vector<std::string> cells = std::vector<std::string>(kUlColumnCount);
   int starts = 0;  // JRA starts (0 for a horse without a UM line)
 };
 

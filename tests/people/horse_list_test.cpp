@@ -66,39 +66,39 @@ TEST_F(HorseListTest, RegisteredRowTakesEveryColumnFromTheMasterLine) {
   RegisteredFoal("2019100001", "Alpha", 2019);
   const HorseRow row = RegisteredHorseRow(FindUMRecord("2019100001"), "", 2024);
   const auto& c = row.cells;
-  EXPECT_EQ(c[kHlName], "Alpha");
-  EXPECT_EQ(c[kHlSex], "牡"_sj);
-  EXPECT_EQ(c[kHlAge], "5");
-  EXPECT_EQ(c[kHlState], "現"_sj);
-  EXPECT_EQ(c[kHlTrainer], "Trainer");
-  EXPECT_EQ(c[kHlTrainerKana], "タナカイチロウ"_sj);  // blanks removed, full width
-  EXPECT_EQ(c[kHlRegion], "美浦"_sj);
-  EXPECT_EQ(c[kHlRecord], " 1- 2- 0-  7");
-  EXPECT_EQ(c[kHlRecordKey], "10200007");  // 01 02 00 007
+  EXPECT_EQ(c[kUlName], "Alpha");
+  EXPECT_EQ(c[kUlSex], "牡"_sj);
+  EXPECT_EQ(c[kUlAge], "5");
+  EXPECT_EQ(c[kUlState], "現"_sj);
+  EXPECT_EQ(c[kUlTrainer], "Trainer");
+  EXPECT_EQ(c[kUlTrainerKana], "タナカイチロウ"_sj);  // blanks removed, full width
+  EXPECT_EQ(c[kUlRegion], "美浦"_sj);
+  EXPECT_EQ(c[kUlRecord], " 1- 2- 0-  7");
+  EXPECT_EQ(c[kUlRecordKey], "10200007");  // 01 02 00 007
   EXPECT_EQ(row.starts, 10);
-  EXPECT_EQ(c[kHlPrize], "123.4");
-  EXPECT_EQ(c[kHlPrizeKey], "123");
-  EXPECT_EQ(c[kHlSire], "Sire");
-  EXPECT_EQ(c[kHlSireNum], kSire);
+  EXPECT_EQ(c[kUlPrize], "123.4");
+  EXPECT_EQ(c[kUlPrizeKey], "123");
+  EXPECT_EQ(c[kUlSire], "Sire");
+  EXPECT_EQ(c[kUlSireNum], kSire);
   // The sire list shows its window's own name for the sire.
-  EXPECT_EQ(RegisteredHorseRow(FindUMRecord("2019100001"), "Header"_sjv, 2024).cells[kHlSire], "Header");
+  EXPECT_EQ(RegisteredHorseRow(FindUMRecord("2019100001"), "Header"_sjv, 2024).cells[kUlSire], "Header");
 }
 
 TEST_F(HorseListTest, AnUnnamedUnregisteredFoalIsNamedAfterItsDam) {
   StoreFoal("2023100001", "20230301", kSire, kDam, kDamSire);
   const HorseRow row = ProduceHorseRow(FindSKRecord("2023100001"), "", 2024);
   const auto& c = row.cells;
-  EXPECT_EQ(c[kHlName], "(Mareの2023)"_sj);
-  EXPECT_EQ(c[kHlAge], "1");
-  EXPECT_EQ(c[kHlSex], "牝"_sj);
-  EXPECT_EQ(c[kHlState], "--");
-  EXPECT_EQ(c[kHlDelKubun], "");
-  EXPECT_EQ(c[kHlPrize], "未出走"_sj);
-  EXPECT_EQ(c[kHlPrizeKey], "-1");
-  EXPECT_EQ(c[kHlSire], "Sire");  // from the sire's HN line outside the sire list
-  EXPECT_EQ(c[kHlDam], "Mare");
-  EXPECT_EQ(c[kHlDamSire], "DamSire");
-  EXPECT_EQ(c[kHlBreederCode], "00000001");
+  EXPECT_EQ(c[kUlName], "(Mareの2023)"_sj);
+  EXPECT_EQ(c[kUlAge], "1");
+  EXPECT_EQ(c[kUlSex], "牝"_sj);
+  EXPECT_EQ(c[kUlState], "--");
+  EXPECT_EQ(c[kUlDelKubun], "");
+  EXPECT_EQ(c[kUlPrize], "未出走"_sj);
+  EXPECT_EQ(c[kUlPrizeKey], "-1");
+  EXPECT_EQ(c[kUlSire], "Sire");  // from the sire's HN line outside the sire list
+  EXPECT_EQ(c[kUlDam], "Mare");
+  EXPECT_EQ(c[kUlDamSire], "DamSire");
+  EXPECT_EQ(c[kUlBreederCode], "00000001");
 }
 
 TEST_F(HorseListTest, SireListShowsTheFoalsOfTheRangeOldestFirst) {
@@ -111,16 +111,16 @@ TEST_F(HorseListTest, SireListShowsTheFoalsOfTheRangeOldestFirst) {
   HorseList list;
   SilentProgress progress;
   ASSERT_TRUE(list.ListSireOffspring(kSire, "Sire", 2, 11, HorseStateFilter{}, progress));
-  EXPECT_EQ(Column(list, kHlName), (std::vector<std::string>{"Nine", "Five", "Two"}));
-  EXPECT_EQ(Column(list, kHlState), (std::vector<std::string>{"消"_sj, "現"_sj, "現"_sj}));
+  EXPECT_EQ(Column(list, kUlName), (std::vector<std::string>{"Nine", "Five", "Two"}));
+  EXPECT_EQ(Column(list, kUlState), (std::vector<std::string>{"消"_sj, "現"_sj, "現"_sj}));
   EXPECT_EQ(list.count_text, "3");
-  EXPECT_EQ(list.sort_col, kHlAge);
+  EXPECT_EQ(list.sort_col, kUlAge);
   EXPECT_FALSE(list.sort_asc);
 
   // Only 未登録 over 0 to 11: the yearling alone.
   HorseStateFilter unregistered{false, false, true};
   ASSERT_TRUE(list.ListSireOffspring(kSire, "Sire", 0, 11, unregistered, progress));
-  EXPECT_EQ(Column(list, kHlName), (std::vector<std::string>{"(Mareの2023)"_sj}));
+  EXPECT_EQ(Column(list, kUlName), (std::vector<std::string>{"(Mareの2023)"_sj}));
 
   // No box ticked: the list is only emptied. From above to: nothing read, "---".
   ASSERT_TRUE(list.ListSireOffspring(kSire, "Sire", 0, 11, HorseStateFilter{false, false, false}, progress));
@@ -137,7 +137,7 @@ TEST_F(HorseListTest, AWideSireRangeKeepsTheNewestYears) {
   HorseList list;
   SilentProgress progress;
   ASSERT_TRUE(list.ListSireOffspring(kSire, "Sire", 0, 50, HorseStateFilter{}, progress));
-  EXPECT_EQ(Column(list, kHlName), (std::vector<std::string>{"Two"}));
+  EXPECT_EQ(Column(list, kUlName), (std::vector<std::string>{"Two"}));
 }
 
 TEST_F(HorseListTest, ACancelWhileCollectingLeavesAnEmptyList) {
@@ -164,7 +164,7 @@ TEST_F(HorseListTest, DamListTakesOneFoalAYearUnderEitherNumber) {
 
   HorseList list;
   list.ListDamOffspring(kDam, 2010);
-  EXPECT_EQ(Column(list, kHlKettoNum), (std::vector<std::string>{"2018100001", "2019100001", "2021100001"}));
+  EXPECT_EQ(Column(list, kUlKettoNum), (std::vector<std::string>{"2018100001", "2019100001", "2021100001"}));
   EXPECT_EQ(list.count_text, "3");
 }
 
@@ -202,15 +202,15 @@ TEST_F(HorseListTest, ManagedHorsesOfTheRangeStandInNameOrderAndTheGridGrows) {
   ASSERT_TRUE(list.ListManagedHorses("01001", 2, 11, HorseStateFilter{true, false, false}, progress));
   EXPECT_EQ(list.rows_written, 1005);
   EXPECT_EQ(list.count_text, "1005");
-  const std::vector<std::string> names = Column(list, kHlName);
+  const std::vector<std::string> names = Column(list, kUlName);
   EXPECT_EQ(names.front(), "H1000");
   EXPECT_EQ(names.back(), "H999");  // text order
   EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
-  EXPECT_EQ(list.sort_col, kHlName);
+  EXPECT_EQ(list.sort_col, kUlName);
   EXPECT_TRUE(list.sort_asc);
 
   ASSERT_TRUE(list.ListManagedHorses("01001", 0, 11, HorseStateFilter{false, true, false}, progress));
-  EXPECT_EQ(Column(list, kHlName), (std::vector<std::string>{"AAB"}));
+  EXPECT_EQ(Column(list, kUlName), (std::vector<std::string>{"AAB"}));
   ASSERT_TRUE(list.ListManagedHorses("01001", 11, 2, HorseStateFilter{}, progress));
   EXPECT_EQ(list.count_text, "---");
 }
@@ -230,7 +230,7 @@ TEST_F(HorseListTest, OwnerListLeavesOutUnstartedHorsesUnlessAsked) {
   HorseList list;
   SilentProgress progress;
   ASSERT_TRUE(list.ListOwnedHorses("000001", 2, 11, HorseStateFilter{}, false, progress));
-  EXPECT_EQ(Column(list, kHlName), (std::vector<std::string>{"Started"}));
+  EXPECT_EQ(Column(list, kUlName), (std::vector<std::string>{"Started"}));
   ASSERT_TRUE(list.ListOwnedHorses("000001", 2, 11, HorseStateFilter{}, true, progress));
   EXPECT_EQ(list.rows_written, 2);
   ASSERT_TRUE(list.ListOwnedHorses("000001", 2, 11, HorseStateFilter{false, false, false}, true, progress));
@@ -245,20 +245,20 @@ TEST_F(HorseListTest, SortToggleStartsEachColumnInItsDirection) {
   SilentProgress progress;
   ASSERT_TRUE(list.ListSireOffspring(kSire, "Sire", 2, 11, HorseStateFilter{}, progress));
   // Nine: 1234 (100 yen units) less than Five? Both 123; make them differ through the prize key order.
-  list.stgUmaList.SetCell(kHlPrizeKey, 1, "500");
-  list.SortToggle(kHlPrize);
+  list.stgUmaList.SetCell(kUlPrizeKey, 1, "500");
+  list.SortToggle(kUlPrize);
   EXPECT_FALSE(list.sort_asc);
-  EXPECT_EQ(list.stgUmaList.Cell(kHlPrizeKey, 3), "-1");  // 未出走 last
-  EXPECT_EQ(list.stgUmaList.Cell(kHlPrizeKey, 1), "500");
-  list.SortToggle(kHlPrize);
+  EXPECT_EQ(list.stgUmaList.Cell(kUlPrizeKey, 3), "-1");  // 未出走 last
+  EXPECT_EQ(list.stgUmaList.Cell(kUlPrizeKey, 1), "500");
+  list.SortToggle(kUlPrize);
   EXPECT_TRUE(list.sort_asc);
-  EXPECT_EQ(list.stgUmaList.Cell(kHlPrizeKey, 1), "-1");
-  list.SortToggle(kHlName);
+  EXPECT_EQ(list.stgUmaList.Cell(kUlPrizeKey, 1), "-1");
+  list.SortToggle(kUlName);
   EXPECT_TRUE(list.sort_asc);
-  EXPECT_EQ(list.stgUmaList.Cell(kHlName, 1), "(Mareの2020)"_sj);
+  EXPECT_EQ(list.stgUmaList.Cell(kUlName, 1), "(Mareの2020)"_sj);
   // The sort column is painted.
-  EXPECT_EQ(list.stgUmaList.draw_rule(list.stgUmaList, kHlName, 1).background, 0xE0FFEEu);
-  EXPECT_EQ(list.stgUmaList.draw_rule(list.stgUmaList, kHlAge, 1).background, 0xFFFFFFu);
+  EXPECT_EQ(list.stgUmaList.draw_rule(list.stgUmaList, kUlName, 1).background, 0xE0FFEEu);
+  EXPECT_EQ(list.stgUmaList.draw_rule(list.stgUmaList, kUlAge, 1).background, 0xFFFFFFu);
 }
 
 TEST_F(HorseListTest, DoubleClicksOpenOnlyWhereTheKeyColumnHoldsANumber) {
@@ -268,23 +268,23 @@ TEST_F(HorseListTest, DoubleClicksOpenOnlyWhereTheKeyColumnHoldsANumber) {
   SilentProgress progress;
   ASSERT_TRUE(list.ListSireOffspring(kSire, "Sire", 2, 11, HorseStateFilter{}, progress));
   // Row 1 the registered five-year-old, row 2 the unregistered foal without a trainer.
-  EXPECT_EQ(list.OpenFromCell(kHlTrainer, 1, 100, 200).form_name, "TfrChokyo");
+  EXPECT_EQ(list.OpenFromCell(kUlTrainer, 1, 100, 200).form_name, "TfrChokyo");
   EXPECT_EQ(TrainerOpenKind, "競走馬"_sj);
   EXPECT_EQ(TrainerOpenCode, "01001");
   EXPECT_EQ(OpenerTop, 100);
-  EXPECT_EQ(list.OpenFromCell(kHlTrainer, 2, 0, 0).form_name, "");
-  EXPECT_EQ(list.OpenFromCell(kHlDam, 2, 10, 20).form_name, "TfrSbData");
+  EXPECT_EQ(list.OpenFromCell(kUlTrainer, 2, 0, 0).form_name, "");
+  EXPECT_EQ(list.OpenFromCell(kUlDam, 2, 10, 20).form_name, "TfrSbData");
   EXPECT_EQ(BreedingOpenKind, "繁殖牝馬"_sj);
   EXPECT_EQ(BreedingOpenNum, kDam);
   EXPECT_EQ(BreedingOpenName, "Mare");
   EXPECT_EQ(BreedingOpenLeft, 20);
-  EXPECT_EQ(list.OpenFromCell(kHlDamSire, 2, 0, 0).form_name, "TfrSbData");
+  EXPECT_EQ(list.OpenFromCell(kUlDamSire, 2, 0, 0).form_name, "TfrSbData");
   EXPECT_EQ(BreedingOpenKind, "種牡馬"_sj);
-  EXPECT_EQ(list.OpenFromCell(kHlName, 1, 0, 0).form_name, "TfrUmaRes");
+  EXPECT_EQ(list.OpenFromCell(kUlName, 1, 0, 0).form_name, "TfrUmaRes");
   EXPECT_EQ(HorseOpenKind, "競走馬"_sj);
-  EXPECT_EQ(list.OpenFromCell(kHlOwner, 1, 0, 0).form_name, "TfrBnData");
-  EXPECT_EQ(list.OpenFromCell(kHlSex, 1, 0, 0).form_name, "");
-  EXPECT_EQ(list.OpenFromCell(kHlName, 0, 0, 0).form_name, "");
+  EXPECT_EQ(list.OpenFromCell(kUlOwner, 1, 0, 0).form_name, "TfrBnData");
+  EXPECT_EQ(list.OpenFromCell(kUlSex, 1, 0, 0).form_name, "");
+  EXPECT_EQ(list.OpenFromCell(kUlName, 0, 0, 0).form_name, "");
 }
 
 }  // namespace

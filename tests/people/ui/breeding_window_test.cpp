@@ -121,15 +121,15 @@ TEST_F(BreedingWindowTest, SireWindowShowsThePedigreeAndListsTheOffspring) {
   EXPECT_EQ(FromQString(list->stxtPickCnt->text()), IntToStr(logic.rows_written));
   EXPECT_TRUE(list->btnDpk->isVisible());
   EXPECT_TRUE(w->btnClose->isEnabled());
-  for (int r = 1; r <= logic.rows_written; ++r) EXPECT_EQ(logic.stgUmaList.Cell(kHlSireNum, r), sire) << r;
+  for (int r = 1; r <= logic.rows_written; ++r) EXPECT_EQ(logic.stgUmaList.Cell(kUlSireNum, r), sire) << r;
   // Oldest first.
   for (int r = 2; r <= logic.rows_written; ++r)
-    EXPECT_GE(StrToIntDef(logic.stgUmaList.Cell(kHlAgeKey, r - 1), 0), StrToIntDef(logic.stgUmaList.Cell(kHlAgeKey, r), 0));
+    EXPECT_GE(StrToIntDef(logic.stgUmaList.Cell(kUlAgeKey, r - 1), 0), StrToIntDef(logic.stgUmaList.Cell(kUlAgeKey, r), 0));
   Shot(w, "41-sire-offspring.png");
 
   // A title double-click sorts by the prize, descending first.
-  list->stgUmaListHeaderDblClick(kHlPrize);
-  EXPECT_EQ(logic.sort_col, kHlPrize);
+  list->stgUmaListHeaderDblClick(kUlPrize);
+  EXPECT_EQ(logic.sort_col, kUlPrize);
   EXPECT_FALSE(logic.sort_asc);
 
   // Double-clicking the sire's panel opens a further sire window placed from this one.
@@ -153,7 +153,7 @@ TEST_F(BreedingWindowTest, DamWindowListsHerFoalsAtOnceWithoutListControls) {
   EXPECT_GT(logic.rows_written, 0);
   // One foal a birth year.
   std::set<std::string> years;
-  for (int r = 1; r <= logic.rows_written; ++r) EXPECT_TRUE(years.insert(logic.stgUmaList.Cell(kHlAgeKey, r)).second);
+  for (int r = 1; r <= logic.rows_written; ++r) EXPECT_TRUE(years.insert(logic.stgUmaList.Cell(kUlAgeKey, r)).second);
   w->PageControl1->setCurrentWidget(list);
   Shot(w, "41-dam-offspring.png");
 }

@@ -123,9 +123,9 @@ TEST_F(TrainerWindowTest, ListsTheManagedHorsesOfTheRangeInNameOrder) {
   QApplication::processEvents();
   const HorseList& logic = w->record().managed;
   ASSERT_GT(logic.rows_written, 0);
-  for (int r = 1; r <= logic.rows_written; ++r) EXPECT_EQ(logic.stgUmaList.Cell(kHlTrainerCode, r), code);
+  for (int r = 1; r <= logic.rows_written; ++r) EXPECT_EQ(logic.stgUmaList.Cell(kUlTrainerCode, r), code);
   for (int r = 2; r <= logic.rows_written; ++r)
-    EXPECT_LE(logic.stgUmaList.Cell(kHlName, r - 1), logic.stgUmaList.Cell(kHlName, r));
+    EXPECT_LE(logic.stgUmaList.Cell(kUlName, r - 1), logic.stgUmaList.Cell(kUlName, r));
   EXPECT_EQ(FromQString(list->stxtPickCnt->text()), IntToStr(logic.rows_written));
   EXPECT_TRUE(w->cboCond->isEnabled());
   EXPECT_TRUE(w->history()->btnRcPick->isEnabled());
