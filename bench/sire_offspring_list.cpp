@@ -6,8 +6,6 @@
 // The store is built once and kept for later runs (bench/bench_store.h: KELTO_BENCH_DIR, KELTO_BENCH_SIZE).
 // Which files the list reads is learnt by watching the program's own read-only opens during one run.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -24,6 +22,7 @@
 #include "store/folders.h"
 #include "store/store_frame.h"
 #include "store/text_helpers.h"
+#include "bench_peer.h"
 #include "bench_ratio.h"
 #include "bench_store.h"
 
@@ -83,19 +82,8 @@ int Run(const Workload& w) {
 
 void BM_ReadEveryFileOnce(benchmark::State& state) {
   const Workload& w = TheWorkload();
-  std::vector<char> buffer(1 << 20);
   for (auto _ : state) {
-    long long bytes = 0;
-    for (const std::string& path : w.files) {
-      const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-      if (fd < 0) continue;
-      for (;;) {
-        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
-        if (n <= 0) break;
-        bytes += n;
-      }
-      ::close(fd);
-    }
+    const long long bytes = bench::PlainReadFiles(w.files);
     benchmark::DoNotOptimize(bytes);
     if (bytes != w.bytes) state.SkipWithError("the files changed size");
   }
