@@ -9,6 +9,7 @@
 #include "people/ui/breeding_window.h"
 #include "people/ui/jockey_window.h"
 #include "people/ui/trainer_window.h"
+#include "people/ui/sire_ranking_window.h"
 #include "racecard/ui/course_window.h"
 #include "racecard/ui/race_card_window.h"
 #include "racecard/ui/race_list_window.h"
@@ -40,6 +41,7 @@ void RegisterProgramWindows(JVLink& jvlink) {
   RegisterHorseWindow(&jvlink);
   RegisterBreedingWindow();
   RegisterTrainerWindow();
+  RegisterSireRankingWindow();
   RegisterExportWindows();
   RegisterBacktestWindow();
 }

@@ -1,0 +1,109 @@
+// The ranking and list windows over the generated store: a build as the widgets show it, a header sort,
+// the double-click hand-over, and screenshots.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <filesystem>
+
+#include "people/ui/sire_ranking_window.h"
+#include "platform/text/sj.h"
+#include "platform/ui/grid_view.h"
+#include "platform/ui/mdi_frame.h"
+#include "platform/ui/qt_text.h"
+#include "platform/ui/window_registry.h"
+#include "store/folders.h"
+#include "store/text_helpers.h"
+#include "store/window_handover.h"
+#include "tests/people/generated_store.h"
+
+namespace kelto {
+namespace {
+
+using namespace kelto::literals;
+
+class TestFrame : public MdiFrame {
+ public:
+  TestFrame() : MdiFrame(nullptr) {
+    QMenu* dsp = menuBar()->addMenu(QStringLiteral("dsp"));
+    dsp->addAction(ToQString("レース一覧(&R)"_sj));
+    dsp->addSeparator();
+    SetFrameMenus({dsp}, dsp, nullptr);
+    resize(1000, 700);
+  }
+  void SetVideoPollRunning(bool) override {}
+
+ protected:
+  bool VideoPollWanted() const override { return false; }
+};
+
+std::string Text(const QLabel* l) { return FromQString(l->text()); }
+
+class ListWindowsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::GeneratedStore::Get().Use();
+    ResetWindowHandover();
+    ClearWindowRegistry();
+    RegisterSireRankingWindow();
+    frame_ = new TestFrame();
+    frmTop = frame_;
+    frame_->show();
+  }
+  void TearDown() override {
+    for (QMdiSubWindow* sub : frame_->mdiArea()->subWindowList()) sub->close();
+    QApplication::processEvents();
+    frmTop = nullptr;
+    delete frame_;
+    ClearWindowRegistry();
+    ResetWindowHandover();
+    ResetFolders();
+  }
+
+  static void Shot(QWidget* w, const char* name) {
+    std::filesystem::create_directories("/work/notes/shots");
+    QApplication::processEvents();
+    EXPECT_TRUE(SubWindowOf(w)->grab().save(QString::fromLatin1("/work/notes/shots/") + QString::fromLatin1(name)));
+  }
+
+  TestFrame* frame_ = nullptr;
+};
+
+TEST_F(ListWindowsTest, SireRankingBuildsSortsAndHandsOverAStallion) {
+  auto* w = qobject_cast<TfrSbList*>(OpenRegisteredWindow("TfrSbList"));
+  ASSERT_NE(w, nullptr);
+  QApplication::processEvents();
+  ASSERT_GT(w->cboFrYear->count(), 0);
+  EXPECT_EQ(w->cboFrYear->currentIndex(), w->cboFrYear->count() - 1);
+  EXPECT_FALSE(w->cboCrs->isVisible());
+  w->chkJoken->setChecked(true);
+  EXPECT_TRUE(w->cboCrs->isVisible());
+  w->chkJoken->setChecked(false);
+  w->btnUpdClick();
+  const Grid& g = w->logic().stgShRcList;
+  ASSERT_GT(g.row_count(), 3);
+  EXPECT_EQ(Text(w->stxtRecNum), IntToStr(g.row_count() - 1));
+  EXPECT_EQ(WindowCaption(w), "種牡馬成績 - "_sj + FromQString(w->cboFrYear->currentText()) + "年[全馬]"_sj);
+  EXPECT_EQ(FromQString(w->lbl_srtcol->text()), "2");
+  EXPECT_TRUE(w->btnUpd->isVisible());
+  EXPECT_TRUE(w->btnClose->isEnabled());
+  Shot(w, "44-sire-ranking.png");
+
+  w->stgShRcListHeaderDblClick(kSrPrize);
+  EXPECT_EQ(FromQString(w->lbl_srtasc->text()), "false");
+  for (int r = 2; r < g.row_count(); ++r)
+    EXPECT_GE(StrToInt64Def(g.Cell(kSrPrize, r - 1), 0), StrToInt64Def(g.Cell(kSrPrize, r), 0));
+  w->stgShRcListDblClick(kSrName, 1);
+  EXPECT_EQ(BreedingOpenNum, g.Cell(kSrHansyokuNum, 1));
+  EXPECT_EQ(BreedingOpenName, g.Cell(kSrName, 1));
+}
+
+}  // namespace
+}  // namespace kelto
