@@ -1,0 +1,327 @@
+#include "people/person_lists.h"
+
+#include <memory>
+
+#include "platform/fs/files.h"
+#include "platform/text/sj.h"
+#include "platform/text/width.h"
+#include "store/code_tables.h"
+#include "store/file_utils.h"
+#include "store/folders.h"
+#include "store/person_masters.h"
+#include "store/store_frame.h"
+#include "store/text_helpers.h"
+#include "store/window_handover.h"
+
+namespace kelto {
+
+using namespace kelto::literals;
+
+namespace {
+
+constexpr int kColumnWidths[kPlColumnCount] = {120, -1, -1, 30, -1, -1, 20, -1, 32, 125, -1, -1,
+                                               -1,  -1, 30, 35, 35, 35, 34, 40, 35, 35, 35};
+
+std::string CondCaption(int period, std::string_view condition) {
+  std::string word = period == 1 ? "本年"_sj : period == 2 ? "前年"_sj : "通算"_sj;
+  const std::string c(condition);
+  const bool band = Copy(c, 1, 2) == "芝"_sjv || Copy(c, 1, 2) == "ダ"_sjv;
+  std::string text = c;
+  if (!band) {
+    word += "平地"_sj;
+  } else {
+    static const std::pair<std::string, std::string> kShort[] = {
+        {"芝1600m以下"_sj, "芝1600以下"_sj},       {"芝1601m～2200m"_sj, "芝1601-2200"_sj},
+        {"芝2201m以上"_sj, "芝2201以上"_sj},       {"ダ1600m以下"_sj, "ダ1600以下"_sj},
+        {"ダ1601m～2200m"_sj, "ダ1601-2200"_sj}, {"ダ2201m以上"_sj, "ダ2201以上"_sj}};
+    for (const auto& [full, brief] : kShort)
+      if (c == full) text = brief;
+  }
+  return word + " (" + text + ")";
+}
+
+// The field suffix of a condition; "" for an unknown one.
+std::string ConditionSuffix(std::string_view condition) {
+  static const std::pair<std::string, std::string> kSuffix[] = {
+      {"全場"_sj, "Heichi"},           {"札幌"_sj, "Jyo1"},            {"函館"_sj, "Jyo3"},
+      {"福島"_sj, "Jyo5"},             {"新潟"_sj, "Jyo7"},            {"東京"_sj, "Jyo9"},
+      {"中山"_sj, "Jyo11"},            {"中京"_sj, "Jyo13"},           {"京都"_sj, "Jyo15"},
+      {"阪神"_sj, "Jyo17"},            {"小倉"_sj, "Jyo19"},           {"芝1600m以下"_sj, "Kyori1"},
+      {"芝1601m～2200m"_sj, "Kyori2"}, {"芝2201m以上"_sj, "Kyori3"},   {"ダ1600m以下"_sj, "Kyori4"},
+      {"ダ1601m～2200m"_sj, "Kyori5"}, {"ダ2201m以上"_sj, "Kyori6"}};
+  for (const auto& [name, suffix] : kSuffix)
+    if (condition == name) return suffix;
+  return "";
+}
+
+std::string CondCounts(PersonKind kind, std::string_view line, std::string_view condition, std::string_view period) {
+  const std::string suffix = ConditionSuffix(condition);
+  const char* block = period == "hon" ? "1" : period == "zen" ? "2" : period == "rui" ? "3" : nullptr;
+  if (suffix.empty() || !block) return "";
+  return PersonField(kind, line, std::string("HonZenRuikei") + block + "_ChakuKaisu" + suffix);
+}
+
+std::string RecordText(const PlacingCounts& c) {
+  return PadLeft(IntToStr(c.first), 4) + "-" + PadLeft(IntToStr(c.second), 4) + "-" + PadLeft(IntToStr(c.third), 4) +
+         "-" + PadLeft(IntToStr(c.out()), 5);
+}
+
+}  // namespace
+
+std::string JockeyCondCaption(int period, std::string_view condition) { return CondCaption(period, condition); }
+std::string TrainerCondCaption(int period, std::string_view condition) { return CondCaption(period, condition); }
+std::string GetJockeyCondCounts(std::string_view line, std::string_view condition, std::string_view period) {
+  return CondCounts(PersonKind::kJockey, line, condition, period);
+}
+std::string GetTrainerCondCounts(std::string_view line, std::string_view condition, std::string_view period) {
+  return CondCounts(PersonKind::kTrainer, line, condition, period);
+}
+
+PersonListChoices::PersonListChoices() : condition("全場"_sj) {}
+
+PersonList::PersonList(PersonKind kind) : kind_(kind) {
+  grid.SetSize(kPlColumnCount, 1);
+  grid.fixed_rows = 0;
+  grid.fixed_cols = 0;
+  grid.default_row_height = 18;
+  grid.font_name = "ＭＳ Ｐゴシック"_sj;
+  for (int c = 0; c < kPlColumnCount; ++c) grid.col_widths[c] = kColumnWidths[c];
+  grid.draw_rule = [](const Grid&, int col, int) {
+    CellStyle style;
+    switch (col) {
+      case kPlRegion: case kPlStatus: case kPlBirthYear: case kPlWinRate: case kPlTop2Rate: case kPlTop3Rate:
+      case kPlCareerWinRate: case kPlCareerTop2Rate: case kPlCareerTop3Rate:
+        style.align = CellStyle::kCenter;
+        break;
+      case kPlTotal: case kPlCareerFirst: case kPlCareerTotal: style.align = CellStyle::kRight; break;
+      default: break;
+    }
+    return style;
+  };
+  lbl_chaku = CondCaption(1, "全場"_sj);
+  caption = PlainCaption();
+}
+
+std::vector<std::string> PersonList::ConditionItems() {
+  return {"全場"_sj, "札幌"_sj, "函館"_sj, "福島"_sj, "新潟"_sj, "東京"_sj, "中山"_sj, "中京"_sj, "京都"_sj,
+          "阪神"_sj, "小倉"_sj, "芝1600m以下"_sj, "芝1601m～2200m"_sj, "芝2201m以上"_sj, "ダ1600m以下"_sj,
+          "ダ1601m～2200m"_sj, "ダ2201m以上"_sj};
+}
+
+const std::vector<std::string>& PersonList::HeaderLabelNames() {
+  static const std::vector<std::string> kNames = {"lbl_Name",  "lbl_tozai",   "lbl_toroku",  "lbl_seinen", "lbl_chaku",
+                                                  "lbl_honnum", "lbl_Wrate",  "lbl_Rrate",   "lbl_Frate",  "lbl_Towin",
+                                                  "lbl_Tonum", "lbl_ToWrate", "lbl_ToRrate", "lbl_ToFrate"};
+  return kNames;
+}
+
+std::string PersonList::HeaderLabelCaption(std::string_view label) const {
+  const bool jockey = kind_ == PersonKind::kJockey;
+  if (label == "lbl_Name") return "名前"_sj;
+  if (label == "lbl_tozai") return "所属"_sj;
+  if (label == "lbl_toroku") return "登"_sj;
+  if (label == "lbl_seinen") return "生年"_sj;
+  if (label == "lbl_chaku") return lbl_chaku;
+  if (label == "lbl_honnum") return jockey ? "騎乗"_sj : "出走"_sj;
+  if (label == "lbl_Wrate" || label == "lbl_ToWrate") return "勝率"_sj;
+  if (label == "lbl_Rrate" || label == "lbl_ToRrate") return "連対"_sj;
+  if (label == "lbl_Frate" || label == "lbl_ToFrate") return "３着"_sj;
+  if (label == "lbl_Towin") return "通勝"_sj;
+  if (label == "lbl_Tonum") return jockey ? "通乗"_sj : "通出"_sj;
+  return "";
+}
+
+std::string PersonList::PlainCaption() const { return kind_ == PersonKind::kJockey ? "騎手一覧"_sj : "調教師一覧"_sj; }
+
+void PersonList::BuildList(const PersonListChoices& choices, Progress& progress) {
+  lbl_chaku = CondCaption(choices.period, Trim(choices.condition));
+  grid.SetRowCount(1);
+  grid.ClearCells();
+  rows_added_ = 0;
+  newest_make_date_ = 0;
+  stxtPickCnt.clear();
+  std::vector<std::string> files;
+  ListFiles(DataDir + (kind_ == PersonKind::kJockey ? "KS/" : "CH/"), files, "*.*");
+  progress.SetMax(static_cast<int>(files.size()));
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const std::string& f = files[i];
+    if (f.size() > 4 && f.compare(f.size() - 4, 4, ".dat") == 0) AddFileRows(f, choices);
+    progress.SetPosition(static_cast<int>(i));
+    progress.Pump();
+  }
+  if (newest_make_date_ <= 0) {
+    caption = PlainCaption();
+  } else {
+    const std::string d = IntToStr(newest_make_date_);
+    caption = PlainCaption() + " [" + Copy(d, 1, 4) + "年"_sj + Copy(d, 5, 2) + "月"_sj + Copy(d, 7, 2) + "日現在]"_sj;
+  }
+  progress.SetPosition(progress.Max());
+  SortByHeader(Trim(lbl_sort_fld), Trim(lbl_sort_mae), false);
+  stxtPickCnt = IntToStr(rows_added_);
+}
+
+void PersonList::AppendRow(std::vector<std::string> cells) {
+  if (rows_added_ > 0) grid.SetRowCount(grid.row_count() + 1);
+  const int row = grid.row_count() - 1;
+  for (int c = 0; c < kPlColumnCount; ++c) grid.SetCell(c, row, std::move(cells[c]));
+  ++rows_added_;
+}
+
+void PersonList::AddFileRows(const std::string& path, const PersonListChoices& choices) {
+  const std::shared_ptr<const std::string> content = ReadFileShared(path);
+  if (!content) return;
+  const int y = Now().year;
+  std::string status_filter, region_filter;
+  if (choices.gen) status_filter += "0";
+  if (choices.del) status_filter += "1";
+  if (choices.east) region_filter += "1";
+  if (choices.west) region_filter += "2";
+  if (choices.local) region_filter += "3";
+  if (choices.kaigai) region_filter += "4";
+  const std::string name_filter = Trim(choices.name);
+  const std::string condition = Trim(choices.condition);
+  const bool jockey = kind_ == PersonKind::kJockey;
+  const auto field = [this](std::string_view line, std::string_view name) { return Trim(PersonField(kind_, line, name)); };
+  const int line_length = jockey ? KsLayout().line_length : ChLayout().line_length;
+
+  for (std::string_view line : SplitStoredLines(*content, line_length)) {
+    const std::string name = Trim(ReplaceAll(field(line, jockey ? "KisyuName" : "ChokyosiName"), "　"_sj, ""));
+    const std::string kana = ToFullWidth(ReplaceAll(field(line, jockey ? "KisyuNameKana" : "ChokyosiNameKana"), " ", ""));
+    const std::string code = field(line, jockey ? "KisyuCode" : "ChokyosiCode");
+    const std::string make_date = field(line, "MakeDate");
+    const int s1 = StrToIntDef(field(line, "HonZenRuikei1_SetYear"), 0);
+    const int s2 = StrToIntDef(field(line, "HonZenRuikei2_SetYear"), 0);
+    const std::string tozai = field(line, "TozaiCD");
+    const std::string birth = field(line, "BirthDate");
+    const std::string del_kubun = field(line, "DelKubun");
+    const bool far_region = tozai == "3" || tozai == "4";
+
+    std::vector<std::string> cells(kPlColumnCount);
+    cells[kPlName] = " " + name;
+    cells[kPlKana] = " " + kana;
+    cells[kPlCode] = code;
+    cells[kPlRegion] = StableRegionText(tozai);
+    cells[kPlTozaiCD] = tozai;
+    cells[kPlTozaiGroup] = (tozai == "1" || tozai == "2") ? std::string("1") : tozai;
+    cells[kPlBirthYear] = Copy(birth, 1, 4);
+
+    // The period's count field: none before the master's own year, none for a period the master does not
+    // hold (at the start of a year block 1 still holds last year).
+    std::string f;
+    bool any_data = true;
+    if (y < StrToIntDef(Copy(make_date, 1, 4), 0)) {
+      any_data = false;
+    } else if (choices.period == 3) {
+      f = CondCounts(kind_, line, condition, "rui");
+    } else if (choices.period == 1) {
+      if (s1 == y) f = CondCounts(kind_, line, condition, "hon");
+    } else if (s1 == y) {
+      if (s2 == y - 1) f = CondCounts(kind_, line, condition, "zen");
+    } else if (s1 == y - 1) {
+      f = CondCounts(kind_, line, condition, "hon");
+    }
+    const bool has_field = !Trim(f).empty();
+    const PlacingCounts counts = has_field ? PlacingCounts(f) : PlacingCounts();
+    const std::int64_t total = counts.total();
+    if (any_data) {
+      cells[kPlFirst] = IntToStr(counts.first);
+      cells[kPlSecond] = IntToStr(counts.second);
+      cells[kPlThird] = IntToStr(counts.third);
+      cells[kPlOther] = IntToStr(counts.out());
+      cells[kPlTotal] = IntToStr(total);
+      if (has_field && !(total < 1 && far_region)) cells[kPlRecord] = RecordText(counts);
+    }
+    cells[kPlWinRate] = RateText(counts.first, total);
+    cells[kPlTop2Rate] = RateText(counts.first + counts.second, total);
+    cells[kPlTop3Rate] = RateText(counts.first + counts.second + counts.third, total);
+
+    if (del_kubun == "0") {
+      cells[kPlStatus] = "現"_sj;
+      cells[kPlStatusCode] = "0";
+    } else if ((s1 == y || s1 == y - 1) && far_region) {
+      cells[kPlStatus] = "--";
+      cells[kPlStatusCode] = total >= 1 ? "0" : "1";
+    } else {
+      cells[kPlStatus] = "消"_sj;
+      cells[kPlStatusCode] = "1";
+    }
+
+    const PlacingCounts career = FlatCounts(kind_, line, 3);
+    cells[kPlCareerFirst] = IntToStr(career.first);
+    cells[kPlCareerTotal] = IntToStr(career.total());
+    cells[kPlCareerWinRate] = RateText(career.first, career.total());
+    cells[kPlCareerTop2Rate] = RateText(career.first + career.second, career.total());
+    cells[kPlCareerTop3Rate] = RateText(career.first + career.second + career.third, career.total());
+
+    if (status_filter.find(cells[kPlStatusCode]) == std::string::npos) continue;
+    if (tozai.empty() || region_filter.find(tozai) == std::string::npos) continue;
+    if (!name_filter.empty() && name.find(name_filter) == std::string::npos) continue;
+    newest_make_date_ = std::max<std::int64_t>(newest_make_date_, StrToInt64Def(make_date, 0));
+    AppendRow(std::move(cells));
+  }
+}
+
+void PersonList::SortByHeader(std::string_view field, std::string_view previous, bool toggle) {
+  const auto pass = [this](int col, bool numeric, bool asc) {
+    asc ? SortGridAscending(grid, col, numeric) : SortGridDescending(grid, col, numeric);
+  };
+  if (field.empty() && previous.empty()) {
+    for (int c : {kPlOther, kPlThird, kPlSecond, kPlFirst}) pass(c, true, false);
+    lbl_sort_jun = "dsc";
+    lbl_sort_fld = lbl_sort_mae = "lbl_chaku";
+    return;
+  }
+  std::string order = lbl_sort_jun.empty() ? std::string("dsc") : lbl_sort_jun;
+  if (field != previous) {
+    order = (field == "lbl_Name" || field == "lbl_tozai" || field == "lbl_toroku") ? "asc" : "dsc";
+  } else if (toggle) {
+    order = order == "asc" ? "dsc" : "asc";
+  }
+  const bool asc = order == "asc";
+  if (field == "lbl_Name") pass(kPlKana, false, asc);
+  else if (field == "lbl_tozai") pass(kPlTozaiCD, false, asc);
+  else if (field == "lbl_toroku") pass(kPlStatusCode, false, asc);
+  else if (field == "lbl_seinen") pass(kPlBirthYear, false, asc);
+  else if (field == "lbl_chaku") {
+    pass(kPlRecord, false, asc);
+    for (int c : {kPlOther, kPlThird, kPlSecond, kPlFirst}) pass(c, true, asc);
+  } else if (field == "lbl_honnum") pass(kPlTotal, true, asc);
+  else if (field == "lbl_Wrate" || field == "lbl_Rrate" || field == "lbl_Frate") {
+    pass(kPlTotal, true, asc);
+    pass(field == "lbl_Wrate" ? kPlWinRate : field == "lbl_Rrate" ? kPlTop2Rate : kPlTop3Rate, true, asc);
+  } else if (field == "lbl_Towin") pass(kPlCareerFirst, true, asc);
+  else if (field == "lbl_Tonum") pass(kPlCareerTotal, true, asc);
+  else if (field == "lbl_ToWrate" || field == "lbl_ToRrate" || field == "lbl_ToFrate") {
+    pass(kPlCareerTotal, true, asc);
+    pass(field == "lbl_ToWrate" ? kPlCareerWinRate : field == "lbl_ToRrate" ? kPlCareerTop2Rate : kPlCareerTop3Rate,
+         true, asc);
+  }
+  lbl_sort_jun = order;
+}
+
+void PersonList::HeaderLabelClick(std::string_view label) {
+  lbl_sort_fld = std::string(label);
+  SortByHeader(label, Trim(lbl_sort_mae), true);
+  lbl_sort_mae = std::string(label);
+}
+
+std::string PersonList::OpenFromCell(int col, int row, int top, int left) const {
+  if (col != kPlName || row < 0 || row >= grid.row_count()) return "";
+  const std::string code = Trim(grid.Cell(kPlCode, row));
+  if (StrToInt64Def(code, 0) == 0) return "";
+  OpenerTop = top;
+  OpenerLeft = left;
+  const std::string name = Trim(grid.Cell(kPlName, row));
+  if (kind_ == PersonKind::kJockey) {
+    JockeyOpenKind = "一覧"_sj;
+    JockeyOpenCode = code;
+    JockeyOpenName = name;
+    return "TfrKishu";
+  }
+  TrainerOpenKind = "一覧"_sj;
+  TrainerOpenCode = code;
+  TrainerOpenName = name;
+  return "TfrChokyo";
+}
+
+}  // namespace kelto
