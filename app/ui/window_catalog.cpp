@@ -9,6 +9,7 @@
 #include "people/ui/breeding_window.h"
 #include "people/ui/jockey_window.h"
 #include "people/ui/trainer_window.h"
+#include "people/ui/person_list_windows.h"
 #include "people/ui/sire_ranking_window.h"
 #include "racecard/ui/course_window.h"
 #include "racecard/ui/race_card_window.h"
@@ -42,6 +43,7 @@ void RegisterProgramWindows(JVLink& jvlink) {
   RegisterBreedingWindow();
   RegisterTrainerWindow();
   RegisterSireRankingWindow();
+  RegisterPersonListWindows();
   RegisterExportWindows();
   RegisterBacktestWindow();
 }

@@ -11,8 +11,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <filesystem>
 
+#include "people/ui/person_list_windows.h"
 #include "people/ui/sire_ranking_window.h"
 #include "platform/text/sj.h"
 #include "platform/ui/grid_view.h"
@@ -53,6 +55,7 @@ class ListWindowsTest : public ::testing::Test {
     ResetWindowHandover();
     ClearWindowRegistry();
     RegisterSireRankingWindow();
+    RegisterPersonListWindows();
     frame_ = new TestFrame();
     frmTop = frame_;
     frame_->show();
@@ -103,6 +106,31 @@ TEST_F(ListWindowsTest, SireRankingBuildsSortsAndHandsOverAStallion) {
   w->stgShRcListDblClick(kSrName, 1);
   EXPECT_EQ(BreedingOpenNum, g.Cell(kSrHansyokuNum, 1));
   EXPECT_EQ(BreedingOpenName, g.Cell(kSrName, 1));
+}
+
+TEST_F(ListWindowsTest, JockeyAndTrainerListsBuildAtCreationAndSortByTheirLabels) {
+  for (const char* form : {"TfrKshList", "TfrChoList"}) {
+    auto* w = qobject_cast<PersonListWindow*>(OpenRegisteredWindow(form));
+    ASSERT_NE(w, nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(FromQString(w->lbl_sort_fld->text()), "lbl_chaku");
+    w->rbtnRuikei->setChecked(true);
+    w->btnUpdateClick();
+    const Grid& g = w->logic().grid;
+    ASSERT_GT(g.row_count(), 3) << form;
+    EXPECT_EQ(Text(w->stxtPickCnt), IntToStr(g.row_count()));
+    EXPECT_EQ(Text(w->header_labels[4]), "通算平地 (全場)"_sj);
+    EXPECT_TRUE(w->btnUpdate->isEnabled());
+    for (int r = 1; r < g.row_count(); ++r)
+      EXPECT_GE(StrToInt64Def(g.Cell(kPlFirst, r - 1), 0), StrToInt64Def(g.Cell(kPlFirst, r), 0));
+    Shot(w, std::string(form) == "TfrKshList" ? "44-jockey-list.png" : "44-trainer-list.png");
+    w->lbl_NameClick("lbl_Tonum");
+    EXPECT_EQ(FromQString(w->lbl_sort_jun->text()), "dsc");
+    for (int r = 1; r < g.row_count(); ++r)
+      EXPECT_GE(StrToInt64Def(g.Cell(kPlCareerTotal, r - 1), 0), StrToInt64Def(g.Cell(kPlCareerTotal, r), 0));
+    w->GridDblClick(kPlName, 0);
+    EXPECT_EQ(std::string(form) == "TfrKshList" ? JockeyOpenCode : TrainerOpenCode, g.Cell(kPlCode, 0));
+  }
 }
 
 }  // namespace
