@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <filesystem>
 
+#include "people/ui/owner_breeder_list_windows.h"
 #include "people/ui/person_list_windows.h"
 #include "people/ui/sire_ranking_window.h"
 #include "platform/text/sj.h"
@@ -56,6 +57,7 @@ class ListWindowsTest : public ::testing::Test {
     ClearWindowRegistry();
     RegisterSireRankingWindow();
     RegisterPersonListWindows();
+    RegisterOwnerBreederListWindows();
     frame_ = new TestFrame();
     frmTop = frame_;
     frame_->show();
@@ -130,6 +132,27 @@ TEST_F(ListWindowsTest, JockeyAndTrainerListsBuildAtCreationAndSortByTheirLabels
       EXPECT_GE(StrToInt64Def(g.Cell(kPlCareerTotal, r - 1), 0), StrToInt64Def(g.Cell(kPlCareerTotal, r), 0));
     w->GridDblClick(kPlName, 0);
     EXPECT_EQ(std::string(form) == "TfrKshList" ? JockeyOpenCode : TrainerOpenCode, g.Cell(kPlCode, 0));
+  }
+}
+
+TEST_F(ListWindowsTest, OwnerAndBreederListsBuildAtCreationAndSortByTheirHeaders) {
+  for (const char* form : {"TfrBnList", "TfrBrList"}) {
+    auto* w = qobject_cast<OwnerBreederListWindow*>(OpenRegisteredWindow(form));
+    ASSERT_NE(w, nullptr);
+    QApplication::processEvents();
+    w->rdbAll->setChecked(true);
+    w->btnUpdClick();
+    const Grid& g = w->logic().grid;
+    ASSERT_GT(g.row_count(), 3) << form;
+    EXPECT_EQ(Text(w->stxtBnCnt), IntToStr(g.row_count() - 1));
+    EXPECT_EQ(FromQString(w->lbl_srtcol->text()), "5");
+    EXPECT_TRUE(w->btnUpd->isEnabled());
+    Shot(w, std::string(form) == "TfrBnList" ? "44-owner-list.png" : "44-breeder-list.png");
+    w->GridHeaderDblClick(kObPrize);
+    for (int r = 2; r < g.row_count(); ++r)
+      EXPECT_GE(StrToInt64Def(g.Cell(kObPrizeNum, r - 1), 0), StrToInt64Def(g.Cell(kObPrizeNum, r), 0));
+    w->GridDblClick(kObName, 1);
+    EXPECT_EQ(std::string(form) == "TfrBnList" ? OwnerOpenCode : BreederOpenCode, g.Cell(kObCode, 1));
   }
 }
 
