@@ -31,7 +31,7 @@ struct Heading {
   std::string_view text;
   int width;
 };
-constexpr Heading kHeadings[kSrColumnCount] = {
+constexpr Heading kHeadings[kRkColumnCount] = {
     {"馬名"_sjv, 168}, {"", -1},          {"成績"_sjv, 100},     {"", -1},           {"頭数"_sjv, 30},
     {"勝馬"_sjv, 30},  {"出走数"_sjv, 40}, {"勝率"_sjv, 45},      {"", -1},           {"連対率"_sjv, 45},
     {"", -1},          {"複勝率"_sjv, 45}, {"", -1},             {"賞金(万)"_sjv, 55}, {"1頭_賞金"_sjv, 50},
@@ -40,14 +40,14 @@ constexpr Heading kHeadings[kSrColumnCount] = {
 constexpr std::uint32_t kSortedColumnColor = 0xE0FFEE;
 
 void SetUpGrid(Grid& g) {
-  g.SetSize(kSrColumnCount, 2);
+  g.SetSize(kRkColumnCount, 2);
   g.fixed_rows = 1;
   g.fixed_cols = 0;
   g.default_row_height = 18;
   g.row_heights.assign(2, 0);
   g.row_heights[0] = 15;
   g.font_name = "ＭＳ Ｐゴシック"_sj;
-  for (int c = 0; c < kSrColumnCount; ++c) {
+  for (int c = 0; c < kRkColumnCount; ++c) {
     g.col_widths[c] = kHeadings[c].width;
     g.SetCell(c, 0, std::string(kHeadings[c].text));
   }
@@ -118,7 +118,7 @@ SireRanking::SireRanking() {
     CellStyle style;
     if (row < g.fixed_rows) return style;
     if (col == sort_col) style.background = kSortedColumnColor;
-    style.align = (col == kSrName || col == kSrRecord) ? CellStyle::kLeft : CellStyle::kRight;
+    style.align = (col == kRkName || col == kRkRecord) ? CellStyle::kLeft : CellStyle::kRight;
     return style;
   };
 }
@@ -225,64 +225,64 @@ bool SireRanking::BuildRanking(const SireRankingChoices& choices, Progress& prog
     const int row = static_cast<int>(i) + 1;
     const std::int64_t total = e.chaku1 + e.chaku2 + e.chaku3 + e.chaku_other;
     const std::int64_t runners = static_cast<std::int64_t>(e.runners.size());
-    g.SetCell(kSrName, row, e.bamei);
-    g.SetCell(kSrHansyokuNum, row, e.hansyoku_num);
-    g.SetCell(kSrRecord, row, PadLeft(IntToStr(e.chaku1), 3) + "-" + PadLeft(IntToStr(e.chaku2), 3) + "-" +
+    g.SetCell(kRkName, row, e.bamei);
+    g.SetCell(kRkHansyokuNum, row, e.hansyoku_num);
+    g.SetCell(kRkRecord, row, PadLeft(IntToStr(e.chaku1), 3) + "-" + PadLeft(IntToStr(e.chaku2), 3) + "-" +
                                   PadLeft(IntToStr(e.chaku3), 3) + "-" + PadLeft(IntToStr(e.chaku_other), 4));
-    g.SetCell(kSrRecordKey, row, ThreeDigits(e.chaku1, 3) + ThreeDigits(e.chaku2, 3) + ThreeDigits(e.chaku3, 3) +
+    g.SetCell(kRkRecordKey, row, ThreeDigits(e.chaku1, 3) + ThreeDigits(e.chaku2, 3) + ThreeDigits(e.chaku3, 3) +
                                      ThreeDigits(e.chaku_other, 4));
-    g.SetCell(kSrRunners, row, IntToStr(runners));
-    g.SetCell(kSrWinners, row, IntToStr(static_cast<std::int64_t>(e.winners.size())));
-    g.SetCell(kSrStarts, row, IntToStr(e.starts));
+    g.SetCell(kRkRunners, row, IntToStr(runners));
+    g.SetCell(kRkWinners, row, IntToStr(static_cast<std::int64_t>(e.winners.size())));
+    g.SetCell(kRkStarts, row, IntToStr(e.starts));
     const std::int64_t counts[3] = {e.chaku1, e.chaku1 + e.chaku2, e.chaku1 + e.chaku2 + e.chaku3};
     for (int k = 0; k < 3; ++k) {
-      g.SetCell(kSrWinRate + 2 * k, row, RateText(counts[k], total));
-      g.SetCell(kSrWinRateNum + 2 * k, row,
+      g.SetCell(kRkWinRate + 2 * k, row, RateText(counts[k], total));
+      g.SetCell(kRkWinRateNum + 2 * k, row,
                 total < 1 ? std::string("0") : FloatText(static_cast<float>(counts[k]) / static_cast<float>(total)));
     }
     const std::int64_t prize = PrizeManYen(IntToStr(e.honsyokin_sum), IntToStr(e.fukasyokin_sum));
-    g.SetCell(kSrPrize, row, IntToStr(prize));
-    g.SetCell(kSrPrizePerRunner, row, PerText(prize, runners));
-    g.SetCell(kSrPrizePerStart, row, PerText(prize, total));
+    g.SetCell(kRkPrize, row, IntToStr(prize));
+    g.SetCell(kRkPrizePerRunner, row, PerText(prize, runners));
+    g.SetCell(kRkPrizePerStart, row, PerText(prize, total));
   }
   stxtRecNum = IntToStr(static_cast<std::int64_t>(entries_.size()));
   progress.SetPosition(progress.Max());
-  sort_col = kSrRecord;
+  sort_col = kRkRecord;
   sort_asc = false;
-  SortGridDescending(g, kSrRecord, false);
+  SortGridDescending(g, kRkRecord, false);
   return true;
 }
 
 void SireRanking::SortByColumn(int col) {
-  if (col < 0 || col >= kSrColumnCount) return;
+  if (col < 0 || col >= kRkColumnCount) return;
   if (col != sort_col) {
     sort_col = col;
-    sort_asc = col == kSrName;
+    sort_asc = col == kRkName;
   } else {
     sort_asc = !sort_asc;
   }
   int key = col;
   bool numeric = false;
   switch (col) {
-    case kSrRecord: key = kSrRecordKey; break;
-    case kSrRunners: case kSrWinners: case kSrStarts: case kSrPrize: case kSrPrizePerRunner: case kSrPrizePerStart:
+    case kRkRecord: key = kRkRecordKey; break;
+    case kRkRunners: case kRkWinners: case kRkStarts: case kRkPrize: case kRkPrizePerRunner: case kRkPrizePerStart:
       numeric = true;
       break;
-    case kSrWinRate: case kSrTop2Rate: case kSrTop3Rate: key = col + 1; numeric = true; break;
+    case kRkWinRate: case kRkTop2Rate: case kRkTop3Rate: key = col + 1; numeric = true; break;
     default: break;
   }
   sort_asc ? SortGridAscending(stgShRcList, key, numeric) : SortGridDescending(stgShRcList, key, numeric);
 }
 
 std::string SireRanking::OpenFromCell(int col, int row, int top, int left) const {
-  if (col != kSrName || row < stgShRcList.fixed_rows || row >= stgShRcList.row_count()) return "";
-  const std::string num = Trim(stgShRcList.Cell(kSrHansyokuNum, row));
+  if (col != kRkName || row < stgShRcList.fixed_rows || row >= stgShRcList.row_count()) return "";
+  const std::string num = Trim(stgShRcList.Cell(kRkHansyokuNum, row));
   if (num.empty()) return "";
   BreedingOpenTop = top;
   BreedingOpenLeft = left;
   BreedingOpenKind = "種牡馬"_sj;
   BreedingOpenNum = num;
-  BreedingOpenName = Trim(stgShRcList.Cell(kSrName, row));
+  BreedingOpenName = Trim(stgShRcList.Cell(kRkName, row));
   return "TfrSbData";
 }
 

@@ -18,9 +18,9 @@
 namespace kelto {
 
 enum SireRankingCol {
-  kSrName = 0, kSrHansyokuNum = 1, kSrRecord = 2, kSrRecordKey = 3, kSrRunners = 4, kSrWinners = 5,
-  kSrStarts = 6, kSrWinRate = 7, kSrWinRateNum = 8, kSrTop2Rate = 9, kSrTop2RateNum = 10, kSrTop3Rate = 11,
-  kSrTop3RateNum = 12, kSrPrize = 13, kSrPrizePerRunner = 14, kSrPrizePerStart = 15, kSrColumnCount = 16,
+  kRkName = 0, kRkHansyokuNum = 1, kRkRecord = 2, kRkRecordKey = 3, kRkRunners = 4, kRkWinners = 5,
+  kRkStarts = 6, kRkWinRate = 7, kRkWinRateNum = 8, kRkTop2Rate = 9, kRkTop2RateNum = 10, kRkTop3Rate = 11,
+  kRkTop3RateNum = 12, kRkPrize = 13, kRkPrizePerRunner = 14, kRkPrizePerStart = 15, kRkColumnCount = 16,
 };
 
 // The choices of one build, as the boxes show them (CP932, trimmed).

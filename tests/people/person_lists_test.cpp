@@ -35,7 +35,7 @@ class PersonListsTest : public test::StoreFolderTest {
                                  const std::string& tozai, const std::string& del, int s1, int s2) {
     test::PersonLine l(PersonKind::kJockey);
     l.Set("DataKubun", "1").Set("MakeDate", make_date).Set("KisyuCode", code)
-        .Set("KisyuName", name).Set("KisyuNameKana", "ｱｲｳ ｴｵ").Set("TozaiCD", tozai).Set("DelKubun", del)
+        .Set("KisyuName", name).Set("KisyuNameKana", "ｱｲｳ ｴｵ"_sj).Set("TozaiCD", tozai).Set("DelKubun", del)
         .Set("BirthDate", "19900101").Set("HonZenRuikei1_SetYear", std::to_string(s1))
         .Set("HonZenRuikei2_SetYear", std::to_string(s2));
     return l;

@@ -82,7 +82,7 @@ TEST_F(SireRankingTest, SdAndSeSourcesRankAlikeAndAFolderNamedADatChangesNothing
       EXPECT_EQ(e.starts, e.chaku1 + e.chaku2 + e.chaku3 + e.chaku_other);
     }
     const Grid& g = ranking.stgShRcList;
-    for (int r = 2; r < g.row_count(); ++r) EXPECT_GE(g.Cell(kSrRecord, r - 1), g.Cell(kSrRecord, r));
+    for (int r = 2; r < g.row_count(); ++r) EXPECT_GE(g.Cell(kRkRecord, r - 1), g.Cell(kRkRecord, r));
   }
 
   SilentProgress build_progress;
@@ -115,26 +115,26 @@ TEST_F(SireRankingTest, CancelShowsNothingAndSortsAndOpenFollowTheHeader) {
   progress.Cancel();
   EXPECT_FALSE(ranking.BuildRanking(choices, progress));
   EXPECT_EQ(ranking.stgShRcList.row_count(), 2);
-  EXPECT_EQ(ranking.stgShRcList.Cell(kSrName, 1), "");
+  EXPECT_EQ(ranking.stgShRcList.Cell(kRkName, 1), "");
   EXPECT_EQ(ranking.stxtRecNum, "");
   EXPECT_EQ(ranking.caption, "");
 
   progress.ResetCancel();
   ASSERT_TRUE(ranking.BuildRanking(choices, progress));
-  EXPECT_EQ(ranking.sort_col, kSrRecord);
-  ranking.SortByColumn(kSrRecord);  // same column: ascending by the hidden key
+  EXPECT_EQ(ranking.sort_col, kRkRecord);
+  ranking.SortByColumn(kRkRecord);  // same column: ascending by the hidden key
   EXPECT_TRUE(ranking.sort_asc);
   const Grid& g = ranking.stgShRcList;
-  for (int r = 2; r < g.row_count(); ++r) EXPECT_LE(g.Cell(kSrRecordKey, r - 1), g.Cell(kSrRecordKey, r));
-  ranking.SortByColumn(kSrWinRate);  // a new column: descending by the hidden rate
+  for (int r = 2; r < g.row_count(); ++r) EXPECT_LE(g.Cell(kRkRecordKey, r - 1), g.Cell(kRkRecordKey, r));
+  ranking.SortByColumn(kRkWinRate);  // a new column: descending by the hidden rate
   EXPECT_FALSE(ranking.sort_asc);
   for (int r = 2; r < g.row_count(); ++r)
-    EXPECT_GE(std::stod(g.Cell(kSrWinRateNum, r - 1)), std::stod(g.Cell(kSrWinRateNum, r)));
+    EXPECT_GE(std::stod(g.Cell(kRkWinRateNum, r - 1)), std::stod(g.Cell(kRkWinRateNum, r)));
 
-  EXPECT_EQ(ranking.OpenFromCell(kSrRecord, 1, 5, 6), "");
-  EXPECT_EQ(ranking.OpenFromCell(kSrName, 1, 5, 6), "TfrSbData");
+  EXPECT_EQ(ranking.OpenFromCell(kRkRecord, 1, 5, 6), "");
+  EXPECT_EQ(ranking.OpenFromCell(kRkName, 1, 5, 6), "TfrSbData");
   EXPECT_EQ(BreedingOpenKind, "種牡馬"_sj);
-  EXPECT_EQ(BreedingOpenNum, g.Cell(kSrHansyokuNum, 1));
+  EXPECT_EQ(BreedingOpenNum, g.Cell(kRkHansyokuNum, 1));
   EXPECT_EQ(BreedingOpenTop, 5);
 }
 

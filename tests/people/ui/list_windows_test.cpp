@@ -101,13 +101,13 @@ TEST_F(ListWindowsTest, SireRankingBuildsSortsAndHandsOverAStallion) {
   EXPECT_TRUE(w->btnClose->isEnabled());
   Shot(w, "44-sire-ranking.png");
 
-  w->stgShRcListHeaderDblClick(kSrPrize);
+  w->stgShRcListHeaderDblClick(kRkPrize);
   EXPECT_EQ(FromQString(w->lbl_srtasc->text()), "false");
   for (int r = 2; r < g.row_count(); ++r)
-    EXPECT_GE(StrToInt64Def(g.Cell(kSrPrize, r - 1), 0), StrToInt64Def(g.Cell(kSrPrize, r), 0));
-  w->stgShRcListDblClick(kSrName, 1);
-  EXPECT_EQ(BreedingOpenNum, g.Cell(kSrHansyokuNum, 1));
-  EXPECT_EQ(BreedingOpenName, g.Cell(kSrName, 1));
+    EXPECT_GE(StrToInt64Def(g.Cell(kRkPrize, r - 1), 0), StrToInt64Def(g.Cell(kRkPrize, r), 0));
+  w->stgShRcListDblClick(kRkName, 1);
+  EXPECT_EQ(BreedingOpenNum, g.Cell(kRkHansyokuNum, 1));
+  EXPECT_EQ(BreedingOpenName, g.Cell(kRkName, 1));
 }
 
 TEST_F(ListWindowsTest, JockeyAndTrainerListsBuildAtCreationAndSortByTheirLabels) {
