@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <unordered_map>
 
 #include "people/person_results.h"
 #include "platform/fs/files.h"
@@ -9,6 +10,7 @@
 #include "platform/text/width.h"
 #include "store/file_utils.h"
 #include "store/folders.h"
+#include "store/master_store.h"
 #include "store/owner_breeder_masters.h"
 #include "store/store_frame.h"
 #include "store/text_helpers.h"
@@ -20,7 +22,6 @@ using namespace kelto::literals;
 
 namespace {
 
-constexpr int kRowStep = 1000;
 constexpr std::uint32_t kSortedColumnColor = 0xE0FFEE;
 
 std::string ZeroPadded(std::int64_t v, int width) {
@@ -72,16 +73,22 @@ void OwnerBreederList::BuildList(bool this_year, bool exclude_no_race) {
   const int y = Now().year;
   caption = PlainCaption() + (this_year ? " - 本年成績("_sj + IntToStr(y) + "年)"_sj : " - 通算成績"_sj);
   stxtBnCnt.clear();
-  grid.SetRowCount(1 + kRowStep);
+  // The listed rows are collected first and the grid enlarged once to their number.
+  std::vector<std::vector<std::string>> listed;
 
   const std::string prefix = owner ? "Ruikei_" : "HonRuikei_";
   const std::string block = this_year ? "1" : "2";
   const std::string set_year_name = prefix + "SetYear" + block, counts_name = prefix + "ChakuKaisu" + block;
   const std::string hon_name = prefix + "HonSyokinTotal" + block, fuka_name = prefix + "FukaSyokin" + block;
-  const auto field = [owner](std::string_view line, std::string_view name) {
-    return owner ? GetBNField(line, name) : GetBRField(line, name);
+  // The fields are looked up by name once per build, not once per line.
+  const KindLayout& layout = owner ? BnLayout() : BrLayout();
+  std::unordered_map<std::string_view, const FieldSpec*> specs;
+  const auto field = [&layout, &specs](std::string_view line, std::string_view name) -> std::string {
+    auto [it, added] = specs.try_emplace(name, nullptr);
+    if (added) it->second = layout.Find(name);
+    return it->second ? Copy(line, it->second->start, it->second->length) : std::string();
   };
-  const int line_length = owner ? BnLayout().line_length : BrLayout().line_length;
+  const int line_length = layout.line_length;
   const std::string extension = owner ? ".dat" : ".datn";
 
   std::vector<std::string> files;
@@ -94,40 +101,45 @@ void OwnerBreederList::BuildList(bool this_year, bool exclude_no_race) {
     for (std::string_view line : SplitStoredLines(*content, line_length)) {
       const PlacingCounts counts(field(line, counts_name));
       const std::int64_t races = counts.total();
-      if (this_year && (owner ? GetBNNumber(line, set_year_name) : GetBRNumber(line, set_year_name)) != y) continue;
+      if (this_year && StoredNumber64(field(line, set_year_name)) != y) continue;
       if (exclude_no_race && races == 0) continue;
       if (Trim(field(line, "DataKubun")) == "0") continue;
 
-      const int row = ++rows;
-      if (row >= grid.row_count()) grid.SetRowCount(grid.row_count() + kRowStep);
-      grid.SetCell(kObName, row, Trim(field(line, owner ? "BanusiName" : "BreederName")));
-      grid.SetCell(kObKana, row, ToFullWidth(Trim(field(line, owner ? "BanusiNameKana" : "BreederNameKana"))));
-      grid.SetCell(kObEng, row, Trim(field(line, owner ? "BanusiNameEng" : "BreederNameEng")));
-      grid.SetCell(kObCode, row, Trim(field(line, owner ? "BanusiCode" : "BreederCode")));
-      grid.SetCell(kObExtra, row, Trim(field(line, owner ? "Fukusyoku" : "Address")));
-      grid.SetCell(kObRecord, row, PadLeft(IntToStr(counts.first), 6) + "-" + PadLeft(IntToStr(counts.second), 6) +
+      ++rows;
+      listed.emplace_back(kObColumnCount);
+      std::vector<std::string>& cells = listed.back();
+      const auto put = [&cells](int col, std::string text) { cells[col] = std::move(text); };
+      put(kObName, Trim(field(line, owner ? "BanusiName" : "BreederName")));
+      put(kObKana, ToFullWidth(Trim(field(line, owner ? "BanusiNameKana" : "BreederNameKana"))));
+      put(kObEng, Trim(field(line, owner ? "BanusiNameEng" : "BreederNameEng")));
+      put(kObCode, Trim(field(line, owner ? "BanusiCode" : "BreederCode")));
+      put(kObExtra, Trim(field(line, owner ? "Fukusyoku" : "Address")));
+      put(kObRecord, PadLeft(IntToStr(counts.first), 6) + "-" + PadLeft(IntToStr(counts.second), 6) +
                                        "-" + PadLeft(IntToStr(counts.third), 6) + "-" +
                                        PadLeft(IntToStr(counts.out()), 6));
-      grid.SetCell(kObRecordKey, row, ZeroPadded(counts.first, 6) + ZeroPadded(counts.second, 6) +
+      put(kObRecordKey, ZeroPadded(counts.first, 6) + ZeroPadded(counts.second, 6) +
                                           ZeroPadded(counts.third, 6) + ZeroPadded(counts.out(), 6));
-      grid.SetCell(kObRaces, row, IntToStr(races));
-      grid.SetCell(kObRacesNum, row, IntToStr(races));
+      put(kObRaces, IntToStr(races));
+      put(kObRacesNum, IntToStr(races));
       const std::int64_t prize = PrizeManYen(field(line, hon_name), field(line, fuka_name));
-      grid.SetCell(kObPrize, row, IntToStr(prize));
-      grid.SetCell(kObPrizeNum, row, IntToStr(prize));
+      put(kObPrize, IntToStr(prize));
+      put(kObPrizeNum, IntToStr(prize));
       const std::int64_t placed[3] = {counts.first, counts.first + counts.second,
                                       counts.first + counts.second + counts.third};
       for (int k = 0; k < 3; ++k) {
         const std::string rate = RateText(placed[k], races);
-        grid.SetCell(kObWinRate + 2 * k, row, rate);
-        grid.SetCell(kObWinRateNum + 2 * k, row, races < 1 ? std::string("0") : rate);
+        put(kObWinRate + 2 * k, rate);
+        put(kObWinRateNum + 2 * k, races < 1 ? std::string("0") : rate);
       }
       const std::string per = PrizePerStartText(prize, races);
-      grid.SetCell(kObPerRace, row, per);
-      grid.SetCell(kObPerRaceNum, row, races < 1 ? std::string("0") : per);
+      put(kObPerRace, per);
+      put(kObPerRaceNum, races < 1 ? std::string("0") : per);
     }
   }
+  grid.SetRowCount(1);
   grid.SetRowCount(rows > 0 ? rows + 1 : 2);
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < kObColumnCount; ++c) grid.SetCell(c, r + 1, std::move(listed[r][c]));
   sort_col = kObRecord;
   sort_asc = false;
   SortGridDescending(grid, kObRecord, false);

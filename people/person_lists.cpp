@@ -1,5 +1,6 @@
 #include "people/person_lists.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/fs/files.h"
@@ -19,6 +20,7 @@ using namespace kelto::literals;
 
 namespace {
 
+constexpr int kRowStep = 1000;
 constexpr int kColumnWidths[kPlColumnCount] = {120, -1, -1, 30, -1, -1, 20, -1, 32, 125, -1, -1,
                                                -1,  -1, 30, 35, 35, 35, 34, 40, 35, 35, 35};
 
@@ -155,14 +157,16 @@ void PersonList::BuildList(const PersonListChoices& choices, Progress& progress)
     const std::string d = IntToStr(newest_make_date_);
     caption = PlainCaption() + " [" + Copy(d, 1, 4) + "年"_sj + Copy(d, 5, 2) + "月"_sj + Copy(d, 7, 2) + "日現在]"_sj;
   }
+  grid.SetRowCount(std::max(rows_added_, 1));
   progress.SetPosition(progress.Max());
   SortByHeader(Trim(lbl_sort_fld), Trim(lbl_sort_mae), false);
   stxtPickCnt = IntToStr(rows_added_);
 }
 
 void PersonList::AppendRow(std::vector<std::string> cells) {
-  if (rows_added_ > 0) grid.SetRowCount(grid.row_count() + 1);
-  const int row = grid.row_count() - 1;
+  // The grid grows by a block of rows, not row by row; BuildList trims it to the rows added.
+  if (rows_added_ >= grid.row_count()) grid.SetRowCount(grid.row_count() + kRowStep);
+  const int row = rows_added_;
   for (int c = 0; c < kPlColumnCount; ++c) grid.SetCell(c, row, std::move(cells[c]));
   ++rows_added_;
 }
