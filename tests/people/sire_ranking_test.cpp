@@ -9,7 +9,10 @@
 #include "acquire/sire_aux_build.h"
 #include "platform/fs/files.h"
 #include "platform/text/sj.h"
+#include "store/course_record.h"
 #include "store/folders.h"
+#include "store/store_frame.h"
+#include "store/store_paths.h"
 #include "store/window_handover.h"
 #include "tests/people/generated_store.h"
 
@@ -145,6 +148,104 @@ TEST_F(SireRankingTest, AMissingYearGivesAnEmptyList) {
   SilentProgress progress;
   ASSERT_TRUE(ranking.BuildRanking(choices, progress));
   EXPECT_EQ(ranking.stgShRcList.row_count(), 2);
+  EXPECT_EQ(ranking.stxtRecNum, "0");
+}
+
+// An SD line placed by the store's own layout: this test checks the aggregation, not where a field sits.
+std::string SdLine(const std::string& ketto, const std::string& place, const std::string& ijyo, const std::string& hon,
+                   const std::string& sire, const std::string& bms, const std::string& syubetu = "13") {
+  const KindLayout& layout = SdLayout();
+  std::string line(static_cast<std::size_t>(layout.line_length - 2), ' ');
+  const auto set = [&](std::string_view name, std::string_view text) {
+    const FieldSpec* f = layout.Find(name);
+    ASSERT_NE(f, nullptr) << name;
+    line.replace(static_cast<std::size_t>(f->start - 1), text.size(), text);
+  };
+  set("DataKubun", "7");
+  set("JyoCD", "05");
+  set("KettoNum", ketto);
+  set("KakuteiJyuni", place);
+  set("IJyoCD", ijyo);
+  set("Honsyokin", hon);
+  set("Fukasyokin", "00000100");
+  set("TrackCD", "11");
+  set("Kyori", "1600");
+  set("SyubetuCD", syubetu);
+  set("Ketto3InfoHansyokuNum1", sire);
+  set("Ketto3InfoBamei1", sire == "1110000001" ? "父一"_sj : "父二"_sj);
+  set("Ketto3InfoHansyokuNum5", bms);
+  set("Ketto3InfoBamei5", "母父"_sj);
+  return line + "\r\n";
+}
+
+TEST_F(SireRankingTest, StartsRunnersWinnersAndAbnormalResultsOfHandBuiltLines) {
+  RemoveTree(DataDir + "SD/");
+  const std::string sire1 = "1110000001", sire2 = "1110000002", bms = "1120000001";
+  const std::string content =
+      SdLine("2021100001", "01", "0", "00010000", sire1, bms) +  // a win
+      SdLine("2021100001", "05", "0", "00000000", sire1, bms) +  // the same horse again
+      SdLine("2021100002", "00", "4", "00000000", sire1, bms) +  // place 0, abnormal 4: a start, other
+      SdLine("2021100003", "00", "1", "00000000", sire1, bms) +  // place 0, scratched: no start, a runner
+      SdLine("2021100004", "97", "0", "00000050", sire1, bms) +  // an abnormal place 97: a start, other
+      SdLine("2021100005", "00", "1", "00001000", sire2, bms, "11") +  // no start at all, two-year-old race
+      SdLine("2021100006", "02", "0", "00002000", "0000000000", bms);   // no pedigree: not counted
+  const std::string path = SdFilePath("2024", "0601", "05");
+  CreateDirectories(ParentFolder(path));
+  WriteFileAtomic(path, content);
+  WriteFileAtomic(DataDir + "sdmkfin.dat", "done\r\n");
+
+  SireRankingChoices choices;
+  choices.year = "2024";
+  SireRanking ranking;
+  SilentProgress progress;
+  ASSERT_TRUE(ranking.BuildRanking(choices, progress));
+  ASSERT_EQ(ranking.entries().size(), 2u);
+  const SireAggregate& a = ranking.entries()[0];
+  EXPECT_EQ(a.bamei, "父一"_sj);
+  EXPECT_EQ(a.runners.size(), 4u);
+  EXPECT_EQ(a.winners.size(), 1u);
+  EXPECT_EQ(a.starts, 4);
+  EXPECT_EQ(a.chaku1, 1);
+  EXPECT_EQ(a.chaku_other, 3);
+  EXPECT_EQ(a.honsyokin_sum, 10050);
+  const Grid& g = ranking.stgShRcList;
+  ASSERT_EQ(g.Cell(kRkHansyokuNum, 1), sire1);
+  EXPECT_EQ(g.Cell(kRkRecord, 1), "  1-  0-  0-   3");
+  EXPECT_EQ(g.Cell(kRkRecordKey, 1), "0010000000003");
+  EXPECT_EQ(g.Cell(kRkWinRate, 1), "0.250");
+  EXPECT_EQ(g.Cell(kRkWinRateNum, 1), "0.25");
+  EXPECT_EQ(g.Cell(kRkPrize, 1), "106");  // 100.5 rounds to 101, plus 5 times 1
+  EXPECT_EQ(g.Cell(kRkPrizePerRunner, 1), "26.5");
+  EXPECT_EQ(g.Cell(kRkPrizePerStart, 1), "26.5");
+  // A stallion none of whose lines is a start.
+  EXPECT_EQ(g.Cell(kRkRecord, 2), "  0-  0-  0-   0");
+  EXPECT_EQ(g.Cell(kRkRunners, 2), "1");
+  EXPECT_EQ(g.Cell(kRkTop3Rate, 2), "-.---");
+  EXPECT_EQ(g.Cell(kRkPrizePerStart, 2), "0.0");
+
+  choices.kind = "ＢＭＳ"_sj;
+  ASSERT_TRUE(ranking.BuildRanking(choices, progress));
+  ASSERT_EQ(ranking.entries().size(), 1u);
+  EXPECT_EQ(ranking.entries()[0].runners.size(), 6u);
+  EXPECT_EQ(ranking.caption, "ＢＭＳ成績 - 2024年[全馬]"_sj);
+  EXPECT_EQ(ranking.OpenFromCell(kRkName, 1, 0, 0), "TfrSbData");
+  EXPECT_EQ(BreedingOpenKind, "種牡馬"_sj);  // a broodmare sire opens as a sire
+
+  choices.kind = "種牡馬"_sj;
+  choices.age = "２歳"_sj;
+  ASSERT_TRUE(ranking.BuildRanking(choices, progress));
+  ASSERT_EQ(ranking.entries().size(), 1u);
+  EXPECT_EQ(ranking.entries()[0].hansyoku_num, sire2);
+
+  // 条件有 with every box at its first item: the same stallions, the caption names the boxes.
+  choices.age = "全馬"_sj;
+  choices.joken = true;
+  ASSERT_TRUE(ranking.BuildRanking(choices, progress));
+  EXPECT_EQ(ranking.entries().size(), 2u);
+  EXPECT_EQ(ranking.caption, "種牡馬成績 - 2024年[全馬] 全場 全 全距離"_sj);
+  choices.surface = "ダ"_sj;
+  ASSERT_TRUE(ranking.BuildRanking(choices, progress));
+  EXPECT_EQ(ranking.entries().size(), 0u);
   EXPECT_EQ(ranking.stxtRecNum, "0");
 }
 
