@@ -6,8 +6,6 @@
 // The store is built once and kept for later runs (bench/bench_store.h: KELTO_BENCH_DIR, KELTO_BENCH_SIZE).
 // Which files a build reads is learnt by watching the program's own read-only opens during one build.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <functional>
@@ -22,6 +20,7 @@
 #include "platform/ui/progress_iface.h"
 #include "store/folders.h"
 #include "store/text_helpers.h"
+#include "bench_peer.h"
 #include "bench_ratio.h"
 #include "bench_store.h"
 
@@ -89,19 +88,8 @@ FileSet Watch(const std::function<void()>& work) {
 }
 
 void ReadOnce(benchmark::State& state, const FileSet& set) {
-  std::vector<char> buffer(1 << 20);
   for (auto _ : state) {
-    long long bytes = 0;
-    for (const std::string& path : set.files) {
-      const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-      if (fd < 0) continue;
-      for (;;) {
-        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
-        if (n <= 0) break;
-        bytes += n;
-      }
-      ::close(fd);
-    }
+    const long long bytes = bench::PlainReadFiles(set.files);
     benchmark::DoNotOptimize(bytes);
     if (bytes != set.bytes) state.SkipWithError("the files changed size");
   }

@@ -26,26 +26,12 @@
 #include "store/text_helpers.h"
 #include "store/window_handover.h"
 #include "tests/people/generated_store.h"
+#include "tests/people/ui/record_window_frame.h"
 
 namespace kelto {
 namespace {
 
 using namespace kelto::literals;
-
-class TestFrame : public MdiFrame {
- public:
-  TestFrame() : MdiFrame(nullptr) {
-    QMenu* dsp = menuBar()->addMenu(QStringLiteral("dsp"));
-    dsp->addAction(ToQString("レース一覧(&R)"_sj));
-    dsp->addSeparator();
-    SetFrameMenus({dsp}, dsp, nullptr);
-    resize(1000, 700);
-  }
-  void SetVideoPollRunning(bool) override {}
-
- protected:
-  bool VideoPollWanted() const override { return false; }
-};
 
 std::string Text(const QLabel* l) { return FromQString(l->text()); }
 
@@ -58,7 +44,7 @@ class ListWindowsTest : public ::testing::Test {
     RegisterSireRankingWindow();
     RegisterPersonListWindows();
     RegisterOwnerBreederListWindows();
-    frame_ = new TestFrame();
+    frame_ = new test::RecordWindowFrame();
     frmTop = frame_;
     frame_->show();
   }
@@ -72,13 +58,9 @@ class ListWindowsTest : public ::testing::Test {
     ResetFolders();
   }
 
-  static void Shot(QWidget* w, const char* name) {
-    std::filesystem::create_directories("/work/notes/shots");
-    QApplication::processEvents();
-    EXPECT_TRUE(SubWindowOf(w)->grab().save(QString::fromLatin1("/work/notes/shots/") + QString::fromLatin1(name)));
-  }
+  static void Shot(QWidget* w, const char* name) { test::SaveWindowShot(w, name); }
 
-  TestFrame* frame_ = nullptr;
+  test::RecordWindowFrame* frame_ = nullptr;
 };
 
 TEST_F(ListWindowsTest, SireRankingBuildsSortsAndHandsOverAStallion) {
