@@ -1101,4 +1101,17 @@ void RegisterRaceCardWindow(JVLink* jvlink) {
 
 void RegisterRaceCardWindow(JVLink& jvlink) { RegisterRaceCardWindow(&jvlink); }
 
+std::vector<TfrMain*> OpenCardsOfRace(const CardRaceKey& race) {
+  std::vector<TfrMain*> cards;
+  if (!frmTop) return cards;
+  for (QWidget* child : frmTop->ChildWindows()) {
+    auto* card = qobject_cast<TfrMain*>(child);
+    if (!card) continue;
+    const RaceCard& c = card->card();
+    if (CardIsReloadedForRace(WindowCaption(card), c.lbl_Date, c.lbl_RaceNum, c.lbl_h_time, race))
+      cards.push_back(card);
+  }
+  return cards;
+}
+
 }  // namespace kelto

@@ -25,6 +25,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "acquire/realtime_fetch.h"
 #include "platform/ui/progress.h"
@@ -312,5 +313,9 @@ TfrMain* LastCreatedRaceCard();
 // Also registers the race-card CSV export ("RaceCardCsvExport").
 void RegisterRaceCardWindow(JVLink& jvlink);
 void RegisterRaceCardWindow(JVLink* jvlink);
+
+// The open race cards the day-wide and WIN5 fetches reload for `race` (CardIsReloadedForRace), in window
+// order; none without a main window.
+std::vector<TfrMain*> OpenCardsOfRace(const CardRaceKey& race);
 
 }  // namespace kelto

@@ -288,24 +288,6 @@ void TfrRcSel::ConnectDayFetches() {
   connect(btnWin5, &QPushButton::clicked, this, [this] { btnWin5Click(); });
 }
 
-namespace {
-
-// The open race cards these fetches reload for a race, in window order.
-std::vector<TfrMain*> OpenCardsOfRace(const CardRaceKey& race) {
-  std::vector<TfrMain*> cards;
-  if (!frmTop) return cards;
-  for (QWidget* child : frmTop->ChildWindows()) {
-    auto* card = qobject_cast<TfrMain*>(child);
-    if (!card) continue;
-    const RaceCard& c = card->card();
-    if (CardIsReloadedForRace(WindowCaption(card), c.lbl_Date, c.lbl_RaceNum, c.lbl_h_time, race))
-      cards.push_back(card);
-  }
-  return cards;
-}
-
-}  // namespace
-
 RealtimeFetch TfrRcSel::MakeFetch(JVLink& jvlink) {
   return RealtimeFetch{jvlink, [this](const std::string& text, MessageIcon icon) {
                          ShowMessage(text, icon, MessageButtons::kOk, this);
