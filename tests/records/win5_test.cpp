@@ -15,6 +15,7 @@
 #include "figures/std_time_tables.h"
 #include "platform/jvlink/local_jvlink.h"
 #include "platform/text/sj.h"
+#include "records/win5_history.h"
 #include "records/win5_window.h"
 #include "store/folders.h"
 #include "store/race_kinds.h"
@@ -254,6 +255,79 @@ TEST_F(Win5Test, FetchStoresTheComingDaysWin5AndReloadsCardsOfTheLegs) {
   ASSERT_FALSE(reloaded.empty());
   EXPECT_EQ(reloaded.front(), view.stgRcList.Cell(kW5RaceKey, 1));
   for (int row = 1; row < view.stgRcList.row_count(); ++row) EXPECT_NE(view.stgRcList.Cell(kW5Honmei, row), "") << row;
+}
+
+// ---- the history ----------------------------------------------------------------------------------------
+
+TEST_F(Win5Test, HistoryGivesOneRowPerCombinationNewestDayFirst) {
+  Win5History history;
+  history.ListWin5Years();
+  ASSERT_FALSE(history.cboYear.empty());
+  EXPECT_TRUE(std::is_sorted(history.cboYear.rbegin(), history.cboYear.rend()));
+  const std::string wf = SettledWfLine();
+  const std::string year = At(wf, kWfYear, 4), month_day = At(wf, kWfMonthDay, 4);
+  // The settled day gets a second winning combination (a dead heat in leg 3) that won nothing.
+  std::string two = wf;
+  std::string second = At(wf, kWfPayInfo, 29);
+  second.replace(4, 2, "99");
+  second.replace(10, 19, std::string(9, '0') + std::string(10, '0'));
+  test::Put(two, kWfPayInfo + 29, second);
+  ReplaceLine(WfFilePath(year), wf, two);
+  ASSERT_TRUE(history.FillWin5History(year));
+  ReplaceLine(WfFilePath(year), two, wf);
+
+  const Grid& g = history.stgWFList;
+  std::vector<int> rows_of_day;
+  for (int row = 1; row < g.row_count(); ++row) {
+    if (row > 1) EXPECT_GE(g.Cell(kWhDateKey, row - 1), g.Cell(kWhDateKey, row)) << row;
+    if (g.Cell(kWhDateKey, row) == year + month_day) rows_of_day.push_back(row);
+  }
+  ASSERT_EQ(rows_of_day.size(), 2u);
+  const int a = rows_of_day[0], b = rows_of_day[1];
+  EXPECT_EQ(g.Cell(kWhCombination, a), Win5CombinationText(At(wf, kWfPayInfo, 10)));
+  EXPECT_EQ(g.Cell(kWhCombination, b), Win5CombinationText(second));
+  EXPECT_EQ(g.Cell(kWhPayout, b), "0円"_sj);
+  EXPECT_EQ(g.Cell(kWhTickets, b), "0票"_sj);
+  EXPECT_EQ(g.Cell(kWhSales, a), g.Cell(kWhSales, b));
+  EXPECT_EQ(g.Cell(kWhCarryOver, a), g.Cell(kWhCarryOver, b));
+  EXPECT_EQ(g.Cell(kWhPayoutKey, a), IntToStr(StrToInt64Def(At(wf, kWfPayInfo + 10, 9), 0)));
+  // Horse 99 of leg 3 has no runner line: popularity 0.
+  EXPECT_EQ(Copy(g.Cell(kWhNinkiDigits, b), 5, 2), "00");
+  EXPECT_EQ(g.Cell(kWhLeg1Key + 4, a), year + month_day + At(wf, kWfRaceInfo + 16, 2) + At(wf, kWfRaceInfo + 22, 2));
+  EXPECT_EQ(history.sort_col, kWhDate);
+  EXPECT_FALSE(history.sort_asc);
+
+  // 払戻金 sorts by the amount: a new column descending first, then reversed.
+  history.SortByColumn(kWhPayout);
+  EXPECT_FALSE(history.sort_asc);
+  for (int row = 2; row < g.row_count(); ++row)
+    EXPECT_GE(StrToInt64Def(g.Cell(kWhPayoutKey, row - 1), 0), StrToInt64Def(g.Cell(kWhPayoutKey, row), 0));
+  history.SortByColumn(kWhPayout);
+  EXPECT_TRUE(history.sort_asc);
+  EXPECT_EQ(g.Cell(kWhPayoutKey, 1), "0");
+  // 単勝人気: by the sum, equal sums by the popularities leg by leg.
+  history.SortByColumn(kWhNinki);
+  for (int row = 2; row < g.row_count(); ++row) {
+    const int before = StrToIntDef(g.Cell(kWhNinkiSum, row - 1), 0), now = StrToIntDef(g.Cell(kWhNinkiSum, row), 0);
+    EXPECT_GE(before, now);
+    if (before == now) EXPECT_GE(g.Cell(kWhNinkiDigits, row - 1), g.Cell(kWhNinkiDigits, row));
+  }
+
+  // A double-click on a day's cell opens its WIN5 window; on a leg's name the leg's result.
+  EXPECT_EQ(history.OpenFromCell(kWhPayout, 1).form_name, "TfrWinF");
+  EXPECT_EQ(Win5OpenDate, g.Cell(kWhDateKey, 1));
+  Win5OpenDate.clear();
+  EXPECT_EQ(history.OpenFromCell(kWhLeg1Name + 2, 1).form_name, "TfrResult");
+  EXPECT_EQ(ResultOpenRaceKey, g.Cell(kWhLeg1Key + 2, 1));
+  EXPECT_EQ(history.PopupFor(kWhLeg1Name, 1).first, g.Cell(kWhLeg1Key, 1));
+}
+
+TEST_F(Win5Test, HistoryOfAYearWithoutFileShowsOneEmptyRow) {
+  Win5History history;
+  EXPECT_FALSE(history.FillWin5History("1901"));
+  ASSERT_EQ(history.stgWFList.row_count(), 2);
+  EXPECT_EQ(history.stgWFList.Cell(kWhDate, 1), "");
+  EXPECT_EQ(history.OpenFromCell(kWhDate, 1).form_name, "");
 }
 
 }  // namespace
