@@ -21,6 +21,7 @@
 #include "records/ui/race_result_window.h"
 #include "records/ui/race_search_window.h"
 #include "records/ui/record_time_list_window.h"
+#include "records/ui/training_video_list_window.h"
 #include "records/ui/win5_history_window.h"
 #include "records/ui/win5_window.h"
 
@@ -43,6 +44,7 @@ void RegisterProgramWindows(JVLink& jvlink) {
   RegisterRecordSearchWindows();
   RegisterWin5Window();
   RegisterWin5HistoryWindow();
+  RegisterTrainingVideoListWindow(&jvlink);
   RegisterJockeyWindow();
   RegisterHorseWindow(&jvlink);
   RegisterBreedingWindow();
