@@ -3,6 +3,7 @@
 #include "figures/predict_stored_race.h"
 #include "figures/runner_table.h"
 #include "platform/text/sj.h"
+#include "racecard/race_list.h"
 #include "store/code_tables.h"
 #include "store/course_codes.h"
 #include "store/race_kinds.h"
@@ -266,7 +267,7 @@ Win5Open Win5View::OpenFromCell(int col, int row) const {
     GotoCardDate = lblRDate;
     GotoCardJyoCD = g.Cell(kW5JyoCD, row);
     GotoCardRaceNum = g.Cell(kW5RaceNum, row);
-    return {"TfrMain", true};
+    return {std::string(kRaceCardFormName), true};
   }
   if (col == kW5Bamei && !g.Cell(kW5Bamei, row).empty()) {
     HorseOpenKind = "結果"_sj;

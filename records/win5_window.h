@@ -30,7 +30,7 @@ enum Win5Col {
 // " 1- 3-11- 7- 5".
 std::string Win5CombinationText(std::string_view pay_info);
 
-// The window a double-click opens ("TfrMain", "TfrResult", "TfrUmaRes") after its hand-over was set.
+// The window a double-click opens (the race card kRaceCardFormName, "TfrResult", "TfrUmaRes") after its hand-over was set.
 struct Win5Open {
   std::string form_name;
   bool lock_others = false;  // the race card: the other windows are locked while it opens

@@ -1,0 +1,229 @@
+// The WIN5 window, the WIN5 history and the weekly training-video list as windows over a generated store:
+// opened through the registry, what they show, the WIN5 fetch that reloads an open race card of a leg, the
+// training list's weekend by the injected clock, and screenshots for a look at the result.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <filesystem>
+#include <fstream>
+
+#include "acquire/settings_file.h"
+#include "figures/compute_options.h"
+#include "figures/runner_table.h"
+#include "figures/std_time_tables.h"
+#include "platform/jvlink/local_jvlink.h"
+#include "platform/text/sj.h"
+#include "platform/ui/grid_view.h"
+#include "platform/ui/mdi_frame.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/qt_text.h"
+#include "platform/ui/window_registry.h"
+#include "racecard/race_list.h"
+#include "racecard/ui/race_card_window.h"
+#include "records/ui/training_video_list_window.h"
+#include "records/ui/win5_history_window.h"
+#include "records/ui/win5_window.h"
+#include "store/folders.h"
+#include "store/text_helpers.h"
+#include "store/win5_kind.h"
+#include "store/window_handover.h"
+#include "tests/common/generated_store.h"
+
+namespace kelto {
+namespace {
+
+using namespace kelto::literals;
+namespace fs = std::filesystem;
+
+class TestFrame : public MdiFrame {
+ public:
+  explicit TestFrame(JVLink* link) : MdiFrame(link) {
+    QMenu* dsp = menuBar()->addMenu(QStringLiteral("dsp"));
+    dsp->addAction(ToQString("レース一覧(&R)"_sj));
+    dsp->addSeparator();
+    SetFrameMenus({dsp}, dsp, nullptr);
+    resize(1100, 760);
+  }
+  void SetVideoPollRunning(bool) override {}
+
+ protected:
+  bool VideoPollWanted() const override { return false; }
+};
+
+void Shot(QWidget* w, const char* name) {
+  const std::string folder = "/work/notes/shots";
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (ec) return;
+  w->grab().save(QString::fromStdString(folder + "/" + name));
+}
+
+DateTime clock_now;
+DateTime InjectedClock() { return clock_now; }
+
+class Win5WindowsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    base_ = (fs::temp_directory_path() / ("kelto_win5ui_" + std::to_string(::getpid()))).string() + "/";
+    SourceOptions options;
+    options.seed = 11;
+    ASSERT_EQ(test::LoadGeneratedStore(base_, options, &summary_), "");
+  }
+  static void TearDownTestSuite() {
+    ResetFolders();
+    fs::remove_all(base_);
+  }
+  void SetUp() override {
+    SetFolders(base_ + "program/");
+    InitStandardTimeTables();
+    ResetRunnerTables();
+    UpdateMode = "通常"_sj;
+    link_ = std::make_unique<LocalJVLink>(AppDir);
+    link_->SetSourceFolder(base_ + "src");
+    ASSERT_EQ(link_->Initialize("KELTO2TEST"), 0);
+    ClearWindowRegistry();
+    RegisterWin5Window();
+    RegisterWin5HistoryWindow();
+    RegisterTrainingVideoListWindow(link_.get());
+    RegisterRaceCardWindow(link_.get());
+    SetMessageHookForTests([this](const std::string& text, MessageIcon, MessageButtons) {
+      messages_.push_back(text);
+      return MessageResult::kOk;
+    });
+    frame_ = std::make_unique<TestFrame>(link_.get());
+    frame_->show();
+  }
+  void TearDown() override {
+    frame_.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    SetMessageHookForTests(nullptr);
+    SetClockForTests(nullptr);
+    ClearWindowRegistry();
+    ResetRunnerTables();
+    ResetComputeSettings();
+    ResetStandardTimeTables();
+  }
+
+  static std::string base_;
+  static SourceSummary summary_;
+  std::unique_ptr<LocalJVLink> link_;
+  std::unique_ptr<TestFrame> frame_;
+  std::vector<std::string> messages_;
+};
+
+std::string Win5WindowsTest::base_;
+SourceSummary Win5WindowsTest::summary_;
+
+TEST_F(Win5WindowsTest, HistoryOpensTheWin5WindowOfTheRowsDay) {
+  auto* history = qobject_cast<TfrWFList*>(OpenRegisteredWindow("TfrWFList"));
+  ASSERT_NE(history, nullptr);
+  ASSERT_GT(history->cboYear->count(), 0);
+  EXPECT_EQ(WindowCaption(history), "ＷＩＮ５一覧 - "_sj + FromQString(history->cboYear->currentText()) + "年"_sj);
+  const Grid& g = history->logic().stgWFList;
+  ASSERT_GT(g.row_count(), 1);
+  ASSERT_FALSE(g.Cell(kWhDate, 1).empty());
+  Shot(history, "43-win5-history.png");
+
+  history->stgWFListDblClick(kWhPayout, 1);
+  TfrWinF* win5 = nullptr;
+  for (QWidget* w : frame_->ChildWindows())
+    if (auto* f = qobject_cast<TfrWinF*>(w)) win5 = f;
+  ASSERT_NE(win5, nullptr);
+  EXPECT_EQ(win5->logic().lblRDate, g.Cell(kWhDateKey, 1));
+  EXPECT_GE(win5->logic().stgRcList.row_count(), 6);
+  EXPECT_GT(win5->lstResult->count(), 0);
+  Shot(win5, "43-win5.png");
+}
+
+TEST_F(Win5WindowsTest, FetchStoresTheWin5AndReloadsAnOpenCardOfALeg) {
+  const std::string day = summary_.coming_race_day;
+  const std::string year = day.substr(0, 4), month_day = day.substr(4, 4);
+  if (!fs::exists(base_ + "src/realtime/0B51/" + day + ".txt")) GTEST_SKIP() << "the coming day holds no WIN5";
+  const std::string wf = FindWFRecord(year, month_day);
+  ASSERT_FALSE(wf.empty());
+  const std::string jyo = GetWFField(wf, "RaceInfo", 0).substr(0, 2), race = GetWFField(wf, "RaceInfo", 0).substr(6, 2);
+
+  CardFromRaceList = false;
+  CardFromSpecialEntries = false;
+  GotoCardDate = day;
+  GotoCardJyoCD = jyo;
+  GotoCardRaceNum = race;
+  auto* card = qobject_cast<TfrMain*>(OpenRegisteredWindow(kRaceCardFormName));
+  ASSERT_NE(card, nullptr);
+  const std::string odds_before = card->card().stgUmaList.Cell(14, 1);
+
+  Win5OpenDate = day;
+  auto* win5 = qobject_cast<TfrWinF*>(OpenRegisteredWindow("TfrWinF"));
+  ASSERT_NE(win5, nullptr);
+  link_->ClearCallLog();
+  win5->btnGetWFClick();
+  std::vector<std::string> opens;
+  for (const auto& call : link_->CallsNamed("OpenRealtime")) opens.push_back(call.args);
+  ASSERT_GE(opens.size(), 2u);
+  EXPECT_EQ(opens[1], "0B51 " + day);
+  EXPECT_FALSE(FindWFRecord(year, month_day).empty());
+  // The card of leg 1 was reloaded with the odds the fetch stored.
+  const std::string odds_after = card->card().stgUmaList.Cell(14, 1);
+  EXPECT_FALSE(odds_after.empty());
+  EXPECT_NE(odds_after, odds_before);
+  EXPECT_TRUE(frame_->isEnabled());
+}
+
+TEST_F(Win5WindowsTest, TrainingListTakesTheWeekendOfTheInjectedToday) {
+  VideoEnabled = true;
+  const std::string day = summary_.coming_race_day;
+  clock_now = {StrToIntDef(day.substr(0, 4), 0), StrToIntDef(day.substr(4, 2), 0), StrToIntDef(day.substr(6, 2), 0)};
+  // A Wednesday: the weekend after it.
+  const std::string weekday = WeekdayNumber(WeekdayOfDate(day));
+  const std::string saturday = RaceWeekendOfDate(day, weekday).substr(0, 8);
+  const std::string wednesday = AddDaysYmd(saturday, -3);
+  clock_now = {StrToIntDef(wednesday.substr(0, 4), 0), StrToIntDef(wednesday.substr(4, 2), 0),
+               StrToIntDef(wednesday.substr(6, 2), 0)};
+  SetClockForTests(&InjectedClock);
+  const std::string list_path = base_ + "src/video/training.txt";
+  std::ifstream in(list_path, std::ios::binary);
+  const std::string original((std::istreambuf_iterator<char>(in)), {});
+  in.close();
+  // The generated entries of the coming day, moved to its Saturday as the service lists them.
+  std::string moved;
+  for (std::size_t at = 0; at + 18 <= original.size(); at = original.find('\n', at) + 1) {
+    const std::string entry = original.substr(at, 18);
+    if (entry.substr(0, 8) == AddDaysYmd(day, -3)) moved += saturday + entry.substr(8) + "\r\n";
+    if (original.find('\n', at) == std::string::npos) break;
+  }
+  { std::ofstream out(list_path, std::ios::binary | std::ios::app); out << moved; }
+
+  auto* list = qobject_cast<TfrMvList*>(OpenRegisteredWindow("TfrMvList"));
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(list->btnUpdList->isEnabled());
+  list->btnUpdListClick();
+  { std::ofstream out(list_path, std::ios::binary | std::ios::trunc); out << original; }
+  const auto opens = link_->CallsNamed("OpenVideoList");
+  ASSERT_FALSE(opens.empty());
+  EXPECT_EQ(opens.front().args, "11 " + saturday);
+  EXPECT_GT(list->logic().stgMvList.row_count(), 2);
+  EXPECT_EQ(FromQString(list->stxtMvNum->text()), IntToStr(list->logic().stgMvList.row_count() - 1));
+  EXPECT_TRUE(messages_.empty());
+  Shot(list, "43-training-videos.png");
+
+  // A Monday two days after the weekend asks for the same weekend.
+  link_->ClearCallLog();
+  const std::string monday = AddDaysYmd(saturday, 2);
+  list->dtpChDate->setDate(QDate(StrToIntDef(monday.substr(0, 4), 0), StrToIntDef(monday.substr(4, 2), 0),
+                                 StrToIntDef(monday.substr(6, 2), 0)));
+  list->btnUpdListClick();
+  ASSERT_FALSE(link_->CallsNamed("OpenVideoList").empty());
+  EXPECT_EQ(link_->CallsNamed("OpenVideoList").front().args, "11 " + saturday);
+  VideoEnabled = false;
+}
+
+}  // namespace
+}  // namespace kelto
