@@ -1,0 +1,47 @@
+#pragma once
+// The floor of a store benchmark as a benchmark body: the files one piece of work read (learnt by watching
+// the program's own read-only opens, bench/bench_store.h), read once through PlainReadFiles
+// (bench/bench_peer.h). Include after bench_store.h.
+#include <benchmark/benchmark.h>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bench_peer.h"
+#include "platform/fs/files.h"
+
+namespace kelto::bench {
+
+struct FileSet {
+  std::vector<std::string> files;
+  long long bytes = 0;
+};
+
+// The files `work` opened for reading (folder listings left out) and their total size.
+inline FileSet WatchReads(const std::function<void()>& work) {
+  opened_for_reading.clear();
+  recording = true;
+  work();
+  recording = false;
+  FileSet set;
+  for (const std::string& path : opened_for_reading) {
+    if (FileSize(path) < 0) continue;
+    set.files.push_back(path);
+    set.bytes += FileSize(path);
+  }
+  return set;
+}
+
+// The floor's benchmark body: every file of `set` read once per iteration; an error when the bytes read
+// differ from the size the set was learnt with.
+inline void ReadFilesOnce(benchmark::State& state, const FileSet& set) {
+  for (auto _ : state) {
+    const long long bytes = PlainReadFiles(set.files);
+    benchmark::DoNotOptimize(bytes);
+    if (bytes != set.bytes) state.SkipWithError("the files changed size");
+  }
+  state.counters["files"] = static_cast<double>(set.files.size());
+  state.counters["MB"] = static_cast<double>(set.bytes) / 1e6;
+}
+
+}  // namespace kelto::bench
