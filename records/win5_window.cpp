@@ -242,6 +242,8 @@ void Win5View::FetchDay(RealtimeFetch& fetch, std::string_view update_mode,
   std::vector<CardRaceKey> races;
   for (int row = 1; row < g.row_count(); ++row) races.push_back({year, month_day, g.Cell(kW5JyoCD, row), g.Cell(kW5RaceNum, row)});
   for (const CardRaceKey& race : races) {
+    // A leg without its race (no WF line when the window was filled) has nothing to ask for.
+    if (race.jyo_cd.empty() || race.race_num.empty()) continue;
     if (IsRaceResultFinal(year, month_day, race.jyo_cd, race.race_num)) continue;
     if (update_mode != "禁止"_sjv) {
       FetchRealtimeResults(fetch, year, month_day, race.jyo_cd, race.race_num);

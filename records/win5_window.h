@@ -55,7 +55,7 @@ class Win5View {
   // clears set B after each leg.
   void FillWin5Grid();
 
-  // "WIN5情報取得": the day's changes and WIN5 record; then each data row whose race is not final: its
+  // "WIN5情報取得": the day's changes and WIN5 record; then each data row with a race that is not final: its
   // results and odds (not when `update_mode` is "禁止") and `reload_cards` with the row's race; then the
   // window is filled again. `reload_cards` reloads the open race cards of the race.
   void FetchDay(RealtimeFetch& fetch, std::string_view update_mode,

@@ -242,12 +242,12 @@ TEST_F(Win5Test, FetchStoresTheComingDaysWin5AndReloadsCardsOfTheLegs) {
   const std::string wf = FindWFRecord(year, month_day);
   ASSERT_FALSE(wf.empty());
   EXPECT_FALSE(view.stgRcList.Cell(kW5RaceName, 1).empty());
-  // Before the fetch the grid had no legs; the changes and WIN5 came first, then the refill.
   std::vector<std::string> opens;
   for (const auto& call : link.CallsNamed("OpenRealtime")) opens.push_back(call.args);
   ASSERT_GE(opens.size(), 2u);
-  EXPECT_EQ(opens[0], "0B14 " + day);
-  EXPECT_EQ(opens[1], "0B51 " + day);
+  // Before the fetch the grid knew no legs: only the changes and the WIN5 were asked for.
+  EXPECT_EQ(opens, (std::vector<std::string>{"0B14 " + day, "0B51 " + day}));
+  EXPECT_TRUE(reloaded.empty());
 
   // A second fetch knows the legs and reloads the cards of each unfinished one.
   reloaded.clear();

@@ -58,8 +58,10 @@ class TestFrame : public MdiFrame {
   bool VideoPollWanted() const override { return false; }
 };
 
+// Screenshots go to KELTO_SHOTS_DIR, else /tmp/kelto_shots.
 void Shot(QWidget* w, const char* name) {
-  const std::string folder = "/work/notes/shots";
+  const char* dir = std::getenv("KELTO_SHOTS_DIR");
+  const std::string folder = dir && *dir ? dir : "/tmp/kelto_shots";
   std::error_code ec;
   fs::create_directories(folder, ec);
   if (ec) return;
