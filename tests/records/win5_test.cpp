@@ -143,6 +143,15 @@ TEST_F(Win5Test, SettledDayShowsFiveLegsWithWinnersMarksAndThePayout) {
   const std::string combination = Win5CombinationText(At(wf, kWfPayInfo, 10));
   ASSERT_NE(first_result + 1, view.lstResult.end());
   EXPECT_NE(first_result[1].find(combination), std::string::npos) << first_result[1];
+  // A settled leg's name opens its result; a winner's name the horse window.
+  EXPECT_EQ(view.OpenFromCell(kW5RaceName, 1).form_name, "TfrResult");
+  EXPECT_EQ(ResultOpenKind, "過去"_sj);
+  EXPECT_EQ(ResultOpenRaceKey, g.Cell(kW5RaceKey, 1));
+  EXPECT_EQ(view.OpenFromCell(kW5Bamei, 1).form_name, "TfrUmaRes");
+  EXPECT_EQ(HorseOpenKettoNum, g.Cell(kW5KettoNum, 1));
+  EXPECT_EQ(HorseOpenKind, "結果"_sj);
+  EXPECT_EQ(view.PopupFor(kW5RaceName, 1).first, g.Cell(kW5RaceKey, 1));
+  EXPECT_EQ(view.PopupFor(kW5Bamei, 1).first, "");
   // The winning mark is drawn on #FFDEAD.
   for (int row = 1; row < g.row_count(); ++row)
     for (int col = kW5Honmei; col <= kW5Renka; ++col)
@@ -255,6 +264,25 @@ TEST_F(Win5Test, FetchStoresTheComingDaysWin5AndReloadsCardsOfTheLegs) {
   ASSERT_FALSE(reloaded.empty());
   EXPECT_EQ(reloaded.front(), view.stgRcList.Cell(kW5RaceKey, 1));
   for (int row = 1; row < view.stgRcList.row_count(); ++row) EXPECT_NE(view.stgRcList.Cell(kW5Honmei, row), "") << row;
+
+  // Under "禁止" the changes and the WIN5 are still fetched and the cards still reloaded, but no results
+  // and no odds.
+  link.ClearCallLog();
+  reloaded.clear();
+  view.FetchDay(fetch, "禁止"_sj, [&](const CardRaceKey& race) { reloaded.push_back(race.Text()); });
+  opens.clear();
+  for (const auto& call : link.CallsNamed("OpenRealtime")) opens.push_back(call.args);
+  EXPECT_EQ(opens, (std::vector<std::string>{"0B14 " + day, "0B51 " + day}));
+  EXPECT_FALSE(reloaded.empty());
+
+  // A double-click on a running leg's name opens its race card on the day, course and race.
+  const Win5Open card = view.OpenFromCell(kW5RaceName, 1);
+  EXPECT_EQ(card.form_name, "frmMain");
+  EXPECT_TRUE(card.lock_others);
+  EXPECT_EQ(GotoCardDate, day);
+  EXPECT_EQ(GotoCardJyoCD, view.stgRcList.Cell(kW5JyoCD, 1));
+  EXPECT_EQ(GotoCardRaceNum, view.stgRcList.Cell(kW5RaceNum, 1));
+  EXPECT_FALSE(CardFromRaceList);
 }
 
 // ---- the history ----------------------------------------------------------------------------------------
