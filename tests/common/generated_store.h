@@ -1,7 +1,12 @@
 #pragma once
 // A store loaded from a small generated data source, as a setup download leaves it (track variants built),
-// for the tests that need whole seasons of stored races. Link kelto_tools.
+// for the tests that need whole seasons of stored races; and one such store (without the variants) shared by
+// every test of a program. Link kelto_tools.
+#include <unistd.h>
+
 #include <filesystem>
+#include <functional>
+#include <stdexcept>
 #include <string>
 
 #include "acquire/settings_file.h"
@@ -16,9 +21,10 @@
 namespace kelto::test {
 
 // Generates the source into `base` + "src" and loads it into the program folder `base` + "program/" (both
-// made afresh; the folder globals are left pointing at it), then builds the track variants and resets the
-// computation state that build leaves behind. "" when done, else what failed.
-inline std::string LoadGeneratedStore(const std::string& base, SourceOptions options, SourceSummary* summary = nullptr) {
+// made afresh; the folder globals are left pointing at it); `more` then loads what a test adds with the same
+// data control. "" when done, else what failed.
+inline std::string LoadGeneratedSource(const std::string& base, SourceOptions options, SourceSummary* summary = nullptr,
+                                       const std::function<std::string(LocalJVLink&)>& more = {}) {
   namespace fs = std::filesystem;
   fs::remove_all(base);
   fs::create_directories(base + "program");
@@ -33,6 +39,14 @@ inline std::string LoadGeneratedStore(const std::string& base, SourceOptions opt
   if (link.Initialize("KELTO2TEST") != 0) return "the data control stand-in did not start";
   const SetupLoadResult loaded = LoadSetup(link, "19860101");
   if (!loaded.ok) return loaded.error;
+  return more ? more(link) : "";
+}
+
+// LoadGeneratedSource, then the track variants built and the computation state that build leaves behind
+// reset. "" when done, else what failed.
+inline std::string LoadGeneratedStore(const std::string& base, SourceOptions options, SourceSummary* summary = nullptr) {
+  const std::string failed = LoadGeneratedSource(base, options, summary);
+  if (!failed.empty()) return failed;
   // As a setup download ends: the track variants, without which no past run has a figure.
   InitStandardTimeTables();
   LoadComputeSettings();
@@ -42,5 +56,52 @@ inline std::string LoadGeneratedStore(const std::string& base, SourceOptions opt
   ResetStandardTimeTables();
   return "";
 }
+
+// One store loaded from the generator's small source (seed `Seed`, the fixed anchor) per test program, with
+// the hill-training addition on top (HC lines and hcadfin.dat) when `HillTraining`; made on first use under the
+// temp folder and removed when the program ends. Tests only read it; each test points the folders at it.
+template <int Seed, bool HillTraining>
+class SharedGeneratedStore {
+ public:
+  // The program folder (ends with "/").
+  const std::string& program() const { return program_; }
+  // Points the store's folders at the loaded store.
+  void Use() const { SetFolders(program_); }
+
+  static const SharedGeneratedStore& Get() {
+    static const SharedGeneratedStore store;
+    return store;
+  }
+
+ private:
+  SharedGeneratedStore() {
+    base_ = (std::filesystem::temp_directory_path() /
+             ("kelto_store_" + std::to_string(Seed) + "_" + std::to_string(::getpid())))
+                .string() +
+            "/";
+    SourceOptions options;
+    options.seed = Seed;
+    options.anchor = kFixedSourceAnchor;
+    const std::string failed = LoadGeneratedSource(base_, options, nullptr, [](LocalJVLink& link) -> std::string {
+      if (!HillTraining) return "";
+      const HillTrainingLoad hill = LoadHillTraining(link, "19860101");
+      return hill.ok ? "" : "adding the hill training failed: " + hill.error;
+    });
+    if (!failed.empty()) throw std::runtime_error("loading the small source failed: " + failed);
+    program_ = base_ + "program/";
+    ResetFolders();
+  }
+  ~SharedGeneratedStore() {
+    std::error_code ec;
+    std::filesystem::remove_all(base_, ec);
+  }
+
+  std::string base_;
+  std::string program_;
+};
+
+// The people tests' store, and the record tests' store with its hill training.
+using GeneratedStore = SharedGeneratedStore<5, false>;
+using GeneratedRecordStore = SharedGeneratedStore<3, true>;
 
 }  // namespace kelto::test
