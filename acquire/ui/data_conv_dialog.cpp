@@ -1,7 +1,5 @@
 #include "acquire/ui/data_conv_dialog.h"
 
-#include <QCloseEvent>
-#include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -29,22 +27,15 @@ constexpr int kClientWidth = 480;
 constexpr int kLogHeight = 260;
 }  // namespace
 
-TfrmDataConv::TfrmDataConv(JVLink& jvlink, QWidget* parent) : QDialog(parent), logic_(jvlink) {
+TfrmDataConv::TfrmDataConv(JVLink& jvlink, QWidget* parent) : RunDialog(parent), logic_(jvlink) {
   setObjectName(QStringLiteral("frmDataConv"));
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-  setModal(true);
   setFont(ProgramFont("", 12));
   setWindowTitle(ToQString("新形式データの変換処理 (KELTO2)"_sjv));
   BuildControls();
   setFixedWidth(kClientWidth);
   setFixedHeight(sizeHint().height());
 
-  logic_.outside.message = [this](const std::string& text, MessageIcon icon) {
-    ShowState();
-    ShowMessage(text, icon, MessageButtons::kOk, this);
-  };
-  logic_.outside.pump = [this] { Pump(); };
-  SetCancelHandler(this, [this] { btnCancelClick(); });
+  BindMessageAndPump(logic_.outside, this, [this] { ShowState(); }, [this] { Pump(); });
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect area = screen->availableGeometry();
     move(area.center() - QPoint(width() / 2, height() / 2));
@@ -79,26 +70,11 @@ void TfrmDataConv::BuildControls() {
     root->addWidget(bar);
   }
 
-  auto* buttons = new QGridLayout;
-  buttons->setColumnStretch(0, 1);
-  btnExec = new QPushButton(ToQString("データ変換"_sjv), this);
-  btnCancel = new QPushButton(ToQString("処理中止"_sjv), this);
-  btnClose = new QPushButton(ToQString("閉じる"_sjv), this);
+  AddStartCancelCloseRow(root, this, "データ変換"_sjv, "処理中止"_sjv, StartCancelPlace::kShared, btnExec, btnCancel,
+                         btnClose, [this] { btnExecClick(); }, [this] { btnCancelClick(); }, [this] { btnCloseClick(); });
   btnExec->setObjectName(QStringLiteral("btnExec"));
   btnCancel->setObjectName(QStringLiteral("btnCancel"));
   btnClose->setObjectName(QStringLiteral("btnClose"));
-  for (QPushButton* button : {btnExec, btnCancel, btnClose}) {
-    button->setAutoDefault(false);
-    button->setMinimumWidth(88);
-  }
-  // Run and cancel share one place: only one of them shows.
-  buttons->addWidget(btnExec, 0, 1);
-  buttons->addWidget(btnCancel, 0, 1);
-  buttons->addWidget(btnClose, 0, 2);
-  root->addLayout(buttons);
-  connect(btnExec, &QPushButton::clicked, this, [this] { btnExecClick(); });
-  connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
-  connect(btnClose, &QPushButton::clicked, this, [this] { btnCloseClick(); });
 }
 
 void TfrmDataConv::ShowState() {
@@ -116,10 +92,8 @@ void TfrmDataConv::ShowState() {
   }
   for (; shown_lines_ < s.mem_Msg.size(); ++shown_lines_) mem_Msg->appendPlainText(ToQString(s.mem_Msg[shown_lines_]));
   mem_Msg->verticalScrollBar()->setValue(mem_Msg->verticalScrollBar()->maximum());
-  for (auto [bar, state] : {std::pair{pgb_DataDone, &s.pgb_DataDone}, std::pair{pgb_FileExc, &s.pgb_FileExc}}) {
-    if (bar->maximum() != state->Max()) bar->setRange(0, state->Max());
-    if (bar->value() != state->Position()) bar->setValue(state->Position());
-  }
+  ShowBarOnly(pgb_DataDone, s.pgb_DataDone);
+  ShowBarOnly(pgb_FileExc, s.pgb_FileExc);
   btnExec->setVisible(s.btnExec_visible);
   btnExec->setEnabled(s.btnExec_enabled);
   btnCancel->setVisible(s.btnCancel_visible);
@@ -141,21 +115,7 @@ void TfrmDataConv::btnCancelClick() {
   ShowState();
 }
 
-void TfrmDataConv::btnCloseClick() {
-  if (logic_.busy) return;
-  done(QDialog::Rejected);
-}
-
-void TfrmDataConv::reject() {
-  // Escape is the close button's key: nothing while a run works.
-  if (logic_.busy || !logic_.btnClose_enabled) return;
-  btnCloseClick();
-}
-
-void TfrmDataConv::closeEvent(QCloseEvent* event) {
-  if (DeferCloseIfBusy(this, event)) return;
-  QDialog::closeEvent(event);
-}
+void TfrmDataConv::btnCloseClick() { CloseIfIdle(); }
 
 void ShowDataConvDialog(JVLink& jvlink, QWidget* parent) {
   TfrmDataConv dialog(jvlink, parent);
@@ -163,10 +123,7 @@ void ShowDataConvDialog(JVLink& jvlink, QWidget* parent) {
 }
 
 void RegisterDataConvDialog(JVLink& jvlink) {
-  RegisterWindowClass("TfrmDataConv", [&jvlink](QWidget* owner) -> QWidget* {
-    ShowDataConvDialog(jvlink, owner ? owner : frmTop);
-    return nullptr;
-  });
+  RegisterModalDialog("TfrmDataConv", jvlink, &ShowDataConvDialog);
 }
 
 }  // namespace kelto

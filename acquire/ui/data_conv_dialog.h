@@ -4,9 +4,9 @@
 // the read-only log, the run's and the step's bars, "データ変換" and "処理中止" in one place and "閉じる".
 //
 // The dialog has no title-bar buttons: it closes only with "閉じる", which is greyed while a run works.
-#include <QDialog>
 
 #include "acquire/data_conv.h"
+#include "acquire/ui/run_dialog.h"
 
 class QLabel;
 class QPlainTextEdit;
@@ -15,13 +15,16 @@ class QPushButton;
 
 namespace kelto {
 
-class TfrmDataConv : public QDialog {
+class TfrmDataConv : public RunDialog {
   Q_OBJECT
 
  public:
   explicit TfrmDataConv(JVLink& jvlink, QWidget* parent = nullptr);
 
   DataConvForm& logic() { return logic_; }
+  bool Running() const override { return logic_.busy; }
+  void CancelRun() override { btnCancelClick(); }
+  bool CloseEnabled() const override { return logic_.btnClose_enabled; }
 
   void btnExecClick();
   void btnCancelClick();
@@ -36,12 +39,6 @@ class TfrmDataConv : public QDialog {
   QPushButton* btnExec = nullptr;
   QPushButton* btnCancel = nullptr;
   QPushButton* btnClose = nullptr;
-
- public slots:
-  void reject() override;
-
- protected:
-  void closeEvent(QCloseEvent* event) override;
 
  private:
   void BuildControls();

@@ -1,12 +1,8 @@
 #include "acquire/ui/data_get_dialog.h"
 
 #include <QAction>
-#include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDate>
 #include <QDateEdit>
-#include <QDateTime>
-#include <QEventLoop>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -18,9 +14,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
+#include "acquire/ui/download_widgets.h"
 #include "acquire/ui/hill_training_dialog.h"
 #include "acquire/ui/record_time_dialog.h"
 #include "platform/fs/files.h"
@@ -37,12 +33,11 @@
 namespace kelto {
 
 using namespace kelto::literals;
+using namespace kelto::download_widgets;
 
 namespace {
 
 constexpr int kClientWidth = 560;
-// The run refreshes the widgets and takes events at most this often (a cancel click waits no longer).
-constexpr int kPumpIntervalMs = 20;
 
 QString Q(std::string_view cp932) { return ToQString(cp932); }
 
@@ -60,52 +55,20 @@ QColor ColourOf(StatusColour colour) {
   return QColor(0, 0, 0);
 }
 
-QLabel* SunkenText(QWidget* parent) {
-  auto* label = new QLabel(parent);
-  label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  label->setMinimumHeight(20);
-  label->setTextFormat(Qt::PlainText);
-  return label;
-}
-
-void SetTextIfChanged(QLabel* label, const QString& text) {
-  if (label && label->text() != text) label->setText(text);
-}
-
-QDate DateOfYmd(const std::string& ymd) {
-  DateTime d;
-  if (!ParseYmd(ymd, d)) return QDate::currentDate();
-  return QDate(d.year, d.month, d.day);
-}
-
-std::string YmdOfDate(const QDate& date) {
-  DateTime d;
-  d.year = date.year();
-  d.month = date.month();
-  d.day = date.day();
-  return DateToYmd(d);
-}
-
 constexpr std::string_view kRowNames[kStatusRowCount] = {"蓄積情報の登録"_sjv, "繁殖情報の登録"_sjv, "競争情報の登録"_sjv,
                                                          "補助情報の登録"_sjv, "馬場情報の登録"_sjv};
 
 }  // namespace
 
-TfrmDataGet::TfrmDataGet(JVLink& jvlink, QWidget* parent) : QDialog(parent), logic_(jvlink) {
+TfrmDataGet::TfrmDataGet(JVLink& jvlink, QWidget* parent) : RunDialog(parent), logic_(jvlink) {
   setObjectName(QStringLiteral("frmDataGet"));
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-  setModal(true);
   setFont(ProgramFont("", 12));
   setWindowTitle(Q("JRA-VANデータ登録"_sjv));
   BuildControls();
   setFixedWidth(kClientWidth);
   setFixedHeight(sizeHint().height());
 
-  logic_.outside.message = [this](const std::string& text, MessageIcon icon) {
-    ShowState();
-    ShowMessage(text, icon, MessageButtons::kOk, this);
-  };
-  logic_.outside.pump = [this] { Pump(); };
+  BindMessageAndPump(logic_.outside, this, [this] { ShowState(); }, [this] { Pump(); });
   logic_.outside.enable_main_menu = [](bool enable) { EnableMainMenu(enable); };
   logic_.outside.video_poll = [](bool running) {
     if (frmTop) frmTop->SetVideoPollRunning(running);
@@ -114,7 +77,6 @@ TfrmDataGet::TfrmDataGet(JVLink& jvlink, QWidget* parent) : QDialog(parent), log
   logic_.outside.disable_record_time_item = [] {
     if (frmTop) frmTop->SetMenuItemEnabled("mnuRdinst", false);
   };
-  SetCancelHandler(this, [this] { btnCancelClick(); });
 
   if (frmTop) {
     const QRect top = frmTop->geometry();
@@ -136,18 +98,7 @@ void TfrmDataGet::BuildControls() {
   connect(mnuLockOff, &QAction::triggered, this, [this] { mnuLockOffClick(); });
   root->setMenuBar(menu_bar);
 
-  lblDownload = new QLabel(this);
-  prgDownload = new QProgressBar(this);
-  lblRead = new QLabel(this);
-  prgJVRead = new QProgressBar(this);
-  for (QProgressBar* bar : {prgDownload, prgJVRead}) {
-    bar->setTextVisible(false);
-    bar->setFixedHeight(16);
-  }
-  root->addWidget(lblDownload);
-  root->addWidget(prgDownload);
-  root->addWidget(lblRead);
-  root->addWidget(prgJVRead);
+  AddBarRows(root, this, lblDownload, prgDownload, lblRead, prgJVRead);
 
   grpMode = new QGroupBox(Q("データ登録モード"_sjv), this);
   auto* mode_row = new QHBoxLayout(grpMode);
@@ -209,29 +160,13 @@ void TfrmDataGet::BuildControls() {
   root->addWidget(stxtRead);
   root->addWidget(stxtExec);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  btnDataAdd = new QPushButton(Q("登録開始"_sjv), this);
-  btnCancel = new QPushButton(Q("中断"_sjv), this);
-  btnClose = new QPushButton(Q("閉じる"_sjv), this);
+  AddStartCancelCloseRow(root, this, "登録開始"_sjv, "中断"_sjv, StartCancelPlace::kSideBySide, btnDataAdd, btnCancel,
+                         btnClose, [this] { btnDataAddClick(); }, [this] { btnCancelClick(); }, [this] { btnCloseClick(); });
   btnDataAdd->setToolTip(Q("JRA-VANからデータを登録します"_sjv));
   btnCancel->setToolTip(Q("登録処理を中断します（中断は現在処理中のファイルが終了次第）"_sjv));
-  for (QPushButton* button : {btnDataAdd, btnCancel, btnClose}) {
-    button->setAutoDefault(false);
-    button->setMinimumWidth(88);
-    buttons->addWidget(button);
-  }
-  root->addLayout(buttons);
-  connect(btnDataAdd, &QPushButton::clicked, this, [this] { btnDataAddClick(); });
-  connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
-  connect(btnClose, &QPushButton::clicked, this, [this] { btnCloseClick(); });
 
-  tmrDownload = new QTimer(this);
-  tmrDownload->setInterval(100);
-  connect(tmrDownload, &QTimer::timeout, this, [this] { tmrDownloadTimer(); });
-  tmrBabaUpd = new QTimer(this);
-  tmrBabaUpd->setInterval(1000);
-  connect(tmrBabaUpd, &QTimer::timeout, this, [this] { tmrBabaUpdTimer(); });
+  tmrDownload = NewTimer(this, 100, [this] { tmrDownloadTimer(); });
+  tmrBabaUpd = NewTimer(this, 1000, [this] { tmrBabaUpdTimer(); });
 }
 
 bool TfrmDataGet::FormCreate() {
@@ -247,12 +182,8 @@ bool TfrmDataGet::FormCreate() {
 
 void TfrmDataGet::ShowState() {
   const DataGetForm& s = logic_;
-  SetTextIfChanged(lblDownload, Q(s.prgDownload.Text()));
-  SetTextIfChanged(lblRead, Q(s.prgJVRead.Text()));
-  for (auto [bar, state] : {std::pair{prgDownload, &s.prgDownload}, std::pair{prgJVRead, &s.prgJVRead}}) {
-    if (bar->maximum() != state->Max()) bar->setRange(0, state->Max());
-    if (bar->value() != state->Position()) bar->setValue(state->Position());
-  }
+  ShowBar(lblDownload, prgDownload, s.prgDownload);
+  ShowBar(lblRead, prgJVRead, s.prgJVRead);
 
   // While a run works only its cancel button takes input.
   grpMode->setEnabled(!s.busy);
@@ -274,16 +205,16 @@ void TfrmDataGet::ShowState() {
 
   for (int row = 0; row < kStatusRowCount; ++row) {
     const DataGetRow& r = s.rows[row];
-    SetTextIfChanged(lbl_STS[row], Q(r.status));
+    SetTextIfChanged(lbl_STS[row], r.status);
     QPalette palette = lbl_STS[row]->palette();
     const QColor colour = ColourOf(r.colour);
     if (palette.color(QPalette::WindowText) != colour) {
       palette.setColor(QPalette::WindowText, colour);
       lbl_STS[row]->setPalette(palette);
     }
-    SetTextIfChanged(lbl_Start[row], Q(r.start));
-    SetTextIfChanged(lbl_End[row], Q(r.end));
-    SetTextIfChanged(lbl_Cnt[row], Q(r.count));
+    SetTextIfChanged(lbl_Start[row], r.start);
+    SetTextIfChanged(lbl_End[row], r.end);
+    SetTextIfChanged(lbl_Cnt[row], r.count);
   }
 
   if (lstmsg->count() != static_cast<int>(s.lstmsg.size()) ||
@@ -292,32 +223,14 @@ void TfrmDataGet::ShowState() {
     for (const std::string& line : s.lstmsg) lstmsg->addItem(Q(line));
   }
   if (s.lstmsg_scrolled_to_end && lstmsg->count() > 0) lstmsg->scrollToBottom();
-  SetTextIfChanged(stxtRead, Q(s.stxtRead));
-  SetTextIfChanged(stxtExec, Q(s.stxtExec));
+  SetTextIfChanged(stxtRead, s.stxtRead);
+  SetTextIfChanged(stxtExec, s.stxtExec);
 
-  if (s.tmrDownload_running != tmrDownload->isActive()) {
-    if (s.tmrDownload_running) {
-      tmrDownload->start();
-    } else {
-      tmrDownload->stop();
-    }
-  }
-  if (s.tmrBabaUpd_running != tmrBabaUpd->isActive()) {
-    if (s.tmrBabaUpd_running) {
-      tmrBabaUpd->start();
-    } else {
-      tmrBabaUpd->stop();
-    }
-  }
+  SetTimerRunning(tmrDownload, s.tmrDownload_running);
+  SetTimerRunning(tmrBabaUpd, s.tmrBabaUpd_running);
 }
 
-void TfrmDataGet::Pump() {
-  const qint64 now = QDateTime::currentMSecsSinceEpoch();
-  if (last_pump_ms_ >= 0 && now - last_pump_ms_ < kPumpIntervalMs) return;
-  last_pump_ms_ = now;
-  ShowState();
-  QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
+void TfrmDataGet::Pump() { ThrottledPump(last_pump_ms_, [this] { ShowState(); }); }
 
 void TfrmDataGet::btnDataAddClick() {
   BusyGuard guard(this);
@@ -332,10 +245,7 @@ void TfrmDataGet::btnCancelClick() {
   ShowState();
 }
 
-void TfrmDataGet::btnCloseClick() {
-  if (logic_.busy) return;
-  done(QDialog::Rejected);
-}
+void TfrmDataGet::btnCloseClick() { CloseIfIdle(); }
 
 void TfrmDataGet::rbtn_usualClick() {
   logic_.rbtn_usualClick();
@@ -362,17 +272,6 @@ void TfrmDataGet::tmrBabaUpdTimer() {
   ShowState();
 }
 
-void TfrmDataGet::reject() {
-  // Escape is the close button's key: nothing while a run works.
-  if (logic_.busy || !logic_.btnClose_enabled) return;
-  btnCloseClick();
-}
-
-void TfrmDataGet::closeEvent(QCloseEvent* event) {
-  if (DeferCloseIfBusy(this, event)) return;
-  QDialog::closeEvent(event);
-}
-
 void ShowDataGetDialog(JVLink& jvlink, QWidget* parent) {
   TfrmDataGet dialog(jvlink, parent);
   if (!dialog.FormCreate()) return;
@@ -380,10 +279,7 @@ void ShowDataGetDialog(JVLink& jvlink, QWidget* parent) {
 }
 
 void RegisterDataGetDialog(JVLink& jvlink) {
-  RegisterWindowClass("TfrmDataGet", [&jvlink](QWidget* owner) -> QWidget* {
-    ShowDataGetDialog(jvlink, owner ? owner : frmTop);
-    return nullptr;
-  });
+  RegisterModalDialog("TfrmDataGet", jvlink, &ShowDataGetDialog);
   // The single-purpose downloads of the same menu.
   RegisterRecordTimeDialog(jvlink);
   RegisterHillTrainingDialog(jvlink);

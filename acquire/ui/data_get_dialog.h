@@ -6,10 +6,10 @@
 //
 // The dialog has no title-bar buttons. While a run works it is busy: a close request (the window manager,
 // the main window shutting down) cancels the run, and the dialog closes once the run has returned.
-#include <QDialog>
 #include <QPointer>
 
 #include "acquire/data_get.h"
+#include "acquire/ui/run_dialog.h"
 
 class QAction;
 class QDateEdit;
@@ -25,7 +25,7 @@ namespace kelto {
 
 class JVLink;
 
-class TfrmDataGet : public QDialog {
+class TfrmDataGet : public RunDialog {
   Q_OBJECT
 
  public:
@@ -36,6 +36,9 @@ class TfrmDataGet : public QDialog {
   bool FormCreate();
 
   DataGetForm& logic() { return logic_; }
+  bool Running() const override { return logic_.busy; }
+  void CancelRun() override { btnCancelClick(); }
+  bool CloseEnabled() const override { return logic_.btnClose_enabled; }
 
   // Handlers (the controls call them; tests may too).
   void btnDataAddClick();
@@ -72,12 +75,6 @@ class TfrmDataGet : public QDialog {
   QAction* mnuLockOff = nullptr;
   QTimer* tmrDownload = nullptr;
   QTimer* tmrBabaUpd = nullptr;
-
- public slots:
-  void reject() override;
-
- protected:
-  void closeEvent(QCloseEvent* event) override;
 
  private:
   void BuildControls();

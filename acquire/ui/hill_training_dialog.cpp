@@ -1,11 +1,7 @@
 #include "acquire/ui/hill_training_dialog.h"
 
-#include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDate>
 #include <QDateEdit>
-#include <QDateTime>
-#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
@@ -31,30 +27,18 @@ namespace {
 
 constexpr int kClientWidth = 460;
 
-QDate DateOfYmd(const std::string& ymd) {
-  DateTime d;
-  if (!ParseYmd(ymd, d)) return QDate::currentDate();
-  return QDate(d.year, d.month, d.day);
-}
-
 }  // namespace
 
-TfrHcAdd::TfrHcAdd(JVLink& jvlink, QWidget* parent) : QDialog(parent), logic_(jvlink) {
+TfrHcAdd::TfrHcAdd(JVLink& jvlink, QWidget* parent) : RunDialog(parent), logic_(jvlink) {
   setObjectName(QStringLiteral("frHcAdd"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint);
-  setModal(true);
   setFont(ProgramFont("", 12));
   setWindowTitle(ToQString("坂路調教データの追加"_sjv));
   BuildControls();
   setFixedWidth(kClientWidth);
   setFixedHeight(sizeHint().height());
 
-  logic_.outside.message = [this](const std::string& text, MessageIcon icon) {
-    ShowState();
-    ShowMessage(text, icon, MessageButtons::kOk, this);
-  };
-  logic_.outside.pump = [this] { Pump(); };
-  SetCancelHandler(this, [this] { btnCancelClick(); });
+  BindMessageAndPump(logic_.outside, this, [this] { ShowState(); }, [this] { Pump(); });
   if (frmTop) move(frmTop->geometry().left() + 100, frmTop->geometry().top() + 100);
 }
 
@@ -73,11 +57,7 @@ void TfrHcAdd::BuildControls() {
   date_row->addStretch(1);
   root->addLayout(date_row);
   connect(dtp_start_date, &QDateEdit::dateChanged, this, [this](const QDate& date) {
-    DateTime d;
-    d.year = date.year();
-    d.month = date.month();
-    d.day = date.day();
-    logic_.dtp_start_date = DateToYmd(d);
+    logic_.dtp_start_date = YmdOfDate(date);
   });
   root->addWidget(new QLabel(ToQString("調教データの追加は、１年につき１０分ほどの時間を要します"_sjv), this));
 
@@ -90,24 +70,10 @@ void TfrHcAdd::BuildControls() {
   root->addWidget(stxtRead);
   root->addWidget(stxtExec);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  btnStart = new QPushButton(ToQString("セットアップ開始"_sjv), this);
-  btnCancel = new QPushButton(ToQString("中止"_sjv), this);
-  btnClose = new QPushButton(ToQString("閉じる"_sjv), this);
-  for (QPushButton* button : {btnStart, btnCancel, btnClose}) {
-    button->setAutoDefault(false);
-    button->setMinimumWidth(88);
-    buttons->addWidget(button);
-  }
-  root->addLayout(buttons);
-  connect(btnStart, &QPushButton::clicked, this, [this] { btnStartClick(); });
-  connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
-  connect(btnClose, &QPushButton::clicked, this, [this] { btnCloseClick(); });
+  AddStartCancelCloseRow(root, this, "セットアップ開始"_sjv, "中止"_sjv, StartCancelPlace::kSideBySide, btnStart, btnCancel,
+                         btnClose, [this] { btnStartClick(); }, [this] { btnCancelClick(); }, [this] { btnCloseClick(); });
 
-  tmrDownload = new QTimer(this);
-  tmrDownload->setInterval(1000);
-  connect(tmrDownload, &QTimer::timeout, this, [this] { tmrDownloadTimer(); });
+  tmrDownload = NewTimer(this, 1000, [this] { tmrDownloadTimer(); });
 }
 
 bool TfrHcAdd::FormCreate() {
@@ -159,24 +125,11 @@ void TfrHcAdd::btnCancelClick() {
   ShowState();
 }
 
-void TfrHcAdd::btnCloseClick() {
-  if (logic_.busy) return;
-  done(QDialog::Rejected);
-}
+void TfrHcAdd::btnCloseClick() { CloseIfIdle(); }
 
 void TfrHcAdd::tmrDownloadTimer() {
   logic_.tmrDownloadTimer();
   ShowState();
-}
-
-void TfrHcAdd::reject() {
-  if (logic_.busy || !logic_.btnClose_enabled) return;
-  btnCloseClick();
-}
-
-void TfrHcAdd::closeEvent(QCloseEvent* event) {
-  if (DeferCloseIfBusy(this, event)) return;
-  QDialog::closeEvent(event);
 }
 
 void ShowHillTrainingDialog(JVLink& jvlink, QWidget* parent) {
@@ -186,10 +139,7 @@ void ShowHillTrainingDialog(JVLink& jvlink, QWidget* parent) {
 }
 
 void RegisterHillTrainingDialog(JVLink& jvlink) {
-  RegisterWindowClass("TfrHcAdd", [&jvlink](QWidget* owner) -> QWidget* {
-    ShowHillTrainingDialog(jvlink, owner ? owner : frmTop);
-    return nullptr;
-  });
+  RegisterModalDialog("TfrHcAdd", jvlink, &ShowHillTrainingDialog);
 }
 
 }  // namespace kelto

@@ -6,9 +6,9 @@
 //
 // The dialog has a minimise button only. While a run works it is busy: a close request cancels the run and
 // the dialog closes once the run has returned.
-#include <QDialog>
 
 #include "acquire/hill_training_add.h"
+#include "acquire/ui/run_dialog.h"
 
 class QDateEdit;
 class QLabel;
@@ -19,7 +19,7 @@ class QTimer;
 
 namespace kelto {
 
-class TfrHcAdd : public QDialog {
+class TfrHcAdd : public RunDialog {
   Q_OBJECT
 
  public:
@@ -28,6 +28,9 @@ class TfrHcAdd : public QDialog {
   // Fills the dialog from the settings file. False when it must not be shown (the error has been shown).
   bool FormCreate();
   HcAddForm& logic() { return logic_; }
+  bool Running() const override { return logic_.busy; }
+  void CancelRun() override { btnCancelClick(); }
+  bool CloseEnabled() const override { return logic_.btnClose_enabled; }
 
   void btnStartClick();
   void btnCancelClick();
@@ -47,12 +50,6 @@ class TfrHcAdd : public QDialog {
   QPushButton* btnCancel = nullptr;
   QPushButton* btnClose = nullptr;
   QTimer* tmrDownload = nullptr;
-
- public slots:
-  void reject() override;
-
- protected:
-  void closeEvent(QCloseEvent* event) override;
 
  private:
   void BuildControls();

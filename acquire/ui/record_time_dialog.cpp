@@ -1,10 +1,5 @@
 #include "acquire/ui/record_time_dialog.h"
 
-#include <QCloseEvent>
-#include <QCoreApplication>
-#include <QDateTime>
-#include <QEventLoop>
-#include <QGridLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -25,28 +20,21 @@ namespace {
 constexpr int kClientWidth = 440;
 }  // namespace
 
-TfrmRDinst::TfrmRDinst(JVLink& jvlink, QWidget* parent) : QDialog(parent), logic_(jvlink) {
+TfrmRDinst::TfrmRDinst(JVLink& jvlink, QWidget* parent) : RunDialog(parent), logic_(jvlink) {
   setObjectName(QStringLiteral("frmRDinst"));
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-  setModal(true);
   setFont(ProgramFont("", 12));
   setWindowTitle(ToQString("レコードタイムデータの補完"_sjv));
   BuildControls();
   setFixedWidth(kClientWidth);
   setFixedHeight(sizeHint().height());
 
-  logic_.outside.message = [this](const std::string& text, MessageIcon icon) {
-    ShowState();
-    ShowMessage(text, icon, MessageButtons::kOk, this);
-  };
-  logic_.outside.pump = [this] { Pump(); };
+  BindMessageAndPump(logic_.outside, this, [this] { ShowState(); }, [this] { Pump(); });
   logic_.outside.video_poll = [](bool running) {
     if (frmTop) frmTop->SetVideoPollRunning(running);
   };
   logic_.outside.disable_record_time_item = [] {
     if (frmTop) frmTop->SetMenuItemEnabled("mnuRdinst", false);
   };
-  SetCancelHandler(this, [this] { btnCancelClick(); });
   if (frmTop) move(frmTop->geometry().left() + 100, frmTop->geometry().top() + 100);
   ShowState();
 }
@@ -62,27 +50,10 @@ void TfrmRDinst::BuildControls() {
   root->addWidget(stxtRead);
   root->addWidget(stxtExec);
 
-  auto* buttons = new QGridLayout;
-  buttons->setColumnStretch(0, 1);
-  btnStart = new QPushButton(ToQString("登録開始"_sjv), this);
-  btnCancel = new QPushButton(ToQString("登録中止"_sjv), this);
-  btnClose = new QPushButton(ToQString("閉じる"_sjv), this);
-  for (QPushButton* button : {btnStart, btnCancel, btnClose}) {
-    button->setAutoDefault(false);
-    button->setMinimumWidth(88);
-  }
-  // Start and cancel share one place: only one of them shows.
-  buttons->addWidget(btnStart, 0, 1);
-  buttons->addWidget(btnCancel, 0, 1);
-  buttons->addWidget(btnClose, 0, 2);
-  root->addLayout(buttons);
-  connect(btnStart, &QPushButton::clicked, this, [this] { btnStartClick(); });
-  connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
-  connect(btnClose, &QPushButton::clicked, this, [this] { btnCloseClick(); });
+  AddStartCancelCloseRow(root, this, "登録開始"_sjv, "登録中止"_sjv, StartCancelPlace::kShared, btnStart, btnCancel,
+                         btnClose, [this] { btnStartClick(); }, [this] { btnCancelClick(); }, [this] { btnCloseClick(); });
 
-  tmrDownload = new QTimer(this);
-  tmrDownload->setInterval(1000);
-  connect(tmrDownload, &QTimer::timeout, this, [this] { tmrDownloadTimer(); });
+  tmrDownload = NewTimer(this, 1000, [this] { tmrDownloadTimer(); });
 }
 
 void TfrmRDinst::ShowState() {
@@ -112,25 +83,11 @@ void TfrmRDinst::btnCancelClick() {
   ShowState();
 }
 
-void TfrmRDinst::btnCloseClick() {
-  if (logic_.busy) return;
-  done(QDialog::Rejected);
-}
+void TfrmRDinst::btnCloseClick() { CloseIfIdle(); }
 
 void TfrmRDinst::tmrDownloadTimer() {
   logic_.tmrDownloadTimer();
   ShowState();
-}
-
-void TfrmRDinst::reject() {
-  // Escape is the close button's key: nothing while a run works.
-  if (logic_.busy || !logic_.btnClose_enabled) return;
-  btnCloseClick();
-}
-
-void TfrmRDinst::closeEvent(QCloseEvent* event) {
-  if (DeferCloseIfBusy(this, event)) return;
-  QDialog::closeEvent(event);
 }
 
 void ShowRecordTimeDialog(JVLink& jvlink, QWidget* parent) {
@@ -139,10 +96,7 @@ void ShowRecordTimeDialog(JVLink& jvlink, QWidget* parent) {
 }
 
 void RegisterRecordTimeDialog(JVLink& jvlink) {
-  RegisterWindowClass("TfrmRDinst", [&jvlink](QWidget* owner) -> QWidget* {
-    ShowRecordTimeDialog(jvlink, owner ? owner : frmTop);
-    return nullptr;
-  });
+  RegisterModalDialog("TfrmRDinst", jvlink, &ShowRecordTimeDialog);
 }
 
 }  // namespace kelto

@@ -5,9 +5,9 @@
 //
 // The dialog has no title-bar buttons. While a run works it is busy: a close request cancels the run and
 // the dialog closes once the run has returned.
-#include <QDialog>
 
 #include "acquire/record_time_completion.h"
+#include "acquire/ui/run_dialog.h"
 
 class QLabel;
 class QProgressBar;
@@ -16,13 +16,16 @@ class QTimer;
 
 namespace kelto {
 
-class TfrmRDinst : public QDialog {
+class TfrmRDinst : public RunDialog {
   Q_OBJECT
 
  public:
   explicit TfrmRDinst(JVLink& jvlink, QWidget* parent = nullptr);
 
   RecordTimeForm& logic() { return logic_; }
+  bool Running() const override { return logic_.busy; }
+  void CancelRun() override { btnCancelClick(); }
+  bool CloseEnabled() const override { return logic_.btnClose_enabled; }
 
   void btnStartClick();
   void btnCancelClick();
@@ -40,12 +43,6 @@ class TfrmRDinst : public QDialog {
   QPushButton* btnCancel = nullptr;
   QPushButton* btnClose = nullptr;
   QTimer* tmrDownload = nullptr;
-
- public slots:
-  void reject() override;
-
- protected:
-  void closeEvent(QCloseEvent* event) override;
 
  private:
   void BuildControls();

@@ -18,7 +18,12 @@ RunDialog::RunDialog(QWidget* parent) : QDialog(parent) {
 }
 
 void RunDialog::reject() {
-  if (!Running() && CloseEnabled()) done(QDialog::Rejected);
+  // Escape is the close button's key: nothing while a run works.
+  if (CloseEnabled()) CloseIfIdle();
+}
+
+void RunDialog::CloseIfIdle() {
+  if (!Running()) done(QDialog::Rejected);
 }
 
 void RunDialog::closeEvent(QCloseEvent* event) {

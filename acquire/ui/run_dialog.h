@@ -1,7 +1,8 @@
 #pragma once
-// A modal dialog that runs long work from one of its buttons (a rebuild, an auxiliary-data build). While
-// the work runs the dialog is busy: Escape and its close button do nothing, a close request from outside
-// (the main window shutting down) cancels the work, and the dialog closes once the work has returned.
+// A modal dialog that runs long work from one of its buttons (a rebuild, an auxiliary-data build, a
+// download). While the work runs the dialog is busy: Escape and its close button do nothing, a close request
+// from outside (the main window shutting down) cancels the work, and the dialog closes once the work has
+// returned. It has no title-bar buttons.
 #include <QDialog>
 #include <functional>
 #include <string_view>
@@ -30,6 +31,9 @@ class RunDialog : public QDialog {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+
+  // The close button's handler: closes unless a run works.
+  void CloseIfIdle();
 
   // A bar without text, as the run dialogs show them.
   QProgressBar* NewBar();

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "acquire/ui/download_widgets.h"
 #include "platform/text/sj.h"
 #include "platform/ui/busy_window.h"
 #include "platform/ui/fonts.h"
@@ -18,6 +19,7 @@
 namespace kelto {
 
 using namespace kelto::literals;
+using namespace kelto::download_widgets;
 
 namespace {
 
@@ -33,19 +35,6 @@ TrackRebuildOutside Outside(QWidget* dialog, std::function<void()> pump) {
   return o;
 }
 
-QDate DateOf(const std::string& ymd) {
-  DateTime d;
-  return ParseYmd(ymd, d) ? QDate(d.year, d.month, d.day) : QDate::currentDate();
-}
-
-std::string YmdOf(const QDate& date) {
-  DateTime d;
-  d.year = date.year();
-  d.month = date.month();
-  d.day = date.day();
-  return DateToYmd(d);
-}
-
 }  // namespace
 
 // ---- shared ---------------------------------------------------------------------------------------------
@@ -57,9 +46,7 @@ TrackRebuildDialog<Form>::TrackRebuildDialog(QWidget* parent) : RunDialog(parent
 
 template <typename Form>
 void TrackRebuildDialog<Form>::FinishCreate() {
-  Timer1 = new QTimer(this);
-  Timer1->setInterval(1000);
-  QObject::connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+  Timer1 = NewTimer(this, 1000, [this] { Timer1Timer(); });
   logic_.outside = Outside(this, [this] { pump_([this] { ShowState(); }); });
   ShowState();
   setFixedSize(sizeHint().expandedTo(QSize(460, 0)));
@@ -73,10 +60,7 @@ void TrackRebuildDialog<Form>::ShowState() {
   if (ProgressBar1->value() != logic_.bar_position) ProgressBar1->setValue(logic_.bar_position);
   btnCancel->setEnabled(logic_.btnCancel_enabled);
   btnClose->setEnabled(logic_.btnClose_enabled);
-  if (Timer1 && logic_.Timer1_running != Timer1->isActive()) {
-    if (logic_.Timer1_running) Timer1->start();
-    else Timer1->stop();
-  }
+  if (Timer1) SetTimerRunning(Timer1, logic_.Timer1_running);
 }
 
 template <typename Form>
@@ -137,8 +121,8 @@ TfrBbUpdrg::TfrBbUpdrg(QWidget* parent) : TrackRebuildDialog(parent) {
     d->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
     d->setCalendarPopup(true);
   }
-  dtpFrmDate->setDate(DateOf(logic_.from_date));
-  dtpToDate->setDate(DateOf(logic_.to_date));
+  dtpFrmDate->setDate(DateOfYmd(logic_.from_date));
+  dtpToDate->setDate(DateOfYmd(logic_.to_date));
   dates->addWidget(dtpFrmDate);
   dates->addWidget(new QLabel(Q("～"_sjv), this));
   dates->addWidget(dtpToDate);
@@ -148,8 +132,8 @@ TfrBbUpdrg::TfrBbUpdrg(QWidget* parent) : TrackRebuildDialog(parent) {
   root->addWidget(ProgressBar1);
   AddRunButtons(root, "指定期間の馬場を更新"_sjv, "更新中止"_sjv, btnUpd, btnCancel, btnClose, [this] { btnUpdClick(); });
   btnUpd->setDefault(true);
-  connect(dtpFrmDate, &QDateEdit::dateChanged, this, [this](const QDate& d) { logic_.from_date = YmdOf(d); });
-  connect(dtpToDate, &QDateEdit::dateChanged, this, [this](const QDate& d) { logic_.to_date = YmdOf(d); });
+  connect(dtpFrmDate, &QDateEdit::dateChanged, this, [this](const QDate& d) { logic_.from_date = YmdOfDate(d); });
+  connect(dtpToDate, &QDateEdit::dateChanged, this, [this](const QDate& d) { logic_.to_date = YmdOfDate(d); });
   FinishCreate();
 }
 
