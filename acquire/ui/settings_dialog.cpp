@@ -21,6 +21,7 @@
 #include <algorithm>
 
 #include "acquire/settings_file.h"
+#include "acquire/ui/download_widgets.h"
 #include "platform/fs/files.h"
 #include "platform/text/cp932.h"
 #include "platform/text/sj.h"
@@ -516,10 +517,7 @@ void RunSettingsDialog(JVLink& jvlink, QWidget* parent) {
 }
 
 void RegisterSettingsDialog(JVLink& jvlink) {
-  RegisterWindowClass("TfrOption", [&jvlink](QWidget* owner) -> QWidget* {
-    RunSettingsDialog(jvlink, owner);
-    return nullptr;
-  });
+  download_widgets::RegisterModalDialog("TfrOption", jvlink, &RunSettingsDialog);
 }
 
 }  // namespace kelto
