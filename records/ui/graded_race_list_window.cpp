@@ -21,6 +21,7 @@
 #include "platform/ui/qt_text.h"
 #include "platform/ui/race_video_popup.h"
 #include "platform/ui/window_registry.h"
+#include "records/ui/list_window_frame.h"
 #include "store/window_handover.h"
 
 namespace kelto {
@@ -32,12 +33,6 @@ namespace {
 constexpr int kWindowWidth = 548;
 constexpr int kWindowHeight = 532;
 
-QCheckBox* MakeCheckBox(QWidget* parent, const char* name, std::string_view text, const QRect& geometry) {
-  auto* box = new QCheckBox(ToQString(text), parent);
-  box->setObjectName(QString::fromLatin1(name));
-  box->setGeometry(geometry);
-  return box;
-}
 
 }  // namespace
 
@@ -45,10 +40,9 @@ TfrGrcList::TfrGrcList(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("frGrcList"));
   setWindowTitle(ToQString("重賞一覧"_sj));
   setFont(ProgramFont("ＭＳ Ｐゴシック"_sj, 12));
-  ++WindowCounter;
-  SetWindowTag(this, WindowCounter);
+  const int number = list_window::NumberWindow(this);
   BuildControls();
-  lbl_frmID->setText(QString::number(WindowCounter));
+  lbl_frmID->setText(QString::number(number));
   ShowSortState();
   logic_.ListRaceYears();
   {
@@ -75,17 +69,11 @@ void TfrGrcList::BuildControls() {
   auto* year_label = new QLabel(ToQString("年"_sj), this);
   year_label->setGeometry(82, 8, 16, 24);
 
-  chkT01 = MakeCheckBox(this, "chkT01", "中央"_sjv, QRect(110, 10, 52, 20));
-  chkT02 = MakeCheckBox(this, "chkT02", "地方"_sjv, QRect(166, 10, 52, 20));
-  chkT03 = MakeCheckBox(this, "chkT03", "海外"_sjv, QRect(222, 10, 52, 20));
-  chkT01->setChecked(true);
+  chkT01 = search_ui::Check(this, "chkT01", "中央"_sjv, QRect(110, 10, 52, 20), true);
+  chkT02 = search_ui::Check(this, "chkT02", "地方"_sjv, QRect(166, 10, 52, 20), false);
+  chkT03 = search_ui::Check(this, "chkT03", "海外"_sjv, QRect(222, 10, 52, 20), false);
 
-  btnClose = new QPushButton(ToQString("閉じる"_sj), this);
-  btnClose->setObjectName(QStringLiteral("btnClose"));
-  btnClose->setGeometry(446, 6, 75, 28);
-  btnClose->setAutoDefault(false);
-  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-  escape->setContext(Qt::WidgetWithChildrenShortcut);
+  btnClose = list_window::CloseButton(this, QRect(446, 6, 75, 28), [this] { btnCloseClick(); });
 
   stgRcList = new GridView(this);
   stgRcList->setObjectName(QStringLiteral("stgRcList"));
@@ -94,21 +82,11 @@ void TfrGrcList::BuildControls() {
   stgRcList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   stgRcList->SetGrid(&logic_.stgRcList);
 
-  lbl_frmID = new QLabel(this);
-  lbl_frmID->setObjectName(QStringLiteral("lbl_frmID"));
-  lbl_frmID->hide();
-  lbl_ClNum = new QLabel(this);
-  lbl_ClNum->setObjectName(QStringLiteral("lbl_ClNum"));
-  lbl_ClNum->hide();
-  lbl_SrtAsc = new QLabel(this);
-  lbl_SrtAsc->setObjectName(QStringLiteral("lbl_SrtAsc"));
-  lbl_SrtAsc->hide();
+  list_window::AddHiddenLabels(this, {lbl_frmID, lbl_ClNum, lbl_SrtAsc});
 
   connect(cboYear, &QComboBox::currentIndexChanged, this, [this](int) { FillGradedRaces(); });
   for (QCheckBox* box : {chkT01, chkT02, chkT03})
     connect(box, &QCheckBox::clicked, this, [this](bool) { FillGradedRaces(); });
-  connect(btnClose, &QPushButton::clicked, this, [this] { btnCloseClick(); });
-  connect(escape, &QShortcut::activated, btnClose, &QPushButton::click);
   connect(stgRcList, &GridView::headerDoubleClicked, this, [this](int col, int) { SortByColumn(col); });
   connect(stgRcList, &GridView::cellDoubleClicked, this, [this](int, int row) { stgRcListDblClick(row); });
   connect(stgRcList, &GridView::cellRightClicked, this,
@@ -119,10 +97,7 @@ GradedGroups TfrGrcList::CheckedGroups() const {
   return GradedGroups{chkT01->isChecked(), chkT02->isChecked(), chkT03->isChecked()};
 }
 
-void TfrGrcList::ShowSortState() {
-  lbl_ClNum->setText(QString::number(logic_.sort_col));
-  lbl_SrtAsc->setText(logic_.sort_ascending ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
-}
+void TfrGrcList::ShowSortState() { list_window::ShowSortState(logic_, lbl_ClNum, lbl_SrtAsc); }
 
 void TfrGrcList::FillGradedRaces() {
   BusyGuard busy(this);
@@ -160,17 +135,14 @@ void TfrGrcList::UpdateCaption() {
 }
 
 void TfrGrcList::SortByColumn(int col) {
-  logic_.sort_col = lbl_ClNum->text().toInt();
-  logic_.sort_ascending = lbl_SrtAsc->text() == QStringLiteral("TRUE");
-  logic_.SortByColumn(col);
-  ShowSortState();
+  list_window::SortByColumn(logic_, lbl_ClNum, lbl_SrtAsc, col);
   stgRcList->Refresh();
 }
 
 void TfrGrcList::stgRcListDblClick(int row) {
-  QWidget* frame = SubWindowOf(this) ? static_cast<QWidget*>(SubWindowOf(this)) : this;
-  OpenerTop = frame->y();
-  OpenerLeft = frame->x();
+  const QPoint place = search_ui::WindowPlace(this);
+  OpenerTop = place.y();
+  OpenerLeft = place.x();
   const std::string form = logic_.OpenTargetOf(row);
   if (!form.empty() && IsWindowClassRegistered(form)) OpenRegisteredWindow(form, this);
 }
@@ -193,20 +165,8 @@ void TfrGrcList::closeEvent(QCloseEvent* event) {
 // ---- opening --------------------------------------------------------------------------------------------
 
 TfrGrcList* OpenGradedRaceList(QWidget* owner) {
-  auto* list = new TfrGrcList();
-  if (QMdiSubWindow* sub = CreateMdiChild(list, "frGrcList")) {
-    sub->setGeometry(10, 10, kWindowWidth, kWindowHeight);
-    sub->show();
-  } else {
-    list->setAttribute(Qt::WA_DeleteOnClose);
-    list->move(10, 10);
-    list->show();
-  }
-  if (owner) SetWindowOwner(list, owner);
-  AddWindowMenuItem(list);
-  QPointer<TfrGrcList> alive(list);
-  list->FillGradedRaces();
-  return alive.data();
+  return list_window::OpenListWindow(new TfrGrcList(), "frGrcList", kWindowWidth, kWindowHeight, owner,
+                                     [](TfrGrcList& list) { list.FillGradedRaces(); });
 }
 
 void RegisterGradedRaceListWindow() {

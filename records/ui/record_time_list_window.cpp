@@ -23,6 +23,7 @@
 #include "platform/ui/progress.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/window_registry.h"
+#include "records/ui/list_window_frame.h"
 #include "store/window_handover.h"
 
 namespace kelto {
@@ -40,10 +41,9 @@ TfrRecList::TfrRecList(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("frRecList"));
   setWindowTitle(ToQString("レコードタイム一覧"_sj));
   setFont(ProgramFont("ＭＳ Ｐゴシック"_sj, 12));
-  ++WindowCounter;
-  SetWindowTag(this, WindowCounter);
+  const int number = list_window::NumberWindow(this);
   BuildControls();
-  lbl_frmID->setText(QString::number(WindowCounter));
+  lbl_frmID->setText(QString::number(number));
   {
     const QSignalBlocker block(cboCrs);
     cboCrs->setCurrentIndex(cboCrs->findText(ToQString("札幌"_sj)));
@@ -66,17 +66,9 @@ void TfrRecList::BuildControls() {
                                 "中京"_sjv, "京都"_sjv, "阪神"_sjv, "小倉"_sjv, "Ｇ１"_sjv, "JRA"_sjv})
     cboCrs->addItem(ToQString(item));
 
-  chkHDReg = new QCheckBox(ToQString("障害戦のレコードを除外"_sj), this);
-  chkHDReg->setObjectName(QStringLiteral("chkHDReg"));
-  chkHDReg->setGeometry(120, 10, 200, 20);
-  chkHDReg->setChecked(true);
+  chkHDReg = search_ui::Check(this, "chkHDReg", "障害戦のレコードを除外"_sjv, QRect(120, 10, 200, 20), true);
 
-  btnClose = new QPushButton(ToQString("閉じる"_sj), this);
-  btnClose->setObjectName(QStringLiteral("btnClose"));
-  btnClose->setGeometry(575, 4, 75, 28);
-  btnClose->setAutoDefault(false);
-  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-  escape->setContext(Qt::WidgetWithChildrenShortcut);
+  btnClose = list_window::CloseButton(this, QRect(575, 4, 75, 28), [this] { btnCloseClick(); });
 
   stgRecList = new GridView(this);
   stgRecList->setObjectName(QStringLiteral("stgRecList"));
@@ -92,22 +84,10 @@ void TfrRecList::BuildControls() {
   ProgressBar1->setRange(0, 1);
   ProgressBar1->setValue(0);
 
-  lbl_frmID = new QLabel(this);
-  lbl_frmID->setObjectName(QStringLiteral("lbl_frmID"));
-  lbl_frmID->hide();
-  lbl_ClNum = new QLabel(this);
-  lbl_ClNum->setObjectName(QStringLiteral("lbl_ClNum"));
-  lbl_ClNum->hide();
-  lbl_SrtAsc = new QLabel(this);
-  lbl_SrtAsc->setObjectName(QStringLiteral("lbl_SrtAsc"));
-  lbl_SrtAsc->hide();
+  list_window::AddHiddenLabels(this, {lbl_frmID, lbl_ClNum, lbl_SrtAsc});
 
   connect(cboCrs, &QComboBox::currentIndexChanged, this, [this](int) { cboCrsChange(); });
   connect(chkHDReg, &QCheckBox::clicked, this, [this](bool) { chkHDRegClick(); });
-  connect(btnClose, &QPushButton::clicked, this, [this] { btnCloseClick(); });
-  connect(escape, &QShortcut::activated, this, [this] {
-    if (btnClose->isEnabled()) btnClose->click();
-  });
   connect(stgRecList, &GridView::headerDoubleClicked, this, [this](int col, int) {
     stgRecList->setEnabled(false);
     SortByColumn(col);
@@ -116,10 +96,7 @@ void TfrRecList::BuildControls() {
   connect(stgRecList, &GridView::cellDoubleClicked, this, [this](int col, int row) { stgRecListDblClick(col, row); });
 }
 
-void TfrRecList::ShowSortState() {
-  lbl_ClNum->setText(QString::number(logic_.sort_col));
-  lbl_SrtAsc->setText(logic_.sort_ascending ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
-}
+void TfrRecList::ShowSortState() { list_window::ShowSortState(logic_, lbl_ClNum, lbl_SrtAsc); }
 
 void TfrRecList::EnableCloseMenu(bool enable) {
   QMdiSubWindow* sub = SubWindowOf(this);
@@ -167,10 +144,7 @@ void TfrRecList::cboCrsChange() { RunListing(); }
 void TfrRecList::chkHDRegClick() { RunListing(); }
 
 void TfrRecList::SortByColumn(int col) {
-  logic_.sort_col = lbl_ClNum->text().toInt();
-  logic_.sort_ascending = lbl_SrtAsc->text() == QStringLiteral("TRUE");
-  logic_.SortByColumn(col);
-  ShowSortState();
+  list_window::SortByColumn(logic_, lbl_ClNum, lbl_SrtAsc, col);
   stgRecList->Refresh();
 }
 
@@ -195,20 +169,8 @@ void TfrRecList::closeEvent(QCloseEvent* event) {
 // ---- opening --------------------------------------------------------------------------------------------
 
 TfrRecList* OpenRecordTimeList(QWidget* owner) {
-  auto* list = new TfrRecList();
-  if (QMdiSubWindow* sub = CreateMdiChild(list, "frRecList")) {
-    sub->setGeometry(10, 10, kWindowWidth, kWindowHeight);
-    sub->show();
-  } else {
-    list->setAttribute(Qt::WA_DeleteOnClose);
-    list->move(10, 10);
-    list->show();
-  }
-  if (owner) SetWindowOwner(list, owner);
-  AddWindowMenuItem(list);
-  QPointer<TfrRecList> alive(list);
-  list->cboCrsChange();
-  return alive.data();
+  return list_window::OpenListWindow(new TfrRecList(), "frRecList", kWindowWidth, kWindowHeight, owner,
+                                     [](TfrRecList& list) { list.cboCrsChange(); });
 }
 
 void RegisterRecordTimeListWindow() {

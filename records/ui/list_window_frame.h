@@ -1,0 +1,81 @@
+#pragma once
+// What the two list windows that fill one grid from the store (TfrGrcList, TfrRecList) share: the window's
+// number and the sort state kept in hidden labels, the close button with Escape as its key, and the
+// opening in the main window's area with the first fill.
+#include <QKeySequence>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QShortcut>
+#include <QString>
+
+#include "platform/ui/mdi_frame.h"
+#include "records/ui/race_search_controls.h"
+#include "store/window_handover.h"
+
+namespace kelto::list_window {
+
+// The hidden labels of a list window: its number, the sort column and whether the sort is ascending.
+struct HiddenState {
+  QLabel*& frmID;
+  QLabel*& ClNum;
+  QLabel*& SrtAsc;
+};
+
+// Numbers `window` with the next window number (its tag).
+inline int NumberWindow(QWidget* window) {
+  ++WindowCounter;
+  SetWindowTag(window, WindowCounter);
+  return WindowCounter;
+}
+
+inline void AddHiddenLabels(QWidget* window, HiddenState labels) {
+  labels.frmID = search_ui::HiddenLabel(window, "lbl_frmID");
+  labels.ClNum = search_ui::HiddenLabel(window, "lbl_ClNum");
+  labels.SrtAsc = search_ui::HiddenLabel(window, "lbl_SrtAsc");
+}
+
+// The sort state of the logic into its labels.
+template <typename Logic>
+void ShowSortState(const Logic& logic, QLabel* ClNum, QLabel* SrtAsc) {
+  ClNum->setText(QString::number(logic.sort_col));
+  SrtAsc->setText(logic.sort_ascending ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+}
+
+// A header double-click: the logic sorts by `col` from the state the labels keep, and the labels take the new
+// state.
+template <typename Logic>
+void SortByColumn(Logic& logic, QLabel* ClNum, QLabel* SrtAsc, int col) {
+  logic.sort_col = ClNum->text().toInt();
+  logic.sort_ascending = SrtAsc->text() == QStringLiteral("TRUE");
+  logic.SortByColumn(col);
+  ShowSortState(logic, ClNum, SrtAsc);
+}
+
+// "閉じる" at `geometry`, calling `on_click`; Escape anywhere in the window clicks it while it is enabled.
+template <typename OnClick>
+QPushButton* CloseButton(QWidget* window, const QRect& geometry, OnClick on_click) {
+  using namespace kelto::literals;
+  QPushButton* close = search_ui::Button(window, "btnClose", "閉じる"_sjv, geometry);
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);
+  escape->setContext(Qt::WidgetWithChildrenShortcut);
+  QObject::connect(close, &QPushButton::clicked, window, on_click);
+  QObject::connect(escape, &QShortcut::activated, window, [close] {
+    if (close->isEnabled()) close->click();
+  });
+  return close;
+}
+
+// Puts a new list window into the main window's area at (10, 10), owned by `owner` when given, with its
+// Window-menu item, then runs its first fill. Returns the window (nullptr when it was closed meanwhile).
+template <typename W, typename FirstFill>
+W* OpenListWindow(W* list, const char* base_name, int width, int height, QWidget* owner, FirstFill first_fill) {
+  search_ui::ShowChild(list, base_name, 10, 10, width, height);
+  if (owner) SetWindowOwner(list, owner);
+  AddWindowMenuItem(list);
+  QPointer<W> alive(list);
+  first_fill(*list);
+  return alive.data();
+}
+
+}  // namespace kelto::list_window
