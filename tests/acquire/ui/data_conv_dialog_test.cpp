@@ -19,18 +19,18 @@
 #include "platform/ui/window_registry.h"
 #include "store/file_utils.h"
 #include "store/store_paths.h"
-#include "tests/acquire/data_get_test_support.h"
+#include "tests/acquire/ui/dialog_test_support.h"
 
 namespace kelto {
 namespace {
 
 using namespace kelto::literals;
 
-class DataConvDialogTest : public test::DownloadFolderTest {
+class DataConvDialogTest : public test::DownloadDialogTest {
  protected:
-  DataConvDialogTest() : DownloadFolderTest("kelto_dataconv_ui_") {}
+  DataConvDialogTest() : DownloadDialogTest("kelto_dataconv_ui_") {}
   void SetUp() override {
-    DownloadFolderTest::SetUp();
+    DownloadDialogTest::SetUp();
     ConversionDone = false;
     for (const char* key : {"RCE_ltime", "DFF_ltime", "BLD_ltime", "SNP_ltime"})
       WriteSettingString("UMA_DB", key, "20230101000000");
@@ -39,17 +39,11 @@ class DataConvDialogTest : public test::DownloadFolderTest {
     test::WriteAll(HnFilePathOld("12345678"), line(241));
     test::WriteAll(SkFilePathOld("2019104321"), line(174) + line(170));  // its second line is damaged
     test::WriteAll(UmFilePathOld("2019104321", "dat"), line(1573));
-    SetMessageHookForTests([this](const std::string& text, MessageIcon, MessageButtons) {
-      shown_.push_back(text);
-      return MessageResult::kOk;
-    });
   }
   void TearDown() override {
-    SetMessageHookForTests(nullptr);
     ConversionDone = false;
-    DownloadFolderTest::TearDown();
+    DownloadDialogTest::TearDown();
   }
-  std::vector<std::string> shown_;
 };
 
 TEST_F(DataConvDialogTest, ARunFillsTheLogAndLeavesOnlyCloseToPress) {

@@ -24,7 +24,7 @@
 #include "store/file_utils.h"
 #include "store/folders.h"
 #include "store/store_frame.h"
-#include "tests/acquire/data_get_test_support.h"
+#include "tests/acquire/ui/dialog_test_support.h"
 
 namespace kelto {
 namespace {
@@ -34,19 +34,11 @@ namespace fs = std::filesystem;
 
 using namespace kelto::test;  // the download records and fixture
 
-QString U(const char16_t* text) { return QString::fromUtf16(text); }
-
-void SaveShot(QWidget& widget, const char* name) {
-  fs::create_directories("/tmp/kelto_shots");
-  const QPixmap shot = widget.grab();
-  EXPECT_TRUE(shot.save(QString::fromUtf8("/tmp/kelto_shots/") + QString::fromUtf8(name)));
-}
-
-class TfrmDataGetTest : public test::DownloadFolderTest {
+class TfrmDataGetTest : public test::DownloadDialogTest {
  protected:
-  TfrmDataGetTest() : DownloadFolderTest("kelto_dataget_ui_") {}
+  TfrmDataGetTest() : DownloadDialogTest("kelto_dataget_ui_") {}
   void SetUp() override {
-    DownloadFolderTest::SetUp();
+    DownloadDialogTest::SetUp();
     const std::string jockey = JockeyRecord("01001");
     AddFile("DIFN", "DIFN0001", "20240105000000", jockey);
     AddFile("BLDN", "BLDN0001", "20240105000000", jockey);
@@ -57,17 +49,7 @@ class TfrmDataGetTest : public test::DownloadFolderTest {
     AddFile("RACE", "RACE0106", "20240106180000", races);
     AddFile("RACE", "RACE0107", "20240107180000", RaceRecord("7", "20240107", "11", "05"));
     AddFile("SNPN", "SNPN0107", "20240107180000", jockey);
-    SetMessageHookForTests([this](const std::string& text, MessageIcon icon, MessageButtons) {
-      shown_.push_back(text);
-      return MessageResult::kOk;
-    });
   }
-  void TearDown() override {
-    SetMessageHookForTests(nullptr);
-    DownloadFolderTest::TearDown();
-  }
-
-  std::vector<std::string> shown_;
 };
 
 TEST_F(TfrmDataGetTest, FirstOpeningShowsTheSetupMode) {

@@ -27,6 +27,7 @@
 #include "platform/ui/window_registry.h"
 #include "store/folders.h"
 #include "tests/acquire/settings_test_support.h"
+#include "tests/acquire/ui/dialog_test_support.h"
 
 namespace kelto {
 namespace {
@@ -66,9 +67,7 @@ class TfrOptionTest : public test::SettingsFolderTest {
 };
 
 void SaveShot(QWidget& widget, const char* name) {
-  std::filesystem::create_directories("/tmp/kelto_shots");
-  const QPixmap shot = widget.grab();
-  EXPECT_TRUE(shot.save(QString::fromUtf8("/tmp/kelto_shots/") + QString::fromUtf8(name)));
+  const QPixmap shot = test::SaveShot(widget, name);
   // A twice-as-large copy for looking at details.
   QString large = QString::fromUtf8("/tmp/kelto_shots/") + QString::fromUtf8(name);
   large.replace(QStringLiteral(".png"), QStringLiteral("_x2.png"));

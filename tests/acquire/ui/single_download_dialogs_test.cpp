@@ -21,7 +21,7 @@
 #include "platform/ui/window_registry.h"
 #include "store/file_utils.h"
 #include "store/folders.h"
-#include "tests/acquire/data_get_test_support.h"
+#include "tests/acquire/ui/dialog_test_support.h"
 
 namespace kelto {
 namespace {
@@ -29,13 +29,8 @@ namespace {
 using namespace kelto::literals;
 using test::Record;
 
-QString U(const char16_t* text) { return QString::fromUtf16(text); }
-
-void SaveShot(QWidget& widget, const char* name) {
-  QApplication::processEvents();  // the layout follows shown and hidden buttons
-  std::filesystem::create_directories("/tmp/kelto_shots");
-  EXPECT_TRUE(widget.grab().save(QString::fromUtf8("/tmp/kelto_shots/") + QString::fromUtf8(name)));
-}
+using test::SaveShot;
+using test::U;
 
 std::string CourseRecord(const std::string& date) {
   return Record("RC", {{3, "1"}, {4, "20240101"}, {12, "1"}, {13, date}, {21, "05"}, {23, "01"}, {25, "01"}, {27, "11"}});
@@ -45,23 +40,14 @@ std::string HillRun(const std::string& date) {
   return Record("HC", {{3, "1"}, {4, "20240101"}, {12, "0"}, {13, date}, {21, "0615"}, {25, "2020100001"}});
 }
 
-class SingleDownloadDialogTest : public test::DownloadFolderTest {
+class SingleDownloadDialogTest : public test::DownloadDialogTest {
  protected:
-  SingleDownloadDialogTest() : DownloadFolderTest("kelto_single_dl_ui_") {}
+  SingleDownloadDialogTest() : DownloadDialogTest("kelto_single_dl_ui_") {}
   void SetUp() override {
-    DownloadFolderTest::SetUp();
+    DownloadDialogTest::SetUp();
     AddFile("DIFN", "RC0001.txt", "20240105000000", CourseRecord("20200105") + CourseRecord("20210105"));
     AddFile("SLOP", "HC20240113.txt", "20240112180000", HillRun("20240110") + HillRun("20240111"));
-    SetMessageHookForTests([this](const std::string& text, MessageIcon, MessageButtons) {
-      shown_.push_back(text);
-      return MessageResult::kOk;
-    });
   }
-  void TearDown() override {
-    SetMessageHookForTests(nullptr);
-    DownloadFolderTest::TearDown();
-  }
-  std::vector<std::string> shown_;
 };
 
 TEST_F(SingleDownloadDialogTest, RecordTimeDialogRunsAndShowsTheOutcome) {

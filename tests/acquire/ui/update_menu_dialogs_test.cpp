@@ -31,6 +31,7 @@
 #include "store/folders.h"
 #include "store/store_paths.h"
 #include "store/window_handover.h"
+#include "tests/acquire/ui/dialog_test_support.h"
 #include "tests/common/loopback_http_server.h"
 #include "tests/figures/figure_store_fixture.h"
 
@@ -41,12 +42,9 @@ using namespace kelto::literals;
 using namespace kelto::figure_test;
 namespace fs = std::filesystem;
 
-QString U(const char16_t* text) { return QString::fromUtf16(text); }
+using test::U;
 
-void SaveShot(QWidget& widget, const char* name) {
-  fs::create_directories("/tmp/kelto_shots");
-  EXPECT_TRUE(widget.grab().save(QString::fromUtf8("/tmp/kelto_shots/33-") + QString::fromUtf8(name)));
-}
+void SaveShot(QWidget& widget, const char* name) { test::SaveShot(widget, std::string("33-") + name); }
 
 class UpdateMenuDialogsTest : public FigureStore {
  protected:
