@@ -103,11 +103,10 @@ void TfrmDataConv::ShowState() {
 void TfrmDataConv::Pump() { ThrottledPump(last_pump_ms_, [this] { ShowState(); }); }
 
 void TfrmDataConv::btnExecClick() {
-  BusyGuard guard(this);
-  if (!guard.entered()) return;
-  last_pump_ms_ = -1;
-  logic_.btnExecClick();
-  ShowState();
+  StartRun(this, last_pump_ms_, [this] {
+    logic_.btnExecClick();
+    ShowState();
+  });
 }
 
 void TfrmDataConv::btnCancelClick() {

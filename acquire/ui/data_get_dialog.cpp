@@ -233,11 +233,10 @@ void TfrmDataGet::ShowState() {
 void TfrmDataGet::Pump() { ThrottledPump(last_pump_ms_, [this] { ShowState(); }); }
 
 void TfrmDataGet::btnDataAddClick() {
-  BusyGuard guard(this);
-  if (!guard.entered()) return;
-  last_pump_ms_ = -1;
-  logic_.btnDataAddClick();
-  ShowState();
+  StartRun(this, last_pump_ms_, [this] {
+    logic_.btnDataAddClick();
+    ShowState();
+  });
 }
 
 void TfrmDataGet::btnCancelClick() {

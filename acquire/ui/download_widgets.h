@@ -19,6 +19,7 @@
 
 #include "acquire/dialog_bar.h"
 #include "platform/text/sj.h"
+#include "platform/ui/busy_window.h"
 #include "platform/ui/mdi_frame.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/qt_text.h"
@@ -92,6 +93,15 @@ inline void ThrottledPump(qint64& last_ms, const std::function<void()>& show) {
   last_ms = now;
   show();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+// A run started from a button: nothing while one already works (the dialog is busy); else the pump starts
+// afresh and `run` works with the dialog marked busy.
+inline void StartRun(QWidget* dialog, qint64& last_pump_ms, const std::function<void()>& run) {
+  BusyGuard guard(dialog);
+  if (!guard.entered()) return;
+  last_pump_ms = -1;
+  run();
 }
 
 // A date picker's day from a YYYYMMDD text (today for a blank or impossible one), and back.

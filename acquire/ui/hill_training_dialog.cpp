@@ -113,11 +113,10 @@ void TfrHcAdd::ShowState() {
 void TfrHcAdd::Pump() { ThrottledPump(last_pump_ms_, [this] { ShowState(); }); }
 
 void TfrHcAdd::btnStartClick() {
-  BusyGuard guard(this);
-  if (!guard.entered()) return;
-  last_pump_ms_ = -1;
-  logic_.btnStartClick();
-  ShowState();
+  StartRun(this, last_pump_ms_, [this] {
+    logic_.btnStartClick();
+    ShowState();
+  });
 }
 
 void TfrHcAdd::btnCancelClick() {

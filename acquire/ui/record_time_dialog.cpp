@@ -71,11 +71,10 @@ void TfrmRDinst::ShowState() {
 void TfrmRDinst::Pump() { ThrottledPump(last_pump_ms_, [this] { ShowState(); }); }
 
 void TfrmRDinst::btnStartClick() {
-  BusyGuard guard(this);
-  if (!guard.entered()) return;
-  last_pump_ms_ = -1;
-  logic_.btnStartClick();
-  ShowState();
+  StartRun(this, last_pump_ms_, [this] {
+    logic_.btnStartClick();
+    ShowState();
+  });
 }
 
 void TfrmRDinst::btnCancelClick() {
