@@ -1,5 +1,7 @@
 #include "records/ui/race_search_window.h"
 
+#include "records/ui/offspring_search_window.h"
+
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -342,6 +344,7 @@ void RegisterRecordSearchWindows() {
   RegisterListWindow<TfrRceSch>("TfrRceSch", "frRceSch", QRect(30, 30, kWindowWidth, kWindowHeight));
   RegisterHorseSearchWindow();
   RegisterHillTrainingListWindow();
+  RegisterOffspringSearchWindow();
 }
 
 }  // namespace kelto
