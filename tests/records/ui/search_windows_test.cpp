@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +28,7 @@
 #include "platform/ui/window_registry.h"
 #include "racecard/race_list.h"
 #include "records/ui/hill_training_list_window.h"
+#include "records/ui/offspring_search_window.h"
 #include "records/ui/horse_search_window.h"
 #include "records/ui/race_search_window.h"
 #include "store/course_record.h"
@@ -248,6 +250,48 @@ TEST_F(SearchWindowsTest, TheHillTrainingListRemindsWhenNoHillTrainingWasAdded) 
   EXPECT_EQ(messages_[1], HillTrainingList::NoFileMessage("2024", "0315"));
   EXPECT_EQ(messages_[2], HillTrainingList::NoHillDataNotice());
   std::filesystem::remove_all(empty);
+}
+
+TEST_F(SearchWindowsTest, TheOffspringSearchListsFoalsAndItsStopShowsTheMarkers) {
+  auto* w = Open<TfrSkdSch>("TfrSkdSch");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(WindowCaption(w), "産駒の検索"_sj);
+  EXPECT_FALSE(w->btnStop->isVisible());
+  EXPECT_EQ(FromQString(w->cboFrom->currentText()), "0");
+  w->cboTo->setCurrentIndex(50);
+
+  // "検索中止" is shown in place of "検索実行" while the search runs; it marks the search and the window
+  // ends with an empty grid and "--".
+  bool stop_seen = false, grid_hidden = false;
+  QTimer::singleShot(0, w, [&] {
+    stop_seen = w->btnStop->isVisible() && !w->btnStart->isVisible();
+    grid_hidden = !w->stgUmaList->isVisible();
+    w->btnStop->click();
+  });
+  w->RunOffspringSearch();
+  EXPECT_TRUE(stop_seen);
+  EXPECT_TRUE(grid_hidden);
+  EXPECT_EQ(Text(w->stxtPickCnt), "--");
+  EXPECT_EQ(w->logic().stgUmaList.row_count(), 2);
+  EXPECT_TRUE(w->btnStart->isVisible());
+  EXPECT_FALSE(frame_->IsCloseLocked());
+
+  w->RunOffspringSearch();
+  const int all = StrToIntDef(Text(w->stxtPickCnt), 0);
+  ASSERT_GT(all, 0);
+  const std::string sire = w->logic().stgUmaList.Cell(kOsSire, 1);
+  w->nameEdits[0]->setText(ToQString(sire));
+  w->completeBoxes[0]->setChecked(true);
+  w->RunOffspringSearch();
+  const int shown = StrToIntDef(Text(w->stxtPickCnt), 0);
+  EXPECT_GE(shown, 1);
+  EXPECT_LE(shown, all);
+  w->stgUmaListHeaderDblClick(kOsAge);
+  EXPECT_EQ(Text(w->lbl_SrtAsc), "FALSE");
+  Shot(w, "42-offspring-search.png");
+  w->stgUmaListDblClick(kOsBamei, 1);
+  ASSERT_EQ(opened_.size(), 1u);
+  EXPECT_EQ(HorseOpenKind, "競走馬"_sj);
 }
 
 }  // namespace
