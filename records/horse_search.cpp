@@ -96,6 +96,53 @@ std::string Um(std::string_view line, std::string_view name) { return Trim(GetUM
 
 }  // namespace
 
+void SetHorseRecordCells(HorseRow& row, std::string_view chaku_chuo, std::string_view earnings) {
+  std::array<int, 6> counts{};
+  for (int i = 0; i < 6; ++i) counts[i] = StrToIntDef(Trim(Copy(chaku_chuo, i * 3 + 1, 3)), 0);
+  const int out = counts[3] + counts[4] + counts[5];
+  row[kHsRecord] = PadLeft(IntToStr(counts[0]), 2) + "-" + PadLeft(IntToStr(counts[1]), 2) + "-" +
+                   PadLeft(IntToStr(counts[2]), 2) + "-" + PadLeft(IntToStr(out), 3);
+  char key[32];
+  std::snprintf(key, sizeof key, "%.2d%.2d%.2d%.3d", counts[0], counts[1], counts[2], out);
+  row[kHsRecordKey] = IntToStr(StrToInt64Def(key, 0));
+  if (counts[0] + counts[1] + counts[2] + out < 1) {
+    row[kHsPrize] = "未出走"_sj;
+    row[kHsPrizeKey] = "-1";
+  } else {
+    const std::int64_t prize = StrToInt64Def(Trim(earnings), 0);
+    row[kHsPrize] = PrizeManText(prize);
+    row[kHsPrizeKey] = IntToStr(prize);
+  }
+}
+
+HorseRow HorseRowFromUM(std::string_view line) {
+  HorseRow row;
+  const std::string sex = Um(line, "SexCD");
+  const std::string del = Um(line, "DelKubun");
+  row[kHsBamei] = Um(line, "Bamei");
+  row[kHsKettoNum] = Um(line, "KettoNum");
+  row[kHsSex] = SexText(sex);
+  row[kHsSexCD] = sex;
+  row[kHsStatus] = del == "0" ? "現"_sj : "消"_sj;
+  row[kHsDelKubun] = del;
+  row[kHsTrainer] = Um(line, "ChokyosiRyakusyo");
+  row[kHsTrainerCode] = Um(line, "ChokyosiCode");
+  row[kHsTozaiCD] = Um(line, "TozaiCD");
+  row[kHsRegion] = StableRegionText(row[kHsTozaiCD]);
+  SetHorseRecordCells(row, GetUMField(line, "ChakuChuo"), GetUMField(line, "RuikeiSyutokuHeichi"));
+  row[kHsSire] = Um(line, "Ketto3InfoBamei1");
+  row[kHsSireNum] = Um(line, "Ketto3InfoHansyokuNum1");
+  row[kHsDam] = Um(line, "Ketto3InfoBamei2");
+  row[kHsDamNum] = Um(line, "Ketto3InfoHansyokuNum2");
+  row[kHsDamSire] = Um(line, "Ketto3InfoBamei5");
+  row[kHsDamSireNum] = Um(line, "Ketto3InfoHansyokuNum5");
+  row[kHsOwner] = Um(line, "BanusiName");
+  row[kHsOwnerCode] = Um(line, "BanusiCode");
+  row[kHsBreeder] = Um(line, "BreederName");
+  row[kHsBreederCode] = Um(line, "BreederCode");
+  return row;
+}
+
 struct HorseSearch::Bounds {
   std::array<std::string, 4> names;
   std::array<bool, 4> complete{};
@@ -162,47 +209,10 @@ void HorseSearch::FilterHorseFile(const std::string& path, const Bounds& b) {
     if (!b.breeder.empty() && !ContainsOnCharBoundary(RemoveBlanks(GetUMField(line, "BreederName")), b.breeder))
       continue;
 
-    std::array<std::string, kHsColumnCount> row;
-    row[kHsBamei] = Um(line, "Bamei");
-    row[kHsKettoNum] = Um(line, "KettoNum");
-    row[kHsSex] = SexText(sex);
-    row[kHsSexCD] = sex;
+    HorseRow row = HorseRowFromUM(line);
     row[kHsAge] = age < 1 ? std::string("--") : IntToStr(age);
     row[kHsAgeNum] = IntToStr(age);
-    row[kHsStatus] = del == "0" ? "現"_sj : "消"_sj;
-    row[kHsDelKubun] = del;
-    row[kHsTrainer] = Um(line, "ChokyosiRyakusyo");
-    row[kHsTrainerCode] = Um(line, "ChokyosiCode");
     row[kHsTrainerKana] = trainer_kana.KanaOf(row[kHsTrainerCode]);
-    row[kHsTozaiCD] = Um(line, "TozaiCD");
-    row[kHsRegion] = StableRegionText(row[kHsTozaiCD]);
-    const std::string chuo = GetUMField(line, "ChakuChuo");
-    std::array<int, 6> counts{};
-    for (int i = 0; i < 6; ++i) counts[i] = StrToIntDef(Trim(Copy(chuo, i * 3 + 1, 3)), 0);
-    const int out = counts[3] + counts[4] + counts[5];
-    row[kHsRecord] = PadLeft(IntToStr(counts[0]), 2) + "-" + PadLeft(IntToStr(counts[1]), 2) + "-" +
-                     PadLeft(IntToStr(counts[2]), 2) + "-" + PadLeft(IntToStr(out), 3);
-    char key[32];
-    std::snprintf(key, sizeof key, "%.2d%.2d%.2d%.3d", counts[0], counts[1], counts[2], out);
-    row[kHsRecordKey] = IntToStr(StrToInt64Def(key, 0));
-    if (counts[0] + counts[1] + counts[2] + out < 1) {
-      row[kHsPrize] = "未出走"_sj;
-      row[kHsPrizeKey] = "-1";
-    } else {
-      const std::int64_t prize = StrToInt64Def(Um(line, "RuikeiSyutokuHeichi"), 0);
-      row[kHsPrize] = PrizeManText(prize);
-      row[kHsPrizeKey] = IntToStr(prize);
-    }
-    row[kHsSire] = Um(line, "Ketto3InfoBamei1");
-    row[kHsSireNum] = Um(line, "Ketto3InfoHansyokuNum1");
-    row[kHsDam] = Um(line, "Ketto3InfoBamei2");
-    row[kHsDamNum] = Um(line, "Ketto3InfoHansyokuNum2");
-    row[kHsDamSire] = Um(line, "Ketto3InfoBamei5");
-    row[kHsDamSireNum] = Um(line, "Ketto3InfoHansyokuNum5");
-    row[kHsOwner] = Um(line, "BanusiName");
-    row[kHsOwnerCode] = Um(line, "BanusiCode");
-    row[kHsBreeder] = Um(line, "BreederName");
-    row[kHsBreederCode] = Um(line, "BreederCode");
     hits_.push_back(std::move(row));
     ++hit_count;
   }
@@ -263,8 +273,8 @@ void HorseSearch::Run(const HorseSearchCriteria& criteria, int current_year, Pro
   stxtPickCnt = IntToStr(hit_count);
 }
 
-void HorseSearch::SortResults(int col) {
-  if (col < 0 || col >= kHsColumnCount || stgUmaList.col_widths[col] < 0) return;
+void SortHorseGrid(Grid& grid, int col, int& sort_col, bool& sort_asc) {
+  if (col < 0 || col >= kHsColumnCount || col >= grid.col_count() || grid.col_widths[col] < 0) return;
   if (col == sort_col)
     sort_asc = !sort_asc;
   else
@@ -279,13 +289,19 @@ void HorseSearch::SortResults(int col) {
     key = kHsTrainerKana;
   }
   if (sort_asc)
-    SortGridAscending(stgUmaList, key, numeric);
+    SortGridAscending(grid, key, numeric);
   else
-    SortGridDescending(stgUmaList, key, numeric);
+    SortGridDescending(grid, key, numeric);
 }
 
+void HorseSearch::SortResults(int col) { SortHorseGrid(stgUmaList, col, sort_col, sort_asc); }
+
 HorseSearchOpen HorseSearch::OpenFromCell(int col, int row, int top, int left) const {
-  const Grid& g = stgUmaList;
+  return OpenHorseGridCell(stgUmaList, col, row, top, left, "検索"_sj, "馬検索"_sj);
+}
+
+HorseSearchOpen OpenHorseGridCell(const Grid& g, int col, int row, int top, int left, std::string_view horse_kind,
+                                  std::string_view trainer_kind) {
   if (row < g.fixed_rows || row >= g.row_count()) return {};
   const auto key_of = [&](int key_col) {
     const std::string key = Trim(g.Cell(key_col, row));
@@ -296,7 +312,7 @@ HorseSearchOpen HorseSearch::OpenFromCell(int col, int row, int top, int left) c
     case kHsBamei: {
       const std::string key = key_of(kHsKettoNum);
       if (key.empty()) return {};
-      HorseOpenKind = "検索"_sj;
+      HorseOpenKind = std::string(horse_kind);
       HorseOpenName = name;
       HorseOpenKettoNum = key;
       return {"TfrUmaRes"};
@@ -304,7 +320,7 @@ HorseSearchOpen HorseSearch::OpenFromCell(int col, int row, int top, int left) c
     case kHsTrainer: {
       const std::string key = key_of(kHsTrainerCode);
       if (key.empty()) return {};
-      TrainerOpenKind = "馬検索"_sj;
+      TrainerOpenKind = std::string(trainer_kind);
       TrainerOpenName = name;
       TrainerOpenCode = key;
       return {"TfrChokyo"};

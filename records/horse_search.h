@@ -53,6 +53,19 @@ enum HorseSearchCol {
   kHsBreeder = 25, kHsBreederCode = 26, kHsColumnCount = 27,
 };
 
+// The 27 cells of a horse row (the horse search's grid and the horse window's siblings grid) from a UM line:
+// everything but the age columns and the trainer kana, which each list fills its own way.
+using HorseRow = std::array<std::string, kHsColumnCount>;
+HorseRow HorseRowFromUM(std::string_view line);
+// The central record columns from the six 3-digit counts of ChakuChuo; the prize columns ("未出走" / "-1"
+// without a start) from the accumulated flat earnings.
+void SetHorseRecordCells(HorseRow& row, std::string_view chaku_chuo, std::string_view earnings);
+
+// A heading double-click on a horse grid: the same column flips, a new one starts ascending (中央成績 and
+// 賞金 descending). 性 齢 状 所属 中央成績 賞金 sort as numbers by the hidden column right of them, 調教師名
+// by the trainer kana, the rest as text. A hidden column is ignored.
+void SortHorseGrid(Grid& grid, int col, int& sort_col, bool& sort_asc);
+
 struct HorseSearchCriteria {
   // 競争馬名 父馬名 母馬名 母父名, each with its "完" box (on: the whole name must match).
   std::array<std::string, 4> names;
@@ -68,6 +81,11 @@ struct HorseSearchCriteria {
 struct HorseSearchOpen {
   std::string form_name;
 };
+
+// Sets the hand-over of what a double-click on data cell (col, row) of a horse grid opens and names its
+// window; the horse window opens with `horse_kind`, the trainer window with `trainer_kind`.
+HorseSearchOpen OpenHorseGridCell(const Grid& grid, int col, int row, int top, int left, std::string_view horse_kind,
+                                  std::string_view trainer_kind);
 
 class HorseSearch {
  public:
@@ -105,7 +123,7 @@ class HorseSearch {
   struct Bounds;
   void FilterHorseFile(const std::string& path, const Bounds& bounds);
 
-  std::vector<std::array<std::string, kHsColumnCount>> hits_;
+  std::vector<HorseRow> hits_;
 };
 
 }  // namespace kelto
