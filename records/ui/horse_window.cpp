@@ -19,6 +19,7 @@
 #include "platform/ui/race_video_popup.h"
 #include "platform/ui/record_widgets.h"
 #include "platform/ui/window_registry.h"
+#include "records/ui/horse_pedigree_pages.h"
 #include "records/ui/horse_record_summary_panel.h"
 #include "store/course_codes.h"
 #include "store/text_helpers.h"
@@ -132,9 +133,13 @@ void TfrUmaRes::BuildControls() {
   tabPedigree = new QWidget;
   tabPedigree->setObjectName(QStringLiteral("tabPedigree"));
   pgcUma->addTab(tabPedigree, ToQString("血統表"_sj));
+  pedigree = new PedigreePage(this, tabPedigree);
+  pedigree->setGeometry(0, 0, 748, 336);
   tabSiblings = new QWidget;
   tabSiblings->setObjectName(QStringLiteral("tabSiblings"));
   pgcUma->addTab(tabSiblings, ToQString("兄弟"_sj));
+  siblings = new SiblingsPage(this, tabSiblings);
+  siblings->setGeometry(0, 0, 748, 336);
   BuildHillTab();
   BuildVideoTab();
 
@@ -143,6 +148,15 @@ void TfrUmaRes::BuildControls() {
   connect(stgRc_rireki, &GridView::cellDoubleClicked, this, [this](int c, int r) { stgRc_rirekiDblClick(c, r); });
   connect(stgRc_rireki, &GridView::cellRightClicked, this,
           [this](int c, int r, QPoint pos) { stgRc_rirekiMouseDown(c, r, pos); });
+}
+
+void TfrUmaRes::FillPedigreeTabs(int current_year) {
+  try {
+    pedigree->ShowPedigree(handover_.ketto_num);
+    siblings->ShowSiblings(handover_.ketto_num, pedigree->pedigree(), current_year);
+  } catch (const FileError& error) {
+    record_ui::ShowFileError(error, this);
+  }
 }
 
 void TfrUmaRes::BuildHillTab() {
@@ -221,7 +235,7 @@ void TfrUmaRes::FormCreate(const HorseHandover& handover) {
     record_ui::ShowFileError(error, this);
   }
   stgRc_rireki->Refresh();
-  FillPedigreeTabs();
+  FillPedigreeTabs(today.year);
 
   // Hill training of the month before the reference date, without the cancel button.
   const auto [from, to] = HillTrainingDefaultRange(handover_, DateToYmd(today));

@@ -1,8 +1,8 @@
 #pragma once
 // TfrUmaRes: the horse record window "競走馬データ - " + name ("産駒データ - " for an unregistered foal).
 // Binds records/horse_record.h to its widgets: the profile header with the racing silks and the record
-// summary panel, and the page control with 成績 (past runs), 血統表 and 兄弟 (pedigree and siblings: empty
-// pages here, FillPedigreeTabs is where they are filled), 坂路調教 (hill training) and 調教映像 (training videos).
+// summary panel, and the page control with 成績 (past runs), 血統表 and 兄弟 (pedigree and siblings,
+// records/ui/horse_pedigree_pages.h), 坂路調教 (hill training) and 調教映像 (training videos).
 //
 // Opened through the registry name "TfrUmaRes" after HorseOpenKind and its variables (and OpenerTop /
 // OpenerLeft) are set; any number may be open, each in the 表示 menu. While "一覧取得" scans the hill
@@ -23,6 +23,8 @@ namespace kelto {
 
 class GridView;
 class HorseRecordSummaryPanel;
+class PedigreePage;
+class SiblingsPage;
 class JVLink;
 
 class TfrUmaRes : public QWidget {
@@ -32,7 +34,7 @@ class TfrUmaRes : public QWidget {
   explicit TfrUmaRes(JVLink* jvlink, QWidget* parent = nullptr);
 
   // Creation once the window sits in its frame: numbers the window, fills the profile, the past runs and
-  // the record summary, the (empty) pedigree pages, the hill training of the default range and the video
+  // the record summary, the pedigree and the siblings, the hill training of the default range and the video
   // tab; sets the caption and adds the window to the 表示 menu. A store file that cannot be read is shown in
   // a message box and the window keeps what it filled.
   void FormCreate(const HorseHandover& handover);
@@ -81,8 +83,10 @@ class TfrUmaRes : public QWidget {
   HorseRecordSummaryPanel* summary = nullptr;
   QTabWidget* pgcUma = nullptr;
   QWidget* tabRireki = nullptr;
-  QWidget* tabPedigree = nullptr;  // 血統表: filled by FillPedigreeTabs
+  QWidget* tabPedigree = nullptr;  // 血統表
   QWidget* tabSiblings = nullptr;  // 兄弟
+  PedigreePage* pedigree = nullptr;
+  SiblingsPage* siblings = nullptr;
   QWidget* tabHill = nullptr;
   QWidget* tabVideo = nullptr;
   GridView* stgRc_rireki = nullptr;
@@ -107,8 +111,8 @@ class TfrUmaRes : public QWidget {
   void BuildVideoTab();
   void ShowHorseProfile();
   void ShowSilks(const SilksResult& silks);
-  // The pedigree and sibling pages; they stay empty until their lists are built.
-  void FillPedigreeTabs() {}
+  // The pedigree, then the siblings out of its dam (`current_year` ages them).
+  void FillPedigreeTabs(int current_year);
   void RunHillScan(const std::string& from, const std::string& to);
   void ShowHillCount();
 

@@ -33,6 +33,10 @@
 #include "records/result_edit.h"
 #include "records/ui/horse_record_summary_panel.h"
 #include "records/ui/horse_window.h"
+#include "records/ui/horse_pedigree_pages.h"
+#include "platform/ui/grid_view.h"
+#include "store/horse_master.h"
+#include <iostream>
 #include "store/course_codes.h"
 #include "store/file_utils.h"
 #include "store/folders.h"
@@ -210,8 +214,19 @@ TEST_F(HorseWindowTest, OpenedFromAResultListsEveryRunNewestFirst) {
   EXPECT_GT(counted, 0);
 
   SaveShot(SubWindowOf(w), "39-profile-runs.png");
+  // The pedigree page: the 14 panels from the UM line; the sibling page lists the dam's other foals.
   w->pgcUma->setCurrentWidget(w->tabPedigree);
-  EXPECT_TRUE(w->tabPedigree->children().isEmpty());
+  const std::string um = FindUMRecord(run.ketto_num);
+  for (int i : {1, 2, 5, 14})
+    EXPECT_EQ(FromQString(w->pedigree->lbl_nm[i - 1]->text()), TrimSpaces(GetUMField(um, "Ketto3InfoBamei" + std::to_string(i))));
+  EXPECT_EQ(FromQString(w->pedigree->lbl_ha_num->text()), TrimSpaces(GetUMField(um, "Ketto3InfoHansyokuNum2")));
+  SaveShot(SubWindowOf(w), "42-pedigree.png");
+  w->pgcUma->setCurrentWidget(w->tabSiblings);
+  const Grid& sib = w->siblings->logic().stgUmaList;
+  for (int r = 1; r < sib.row_count(); ++r) EXPECT_NE(sib.Cell(kHsKettoNum, r), run.ketto_num);
+  EXPECT_EQ(FromQString(w->siblings->lbl_ClNum->text()), "4");
+  SaveShot(SubWindowOf(w), "42-siblings.png");
+  std::cout << "siblings shown: " << sib.row_count() - 1 << std::endl;
 
   // The race name opens the result window by date, course name and race number.
   RegisterWindowClass("TfrResult", [](QWidget*) -> QWidget* { return nullptr; });
