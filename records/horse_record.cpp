@@ -258,43 +258,57 @@ HorseProfile ShowHorseProfile(const HorseHandover& h, int today_year) {
 bool SilksOwnerCodeUsable(std::string_view code) { return IsDigitsPiece(code, 6) && StrToIntDef(code, 0) > 0; }
 
 SilksResult ShowSilks(JVLink& jvlink, int version, const HorseProfile& p) {
-  SilksResult r;
   if (version < 230 || !p.has_um_line) {
+    SilksResult r;
     r.rewrite_shown = false;
     return r;
   }
-  r.hint = p.silks_description;
-  if (!SilksOwnerCodeUsable(p.owner_code) || p.silks_path.empty()) {
-    r.hint = p.silks_description + "<画像を作成できません>"_sj;
+  return ShowOwnerSilks(jvlink, p.owner_code, p.silks_path, p.silks_description);
+}
+
+SilksResult ShowOwnerSilks(JVLink& jvlink, std::string_view owner_code, const std::string& path,
+                           const std::string& description) {
+  SilksResult r;
+  r.hint = description;
+  if (!SilksOwnerCodeUsable(owner_code) || path.empty()) {
+    r.hint = description + "<画像を作成できません>"_sj;
     r.rewrite_shown = false;
+    r.drawing_failed = true;
     return r;
   }
-  if (FileExists(p.silks_path)) {
-    r.picture = p.silks_path;
+  if (FileExists(path)) {
+    r.picture = path;
     return r;
   }
-  const int made = jvlink.MakeSilksImageFile(p.silks_description, p.silks_path);
+  const int made = jvlink.MakeSilksImageFile(description, path);
   if (made == 0) {
-    r.picture = p.silks_path;
+    r.picture = path;
   } else if (made == -1) {
-    r.hint = p.silks_description + "<画像を作成できません>"_sj;
+    r.hint = description + "<画像を作成できません>"_sj;
     r.rewrite_shown = false;
+    r.drawing_failed = true;
   }
   return r;
 }
 
 SilksResult RewriteSilks(JVLink& jvlink, const HorseProfile& p) {
+  return RewriteOwnerSilks(jvlink, p.owner_code, p.silks_path, p.silks_description);
+}
+
+SilksResult RewriteOwnerSilks(JVLink& jvlink, std::string_view owner_code, const std::string& path,
+                              const std::string& description) {
   SilksResult r;
-  if (!SilksOwnerCodeUsable(p.owner_code) || p.silks_path.empty()) return r;
-  const int made = jvlink.MakeSilksImageFile(p.silks_description, p.silks_path);
+  if (!SilksOwnerCodeUsable(owner_code) || path.empty()) return r;
+  const int made = jvlink.MakeSilksImageFile(description, path);
   if (made == 0) {
-    r.picture = p.silks_path;
-    r.hint = p.silks_description;
+    r.picture = path;
+    r.hint = description;
   } else if (made == -1) {
     // The placeholder is shown once; it is no owner's silks, so it does not stay in the store.
-    r.hint = p.silks_description + "<画像を作成できません>"_sj;
-    if (FileExists(p.silks_path)) {
-      r.picture = p.silks_path;
+    r.hint = description + "<画像を作成できません>"_sj;
+    r.drawing_failed = true;
+    if (FileExists(path)) {
+      r.picture = path;
       r.delete_after_load = true;
     }
   }
