@@ -1,5 +1,5 @@
 #pragma once
-// Jockey and trainer master lines built field by field for the tests of what the people windows make of
+// Jockey, trainer, owner and breeder master lines built field by field for the tests of what the people windows make of
 // them. The fields are placed by the store's own layout: these tests check the texts shown, not where a
 // field sits (the store's tests spell the positions out).
 #include <stdexcept>
@@ -17,6 +17,9 @@ class PersonLine {
   explicit PersonLine(PersonKind kind)
       : layout_(kind == PersonKind::kJockey ? &KsLayout() : &ChLayout()),
         line_(static_cast<std::size_t>(layout_->line_length - 2), ' ') {}
+  // A line of any master kind (BN, BR).
+  explicit PersonLine(const KindLayout& layout)
+      : layout_(&layout), line_(static_cast<std::size_t>(layout_->line_length - 2), ' ') {}
 
   // Writes `text` at the start of the field (the rest of the field stays as it is).
   PersonLine& Set(std::string_view name, std::string_view text) {
