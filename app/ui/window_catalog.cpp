@@ -9,6 +9,7 @@
 #include "people/ui/breeding_window.h"
 #include "people/ui/jockey_window.h"
 #include "people/ui/owner_breeder_list_windows.h"
+#include "people/ui/owner_breeder_window.h"
 #include "people/ui/person_list_windows.h"
 #include "people/ui/sire_ranking_window.h"
 #include "people/ui/trainer_window.h"
@@ -46,6 +47,7 @@ void RegisterProgramWindows(JVLink& jvlink) {
   RegisterWin5HistoryWindow();
   RegisterTrainingVideoListWindow(&jvlink);
   RegisterJockeyWindow();
+  RegisterOwnerBreederWindows(&jvlink);
   RegisterHorseWindow(&jvlink);
   RegisterBreedingWindow();
   RegisterTrainerWindow();

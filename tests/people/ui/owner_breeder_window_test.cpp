@@ -1,0 +1,171 @@
+// The owner and breeder windows on a generated owner and breeder: opened through the registry in a frame,
+// placed by the opener's position, the header as the widgets show it, the silks drawn once and then loaded,
+// an owner code of zeros that never reaches the data control, and screenshots.
+#include "people/ui/owner_breeder_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <filesystem>
+
+#include "platform/fs/files.h"
+#include "platform/jvlink/local_jvlink.h"
+#include "platform/text/sj.h"
+#include "platform/ui/mdi_frame.h"
+#include "platform/ui/qt_text.h"
+#include "platform/ui/window_registry.h"
+#include "store/file_utils.h"
+#include "store/folders.h"
+#include "store/horse_master.h"
+#include "store/owner_breeder_masters.h"
+#include "store/store_frame.h"
+#include "store/store_paths.h"
+#include "store/text_helpers.h"
+#include "store/window_handover.h"
+#include "tests/people/generated_store.h"
+
+namespace kelto {
+namespace {
+
+using namespace kelto::literals;
+
+class TestFrame : public MdiFrame {
+ public:
+  TestFrame() : MdiFrame(nullptr) {
+    QMenu* dsp = menuBar()->addMenu(QStringLiteral("dsp"));
+    dsp->addAction(ToQString("レース一覧(&R)"_sj));
+    dsp->addSeparator();
+    SetFrameMenus({dsp}, dsp, nullptr);
+    resize(900, 700);
+  }
+  void SetVideoPollRunning(bool) override {}
+
+ protected:
+  bool VideoPollWanted() const override { return false; }
+};
+
+std::string Text(const QLabel* l) { return FromQString(l->text()); }
+
+void Shot(QWidget* w, const char* name) {
+  std::filesystem::create_directories("/work/notes/shots");
+  QApplication::processEvents();
+  EXPECT_TRUE(SubWindowOf(w)->grab().save(QString::fromLatin1("/work/notes/shots/") + QString::fromLatin1(name)));
+}
+
+class OwnerBreederWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::GeneratedStore::Get().Use();
+    ResetWindowHandover();
+    ClearWindowRegistry();
+    jvlink_ = std::make_unique<LocalJVLink>(AppDir);
+    RegisterOwnerBreederWindows(jvlink_.get());
+    frame_ = new TestFrame();
+    frmTop = frame_;
+    frame_->show();
+  }
+  void TearDown() override {
+    for (QMdiSubWindow* sub : frame_->mdiArea()->subWindowList()) sub->close();
+    QApplication::processEvents();
+    frmTop = nullptr;
+    delete frame_;
+    ClearWindowRegistry();
+    ResetWindowHandover();
+    ResetFolders();
+  }
+
+  // The first stored line of a master folder.
+  static std::string FirstLine(const std::string& folder, int line_length) {
+    std::vector<std::string> files;
+    ListFiles(DataDir + folder, files, "*.*");
+    for (const std::string& f : files) {
+      const auto content = ReadFileIfExists(f);
+      if (!content) continue;
+      for (std::string_view line : SplitStoredLines(*content, line_length)) return std::string(line);
+    }
+    return "";
+  }
+
+  TfrBnData* Open(const char* form, const std::string& code, const std::string& name) {
+    if (std::string(form) == "TfrBnData") {
+      OwnerOpenCode = code, OwnerOpenName = name, OwnerOpenTop = 10, OwnerOpenLeft = 20;
+    } else {
+      BreederOpenCode = code, BreederOpenName = name, BreederOpenTop = 10, BreederOpenLeft = 20;
+    }
+    auto* w = qobject_cast<TfrBnData*>(OpenRegisteredWindow(form));
+    QApplication::processEvents();
+    return w;
+  }
+
+  std::unique_ptr<LocalJVLink> jvlink_;
+  TestFrame* frame_ = nullptr;
+};
+
+TEST_F(OwnerBreederWindowTest, AnOwnerWithHisSilksDrawnOnceThenLoaded) {
+  const std::string bn = FirstLine("BN/", BnLayout().line_length);
+  ASSERT_FALSE(bn.empty());
+  const std::string code = Trim(GetBNField(bn, "BanusiCode"));
+  const std::string name = Trim(GetBNField(bn, "BanusiName"));
+  RemoveFile(SilksBitmapPath(code));
+  TfrBnData* w = Open("TfrBnData", code, name);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(WindowCaption(w), "馬主データ - "_sj + name);
+  EXPECT_EQ(SubWindowOf(w)->geometry().topLeft(), QPoint(45, 35));
+  EXPECT_EQ(Text(w->lbl_Code), code);
+  EXPECT_EQ(Text(w->name_lines[0]), "馬主名："_sj + Trim(GetBNField(bn, "BanusiName_Co")));
+  EXPECT_EQ(w->record().rows[1].caption, "通算："_sj);
+  EXPECT_EQ(Text(w->row_cells[1][4]), w->record().rows[1].total);
+  EXPECT_EQ(FromQString(w->grpHorseList->title()), "持ち馬一覧"_sj);
+  EXPECT_FALSE(w->imgFuku->pixmap().isNull());
+  EXPECT_TRUE(w->btnRewrite->isEnabled());
+  EXPECT_TRUE(FileExists(SilksBitmapPath(code)));
+  Shot(w, "42-owner.png");
+
+  // A second window loads the stored picture without asking the data control.
+  jvlink_->ClearCallLog();
+  TfrBnData* again = Open("TfrBnData", code, name);
+  ASSERT_NE(again, nullptr);
+  EXPECT_FALSE(again->imgFuku->pixmap().isNull());
+  EXPECT_TRUE(jvlink_->CallLog().empty());
+  // "再取得" draws it again whether or not it exists.
+  again->btnRewriteClick();
+  EXPECT_EQ(jvlink_->CallLog().size(), 1u);
+}
+
+TEST_F(OwnerBreederWindowTest, AnOwnerCodeOfZerosNeverReachesTheDataControl) {
+  jvlink_->ClearCallLog();
+  TfrBnData* w = Open("TfrBnData", "000000", "");
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->imgFuku->pixmap().isNull());
+  EXPECT_FALSE(w->btnRewrite->isEnabled());
+  w->btnRewriteClick();
+  EXPECT_TRUE(jvlink_->CallLog().empty());
+  EXPECT_EQ(Text(w->lbl_MakeDate), "//");
+  EXPECT_EQ(Text(w->row_cells[0][5]), "-.---");
+}
+
+TEST_F(OwnerBreederWindowTest, ABreederWithHisAddress) {
+  const std::string br = FirstLine("BR/", BrLayout().line_length);
+  ASSERT_FALSE(br.empty());
+  const std::string code = Trim(GetBRField(br, "BreederCode"));
+  const std::string name = Trim(GetBRField(br, "BreederName"));
+  TfrBnData* w = Open("TfrBrData", code, name);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(WindowCaption(w), "生産者データ - "_sj + name);
+  EXPECT_EQ(w->kind(), OwnerBreederKind::kBreeder);
+  ASSERT_EQ(w->name_lines.size(), 4u);
+  EXPECT_EQ(Text(w->name_lines[3]), "所在地："_sj + Trim(GetBRField(br, "Address")));
+  EXPECT_EQ(w->imgFuku, nullptr);
+  EXPECT_EQ(FromQString(w->grpHorseList->title()), "生産馬一覧"_sj);
+  Shot(w, "42-breeder.png");
+}
+
+}  // namespace
+}  // namespace kelto
