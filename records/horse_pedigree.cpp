@@ -115,10 +115,10 @@ std::string HnName(const std::string& num) {
   return line.empty() ? std::string() : Hn(line, "Bamei");
 }
 
-HorseRow SiblingRow(const std::string& sk, int current_year) {
+HorseGridRow SiblingRow(const std::string& sk, int current_year) {
   const std::string ketto = Trim(GetSKField(sk, "KettoNum"));
   const std::string sk_year = Copy(GetSKField(sk, "BirthDate"), 1, 4);
-  HorseRow row;
+  HorseGridRow row;
   std::string birth_year = sk_year;
   if (const std::string um = FindUMRecord(ketto); !um.empty()) {
     row = HorseRowFromUM(um);
@@ -250,7 +250,7 @@ void Siblings::ShowSiblings(std::string_view ketto_num, std::string_view dam_num
   if (kept.empty()) return;
   stgUmaList.SetRowCount(static_cast<int>(kept.size()) + 1);
   for (std::size_t i = 0; i < kept.size(); ++i) {
-    HorseRow row = SiblingRow(kept[i], current_year);
+    HorseGridRow row = SiblingRow(kept[i], current_year);
     for (int c = 0; c < kHsColumnCount; ++c) stgUmaList.SetCell(c, static_cast<int>(i) + 1, std::move(row[c]));
   }
   if (kept.size() >= 2) SortGridDescending(stgUmaList, kHsAgeNum, true);

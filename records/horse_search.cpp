@@ -96,7 +96,7 @@ std::string Um(std::string_view line, std::string_view name) { return Trim(GetUM
 
 }  // namespace
 
-void SetHorseRecordCells(HorseRow& row, std::string_view chaku_chuo, std::string_view earnings) {
+void SetHorseRecordCells(HorseGridRow& row, std::string_view chaku_chuo, std::string_view earnings) {
   std::array<int, 6> counts{};
   for (int i = 0; i < 6; ++i) counts[i] = StrToIntDef(Trim(Copy(chaku_chuo, i * 3 + 1, 3)), 0);
   const int out = counts[3] + counts[4] + counts[5];
@@ -115,8 +115,8 @@ void SetHorseRecordCells(HorseRow& row, std::string_view chaku_chuo, std::string
   }
 }
 
-HorseRow HorseRowFromUM(std::string_view line) {
-  HorseRow row;
+HorseGridRow HorseRowFromUM(std::string_view line) {
+  HorseGridRow row;
   const std::string sex = Um(line, "SexCD");
   const std::string del = Um(line, "DelKubun");
   row[kHsBamei] = Um(line, "Bamei");
@@ -209,7 +209,7 @@ void HorseSearch::FilterHorseFile(const std::string& path, const Bounds& b) {
     if (!b.breeder.empty() && !ContainsOnCharBoundary(RemoveBlanks(GetUMField(line, "BreederName")), b.breeder))
       continue;
 
-    HorseRow row = HorseRowFromUM(line);
+    HorseGridRow row = HorseRowFromUM(line);
     row[kHsAge] = age < 1 ? std::string("--") : IntToStr(age);
     row[kHsAgeNum] = IntToStr(age);
     row[kHsTrainerKana] = trainer_kana.KanaOf(row[kHsTrainerCode]);

@@ -55,11 +55,11 @@ enum HorseSearchCol {
 
 // The 27 cells of a horse row (the horse search's grid and the horse window's siblings grid) from a UM line:
 // everything but the age columns and the trainer kana, which each list fills its own way.
-using HorseRow = std::array<std::string, kHsColumnCount>;
-HorseRow HorseRowFromUM(std::string_view line);
+using HorseGridRow = std::array<std::string, kHsColumnCount>;
+HorseGridRow HorseRowFromUM(std::string_view line);
 // The central record columns from the six 3-digit counts of ChakuChuo; the prize columns ("未出走" / "-1"
 // without a start) from the accumulated flat earnings.
-void SetHorseRecordCells(HorseRow& row, std::string_view chaku_chuo, std::string_view earnings);
+void SetHorseRecordCells(HorseGridRow& row, std::string_view chaku_chuo, std::string_view earnings);
 
 // A heading double-click on a horse grid: the same column flips, a new one starts ascending (中央成績 and
 // 賞金 descending). 性 齢 状 所属 中央成績 賞金 sort as numbers by the hidden column right of them, 調教師名
@@ -123,7 +123,7 @@ class HorseSearch {
   struct Bounds;
   void FilterHorseFile(const std::string& path, const Bounds& bounds);
 
-  std::vector<HorseRow> hits_;
+  std::vector<HorseGridRow> hits_;
 };
 
 }  // namespace kelto

@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QPointer>
 
+#include "people/ui/horse_list_tab.h"
 #include "platform/fs/files.h"
 #include "platform/ui/busy_window.h"
 #include "platform/ui/mdi_frame.h"
@@ -38,6 +39,7 @@ TfrBnData::TfrBnData(OwnerBreederKind kind, JVLink* jvlink, QWidget* parent)
   setObjectName(kind == OwnerBreederKind::kOwner ? QStringLiteral("frBnData") : QStringLiteral("frBrData"));
   setFont(ProgramFont("ＭＳ Ｐゴシック"_sj, 12));
   BuildControls();
+  SetCancelHandler(this, [this] { horse_list->CancelScan(); });
 }
 
 void TfrBnData::BuildControls() {
@@ -84,6 +86,21 @@ void TfrBnData::BuildControls() {
   grpHorseList = new QGroupBox(ToQString(owner ? "持ち馬一覧"_sj : "生産馬一覧"_sj), this);
   grpHorseList->setObjectName(QStringLiteral("grpHorseList"));
   grpHorseList->setGeometry(8, 164, 684, 350);
+  std::vector<HorseListTab::Check> checks = {{"chkGen", "現役"_sj, true}, {"chkDel", "抹消"_sj, true}};
+  checks.push_back(owner ? HorseListTab::Check{"chkNon", "未出走馬を含める"_sj, true}
+                         : HorseListTab::Check{"chkNon", "未登録"_sj, true});
+  horse_list = new HorseListTab(horses_, this, checks, grpHorseList);
+  horse_list->setObjectName(QStringLiteral("pnlHorseList"));
+  horse_list->setGeometry(6, 18, 672, 326);
+  horse_list->AddScanDisabled(btnClose);
+  if (btnRewrite) horse_list->AddScanDisabled(btnRewrite);
+  horse_list->SetRun(
+      [this, owner](int from_age, int to_age, const std::vector<bool>& c, Progress& progress) {
+        const std::string code = Trim(FromQString(lbl_Code->text()));
+        if (owner) return horses_.ListOwnedHorses(code, from_age, to_age, HorseStateFilter{c[0], c[1], false}, c[2], progress);
+        return horses_.ListBredHorses(code, from_age, to_age, HorseStateFilter{c[0], c[1], c[2]}, progress);
+      },
+      [this] { return !Trim(FromQString(lbl_Code->text())).empty(); });
 
   connect(btnClose, &QPushButton::clicked, this, [this] { CloseWindow(this); });
 }
@@ -148,7 +165,7 @@ void TfrBnData::btnRewriteClick() {
 }
 
 void TfrBnData::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape) {
+  if (event->key() == Qt::Key_Escape && !IsWindowBusy(this)) {
     CloseWindow(this);
     return;
   }
@@ -156,6 +173,8 @@ void TfrBnData::keyPressEvent(QKeyEvent* event) {
 }
 
 void TfrBnData::closeEvent(QCloseEvent* event) {
+  if (DeferCloseIfBusy(this, event)) return;
+  horse_list->ClearRows();
   EnableUIByCaption("", true);
   event->accept();
 }

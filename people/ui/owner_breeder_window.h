@@ -2,13 +2,15 @@
 // TfrBnData "馬主データ - " + name and TfrBrData "生産者データ - " + name: the owner and breeder record
 // windows, twins built by one class. Bind people/owner_breeder_record.h to the header labels; the owner
 // window also shows the owner's silks (imgFuku, "再取得"). The lower part hosts the person's horse list
-// ("持ち馬一覧" / "生産馬一覧"), grpHorseList.
+// ("持ち馬一覧" / "生産馬一覧", people/ui/horse_list_tab.h): empty until "一覧取得"; while it runs the window is
+// busy and a close request cancels it first.
 //
 // Opened through the registry names "TfrBnData" / "TfrBrData" after OwnerOpen* / BreederOpen* are set; any
 // number may be open, each in the 表示 menu. Esc and "閉じる" close the window.
 #include <QWidget>
 #include <array>
 
+#include "people/horse_list.h"
 #include "people/owner_breeder_record.h"
 
 class QGroupBox;
@@ -17,6 +19,7 @@ class QPushButton;
 
 namespace kelto {
 
+class HorseListTab;
 class JVLink;
 struct SilksResult;
 
@@ -45,6 +48,8 @@ class TfrBnData : public QWidget {
   QPushButton* btnRewrite = nullptr;  // owner only
   QPushButton* btnClose = nullptr;
   QGroupBox* grpHorseList = nullptr;
+  HorseListTab* horse_list = nullptr;  // the owner's or the breeder's horses
+  HorseList& horses() { return horses_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -58,6 +63,7 @@ class TfrBnData : public QWidget {
   OwnerBreederKind kind_;
   JVLink* jvlink_;
   OwnerBreederRecord record_;
+  HorseList horses_;
 };
 
 // The breeder window is the same class; the name keeps the form's name findable.

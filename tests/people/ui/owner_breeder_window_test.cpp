@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMdiArea>
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <filesystem>
 
+#include "people/ui/horse_list_tab.h"
 #include "platform/fs/files.h"
 #include "platform/jvlink/local_jvlink.h"
 #include "platform/text/sj.h"
@@ -126,6 +128,13 @@ TEST_F(OwnerBreederWindowTest, AnOwnerWithHisSilksDrawnOnceThenLoaded) {
   EXPECT_FALSE(w->imgFuku->pixmap().isNull());
   EXPECT_TRUE(w->btnRewrite->isEnabled());
   EXPECT_TRUE(FileExists(SilksBitmapPath(code)));
+  // "一覧取得" lists the owner's horses of ages 2 to 11.
+  EXPECT_EQ(FromQString(w->horse_list->cboFrYear->currentText()), "2");
+  w->horse_list->btnDpkClick();
+  const Grid& g = w->horses().stgUmaList;
+  ASSERT_GE(g.row_count(), 2);
+  for (int r = 1; r < g.row_count(); ++r)
+    if (!g.Cell(kUlKettoNum, r).empty()) EXPECT_EQ(g.Cell(kUlOwnerCode, r), code);
   Shot(w, "42-owner.png");
 
   // A second window loads the stored picture without asking the data control.
@@ -164,6 +173,10 @@ TEST_F(OwnerBreederWindowTest, ABreederWithHisAddress) {
   EXPECT_EQ(Text(w->name_lines[3]), "所在地："_sj + Trim(GetBRField(br, "Address")));
   EXPECT_EQ(w->imgFuku, nullptr);
   EXPECT_EQ(FromQString(w->grpHorseList->title()), "生産馬一覧"_sj);
+  w->horse_list->btnDpkClick();
+  const Grid& g = w->horses().stgUmaList;
+  for (int r = 1; r < g.row_count(); ++r)
+    if (!g.Cell(kUlKettoNum, r).empty()) EXPECT_EQ(g.Cell(kUlBreederCode, r), code);
   Shot(w, "42-breeder.png");
 }
 
