@@ -16,6 +16,7 @@
 #include "store/text_helpers.h"
 #include "store/window_handover.h"
 #include "tests/records/generated_store.h"
+#include "tests/records/produce_lines.h"
 
 namespace kelto {
 namespace {
@@ -35,19 +36,7 @@ class OffspringSearchTest : public ::testing::Test {
     ResetFolders();
   }
 
-  // Every stored SK line, read here folder by folder.
-  static std::vector<std::string> Produce() {
-    std::vector<std::string> lines;
-    for (const DirEntry& year : ListDirectory(DataDir + "SK/")) {
-      const std::string folder = DataDir + "SK/" + year.name + "/";
-      for (const DirEntry& f : ListDirectory(folder)) {
-        const auto content = ReadFileIfExists(folder + f.name);
-        if (!content || f.name.size() < 5 || f.name.substr(f.name.size() - 5) != ".datn") continue;
-        for (std::string_view line : SplitStoredLines(*content, SkLayout().line_length)) lines.emplace_back(line);
-      }
-    }
-    return lines;
-  }
+  static std::vector<std::string> Produce() { return test::StoredProduceLines(); }
 
   static OffspringSearchCriteria AllAges() {
     OffspringSearchCriteria c;

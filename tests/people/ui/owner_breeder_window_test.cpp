@@ -11,10 +11,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPushButton>
-#include <filesystem>
 
 #include "people/ui/horse_list_tab.h"
 #include "platform/fs/files.h"
@@ -32,34 +29,14 @@
 #include "store/text_helpers.h"
 #include "store/window_handover.h"
 #include "tests/people/generated_store.h"
+#include "tests/people/ui/record_window_frame.h"
 
 namespace kelto {
 namespace {
 
 using namespace kelto::literals;
 
-class TestFrame : public MdiFrame {
- public:
-  TestFrame() : MdiFrame(nullptr) {
-    QMenu* dsp = menuBar()->addMenu(QStringLiteral("dsp"));
-    dsp->addAction(ToQString("レース一覧(&R)"_sj));
-    dsp->addSeparator();
-    SetFrameMenus({dsp}, dsp, nullptr);
-    resize(900, 700);
-  }
-  void SetVideoPollRunning(bool) override {}
-
- protected:
-  bool VideoPollWanted() const override { return false; }
-};
-
 std::string Text(const QLabel* l) { return FromQString(l->text()); }
-
-void Shot(QWidget* w, const char* name) {
-  std::filesystem::create_directories("/work/notes/shots");
-  QApplication::processEvents();
-  EXPECT_TRUE(SubWindowOf(w)->grab().save(QString::fromLatin1("/work/notes/shots/") + QString::fromLatin1(name)));
-}
 
 class OwnerBreederWindowTest : public ::testing::Test {
  protected:
@@ -69,7 +46,7 @@ class OwnerBreederWindowTest : public ::testing::Test {
     ClearWindowRegistry();
     jvlink_ = std::make_unique<LocalJVLink>(AppDir);
     RegisterOwnerBreederWindows(jvlink_.get());
-    frame_ = new TestFrame();
+    frame_ = new test::RecordWindowFrame();
     frmTop = frame_;
     frame_->show();
   }
@@ -107,7 +84,7 @@ class OwnerBreederWindowTest : public ::testing::Test {
   }
 
   std::unique_ptr<LocalJVLink> jvlink_;
-  TestFrame* frame_ = nullptr;
+  test::RecordWindowFrame* frame_ = nullptr;
 };
 
 TEST_F(OwnerBreederWindowTest, AnOwnerWithHisSilksDrawnOnceThenLoaded) {
@@ -135,7 +112,7 @@ TEST_F(OwnerBreederWindowTest, AnOwnerWithHisSilksDrawnOnceThenLoaded) {
   ASSERT_GE(g.row_count(), 2);
   for (int r = 1; r < g.row_count(); ++r)
     if (!g.Cell(kUlKettoNum, r).empty()) EXPECT_EQ(g.Cell(kUlOwnerCode, r), code);
-  Shot(w, "42-owner.png");
+  test::SaveWindowShot(w, "42-owner.png");
 
   // A second window loads the stored picture without asking the data control.
   jvlink_->ClearCallLog();
@@ -177,7 +154,7 @@ TEST_F(OwnerBreederWindowTest, ABreederWithHisAddress) {
   const Grid& g = w->horses().stgUmaList;
   for (int r = 1; r < g.row_count(); ++r)
     if (!g.Cell(kUlKettoNum, r).empty()) EXPECT_EQ(g.Cell(kUlBreederCode, r), code);
-  Shot(w, "42-breeder.png");
+  test::SaveWindowShot(w, "42-breeder.png");
 }
 
 }  // namespace
