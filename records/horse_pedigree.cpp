@@ -248,6 +248,8 @@ void Siblings::ShowSiblings(std::string_view ketto_num, std::string_view dam_num
   }
 
   if (kept.empty()) return;
+  // Each sibling is looked up in several masters that share files: each file is read once.
+  const ScopedReadCache masters_cache;
   stgUmaList.SetRowCount(static_cast<int>(kept.size()) + 1);
   for (std::size_t i = 0; i < kept.size(); ++i) {
     HorseGridRow row = SiblingRow(kept[i], current_year);

@@ -277,7 +277,12 @@ void OffspringSearch::Run(const OffspringSearchCriteria& criteria, int current_y
   sort_col = 0;
   sort_asc = true;
 
-  const bool finished = hit_count > 0 ? NamingPasses(progress) : true;
+  bool finished = true;
+  if (hit_count > 0) {
+    // The masters are looked up line by line, many of them in the same files: each file is read once.
+    const ScopedReadCache masters_cache;
+    finished = NamingPasses(progress);
+  }
   if (finished) ApplyNameFilters(criteria);
   progress.SetPosition(progress.Max());
   if (!finished || progress.Cancelled()) {

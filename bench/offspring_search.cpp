@@ -1,0 +1,119 @@
+// The offspring search over the large generated source, without its window: every birth year of the
+// produce (SK) folders, both sexes and geldings, no name filter, so every produce line is a hit and each
+// sire, dam, dam's sire, breeder and foal is looked up in its master. Printed as a ratio to the floor of
+// reading once, with plain read(2) calls into one reused buffer, every file the search read.
+//
+// The store is built once and kept for later runs (bench/bench_store.h: KELTO_BENCH_DIR, KELTO_BENCH_SIZE).
+// Which files the search reads is learnt by watching the program's own read-only opens during one search.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/fs/files.h"
+#include "platform/ui/progress_iface.h"
+#include "records/offspring_search.h"
+#include "store/folders.h"
+#include "store/text_helpers.h"
+#include "bench_peer.h"
+#include "bench_ratio.h"
+#include "bench_store.h"
+
+namespace kelto {
+namespace {
+
+struct Workload {
+  OffspringSearchCriteria criteria;  // every birth year
+  int current_year = 0;
+  int hits = 0;
+  std::vector<std::string> files;
+  long long bytes = 0;
+};
+
+Workload& TheWorkload() {
+  static Workload w;
+  return w;
+}
+
+int SearchOnce(const Workload& w) {
+  OffspringSearch search;
+  SilentProgress progress;
+  search.Run(w.criteria, w.current_year, progress);
+  benchmark::DoNotOptimize(search.stgUmaList.rows().data());
+  // Every row named: the horse-name column is filled for each hit.
+  if (search.stgUmaList.row_count() > 1 && search.stgUmaList.Cell(kOsBamei, 1).empty()) return -1;
+  return StrToIntDef(search.stxtPickCnt, -1);
+}
+
+void BM_ReadOffspringSearchFilesOnce(benchmark::State& state) {
+  const Workload& w = TheWorkload();
+  for (auto _ : state) {
+    const long long bytes = bench::PlainReadFiles(w.files);
+    benchmark::DoNotOptimize(bytes);
+    if (bytes != w.bytes) state.SkipWithError("the files changed size");
+  }
+  state.counters["files"] = static_cast<double>(w.files.size());
+  state.counters["MB"] = static_cast<double>(w.bytes) / 1e6;
+}
+
+void BM_OffspringSearch(benchmark::State& state) {
+  const Workload& w = TheWorkload();
+  for (auto _ : state)
+    if (SearchOnce(w) != w.hits) state.SkipWithError("the search found another number of foals");
+  state.counters["hits"] = w.hits;
+}
+
+BENCHMARK(BM_ReadOffspringSearchFilesOnce)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OffspringSearch)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+}  // namespace kelto
+
+int main(int argc, char** argv) {
+  using namespace kelto;
+  benchmark::Initialize(&argc, argv);
+  Workload& w = TheWorkload();
+  int first = 9999, last = 0;
+  try {
+    bench::PrepareStore("kelto_bench_offspring_search");
+    for (const DirEntry& y : ListDirectory(DataDir + "SK/")) {
+      const int year = StrToIntDef(y.name, 0);
+      if (!y.is_directory || year < 1900) continue;
+      first = std::min(first, year);
+      last = std::max(last, year);
+    }
+    if (last == 0) throw std::runtime_error("no SK folders in the store");
+    w.current_year = last;
+    w.criteria.age_from = "0";
+    w.criteria.age_to = IntToStr(last - first);
+    bench::opened_for_reading.clear();
+    bench::recording = true;
+    w.hits = SearchOnce(w);
+    bench::recording = false;
+    for (const std::string& path : bench::opened_for_reading) {
+      if (FileSize(path) < 0) continue;  // a folder listing
+      w.files.push_back(path);
+      w.bytes += FileSize(path);
+    }
+    if (w.hits < 100) throw std::runtime_error("the offspring search found " + std::to_string(w.hits) + " foals");
+    std::printf("offspring search, birth years %d-%d: %d foals, %zu files read, %.1f MB\n", first, last, w.hits,
+                w.files.size(), static_cast<double>(w.bytes) / 1e6);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "offspring_search: %s\n", e.what());
+    return 1;
+  }
+  bench::RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const double floor = reporter.Time("BM_ReadOffspringSearchFilesOnce");
+  const double search = reporter.Time("BM_OffspringSearch");
+  if (floor > 0 && search > 0)
+    std::printf("the offspring search over every birth year takes %.1f x the time of reading its %zu files once\n",
+                search / floor, w.files.size());
+  benchmark::Shutdown();
+  return 0;
+}
