@@ -1,8 +1,8 @@
 #pragma once
 // The owner and breeder record windows' logic (TfrBnData "馬主データ", TfrBrData "生産者データ"): the person's
 // stored master line (BN / BR) as the texts of the window's header: name lines, the data date, and the
-// accumulated results of this year and of the career. The two windows are twins; `OwnerBreederKind` holds
-// their differences. people/ui/owner_breeder_window.h binds it to widgets and adds the silks of an owner.
+// accumulated results of this year and of the career. The two windows are twins; OwnerBreederKind (shared with
+// the owner and breeder lists) holds their differences. people/ui/owner_breeder_window.h binds it to widgets and adds the silks of an owner.
 //
 // A code without a stored line gives empty name lines, the date "//", counts and prize 0 and the empty
 // rates of people/person_results.h. FileError when the master file exists but cannot be read.
@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
-namespace kelto {
+#include "people/owner_breeder_lists.h"  // OwnerBreederKind
 
-enum class OwnerBreederKind { kOwner, kBreeder };
+namespace kelto {
 
 // One results row: "2024年：" (the stored year text as it stands) or "通算：", then the columns.
 struct OwnerBreederResultRow {
