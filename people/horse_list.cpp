@@ -8,6 +8,7 @@
 #include "platform/fs/files.h"
 #include "platform/text/sj.h"
 #include "platform/text/width.h"
+#include "records/horse_pedigree.h"
 #include "store/breeding_kinds.h"
 #include "store/code_tables.h"
 #include "store/file_utils.h"
@@ -84,21 +85,6 @@ std::string_view TrimView(std::string_view s) {
 std::string_view FieldOf(std::string_view line, const FieldSpec* f) {
   if (!f || static_cast<int>(line.size()) < f->start) return {};
   return TrimView(line.substr(static_cast<std::size_t>(f->start - 1), static_cast<std::size_t>(f->length)));
-}
-
-// The two quoted items of GetBreedingNumbersByEngName's answer.
-std::array<std::string, 2> QuotedPair(const std::string& text) {
-  std::array<std::string, 2> items;
-  std::size_t pos = 0;
-  for (std::string& item : items) {
-    const std::size_t open = text.find('"', pos);
-    if (open == std::string::npos) break;
-    const std::size_t close = text.find('"', open + 1);
-    if (close == std::string::npos) break;
-    item = text.substr(open + 1, close - open - 1);
-    pos = close + 1;
-  }
-  return items;
 }
 
 }  // namespace
@@ -325,47 +311,9 @@ void HorseList::ListDamOffspring(std::string_view hansyoku_num_text, int dam_bir
   Clear();
   const std::string number = Trim(hansyoku_num_text);
   if (StrToInt64Def(number, 0) == 0) return;
-  const std::string english = Trim(GetHNField(FindHNRecord(number), "BameiEng"));
-  const std::array<std::string, 2> pair = QuotedPair(GetBreedingNumbersByEngName(english));
-  std::array<std::string, 3> alt, alt_sire;
-  for (int k = 0; k < 3; ++k) {
-    alt[static_cast<std::size_t>(k)] = Trim(Copy(pair[0], 1 + 10 * k, 10));
-    alt_sire[static_cast<std::size_t>(k)] = Trim(Copy(pair[1], 1 + 10 * k, 10));
-    if (k > 0 && alt[static_cast<std::size_t>(k)].empty()) alt[static_cast<std::size_t>(k)] = alt[static_cast<std::size_t>(k - 1)];
-    if (k > 0 && alt_sire[static_cast<std::size_t>(k)].empty())
-      alt_sire[static_cast<std::size_t>(k)] = alt_sire[static_cast<std::size_t>(k - 1)];
-  }
-  const FieldSpec* dam_field = SkLayout().Find("HansyokuNum2");
-  const FieldSpec* dam_sire_field = SkLayout().Find("HansyokuNum5");
-  const auto matches = [&](std::string_view line) {
-    const std::string_view dam = FieldOf(line, dam_field);
-    if (dam == number) return true;
-    for (std::size_t k = 0; k < 3; ++k) {
-      // An empty alternate would take every foal without a recorded dam: it names no mare.
-      if (alt[k].empty()) continue;
-      if (dam == alt[k] && FieldOf(line, dam_sire_field) == alt_sire[k]) return true;
-    }
-    return false;
-  };
-
-  std::vector<std::string> found;
   const int now_year = Now().year;
-  const int first = dam_birth_year + 3;
-  for (int year = first; year <= now_year && year < first + 35; ++year) {
-    bool year_done = false;
-    for (const std::string& path : ProduceFilesOfYear(year)) {
-      const std::shared_ptr<const std::string> content = ReadFileShared(path);
-      if (!content) continue;
-      for (std::string_view line : SplitStoredLines(*content, SkLayout().line_length)) {
-        if (matches(line)) {
-          found.emplace_back(line);
-          year_done = true;
-          break;
-        }
-      }
-      if (year_done) break;
-    }
-  }
+  // The horse window's sibling list finds its foals the same way (it leaves out the horse itself).
+  const std::vector<std::string> found = FindDamFoals(number, dam_birth_year, now_year);
   stgUmaList.SetRowCount(static_cast<int>(found.size()) + 1 < 2 ? 2 : static_cast<int>(found.size()) + 1);
   {
     const ScopedReadCache rows_cache;

@@ -169,6 +169,55 @@ HorseGridRow SiblingRow(const std::string& sk, int current_year) {
 
 }  // namespace
 
+std::vector<std::string> FindDamFoals(std::string_view dam_num_text, int first_year, int current_year,
+                                      std::string_view except_ketto_num) {
+  std::vector<std::string> kept;
+  const std::string dam_num = Trim(dam_num_text);
+  if (StrToInt64Def(dam_num, 0) == 0 || first_year <= 0) return kept;
+  const std::string self = Trim(except_ketto_num);
+
+  // The same dam may be stored under other breeding numbers (imported mares): the HN lines of her English
+  // name give them with their sires, which must match the dam's sire as well.
+  const std::string dam_line = FindHNRecord(dam_num);
+  const std::string eng = dam_line.empty() ? std::string() : Trim(GetHNField(dam_line, "BameiEng"));
+  const std::string lists = GetBreedingNumbersByEngName(eng);  // "\"<numbers>\",\"<sires>\""
+  const std::size_t split = lists.find("\",\"");
+  const std::string numbers = split == std::string::npos ? "" : lists.substr(1, split - 1);
+  const std::string sires =
+      split == std::string::npos ? "" : lists.substr(split + 3, lists.size() >= split + 4 ? lists.size() - split - 4 : 0);
+  const std::array<std::string, 3> alt = FirstThree(numbers);
+  const std::array<std::string, 3> alt_sire = FirstThree(sires);
+
+  for (int year = first_year + 3, n = 0; year <= current_year && n < 35; ++year, ++n) {
+    char folder[16];
+    std::snprintf(folder, sizeof folder, "%.4d", year);
+    std::vector<std::string> files;
+    CollectFiles(DataDir + "SK/" + folder, files, "*.datn", false);
+    bool found = false;
+    for (const std::string& path : files) {
+      const std::shared_ptr<const std::string> content = ReadFileShared(path);
+      if (!content) continue;
+      for (std::string_view line : SplitStoredLines(*content, SkLayout().line_length)) {
+        const std::string dam = Trim(GetSKField(line, "HansyokuNum2"));
+        if (dam == dam_num) {
+          if (self.empty() || Trim(GetSKField(line, "KettoNum")) != self) kept.emplace_back(line);
+          found = true;
+        } else if (!dam.empty()) {
+          const std::string dam_sire = Trim(GetSKField(line, "HansyokuNum5"));
+          for (int i = 0; i < 3 && !found; ++i)
+            if (!alt[i].empty() && dam == alt[i] && dam_sire == alt_sire[i]) {
+              kept.emplace_back(line);
+              found = true;
+            }
+        }
+        if (found) break;
+      }
+      if (found) break;
+    }
+  }
+  return kept;
+}
+
 Siblings::Siblings() {
   stgUmaList.SetSize(kHsColumnCount, 2);
   stgUmaList.fixed_rows = 1;
@@ -201,52 +250,8 @@ void Siblings::ShowSiblings(std::string_view ketto_num, std::string_view dam_num
   sort_asc = false;
   const std::string dam_num = Trim(dam_num_text);
   if (StrToInt64Def(dam_num, 0) == 0) return;
-  const std::string self = Trim(ketto_num);
-
-  // The same dam may be stored under other breeding numbers (imported mares): the HN lines of her English
-  // name give them with their sires, which must match the dam's sire as well.
-  const std::string dam_line = FindHNRecord(dam_num);
-  const std::string eng = dam_line.empty() ? std::string() : Trim(GetHNField(dam_line, "BameiEng"));
-  const std::string lists = GetBreedingNumbersByEngName(eng);  // "\"<numbers>\",\"<sires>\""
-  const std::size_t split = lists.find("\",\"");
-  const std::string numbers = split == std::string::npos ? "" : lists.substr(1, split - 1);
-  const std::string sires =
-      split == std::string::npos ? "" : lists.substr(split + 3, lists.size() >= split + 4 ? lists.size() - split - 4 : 0);
-  const std::array<std::string, 3> alt = FirstThree(numbers);
-  const std::array<std::string, 3> alt_sire = FirstThree(sires);
-
-  std::vector<std::string> kept;
-  const int first_year = StrToIntDef(Trim(dam_birth_year), 0);
-  if (first_year > 0) {
-    for (int year = first_year + 3, n = 0; year <= current_year && n < 35; ++year, ++n) {
-      char folder[16];
-      std::snprintf(folder, sizeof folder, "%.4d", year);
-      std::vector<std::string> files;
-      CollectFiles(DataDir + "SK/" + folder, files, "*.datn", false);
-      bool found = false;
-      for (const std::string& path : files) {
-        const std::shared_ptr<const std::string> content = ReadFileShared(path);
-        if (!content) continue;
-        for (std::string_view line : SplitStoredLines(*content, SkLayout().line_length)) {
-          const std::string dam = Trim(GetSKField(line, "HansyokuNum2"));
-          if (dam == dam_num) {
-            if (Trim(GetSKField(line, "KettoNum")) != self) kept.emplace_back(line);
-            found = true;
-          } else if (!dam.empty()) {
-            const std::string dam_sire = Trim(GetSKField(line, "HansyokuNum5"));
-            for (int i = 0; i < 3 && !found; ++i)
-              if (!alt[i].empty() && dam == alt[i] && dam_sire == alt_sire[i]) {
-                kept.emplace_back(line);
-                found = true;
-              }
-          }
-          if (found) break;
-        }
-        if (found) break;
-      }
-    }
-  }
-
+  const std::vector<std::string> kept =
+      FindDamFoals(dam_num, StrToIntDef(Trim(dam_birth_year), 0), current_year, Trim(ketto_num));
   if (kept.empty()) return;
   // Each sibling is looked up in several masters that share files: each file is read once.
   const ScopedReadCache masters_cache;

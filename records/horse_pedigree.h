@@ -7,6 +7,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "records/horse_search.h"
 #include "store/grid.h"
@@ -48,6 +49,14 @@ std::string PreparePedigreeDoubleClick(const Pedigree& pedigree, int panel, int 
 std::uint32_t PedigreePanelColor(int panel);
 
 // ---- the siblings ---------------------------------------------------------------------------------------
+
+// The foals of a dam in the stored produce lines, as SK lines in year order: for each birth year from the
+// dam's birth year + 3 up to `current_year` (at most 35 years), the first line of the year (folder listing
+// order) whose HansyokuNum2 is `dam_num`, or one of the dam's other breeding numbers (the HN lines of her
+// English name) whose HansyokuNum5 is that number's sire. A line of `except_ketto_num` ends its year but is
+// not returned. Nothing without a dam number or a birth year above 0.
+std::vector<std::string> FindDamFoals(std::string_view dam_num, int dam_birth_year, int current_year,
+                                      std::string_view except_ketto_num = {});
 
 // The 27 columns of the horse grid (kHs... in records/horse_search.h).
 class Siblings {
