@@ -1,0 +1,390 @@
+#include "records/local_race_search.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "acquire/version_check.h"
+#include "platform/fs/files.h"
+#include "platform/text/sj.h"
+#include "store/breeding_kinds.h"
+#include "store/code_tables.h"
+#include "store/file_utils.h"
+#include "store/folders.h"
+#include "store/horse_master.h"
+#include "store/person_masters.h"
+#include "store/horse_race_index.h"
+#include "store/runner_kind.h"
+
+namespace kelto {
+
+using namespace kelto::literals;
+
+namespace {
+
+constexpr int kNameWidth = 28;
+const int kColWidths[kLocalRunnerColumns] = {30, 125, 28, 28, -1, 55, -1, 55, -1};
+
+bool AllDigits(std::string_view s, std::size_t width) {
+  return s.size() == width && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string TwoDigits(int n) { return (n < 10 ? "0" : "") + IntToStr(n); }
+
+// The status of a column-0 text: "番", "除>" or "消>" (the trimmed characters from the third on).
+std::string StatusOf(std::string_view umaban) { return TrimSpaces(Copy(umaban, 3, 100)); }
+
+}  // namespace
+
+std::vector<std::string> AllHorseNumberItems() {
+  std::vector<std::string> items;
+  for (int n = 1; n <= 18; ++n) items.push_back(TwoDigits(n) + "番"_sj);
+  return items;
+}
+
+std::string BracketFromHorseNumber(std::string_view horse_number_text, int n) {
+  const int a = StrToIntDef(TrimSpaces(horse_number_text), 0);
+  if (a < 1 || a > 18 || n < 1 || n > 18) return "";
+  if (n <= 8) return IntToStr(a);
+  if (n <= 15) {
+    if (a <= 16 - n) return IntToStr(a);
+    return IntToStr(RoundOff(static_cast<long double>(a) / 2 + static_cast<long double>(16 - n) / 2));
+  }
+  if (a <= 14) return IntToStr(RoundOff(static_cast<long double>(a) / 2));
+  if (a >= 16) return "8";
+  return n == 18 ? "7" : "8";
+}
+
+std::string TrainerFromLastRace(std::string_view date_ymd, std::string_view ketto_num) {
+  const long long d = StrToInt64Def(TrimSpaces(date_ymd), 0);
+  const std::string list = GetHorseRaceIndex(ketto_num);
+  std::string year, month_day, jyo_cd;
+  for (std::size_t at = 0; at + kRaceIndexEntryLength <= list.size(); at += kRaceIndexEntryLength) {
+    const std::string entry = list.substr(at, kRaceIndexEntryLength);
+    const std::string ymd = TrimSpaces(entry.substr(0, 8));
+    if (ymd.empty()) break;  // the entry read last (the oldest race) stays
+    year = entry.substr(0, 4);
+    month_day = entry.substr(4, 4);
+    jyo_cd = entry.substr(8, 2);
+    if (StrToInt64Def(ymd, 0) <= d) break;
+  }
+  std::string name, code;
+  if (!year.empty()) {
+    const std::string se = FindSERecordByDayHorse(year, month_day, jyo_cd, ketto_num);
+    if (!se.empty()) {
+      name = TrimSpaces(GetSEField(se, "ChokyosiRyakusyo"));
+      code = TrimSpaces(GetSEField(se, "ChokyosiCode"));
+    }
+  }
+  if (code.empty() || code == "00000") {
+    code.clear();
+    if (!name.empty()) {
+      const std::string ch = FindTrainerByShortName(name);
+      if (!ch.empty()) code = Trim(GetCHField(ch, "ChokyosiCode"));
+    }
+    if (code.empty()) code = "00000";
+  }
+  if (name.empty()) name = "**";
+  return PadRight(name, 8) + PadRight(code, 5);
+}
+
+std::string WeightWithoutZeroDecimal(std::string_view text) {
+  const std::size_t at = text.find(".0");
+  if (at == std::string_view::npos) return std::string(text);
+  return Trim(text.substr(0, at));
+}
+
+void DeleteGridRow(Grid& grid, int row) {
+  if (row < 0 || row >= grid.row_count()) return;
+  for (int r = row; r < grid.row_count() - 1; ++r)
+    for (int c = 0; c < grid.col_count(); ++c) grid.SetCell(c, r, grid.Cell(c, r + 1));
+  grid.SetRowCount(grid.row_count() - 1);
+}
+
+// ---- the .rfl file --------------------------------------------------------------------------------------
+
+LocalRaceFile ParseLocalRaceFile(std::string_view text) {
+  LocalRaceFile file;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    std::string line(text.substr(at, end - at));
+    at = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (Copy(line, 1, 2) == "＃"_sj) {
+      const std::vector<std::string> fields = SplitNotesFields(Trim(line));
+      if (fields.size() < 4) throw std::runtime_error("The header of the race file has fewer than four fields.");
+      const std::string date = Copy(fields[0], 3, 8);
+      DateTime parsed;
+      if (!AllDigits(date, 8) || !ParseYmd(date, parsed))
+        throw std::runtime_error("The date in the header of the race file is not a valid date.");
+      file.date_ymd = date;
+      file.course = fields[1];
+      file.distance = fields[2];
+      file.race_name = fields[3];
+      continue;
+    }
+    if (Trim(line).empty()) continue;  // the one blank line written for an empty list
+    const std::string ketto = TrimSpaces(Copy(line, 44, 10));
+    if (!AllDigits(ketto, 10)) {
+      file.skipped.push_back(line);
+      continue;
+    }
+    std::vector<std::string> cells = {TrimSpaces(Copy(line, 1, 5)),   TrimSpaces(Copy(line, 6, 28)),
+                                      TrimSpaces(Copy(line, 34, 4)),  TrimSpaces(Copy(line, 39, 4)),
+                                      ketto,                          TrimSpaces(Copy(line, 55, 8)),
+                                      TrimSpaces(Copy(line, 64, 5)),  TrimSpaces(Copy(line, 70, 8)),
+                                      TrimSpaces(Copy(line, 79, 5))};
+    if (TrimSpaces(Copy(line, 54, 30)).empty()) {
+      const std::string trainer = TrainerFromLastRace(file.date_ymd, ketto);
+      cells[kLrJockey] = "**";
+      cells[kLrJockeyCode] = "00000";
+      cells[kLrTrainer] = TrimSpaces(Copy(trainer, 1, 8));
+      cells[kLrTrainerCode] = TrimSpaces(Copy(trainer, 9, 5));
+    }
+    file.runners.push_back(std::move(cells));
+  }
+  return file;
+}
+
+// ---- the window ------------------------------------------------------------------------------------------
+
+LocalRaceSearch::LocalRaceSearch() {
+  race_date = Now();
+  cboAge_text = "全"_sj;
+  stgUmaList.SetSize(kLocalRunnerColumns, 2);
+  stgUmaList.fixed_rows = 1;
+  stgUmaList.fixed_cols = 0;
+  stgUmaList.default_row_height = 14;
+  stgUmaList.col_widths.assign(std::begin(kColWidths), std::end(kColWidths));
+  const std::string headings[kLocalRunnerColumns] = {"馬番"_sj, "馬名"_sj, "性齢"_sj, "斤量"_sj, "",
+                                                     "騎手"_sj, "",       "調教師"_sj, ""};
+  for (int c = 0; c < kLocalRunnerColumns; ++c) stgUmaList.SetCell(c, 0, headings[c]);
+  ResetNumbers();
+}
+
+std::vector<std::string> LocalRaceSearch::AgeItems() {
+  std::vector<std::string> items = {"全"_sj};
+  for (int age = 2; age <= 15; ++age) items.push_back(age < 10 ? " " + IntToStr(age) : IntToStr(age));
+  return items;
+}
+
+std::vector<std::string> LocalRaceSearch::DistanceItems() {
+  std::vector<std::string> items;
+  for (int d : {1000, 1200, 1400, 1500, 1600, 1700, 1800, 2000, 2200, 2300, 2400, 2500, 2600, 3000, 3200, 3600})
+    items.push_back("芝"_sj + IntToStr(d));
+  for (int d : {1000, 1150, 1200, 1300, 1400, 1500, 1600, 1700, 1800, 1870, 1900, 2000, 2100, 2300, 2400, 2500, 2600})
+    items.push_back("ダ"_sj + IntToStr(d));
+  return items;
+}
+
+std::vector<std::string> LocalRaceSearch::WeightItems() {
+  std::vector<std::string> items;
+  for (int tenths = 480; tenths <= 620; tenths += 5)
+    items.push_back(IntToStr(tenths / 10) + "." + IntToStr(tenths % 10));
+  return items;
+}
+
+std::string LocalRaceSearch::RaceDateYmd() const { return DateToYmd(race_date); }
+
+void LocalRaceSearch::ResetNumbers() {
+  cboNum = AllHorseNumberItems();
+  cboNum_text = cboNum.front();
+}
+
+bool LocalRaceSearch::SearchCandidates(std::string_view prefix, Progress& progress) {
+  candidates.clear();
+  candidate_index = -1;
+  const int age = cboAge_text == "全"_sj ? 0 : StrToIntDef(TrimSpaces(cboAge_text), 0);
+  const std::string kind = simple_search ? "HY" : "UM";
+  const std::string ext = simple_search ? ".dat" : ".idx";
+  std::vector<std::string> files;
+  if (age == 0)
+    ListFiles(DataDir + kind + "/", files, "*.*", true);
+  else
+    ListFiles(DataDir + kind + "/" + IntToStr(Now().year - age) + "/", files, "*" + ext, false);
+  progress.SetMax(static_cast<int>(files.size()));
+  progress.SetPosition(0);
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (progress.Cancelled()) return false;
+    const std::string& f = files[i];
+    if (f.size() >= ext.size() && f.compare(f.size() - ext.size(), ext.size(), ext) == 0)
+      ScanNameFile(f, prefix, kind);
+    progress.SetPosition(static_cast<int>(i));
+    progress.Pump();
+  }
+  progress.SetPosition(progress.Max());
+  return true;
+}
+
+void LocalRaceSearch::ScanNameFile(const std::string& path, std::string_view prefix, std::string_view kind) {
+  const auto content = ReadFileShared(path);
+  if (!content) return;
+  const std::string_view text(*content);
+  const int year = race_date.year;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(at, end - at);
+    at = end + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    std::string ketto, name, sex;
+    if (kind == "UM") {
+      ketto = Copy(line, 1, 10);
+      sex = SexText(Copy(line, 11, 1));
+      name = Copy(line, 12, 36);
+    } else {
+      name = GetHYField(line, "Bamei");
+      ketto = GetHYField(line, "KettoNum");
+    }
+    if (name.compare(0, prefix.size(), prefix) != 0 || name.size() < prefix.size()) continue;
+    if (kind != "UM") {
+      std::string sex_cd = TrimSpaces(GetUMField(FindUMRecord(ketto), "SexCD"));
+      if (sex_cd.empty()) sex_cd = TrimSpaces(GetSKField(FindSKRecord(ketto), "SexCD"));
+      sex = SexText(sex_cd);
+    }
+    const int age = year - StrToIntDef(Copy(ketto, 1, 4), 0);
+    const std::string age_text = age < 1 ? "**" : PadRight(IntToStr(age), 2);
+    const std::string item = PadRight(name, kNameWidth) + sex + age_text + "   " + PadRight(ketto, 10);
+    if (std::find(candidates.begin(), candidates.end(), item) == candidates.end()) candidates.push_back(item);
+  }
+}
+
+bool LocalRaceSearch::IsHorseInGrid(std::string_view ketto_num) const {
+  for (int r = 1; r < stgUmaList.row_count(); ++r)
+    if (TrimSpaces(stgUmaList.Cell(kLrKettoNum, r)) == ketto_num) return true;
+  return false;
+}
+
+std::string LocalRaceSearch::AddRunner() {
+  if (candidate_index < 0 || candidate_index >= static_cast<int>(candidates.size())) return "";
+  const std::string number = TrimSpaces(cboNum_text);
+  if (number.empty()) return "";
+  const std::string& item = candidates[static_cast<std::size_t>(candidate_index)];
+  const std::string name = TrimSpaces(Copy(item, 1, 28));
+  const std::string sex = TrimSpaces(Copy(item, 29, 2));
+  const std::string age = TrimSpaces(Copy(item, 31, 2));
+  const std::string ketto = TrimSpaces(Copy(item, 36, 10));
+  const std::string weight = TrimSpaces(cboWgt_text);
+  if (IsHorseInGrid(ketto)) return name + " は既に追加されています"_sj;
+  const std::string trainer = TrainerFromLastRace(RaceDateYmd(), ketto);
+  Grid& g = stgUmaList;
+  if (!g.Cell(kLrUmaban, 1).empty()) g.SetRowCount(g.row_count() + 1);
+  const int r = g.row_count() - 1;
+  const std::string cells[kLocalRunnerColumns] = {number, name, sex + age, weight, ketto, "**", "00000",
+                                                  TrimSpaces(Copy(trainer, 1, 8)), TrimSpaces(Copy(trainer, 9, 5))};
+  for (int c = 0; c < kLocalRunnerColumns; ++c) g.SetCell(c, r, cells[c]);
+  SortGridAscending(g, kLrUmaban, false);
+  const auto free = std::find(cboNum.begin(), cboNum.end(), number);
+  if (free != cboNum.end()) cboNum.erase(free);
+  cboNum_text = cboNum.empty() ? std::string() : cboNum.front();
+  for (int row = 1; row < g.row_count(); ++row)
+    if (g.Cell(kLrName, row) == name) {
+      lblUidx = row;
+      break;
+    }
+  return "";
+}
+
+void LocalRaceSearch::RemoveRunner() {
+  Grid& g = stgUmaList;
+  const int r = lblUidx;
+  if (r <= 0 || r >= g.row_count() || ListEmpty()) return;
+  const std::string number = Copy(g.Cell(kLrUmaban, r), 1, 2) + "番"_sj;
+  if (std::find(cboNum.begin(), cboNum.end(), number) == cboNum.end()) {
+    cboNum.push_back(number);
+    std::sort(cboNum.begin(), cboNum.end());
+  }
+  const std::string sex_age = g.Cell(kLrSexAge, r);
+  const std::string item = PadRight(g.Cell(kLrName, r), kNameWidth) + PadRight(Copy(sex_age, 1, 2), 2) +
+                           PadRight(Copy(sex_age, 3, 2), 2) + "   " + PadRight(g.Cell(kLrKettoNum, r), 10);
+  const auto found = std::find(candidates.begin(), candidates.end(), item);
+  if (found != candidates.end()) {
+    candidate_index = static_cast<int>(found - candidates.begin());
+  } else {
+    candidates.push_back(item);
+  }
+  if (g.row_count() == 2) {
+    for (int c = 0; c < g.col_count(); ++c) g.SetCell(c, 1, "");
+  } else {
+    DeleteGridRow(g, r);
+  }
+  lblUidx = 0;
+}
+
+void LocalRaceSearch::MoveRunner(bool up) {
+  Grid& g = stgUmaList;
+  const int r = lblUidx;
+  const int other = up ? r - 1 : r + 1;
+  if (up ? r <= 1 : (r <= 0 || r >= g.row_count() - 1)) return;
+  if (r >= g.row_count()) return;
+  for (int c = 1; c < kLocalRunnerColumns; ++c) {
+    std::string a = g.Cell(c, r);
+    g.SetCell(c, r, g.Cell(c, other));
+    g.SetCell(c, other, std::move(a));
+  }
+  const std::string here = g.Cell(kLrUmaban, r), there = g.Cell(kLrUmaban, other);
+  g.SetCell(kLrUmaban, r, Copy(here, 1, 2) + StatusOf(there));
+  g.SetCell(kLrUmaban, other, Copy(there, 1, 2) + StatusOf(here));
+  lblUidx = other;
+}
+
+void LocalRaceSearch::ToggleStatus(bool excluded) {
+  Grid& g = stgUmaList;
+  const int r = lblUidx;
+  if (r <= 0 || r >= g.row_count() || ListEmpty()) return;
+  const std::string cell = TrimSpaces(g.Cell(kLrUmaban, r));
+  const std::string number = Copy(cell, 1, 2);
+  const std::string mark = Copy(cell, 3, 2);
+  const std::string other = excluded ? "消"_sj : "除"_sj;
+  if (mark == "番"_sj || mark == other)
+    g.SetCell(kLrUmaban, r, number + (excluded ? "除>"_sj : "消>"_sj));
+  else
+    g.SetCell(kLrUmaban, r, number + "番"_sj);
+}
+
+void LocalRaceSearch::ClearList() {
+  for (int r = 1; r < stgUmaList.row_count(); ++r)
+    for (int c = 0; c < stgUmaList.col_count(); ++c) stgUmaList.SetCell(c, r, "");
+  stgUmaList.SetRowCount(2);
+  lblUidx = 0;
+  ResetNumbers();
+  edtTName.clear();
+  cboDist.clear();
+  edtRName.clear();
+  race_date = Now();
+}
+
+std::string LocalRaceSearch::LocalRaceFileText() const {
+  auto quoted = [](std::string_view s) { return "\"" + ReplaceAll(TrimSpaces(s), "\"", "\"\"") + "\""; };
+  std::string text = "＃"_sj + RaceDateYmd() + "," + quoted(edtTName) + "," + quoted(cboDist) + "," +
+                     quoted(edtRName) + "\r\n";
+  static constexpr int kWidths[kLocalRunnerColumns] = {5, 28, 5, 5, 11, 9, 6, 9, 5};
+  for (int r = 1; r < stgUmaList.row_count(); ++r) {
+    if (r > 1) text += "\r\n";
+    for (int c = 0; c < kLocalRunnerColumns; ++c) text += PadRight(Trim(stgUmaList.Cell(c, r)), kWidths[c]);
+  }
+  return text;
+}
+
+void LocalRaceSearch::ApplyLocalRaceFile(const LocalRaceFile& file) {
+  edtTName = file.course;
+  cboDist = file.distance;
+  edtRName = file.race_name;
+  ResetNumbers();
+  if (!file.date_ymd.empty()) ParseYmd(file.date_ymd, race_date);
+  Grid& g = stgUmaList;
+  g.SetRowCount(1);
+  g.SetRowCount(std::max<int>(2, static_cast<int>(file.runners.size()) + 1));
+  for (std::size_t i = 0; i < file.runners.size(); ++i)
+    for (int c = 0; c < kLocalRunnerColumns; ++c) g.SetCell(c, static_cast<int>(i) + 1, file.runners[i][c]);
+  for (const auto& runner : file.runners) {
+    const auto used = std::find(cboNum.begin(), cboNum.end(), Copy(runner[kLrUmaban], 1, 2) + "番"_sj);
+    if (used != cboNum.end()) cboNum.erase(used);
+  }
+  cboNum_text = cboNum.empty() ? std::string() : cboNum.front();
+  lblUidx = 1;
+}
+
+}  // namespace kelto

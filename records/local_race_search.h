@@ -1,0 +1,106 @@
+#pragma once
+// TfrSrch's logic: the local graded race window "地方重賞予想". The user looks up stored horses by the
+// beginning of their name (the candidate list), builds a runner list from them (the runner grid with
+// horse number, weight, jockey and trainer), saves it to and loads it from a ".rfl" file, and opens it
+// as a race card (records/local_race_card.h). records/ui/local_race_search_window.h binds it to widgets.
+//
+// Every text is CP932. The runner grid always has at least one data row: an empty list is the header row
+// and one empty row, and an empty column 0 in row 1 means the list is empty.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ui/progress_iface.h"
+#include "store/grid.h"
+#include "store/text_helpers.h"
+
+namespace kelto {
+
+// Runner grid columns.
+enum LocalRunnerCol {
+  kLrUmaban = 0,        // "01番", "01除>", "01消>"
+  kLrName = 1,
+  kLrSexAge = 2,        // "牡3", "ｾﾝ10", "牝**"
+  kLrWeight = 3,        // "55.0"
+  kLrKettoNum = 4,      // hidden
+  kLrJockey = 5,        // "**" when not set
+  kLrJockeyCode = 6,    // hidden, "00000" when not set
+  kLrTrainer = 7,       // "**" when unknown
+  kLrTrainerCode = 8,   // hidden
+  kLocalRunnerColumns = 9,
+};
+
+// The horse number combo's items "01番" .. "18番".
+std::vector<std::string> AllHorseNumberItems();
+
+// The bracket of a horse number for a field of `field_size` runners ("" outside 1..18).
+std::string BracketFromHorseNumber(std::string_view horse_number_text, int field_size);
+// The trainer of the horse's latest race on or before `date_ymd`: short name left-justified in 8 bytes
+// and code in 5 ("**" and "00000" for a horse without stored races).
+std::string TrainerFromLastRace(std::string_view date_ymd, std::string_view ketto_num);
+// "55.0" -> "55"; "55.5" stays.
+std::string WeightWithoutZeroDecimal(std::string_view text);
+// Copies every later row one row up and lowers the row count by one.
+void DeleteGridRow(Grid& grid, int row);
+
+// A parsed ".rfl" file.
+struct LocalRaceFile {
+  std::string date_ymd;  // YYYYMMDD from the header; "" without a header
+  std::string course, distance, race_name;
+  std::vector<std::vector<std::string>> runners;  // nine cells each, trimmed
+  std::vector<std::string> skipped;               // the runner lines that were left out (bad KettoNum)
+};
+// The file's text (CR LF lines). FileError is never raised here; a bad header raises std::runtime_error
+// with a message (fewer than four fields, a date that is not a valid date). Short runner lines (bytes 54-83
+// blank) get "**" / "00000" and the trainer of the horse's latest race on or before the header date.
+LocalRaceFile ParseLocalRaceFile(std::string_view text);
+
+class LocalRaceSearch {
+ public:
+  LocalRaceSearch();
+
+  // Candidate list items: name (28 bytes), sex (2), age (2), three spaces, KettoNum (10).
+  std::vector<std::string> candidates;
+  int candidate_index = -1;  // the selected candidate; -1 none
+  Grid stgUmaList;
+  std::vector<std::string> cboNum;  // free horse numbers, sorted
+  std::string cboNum_text;          // the combo's text (an item or what the user typed)
+  std::string cboWgt_text = "55.0";
+  std::string cboAge_text;          // "全", " 2" .. "15"
+  bool simple_search = true;        // "簡易": HY files; else UM index files
+  int lblUidx = 0;                  // the selected runner row; 0 none
+  DateTime race_date;               // dtpRaceDate
+  std::string edtTName, cboDist, edtRName;
+
+  static std::vector<std::string> AgeItems();
+  static std::vector<std::string> DistanceItems();
+  static std::vector<std::string> WeightItems();
+
+  bool ListEmpty() const { return stgUmaList.Cell(kLrUmaban, 1).empty(); }
+  int RunnerCount() const { return ListEmpty() ? 0 : stgUmaList.row_count() - 1; }
+  std::string RaceDateYmd() const;
+
+  // The candidate search: every stored horse whose name begins with `prefix`. False when cancelled.
+  // FileError when a file exists but cannot be read.
+  bool SearchCandidates(std::string_view prefix, Progress& progress);
+  void ScanNameFile(const std::string& path, std::string_view prefix, std::string_view kind);
+  bool IsHorseInGrid(std::string_view ketto_num) const;
+
+  // Adds the selected candidate with the combo's number and weight. Returns the message to show ("" none).
+  std::string AddRunner();
+  void RemoveRunner();
+  void MoveRunner(bool up);
+  void ToggleStatus(bool excluded);  // "除" (true) or "消"
+  void ClearList();
+  void SelectRow(int row) { lblUidx = row; }
+
+  // The ".rfl" text of the list (CR LF, no trailing empty line).
+  std::string LocalRaceFileText() const;
+  // Replaces the race fields and the runner list with the file's; the numbers in use leave cboNum.
+  void ApplyLocalRaceFile(const LocalRaceFile& file);
+
+ private:
+  void ResetNumbers();
+};
+
+}  // namespace kelto
