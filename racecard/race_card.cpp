@@ -604,6 +604,8 @@ std::string EvaluationGoingText(std::string_view lbl_weba) {
 // ---- loading ------------------------------------------------------------------------------------------------
 
 bool RaceCardFillBusy() { return fill_depth > 0; }
+RaceCardFillTurn::RaceCardFillTurn() { ++fill_depth; }
+RaceCardFillTurn::~RaceCardFillTurn() { --fill_depth; }
 
 CardRaceKey ResolveLoadKey(const RaceCard& card) {
   CardRaceKey key;

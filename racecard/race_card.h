@@ -258,6 +258,15 @@ std::string EvaluationGoingText(std::string_view lbl_weba);
 
 // True while some card fills the shared runner table "frmMain".
 bool RaceCardFillBusy();
+// Holds the shared runner table "frmMain" for one fill that is not a LoadRace (the user-built local card):
+// RaceCardFillBusy is true while it lives. Take it only when RaceCardFillBusy is false.
+class RaceCardFillTurn {
+ public:
+  RaceCardFillTurn();
+  ~RaceCardFillTurn();
+  RaceCardFillTurn(const RaceCardFillTurn&) = delete;
+  RaceCardFillTurn& operator=(const RaceCardFillTurn&) = delete;
+};
 
 // The race a load shows, by the first source that applies: the race list's selected row (CardFromRaceList
 // or CardFromSpecialEntries), OpenCardByKey (the key variables emptied afterwards), GotoCardDate (the go-to
