@@ -19,6 +19,7 @@
 #include "racecard/ui/race_video_popup_menu.h"
 #include "records/ui/graded_race_list_window.h"
 #include "records/ui/horse_window.h"
+#include "records/ui/local_race_search_window.h"
 #include "records/ui/race_result_window.h"
 #include "records/ui/race_search_window.h"
 #include "records/ui/record_time_list_window.h"
@@ -41,6 +42,7 @@ void RegisterProgramWindows(JVLink& jvlink) {
   RegisterCourseWindow(&jvlink);
   RegisterRecordTimeListWindow();
   RegisterGradedRaceListWindow();
+  RegisterLocalRaceSearchWindow();
   RegisterRaceResultWindows(&jvlink);
   RegisterRecordSearchWindows();
   RegisterWin5Window();

@@ -866,6 +866,27 @@ void TfrMain::FormCreate() {
   });
 }
 
+void TfrMain::ShowLocalCard(const std::string& caption) {
+  ShowHeader();
+  ShowGrids();
+  ShowCardPages();
+  for (QWidget* w : std::initializer_list<QWidget*>{lbl_Umaren, lbl_Umatan1, lbl_Umatan2, lbl_Renfuku, stgUmaren,
+                                                    stgUmatan1, stgUmatan2, stgRenfuku, rbtnPC, rbtnUS, GroupBox1})
+    w->hide();
+  pgcKaiFuku->setCurrentWidget(tbsFuku);
+  pgcKaiFuku->show();
+  dgrFuku->show();
+  btnAllUpd->show();
+  for (QPushButton* b : {btnOddsGet, btnResult, btnVtr, btnPdk, btnCrsDsp, btnBkw, btnFrw}) b->setEnabled(false);
+  SetOddsTabVisible(false);
+  SetWindowCaption(this, caption);
+  AddWindowMenuItem(this);
+  if (frmTop) {
+    frmTop->SetMenuItemEnabled("mnuCsvOut", true);
+    frmTop->SetMenuItemEnabled("mnuPdfOut", true);
+  }
+}
+
 // ---- loading ------------------------------------------------------------------------------------------------
 
 bool TfrMain::RunLoad(const CardRaceKey& key) {

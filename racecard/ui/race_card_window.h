@@ -145,6 +145,11 @@ class TfrMain : public QWidget, public RaceVideoPollTarget {
   // The hint of the pedigree page now (CP932).
   const std::string& SubList1Hint() const { return sub_list1_hint_; }
 
+  // After the user-built local card has filled card(): shows it, disables the odds, result, video,
+  // paddock and course buttons, hides the odds page and the suggested bets for good, sets `caption` and
+  // adds the card to the 表示 menu.
+  void ShowLocalCard(const std::string& caption);
+
   // True while a load runs or waits for its turn.
   bool LoadPending() const { return load_pending_; }
 

@@ -1,0 +1,107 @@
+#include "records/runner_editor.h"
+
+#include <algorithm>
+
+#include "acquire/version_check.h"
+#include "platform/fs/files.h"
+#include "platform/text/sj.h"
+#include "platform/text/width.h"
+#include "store/code_tables.h"
+#include "store/file_utils.h"
+#include "store/folders.h"
+#include "store/person_masters.h"
+#include "store/text_helpers.h"
+
+namespace kelto {
+
+using namespace kelto::literals;
+
+namespace {
+
+bool IsPersonCode(std::string_view code) {
+  return !code.empty() && code.size() <= 5 && std::all_of(code.begin(), code.end(), [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+  });
+}
+
+std::string Compact(std::string_view s) { return ToFullWidth(Trim(ReplaceAll(Trim(s), " ", ""))); }
+
+template <typename Fn>
+void ForEachLine(std::string_view text, Fn fn) {
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(at, end - at);
+    at = end + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    fn(line);
+  }
+}
+
+}  // namespace
+
+std::string DirectEntryLine() {
+  return PadRight("[直接入力]"_sj, 30) + " " + std::string(8, ' ') + " 00000 " + PadRight("**", 4) + " " +
+         std::string(20, ' ');
+}
+
+std::vector<std::string> UserNameListLines(std::string_view text) {
+  std::vector<std::string> lines;
+  ForEachLine(text, [&](std::string_view line) {
+    std::vector<std::string> f = SplitNotesFields(Trim(line));
+    if (f.size() < 5) return;
+    for (auto& field : f) field = Trim(field);
+    if (!IsPersonCode(f[2])) f[2] = "00000";
+    lines.push_back(PadRight(f[0], 31) + PadRight(f[1], 9) + PadRight(f[2], 6) + PadRight(f[3], 5) + f[4]);
+  });
+  return lines;
+}
+
+std::vector<std::string> BuildPersonList(bool jockeys, Progress& progress) {
+  std::vector<std::string> list = {DirectEntryLine()};
+  std::vector<std::string> files;
+  ListFiles(DataDir + (jockeys ? "KS/" : "CH/"), files, "*.*", true);
+  for (const std::string& path : files) {
+    if (path.size() < 4 || path.compare(path.size() - 4, 4, ".dat") != 0) continue;
+    const auto content = ReadFileShared(path);
+    if (!content) continue;
+    ForEachLine(*content, [&](std::string_view line) {
+      if (Trim(line).empty()) return;
+      auto get = [&](const char* field) {
+        return jockeys ? GetKSField(line, std::string("Kisyu") + field) : GetCHField(line, std::string("Chokyosi") + field);
+      };
+      const std::string kana = Compact(get("NameKana"));
+      const std::string short_name = Compact(get("Ryakusyo"));
+      const std::string code = Trim(get("Code"));
+      const std::string region =
+          StableRegionText(Trim(jockeys ? GetKSField(line, "TozaiCD") : GetCHField(line, "TozaiCD")));
+      const std::string syotai = Trim(jockeys ? GetKSField(line, "Syotai") : GetCHField(line, "Syotai"));
+      list.push_back(PadRight(kana, 30) + " " + PadRight(short_name, 8) + " " + PadRight(code, 5) + " " +
+                     PadRight(region, 4) + " " + PadRight(syotai, 20));
+    });
+    progress.Pump();
+  }
+  const std::string user = FileDir + (jockeys ? "chjkmei.csv" : "chtrmei.csv");
+  if (const auto text = ReadFileIfExists(user)) {
+    for (std::string& line : UserNameListLines(*text)) list.push_back(std::move(line));
+  }
+  // The direct-entry line stays first; the people follow in byte order.
+  std::sort(list.begin() + 1, list.end());
+  return list;
+}
+
+int IncrementalSearch(const std::vector<std::string>& list, std::string_view search) {
+  const std::string s = Trim(search);
+  if (s.empty() || s[0] == '[') return -1;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const std::string kana = Copy(list[i], 1, 31), name = Copy(list[i], 32, 9);
+    if (kana.compare(0, s.size(), s) == 0 || name.compare(0, s.size(), s) == 0) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+std::string ListLineName(std::string_view line) { return TrimSpaces(Copy(line, 32, 8)); }
+std::string ListLineCode(std::string_view line) { return TrimSpaces(Copy(line, 41, 5)); }
+
+}  // namespace kelto

@@ -1,0 +1,478 @@
+#include "records/ui/local_race_search_window.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QShortcut>
+#include <stdexcept>
+
+#include "platform/fs/files.h"
+#include "platform/text/cp932.h"
+#include "platform/text/sj.h"
+#include "platform/ui/busy_window.h"
+#include "platform/ui/fonts.h"
+#include "platform/ui/grid_view.h"
+#include "platform/ui/mdi_frame.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/progress.h"
+#include "platform/ui/qt_text.h"
+#include "platform/ui/window_registry.h"
+#include "racecard/race_list.h"
+#include "racecard/ui/race_card_window.h"
+#include "records/local_race_card.h"
+#include "records/ui/runner_editor_dialog.h"
+#include "store/file_utils.h"
+#include "store/folders.h"
+#include "store/person_masters.h"
+#include "store/window_handover.h"
+
+namespace kelto {
+
+using namespace kelto::literals;
+
+namespace {
+
+constexpr int kWindowWidth = 660;
+constexpr int kWindowHeight = 440;
+
+QPushButton* MakeButton(QWidget* parent, const char* name, std::string_view text, const QRect& geometry,
+                        std::string_view hint = {}) {
+  auto* b = new QPushButton(ToQString(text), parent);
+  b->setObjectName(QString::fromLatin1(name));
+  b->setGeometry(geometry);
+  b->setAutoDefault(false);
+  if (!hint.empty()) b->setToolTip(ToQString(hint));
+  return b;
+}
+
+QLabel* MakeLabel(QWidget* parent, std::string_view text, const QRect& geometry) {
+  auto* l = new QLabel(ToQString(text), parent);
+  l->setGeometry(geometry);
+  return l;
+}
+
+}  // namespace
+
+TfrSrch::TfrSrch(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("frSrch"));
+  setWindowTitle(ToQString("地方重賞予想"_sj));
+  setFont(ProgramFont("ＭＳ Ｐゴシック"_sj, 12));
+  ++WindowCounter;
+  SetWindowTag(this, WindowCounter);
+  BuildControls();
+  lbl_frmID->setText(QString::number(WindowCounter));
+  SetCancelHandler(this, [this] { cancel_ = true; });
+  ShowAll();
+}
+
+TfrSrch::~TfrSrch() = default;
+
+void TfrSrch::BuildControls() {
+  resize(kWindowWidth - 8, kWindowHeight - 30);
+  MakeLabel(this, "馬名"_sjv, QRect(8, 10, 30, 20));
+  edtHsName = new QLineEdit(this);
+  edtHsName->setObjectName(QStringLiteral("edtHsName"));
+  edtHsName->setGeometry(40, 8, 130, 22);
+  edtHsName->setMaxLength(18);
+  cboAge = new QComboBox(this);
+  cboAge->setGeometry(176, 8, 48, 22);
+  for (const std::string& a : LocalRaceSearch::AgeItems()) cboAge->addItem(ToQString(a));
+  chkMishu = new QCheckBox(ToQString("簡易"_sj), this);
+  chkMishu->setGeometry(230, 10, 50, 20);
+  chkMishu->setChecked(true);
+  chkMishu->setToolTip(ToQString("チェックを付けると、簡易検索に設定されます"_sj));
+  btnSrch = MakeButton(this, "btnSrch", "検索"_sjv, QRect(8, 36, 60, 24));
+  lblNum = MakeLabel(this, "0", QRect(190, 40, 40, 18));
+  lblNum->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  MakeLabel(this, "頭"_sjv, QRect(234, 40, 20, 18));
+  lstSchResult = new QListWidget(this);
+  lstSchResult->setObjectName(QStringLiteral("lstSchResult"));
+  lstSchResult->setGeometry(8, 66, 272, 270);
+  lstSchResult->setFont(ProgramFont("ＭＳ ゴシック"_sj, 12));
+  ProgressBar1 = new QProgressBar(this);
+  ProgressBar1->setGeometry(8, 342, 272, 14);
+  ProgressBar1->setTextVisible(false);
+
+  dtpRaceDate = new QDateEdit(this);
+  dtpRaceDate->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+  dtpRaceDate->setCalendarPopup(true);
+  dtpRaceDate->setGeometry(330, 8, 100, 22);
+  edtTName = new QLineEdit(this);
+  edtTName->setGeometry(436, 8, 50, 22);
+  edtTName->setMaxLength(2);
+  cboDist = new QComboBox(this);
+  cboDist->setEditable(true);
+  cboDist->setGeometry(492, 8, 72, 22);
+  for (const std::string& d : LocalRaceSearch::DistanceItems()) cboDist->addItem(ToQString(d));
+  edtRName = new QLineEdit(this);
+  edtRName->setGeometry(330, 36, 234, 22);
+  cboNum = new QComboBox(this);
+  cboNum->setEditable(true);
+  cboNum->setGeometry(330, 64, 60, 22);
+  cboWgt = new QComboBox(this);
+  cboWgt->setEditable(true);
+  cboWgt->setGeometry(396, 64, 60, 22);
+  for (const std::string& w : LocalRaceSearch::WeightItems()) cboWgt->addItem(ToQString(w));
+  cboWgt->setCurrentText(QStringLiteral("55.0"));
+
+  btnAdd = MakeButton(this, "btnAdd", "->", QRect(288, 150, 34, 26), "候補馬一覧で指定した馬を出走馬一覧に追加します"_sjv);
+  btnRmv = MakeButton(this, "btnRmv", "<-", QRect(288, 184, 34, 26), "指定馬を出走馬一覧から取り除きます"_sjv);
+  stgUmaList = new GridView(this);
+  stgUmaList->setObjectName(QStringLiteral("stgUmaList"));
+  stgUmaList->setGeometry(330, 92, 318, 244);
+  stgUmaList->SetRowSelect(true);
+  stgUmaList->SetGrid(&logic_.stgUmaList);
+  btnUp = MakeButton(this, "btnUp", "↑"_sjv, QRect(462, 64, 28, 22), "上の馬と順序を入れ替えます"_sjv);
+  btnDown = MakeButton(this, "btnDown", "↓"_sjv, QRect(494, 64, 28, 22), "下の馬と順序を入れ替えます"_sjv);
+  btnJogai = MakeButton(this, "btnJogai", "除"_sjv, QRect(588, 36, 28, 22),
+                        "指定馬を除外に設定します（除外馬に再度設定で元に戻ります）"_sjv);
+  btnTori = MakeButton(this, "btnTori", "消"_sjv, QRect(620, 36, 28, 22),
+                       "指定馬を取消に設定します（取消馬に再度設定で元に戻ります）"_sjv);
+  btnKsCh = MakeButton(this, "btnKsCh", "出走馬編集"_sjv, QRect(528, 64, 120, 22),
+                       "右の一覧で指定した馬の斤量・騎手・調教師を編集する画面を開きます"_sjv);
+  btnLoad = MakeButton(this, "btnLoad", "OPEN", QRect(330, 344, 56, 26), "レースデータを出走馬一覧に読み込みます"_sjv);
+  btnSave = MakeButton(this, "btnSave", "SAVE", QRect(390, 344, 56, 26), "出走馬一覧をレースファイルに保存します"_sjv);
+  btnClear = MakeButton(this, "btnClear", "CLR", QRect(450, 344, 46, 26), "出走馬一覧およびレース情報をクリアします"_sjv);
+  btnEntry = MakeButton(this, "btnEntry", "出馬表を開く"_sjv, QRect(500, 344, 90, 26));
+  btnClose = MakeButton(this, "btnClose", "閉じる"_sjv, QRect(594, 344, 54, 26));
+  lblUidx = new QLabel(QStringLiteral("0"), this);
+  lblUidx->hide();
+  lbl_frmID = new QLabel(this);
+  lbl_frmID->setObjectName(QStringLiteral("lbl_frmID"));
+  lbl_frmID->hide();
+
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  escape->setContext(Qt::WidgetWithChildrenShortcut);
+  connect(escape, &QShortcut::activated, btnClose, &QPushButton::click);
+  connect(btnSrch, &QPushButton::clicked, this, [this] { btnSrchClick(); });
+  connect(edtHsName, &QLineEdit::returnPressed, this, [this] { btnSrchClick(); });
+  connect(lstSchResult, &QListWidget::itemDoubleClicked, this, [this] { lstSchResultDblClick(); });
+  connect(btnAdd, &QPushButton::clicked, this, [this] { btnAddClick(); });
+  connect(btnRmv, &QPushButton::clicked, this, [this] { btnRmvClick(); });
+  connect(btnUp, &QPushButton::clicked, this, [this] { btnUpClick(); });
+  connect(btnDown, &QPushButton::clicked, this, [this] { btnDownClick(); });
+  connect(btnJogai, &QPushButton::clicked, this, [this] { btnJogaiClick(); });
+  connect(btnTori, &QPushButton::clicked, this, [this] { btnToriClick(); });
+  connect(btnClear, &QPushButton::clicked, this, [this] { btnClearClick(); });
+  connect(btnKsCh, &QPushButton::clicked, this, [this] { btnKsChClick(); });
+  connect(btnLoad, &QPushButton::clicked, this, [this] { btnLoadClick(); });
+  connect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
+  connect(btnEntry, &QPushButton::clicked, this, [this] { btnEntryClick(); });
+  connect(btnClose, &QPushButton::clicked, this, [this] { CloseWindow(this); });
+  connect(stgUmaList, &GridView::currentCellChanged, this, [this](int, int row) {
+    if (row > 0) {
+      logic_.lblUidx = row;
+      lblUidx->setText(QString::number(row));
+    }
+  });
+  connect(stgUmaList, &GridView::cellDoubleClicked, this, [this](int col, int row) { stgUmaListDblClick(col, row); });
+}
+
+void TfrSrch::ReadFields() {
+  const QDate d = dtpRaceDate->date();
+  logic_.race_date = DateTime{d.year(), d.month(), d.day()};
+  logic_.edtTName = FromQString(edtTName->text());
+  logic_.cboDist = FromQString(cboDist->currentText());
+  logic_.edtRName = FromQString(edtRName->text());
+  logic_.cboNum_text = FromQString(cboNum->currentText());
+  logic_.cboWgt_text = FromQString(cboWgt->currentText());
+  logic_.cboAge_text = FromQString(cboAge->currentText());
+  logic_.simple_search = chkMishu->isChecked();
+  logic_.candidate_index = lstSchResult->currentRow();
+}
+
+void TfrSrch::ShowAll() {
+  dtpRaceDate->setDate(QDate(logic_.race_date.year, logic_.race_date.month, logic_.race_date.day));
+  edtTName->setText(ToQString(logic_.edtTName));
+  cboDist->setCurrentText(ToQString(logic_.cboDist));
+  edtRName->setText(ToQString(logic_.edtRName));
+  {
+    const QSignalBlocker block(cboNum);
+    cboNum->clear();
+    for (const std::string& n : logic_.cboNum) cboNum->addItem(ToQString(n));
+    cboNum->setCurrentText(ToQString(logic_.cboNum_text));
+  }
+  if (lstSchResult->count() != static_cast<int>(logic_.candidates.size())) {
+    lstSchResult->clear();
+    for (const std::string& c : logic_.candidates) lstSchResult->addItem(ToQString(c));
+  }
+  lstSchResult->setCurrentRow(logic_.candidate_index);
+  lblNum->setText(QString::number(logic_.candidates.size()));
+  const QSignalBlocker block(stgUmaList);
+  stgUmaList->Refresh();
+  lblUidx->setText(QString::number(logic_.lblUidx));
+  if (logic_.lblUidx > 0) stgUmaList->SetCurrentCell(1, logic_.lblUidx);
+}
+
+void TfrSrch::SetSearchControlsEnabled(bool enabled) {
+  for (QWidget* w : std::initializer_list<QWidget*>{lstSchResult, btnSrch, btnLoad, btnSave, btnKsCh, chkMishu, btnAdd,
+                                                    btnRmv, cboNum, cboWgt, cboAge, btnEntry})
+    w->setEnabled(enabled);
+}
+
+void TfrSrch::btnSrchClick() {
+  const std::string prefix = TrimSpaces(FromQString(edtHsName->text()));
+  if (prefix.empty()) return;
+  BusyGuard busy(this);
+  if (!busy.entered()) return;
+  ReadFields();
+  cancel_ = false;
+  SetSearchControlsEnabled(false);
+  lstSchResult->clear();
+  lblNum->setText(QStringLiteral("0"));
+  QtProgress progress(ProgressBar1);
+  progress.BindCancelFlag(&cancel_);
+  std::string error;
+  try {
+    logic_.SearchCandidates(prefix, progress);
+  } catch (const FileError& e) {
+    error = Utf8ToCp932(e.what());
+  }
+  SetSearchControlsEnabled(true);
+  ShowAll();
+  if (!error.empty() && !cancel_) ShowMessage(error, MessageIcon::kError, MessageButtons::kOk, this);
+}
+
+void TfrSrch::lstSchResultDblClick() {
+  const int index = lstSchResult->currentRow();
+  if (index < 0 || logic_.candidates.empty() || !IsWindowClassRegistered("TfrUmaRes")) return;
+  QWidget* frame = SubWindowOf(this) ? static_cast<QWidget*>(SubWindowOf(this)) : this;
+  OpenerTop = frame->y();
+  OpenerLeft = frame->x();
+  HorseOpenKind = "地方"_sj;
+  LocalCandidateList = &logic_.candidates;
+  LocalCardRow = index;
+  OpenRegisteredWindow("TfrUmaRes", this);
+  LocalCandidateList = nullptr;
+}
+
+void TfrSrch::btnAddClick() {
+  ReadFields();
+  const std::string message = logic_.AddRunner();
+  if (!message.empty()) {
+    ShowMessage(message, MessageIcon::kInformation, MessageButtons::kOk, this);
+    return;
+  }
+  ShowAll();
+}
+
+void TfrSrch::btnRmvClick() {
+  ReadFields();
+  logic_.RemoveRunner();
+  ShowAll();
+}
+
+void TfrSrch::btnUpClick() {
+  logic_.MoveRunner(true);
+  ShowAll();
+}
+
+void TfrSrch::btnDownClick() {
+  logic_.MoveRunner(false);
+  ShowAll();
+}
+
+void TfrSrch::btnJogaiClick() {
+  logic_.ToggleStatus(true);
+  ShowAll();
+}
+
+void TfrSrch::btnToriClick() {
+  logic_.ToggleStatus(false);
+  ShowAll();
+}
+
+void TfrSrch::btnClearClick() {
+  logic_.ClearList();
+  ShowAll();
+}
+
+void TfrSrch::btnKsChClick() {
+  if (logic_.ListEmpty()) return;
+  const int row = logic_.lblUidx > 0 ? logic_.lblUidx : 1;
+  QWidget* frame = SubWindowOf(this) ? static_cast<QWidget*>(SubWindowOf(this)) : this;
+  OpenerTop = (frmTop ? frmTop->y() : 0) + frame->y();
+  OpenerLeft = (frmTop ? frmTop->x() : 0) + frame->x();
+  TfrChjEdt editor(&logic_.stgUmaList, row, this);
+  editor.exec();
+  logic_.lblUidx = editor.CurrentRow();
+  ShowAll();
+}
+
+void TfrSrch::stgUmaListDblClick(int col, int row) {
+  if (row < 1 || logic_.ListEmpty() || logic_.lblUidx == 0) return;
+  QWidget* frame = SubWindowOf(this) ? static_cast<QWidget*>(SubWindowOf(this)) : this;
+  OpenerTop = frame->y();
+  OpenerLeft = frame->x();
+  const Grid& g = logic_.stgUmaList;
+  const int r = logic_.lblUidx;
+  std::string form;
+  if (col == kLrName) {
+    HorseOpenKind = "地方２"_sj;
+    form = "TfrUmaRes";
+  } else if (col == kLrJockey) {
+    const std::string code = TrimSpaces(g.Cell(kLrJockeyCode, r));
+    const std::string line = StrToIntDef(code, 0) > 0 ? FindKSRecord(code) : FindJockeyByShortName(g.Cell(kLrJockey, r));
+    if (line.empty()) return;
+    JockeyOpenKind = "地方"_sj;
+    form = "TfrKishu";
+  } else if (col == kLrTrainer) {
+    const std::string code = TrimSpaces(g.Cell(kLrTrainerCode, r));
+    const std::string line =
+        StrToIntDef(code, 0) > 0 ? FindCHRecord(code) : FindTrainerByShortName(g.Cell(kLrTrainer, r));
+    if (line.empty()) return;
+    TrainerOpenKind = "地方"_sj;
+    form = "TfrChokyo";
+  } else {
+    return;
+  }
+  if (!IsWindowClassRegistered(form)) return;
+  LocalCardGrid = &logic_.stgUmaList;
+  LocalCardRow = r;
+  OpenRegisteredWindow(form, this);
+  LocalCardGrid = nullptr;
+}
+
+bool TfrSrch::SaveFile(const std::string& path) {
+  ReadFields();
+  try {
+    WriteFileAtomic(path, logic_.LocalRaceFileText());
+    WriteSettingString("RACE_FILE", "dir", WithTrailingSlash(ParentFolder(path)));
+    WriteSettingString("RACE_FILE", "file", path);
+    WriteSettingString("RACE_FILE", "sfile", path);
+  } catch (const FileError& e) {
+    ShowMessage(Utf8ToCp932(e.what()), MessageIcon::kError, MessageButtons::kOk, this);
+    return false;
+  }
+  return true;
+}
+
+bool TfrSrch::LoadFile(const std::string& path) {
+  try {
+    const std::optional<std::string> text = ReadFileIfExists(path);
+    if (!text) throw std::runtime_error("The race file cannot be found: " + path);
+    // The whole file is parsed before the window changes.
+    const LocalRaceFile file = ParseLocalRaceFile(*text);
+    ReadFields();
+    logic_.ApplyLocalRaceFile(file);
+    ShowAll();
+    WriteSettingString("RACE_FILE", "dir", WithTrailingSlash(ParentFolder(path)));
+    WriteSettingString("RACE_FILE", "file", path);
+    WriteSettingString("RACE_FILE", "sfile", path);
+    if (!file.skipped.empty())
+      ShowMessage(IntToStr(static_cast<int>(file.skipped.size())) + " 行は血統登録番号が正しくないため読み込みませんでした"_sj,
+                  MessageIcon::kWarning, MessageButtons::kOk, this);
+  } catch (const FileError& e) {
+    ShowMessage(Utf8ToCp932(e.what()), MessageIcon::kError, MessageButtons::kOk, this);
+    return false;
+  } catch (const std::runtime_error& e) {
+    ShowMessage(Utf8ToCp932(e.what()), MessageIcon::kError, MessageButtons::kOk, this);
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+// The start folder and file name of a dialog from [RACE_FILE].
+QString DialogStart(const std::string& file_key, bool save) {
+  const std::string dir = ReadSettingString("RACE_FILE", "dir");
+  const std::string file = ReadSettingString("RACE_FILE", file_key);
+  if (!dir.empty() && DirectoryExists(dir)) {
+    (void)save;
+    return QString::fromStdString(file.empty() ? dir : file);
+  }
+  return QString::fromStdString(AppDir);
+}
+
+}  // namespace
+
+void TfrSrch::btnLoadClick() {
+  const QString path = QFileDialog::getOpenFileName(this, QString(), DialogStart("file", false),
+                                                    ToQString("rflファイル（*.rfl）"_sj) + QStringLiteral(" (*.rfl)"));
+  if (path.isEmpty()) return;
+  LoadFile(path.toStdString());
+}
+
+void TfrSrch::btnSaveClick() {
+  QFileDialog dialog(this, QString(), DialogStart("sfile", true),
+                     ToQString("rflファイル（*.rfl）"_sj) + QStringLiteral(" (*.rfl)"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix(QStringLiteral("rfl"));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  SaveFile(dialog.selectedFiles().front().toStdString());
+}
+
+TfrMain* TfrSrch::btnEntryClick() {
+  CardFromRaceList = false;
+  CardFromSpecialEntries = false;
+  ReadFields();
+  if (logic_.ListEmpty() || TrimSpaces(logic_.cboDist).empty()) return nullptr;
+  if (RaceCardFillBusy()) return nullptr;  // another card fills the shared runner table now
+  CardFromLocalSearch = true;
+  QPointer<TfrMain> card(qobject_cast<TfrMain*>(OpenRegisteredWindow(kRaceCardFormName, nullptr)));
+  if (!card) {
+    CardFromLocalSearch = false;
+    return nullptr;
+  }
+  ClearRaceHeader(card->card());
+  bool completed = false;
+  std::string error;
+  {
+    RaceCardFillTurn turn;
+    BusyGuard busy(card);
+    QtProgress progress(card->prgExec);
+    card->stgUmaList->setEnabled(false);
+    card->pgcKaiFuku->hide();
+    try {
+      completed = OpenLocalRaceCard(card->card(), logic_, logic_.RunnerCount(), progress);
+    } catch (const FileError& e) {
+      error = Utf8ToCp932(e.what());
+    }
+    if (card) card->stgUmaList->setEnabled(true);
+  }
+  CardFromLocalSearch = false;
+  if (!card) return nullptr;
+  card->ShowLocalCard(LocalRaceCardCaption(card->card()));
+  if (!error.empty()) ShowMessage(error, MessageIcon::kError, MessageButtons::kOk, card);
+  (void)completed;
+  return card.data();
+}
+
+void TfrSrch::closeEvent(QCloseEvent* event) {
+  if (DeferCloseIfBusy(this, event)) return;
+  event->accept();
+}
+
+// ---- opening --------------------------------------------------------------------------------------------
+
+TfrSrch* OpenLocalRaceSearch(QWidget* owner) {
+  auto* window = new TfrSrch();
+  if (QMdiSubWindow* sub = CreateMdiChild(window, "frSrch")) {
+    sub->setGeometry(10, 10, kWindowWidth, kWindowHeight);
+    sub->setWindowFlags(Qt::SubWindow | Qt::WindowSystemMenuHint | Qt::WindowTitleHint);
+    sub->show();
+  } else {
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->move(10, 10);
+    window->show();
+  }
+  if (owner) SetWindowOwner(window, owner);
+  AddWindowMenuItem(window);
+  return window;
+}
+
+void RegisterLocalRaceSearchWindow() {
+  RegisterWindowClass("TfrSrch", [](QWidget* owner) -> QWidget* { return OpenLocalRaceSearch(owner); });
+}
+
+}  // namespace kelto
