@@ -71,7 +71,7 @@ TfrSrch::TfrSrch(QWidget* parent) : QWidget(parent) {
   BuildControls();
   lbl_frmID->setText(QString::number(WindowCounter));
   SetCancelHandler(this, [this] { cancel_ = true; });
-  ShowAll();
+  ShowAll(true);
 }
 
 TfrSrch::~TfrSrch() = default;
@@ -190,11 +190,13 @@ void TfrSrch::ReadFields() {
   logic_.candidate_index = lstSchResult->currentRow();
 }
 
-void TfrSrch::ShowAll() {
-  dtpRaceDate->setDate(QDate(logic_.race_date.year, logic_.race_date.month, logic_.race_date.day));
-  edtTName->setText(ToQString(logic_.edtTName));
-  cboDist->setCurrentText(ToQString(logic_.cboDist));
-  edtRName->setText(ToQString(logic_.edtRName));
+void TfrSrch::ShowAll(bool race_fields) {
+  if (race_fields) {
+    dtpRaceDate->setDate(QDate(logic_.race_date.year, logic_.race_date.month, logic_.race_date.day));
+    edtTName->setText(ToQString(logic_.edtTName));
+    cboDist->setCurrentText(ToQString(logic_.cboDist));
+    edtRName->setText(ToQString(logic_.edtRName));
+  }
   {
     const QSignalBlocker block(cboNum);
     cboNum->clear();
@@ -272,28 +274,33 @@ void TfrSrch::btnRmvClick() {
 }
 
 void TfrSrch::btnUpClick() {
+  ReadFields();
   logic_.MoveRunner(true);
   ShowAll();
 }
 
 void TfrSrch::btnDownClick() {
+  ReadFields();
   logic_.MoveRunner(false);
   ShowAll();
 }
 
 void TfrSrch::btnJogaiClick() {
+  ReadFields();
   logic_.ToggleStatus(true);
   ShowAll();
 }
 
 void TfrSrch::btnToriClick() {
+  ReadFields();
   logic_.ToggleStatus(false);
   ShowAll();
 }
 
 void TfrSrch::btnClearClick() {
+  ReadFields();
   logic_.ClearList();
-  ShowAll();
+  ShowAll(true);
 }
 
 void TfrSrch::btnKsChClick() {
@@ -305,6 +312,7 @@ void TfrSrch::btnKsChClick() {
   TfrChjEdt editor(&logic_.stgUmaList, row, this);
   editor.exec();
   logic_.lblUidx = editor.CurrentRow();
+  ReadFields();
   ShowAll();
 }
 
@@ -364,7 +372,7 @@ bool TfrSrch::LoadFile(const std::string& path) {
     const LocalRaceFile file = ParseLocalRaceFile(*text);
     ReadFields();
     logic_.ApplyLocalRaceFile(file);
-    ShowAll();
+    ShowAll(true);
     WriteSettingString("RACE_FILE", "dir", WithTrailingSlash(ParentFolder(path)));
     WriteSettingString("RACE_FILE", "file", path);
     WriteSettingString("RACE_FILE", "sfile", path);

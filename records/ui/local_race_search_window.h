@@ -81,9 +81,10 @@ class TfrSrch : public QWidget {
 
  private:
   void BuildControls();
-  // Widgets -> logic (race fields, combos) and logic -> widgets.
+  // Widgets -> logic (race fields, combos) and logic -> widgets (the race fields only when asked: the
+  // widgets hold what the user typed).
   void ReadFields();
-  void ShowAll();
+  void ShowAll(bool race_fields = false);
   void SetSearchControlsEnabled(bool enabled);
 
   LocalRaceSearch logic_;

@@ -1,0 +1,223 @@
+// The local graded race window as a window: the candidate search and the runner list through its controls,
+// the runner editor writing into the list, SAVE / OPEN of the ".rfl" file through the settings, the local
+// race card it opens (marks, brackets, caption, a user mark shown and not stored), what happens while
+// another card fills the shared runner table, and screenshots for a look.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <memory>
+
+#include "platform/fs/files.h"
+#include "platform/text/sj.h"
+#include "platform/ui/grid_view.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/qt_text.h"
+#include "platform/ui/window_registry.h"
+#include "racecard/card_interaction.h"
+#include "racecard/ui/race_card_window.h"
+#include "racecard/user_marks.h"
+#include "records/ui/local_race_search_window.h"
+#include "records/ui/runner_editor_dialog.h"
+#include "store/file_utils.h"
+#include "store/folders.h"
+#include "store/store_paths.h"
+#include "store/window_handover.h"
+#include "tests/common/test_files.h"
+#include "tests/racecard/race_card_fixture.h"
+#include "tests/racecard/ui/card_window_support.h"
+#include "tests/records/record_list_fixture.h"
+
+namespace kelto {
+namespace {
+
+using namespace kelto::literals;
+using card_window_test::Pump;
+using card_window_test::SaveShot;
+
+class LocalRaceWindowTest : public card_test::RaceCardStoreTest {
+ protected:
+  void SetUp() override {
+    RaceCardStoreTest::SetUp();
+    SetClockForTests([] { return DateTime{2023, 6, 10}; });
+    ClearWindowRegistry();
+    RegisterRaceCardWindow(static_cast<JVLink*>(nullptr));
+    RegisterLocalRaceSearchWindow();
+    SetMessageHookForTests([this](const std::string& text, MessageIcon, MessageButtons) {
+      messages_.push_back(text);
+      return MessageResult::kOk;
+    });
+    frame_ = std::make_unique<card_window_test::Frame>(nullptr);
+    frame_->show();
+    card_test::CardRace race;
+    StoreFullRace(race, 6);
+    test::StoreJockey("00666", "武豊"_sj, "ﾀｹ ﾕﾀｶ"_sj);
+  }
+  void TearDown() override {
+    frame_.reset();
+    Pump();
+    SetMessageHookForTests(nullptr);
+    ClearWindowRegistry();
+    SetClockForTests(nullptr);
+    CardFromLocalSearch = false;
+    RaceCardStoreTest::TearDown();
+  }
+
+  TfrSrch* OpenWindow() {
+    auto* w = qobject_cast<TfrSrch*>(OpenRegisteredWindow("TfrSrch", nullptr));
+    Pump();
+    return w;
+  }
+
+  // Searches each horse by the beginning of its name and adds it with the number its place gives.
+  static void AddHorses(TfrSrch& w, int n) {
+    w.chkMishu->setChecked(false);  // the horse race indexes
+    for (int i = 1; i <= n; ++i) {
+      w.edtHsName->setText(ToQString(Copy(card_test::HorseName(i), 1, 4)));
+      w.btnSrch->click();
+      ASSERT_EQ(w.lstSchResult->count(), 1) << i;
+      w.lstSchResult->setCurrentRow(0);
+      w.btnAdd->click();
+    }
+  }
+
+  std::unique_ptr<card_window_test::Frame> frame_;
+  std::vector<std::string> messages_;
+};
+
+TEST_F(LocalRaceWindowTest, BuildEditSaveOpenAndShowTheLocalCard) {
+  ASSERT_TRUE(IsWindowClassRegistered("TfrSrch"));
+  TfrSrch* w = OpenWindow();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(WindowCaption(w), "地方重賞予想"_sj);
+  AddHorses(*w, 5);
+  ASSERT_EQ(w->logic().RunnerCount(), 5);
+  EXPECT_EQ(FromQString(w->cboNum->currentText()), "06番"_sj);
+  // The same horse again: the message, no change.
+  w->btnAdd->click();
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(w->logic().RunnerCount(), 5);
+
+  w->edtTName->setText(ToQString("大井"_sj));
+  w->cboDist->setCurrentText(ToQString("ダ2000"_sj));
+  w->edtRName->setText(ToQString("東京大賞典"_sj));
+  w->stgUmaList->SetCurrentCell(1, 3);
+  EXPECT_EQ(w->logic().lblUidx, 3);
+  w->btnJogai->click();
+  EXPECT_EQ(w->logic().stgUmaList.Cell(kLrUmaban, 3), "03除>"_sj);
+
+  // The runner editor: a jockey from the list on row 2, a weight, a typed-in trainer; ↑ on row 1 does nothing.
+  {
+    TfrChjEdt editor(&w->logic().stgUmaList, 1, w);
+    editor.btnUpwClick();
+    EXPECT_EQ(editor.CurrentRow(), 1);
+    editor.btnDnwClick();
+    EXPECT_EQ(editor.CurrentRow(), 2);
+    editor.edtKshSch->setText(ToQString("武"_sj));
+    editor.btnKshUpdClick();
+    editor.cboWgt->setCurrentText(QStringLiteral("57.5"));
+    editor.btnWgtUpdClick();
+    editor.lstChokyo->setCurrentRow(0);
+    ASSERT_TRUE(editor.edtUpChokyo->isVisibleTo(&editor));
+    editor.edtUpChokyo->setText(ToQString("新人"_sj));
+    editor.btnChoUpdClick();
+    editor.show();
+    Pump();
+    SaveShot(editor, "36-runner-editor.png");
+  }
+  const Grid& g = w->logic().stgUmaList;
+  EXPECT_EQ(g.Cell(kLrJockey, 2), "武豊"_sj);
+  EXPECT_EQ(g.Cell(kLrJockeyCode, 2), "00666");
+  EXPECT_EQ(g.Cell(kLrWeight, 2), "57.5");
+  EXPECT_EQ(g.Cell(kLrTrainer, 2), "新人"_sj);
+  EXPECT_EQ(g.Cell(kLrTrainerCode, 2), "00000");
+  w->stgUmaList->Refresh();
+  QMdiSubWindow* sub = SubWindowOf(w);
+  ASSERT_NE(sub, nullptr);
+  SaveShot(*sub, "36-local-race-window.png");
+
+  // SAVE, CLR, OPEN: the list comes back; the settings name the file.
+  const std::string path = AppDir + "race/oi.rfl";
+  CreateDirectories(AppDir + "race");
+  ASSERT_TRUE(w->SaveFile(path));
+  EXPECT_EQ(ReadSettingString("RACE_FILE", "dir"), AppDir + "race/");
+  EXPECT_EQ(ReadSettingString("RACE_FILE", "sfile"), path);
+  const Grid saved = g;
+  w->btnClear->click();
+  EXPECT_TRUE(w->logic().ListEmpty());
+  ASSERT_TRUE(w->LoadFile(path));
+  for (int r = 1; r < saved.row_count(); ++r)
+    for (int c = 0; c < kLocalRunnerColumns; ++c) EXPECT_EQ(g.Cell(c, r), saved.Cell(c, r)) << c << "," << r;
+  EXPECT_EQ(FromQString(w->edtRName->text()), "東京大賞典"_sj);
+
+  // 出馬表を開く.
+  TfrMain* card = w->btnEntryClick();
+  ASSERT_NE(card, nullptr);
+  Pump();
+  EXPECT_FALSE(CardFromLocalSearch);
+  EXPECT_FALSE(RaceCardFillBusy());
+  EXPECT_EQ(WindowCaption(card), "出馬表<地方重賞予想>- 大井**R 東京大賞典"_sj);
+  const Grid& cg = card->card().stgUmaList;
+  EXPECT_EQ(cg.Cell(kRcOdds, 3), "除外"_sj);
+  EXPECT_EQ(cg.Cell(kRcFrame, 5), "5");
+  EXPECT_EQ(cg.Cell(kRcJockey, 2), "武豊"_sj);
+  int marks = 0;
+  for (int r = 1; r <= 5; ++r) marks += cg.Cell(kRcPcMark, r).empty() ? 0 : 1;
+  EXPECT_GT(marks, 0);
+  EXPECT_FALSE(card->btnOddsGet->isEnabled());
+  EXPECT_FALSE(card->btnResult->isEnabled());
+  EXPECT_FALSE(card->rbtnPC->isVisibleTo(card));
+
+  // A user mark on the local card is shown and not stored.
+  const std::string se_before = test::ReadAll(SeFilePath("2023", "0528", "05"));
+  const std::string form = PrepareRunnerDoubleClick(card->card(), kRcUsMark, 1, WindowCaption(card), CardPlacement{});
+  EXPECT_EQ(UserMarkNoSave, "nosave");
+  const UserMarkDialogState state = OpenUserMarkDialog();
+  EXPECT_FALSE(EnterUserMark(state, 1));
+  EXPECT_FALSE(cg.Cell(kRcUsMark, 1).empty());
+  EXPECT_EQ(test::ReadAll(SeFilePath("2023", "0528", "05")), se_before);
+  (void)form;
+  Pump();
+  SaveShot(*SubWindowOf(card), "36-local-card.png");
+}
+
+TEST_F(LocalRaceWindowTest, TheLocalCardWaitsWhileAnotherCardFillsTheSharedTable) {
+  TfrSrch* w = OpenWindow();
+  ASSERT_NE(w, nullptr);
+  AddHorses(*w, 2);
+  w->cboDist->setCurrentText(ToQString("芝1600"_sj));
+  {
+    RaceCardFillTurn other;
+    EXPECT_EQ(w->btnEntryClick(), nullptr);
+  }
+  EXPECT_FALSE(CardFromLocalSearch);
+  // Without a distance nothing opens either.
+  w->cboDist->setCurrentText(QString());
+  EXPECT_EQ(w->btnEntryClick(), nullptr);
+}
+
+TEST_F(LocalRaceWindowTest, OpenReportsSkippedLinesAndKeepsTheListOnABadFile) {
+  TfrSrch* w = OpenWindow();
+  ASSERT_NE(w, nullptr);
+  AddHorses(*w, 1);
+  const std::string bad = AppDir + "bad.rfl";
+  WriteFileAtomic(bad, "＃2023,\"大井\""_sj);
+  EXPECT_FALSE(w->LoadFile(bad));
+  EXPECT_EQ(w->logic().RunnerCount(), 1);
+  ASSERT_EQ(messages_.size(), 1u);
+  const std::string skipped = AppDir + "skipped.rfl";
+  WriteFileAtomic(skipped, "＃20230610,\"大井\",\"ダ2000\",\"\"\r\n"_sj + PadRight("01番"_sj, 43) + "20201000X1");
+  EXPECT_TRUE(w->LoadFile(skipped));
+  EXPECT_TRUE(w->logic().ListEmpty());
+  EXPECT_EQ(messages_.size(), 2u);
+}
+
+}  // namespace
+}  // namespace kelto
