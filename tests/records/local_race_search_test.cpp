@@ -287,8 +287,7 @@ TEST_F(LocalRaceStoreTest, LocalCardFillsBracketsMarksAndCaption) {
 
 TEST(RunnerEditorLists, UserListLinesAndIncrementalSearch) {
   const std::string csv =
-      "\"ヤマダタロウ\",山田太,01234,地方,\"大井\"\r\n"
-      "short,line,1,2\r\n"
+      "\"ヤマダタロウ\",山田太,01234,地方,\"大井\"\r\n"_sj + "short,line,1,2\r\n" +
       "  \"タナカ,ジロウ\" , 田中 , ../x , 海外 , \"a \"\"b\"\"\"  \r\n"_sj;
   const std::vector<std::string> lines = UserNameListLines(csv);
   ASSERT_EQ(lines.size(), 2u);
