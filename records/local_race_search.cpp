@@ -104,13 +104,7 @@ void DeleteGridRow(Grid& grid, int row) {
 
 LocalRaceFile ParseLocalRaceFile(std::string_view text) {
   LocalRaceFile file;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t end = text.find('\n', at);
-    if (end == std::string_view::npos) end = text.size();
-    std::string line(text.substr(at, end - at));
-    at = end + 1;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  ForEachTextLine(text, [&file](std::string_view line) {
     if (Copy(line, 1, 2) == "＃"_sj) {
       const std::vector<std::string> fields = SplitNotesFields(Trim(line));
       if (fields.size() < 4) throw std::runtime_error("The header of the race file has fewer than four fields.");
@@ -122,13 +116,13 @@ LocalRaceFile ParseLocalRaceFile(std::string_view text) {
       file.course = fields[1];
       file.distance = fields[2];
       file.race_name = fields[3];
-      continue;
+      return;
     }
-    if (Trim(line).empty()) continue;  // the one blank line written for an empty list
+    if (Trim(line).empty()) return;  // the one blank line written for an empty list
     const std::string ketto = TrimSpaces(Copy(line, 44, 10));
     if (!AllDigits(ketto, 10)) {
-      file.skipped.push_back(line);
-      continue;
+      file.skipped.emplace_back(line);
+      return;
     }
     std::vector<std::string> cells = {TrimSpaces(Copy(line, 1, 5)),   TrimSpaces(Copy(line, 6, 28)),
                                       TrimSpaces(Copy(line, 34, 4)),  TrimSpaces(Copy(line, 39, 4)),
@@ -143,7 +137,7 @@ LocalRaceFile ParseLocalRaceFile(std::string_view text) {
       cells[kLrTrainerCode] = TrimSpaces(Copy(trainer, 9, 5));
     }
     file.runners.push_back(std::move(cells));
-  }
+  });
   return file;
 }
 
@@ -222,13 +216,7 @@ void LocalRaceSearch::ScanNameFile(const std::string& path, std::string_view pre
   if (!content) return;
   const std::string_view text(*content);
   const int year = race_date.year;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t end = text.find('\n', at);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(at, end - at);
-    at = end + 1;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  ForEachTextLine(text, [&](std::string_view line) {
     std::string ketto, name, sex;
     if (kind == "UM") {
       ketto = Copy(line, 1, 10);
@@ -238,7 +226,7 @@ void LocalRaceSearch::ScanNameFile(const std::string& path, std::string_view pre
       name = GetHYField(line, "Bamei");
       ketto = GetHYField(line, "KettoNum");
     }
-    if (name.compare(0, prefix.size(), prefix) != 0 || name.size() < prefix.size()) continue;
+    if (name.size() < prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return;
     if (kind != "UM") {
       std::string sex_cd = TrimSpaces(GetUMField(FindUMRecord(ketto), "SexCD"));
       if (sex_cd.empty()) sex_cd = TrimSpaces(GetSKField(FindSKRecord(ketto), "SexCD"));
@@ -248,7 +236,7 @@ void LocalRaceSearch::ScanNameFile(const std::string& path, std::string_view pre
     const std::string age_text = age < 1 ? "**" : PadRight(IntToStr(age), 2);
     const std::string item = PadRight(name, kNameWidth) + sex + age_text + "   " + PadRight(ketto, 10);
     if (std::find(candidates.begin(), candidates.end(), item) == candidates.end()) candidates.push_back(item);
-  }
+  });
 }
 
 bool LocalRaceSearch::IsHorseInGrid(std::string_view ketto_num) const {

@@ -26,19 +26,6 @@ bool IsPersonCode(std::string_view code) {
 
 std::string Compact(std::string_view s) { return ToFullWidth(Trim(ReplaceAll(Trim(s), " ", ""))); }
 
-template <typename Fn>
-void ForEachLine(std::string_view text, Fn fn) {
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t end = text.find('\n', at);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(at, end - at);
-    at = end + 1;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    fn(line);
-  }
-}
-
 }  // namespace
 
 std::string DirectEntryLine() {
@@ -48,7 +35,7 @@ std::string DirectEntryLine() {
 
 std::vector<std::string> UserNameListLines(std::string_view text) {
   std::vector<std::string> lines;
-  ForEachLine(text, [&](std::string_view line) {
+  ForEachTextLine(text, [&](std::string_view line) {
     std::vector<std::string> f = SplitNotesFields(Trim(line));
     if (f.size() < 5) return;
     for (auto& field : f) field = Trim(field);
@@ -66,7 +53,7 @@ std::vector<std::string> BuildPersonList(bool jockeys, Progress& progress) {
     if (path.size() < 4 || path.compare(path.size() - 4, 4, ".dat") != 0) continue;
     const auto content = ReadFileShared(path);
     if (!content) continue;
-    ForEachLine(*content, [&](std::string_view line) {
+    ForEachTextLine(*content, [&](std::string_view line) {
       if (Trim(line).empty()) return;
       auto get = [&](const char* field) {
         return jockeys ? GetKSField(line, std::string("Kisyu") + field) : GetCHField(line, std::string("Chokyosi") + field);

@@ -3,6 +3,7 @@
 // Every text is CP932 bytes; positions are 1-based and count bytes (a full-width character takes two).
 // Nothing here throws: a text that is not a number takes the default the caller names.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,10 @@ std::string TrimSpaces(std::string_view s);
 std::string Trim(std::string_view s);
 std::string TrimLeft(std::string_view s);
 std::string TrimRight(std::string_view s);
+
+// Calls `fn` with every line of `text` (lines end at LF; a CR before it is dropped; a last line without LF
+// counts, an empty text has none).
+void ForEachTextLine(std::string_view text, const std::function<void(std::string_view)>& fn);
 
 // TrimSpaces, then spaces appended (PadRight) or put in front (PadLeft) up to width bytes; never cuts.
 std::string PadRight(std::string_view s, int width);
