@@ -13,10 +13,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <memory>
 
 #include "platform/fs/files.h"
 #include "platform/text/sj.h"
+#include "platform/ui/busy_window.h"
 #include "platform/ui/grid_view.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/qt_text.h"
@@ -24,6 +26,7 @@
 #include "racecard/card_interaction.h"
 #include "racecard/ui/race_card_window.h"
 #include "racecard/user_marks.h"
+#include "records/ui/horse_window.h"
 #include "records/ui/local_race_search_window.h"
 #include "records/ui/runner_editor_dialog.h"
 #include "store/file_utils.h"
@@ -50,6 +53,7 @@ class LocalRaceWindowTest : public card_test::RaceCardStoreTest {
     ClearWindowRegistry();
     RegisterRaceCardWindow(static_cast<JVLink*>(nullptr));
     RegisterLocalRaceSearchWindow();
+    RegisterHorseWindow(nullptr);
     SetMessageHookForTests([this](const std::string& text, MessageIcon, MessageButtons) {
       messages_.push_back(text);
       return MessageResult::kOk;
@@ -217,6 +221,53 @@ TEST_F(LocalRaceWindowTest, OpenReportsSkippedLinesAndKeepsTheListOnABadFile) {
   EXPECT_TRUE(w->LoadFile(skipped));
   EXPECT_TRUE(w->logic().ListEmpty());
   EXPECT_EQ(messages_.size(), 2u);
+}
+
+TEST_F(LocalRaceWindowTest, ACloseDuringTheSearchWaitsForTheLoopAndASecondSearchIsIgnored) {
+  QPointer<TfrSrch> w = OpenWindow();
+  ASSERT_NE(w, nullptr);
+  w->chkMishu->setChecked(false);
+  w->edtHsName->setText(ToQString("ア"_sj));
+  int inner_searches = 0;
+  QTimer::singleShot(0, w, [&] {
+    EXPECT_TRUE(IsWindowBusy(w));
+    EXPECT_FALSE(w->btnSrch->isEnabled());
+    w->btnSrchClick();  // re-entry: ignored
+    ++inner_searches;
+    CloseWindow(w);
+    EXPECT_FALSE(w.isNull());  // not under the running loop
+  });
+  w->btnSrchClick();
+  EXPECT_EQ(inner_searches, 1);
+  Pump();
+  EXPECT_TRUE(w.isNull());
+}
+
+TEST_F(LocalRaceWindowTest, HorseWindowsOpenFromBothListsAndCloseWithTheWindow) {
+  TfrSrch* w = OpenWindow();
+  ASSERT_NE(w, nullptr);
+  AddHorses(*w, 2);
+  auto horse_windows = [] {
+    int n = 0;
+    for (QWidget* top : QApplication::allWidgets())
+      if (qobject_cast<TfrUmaRes*>(top)) ++n;
+    return n;
+  };
+  w->lstSchResult->setCurrentRow(0);
+  w->lstSchResultDblClick();
+  Pump();
+  EXPECT_EQ(horse_windows(), 1);
+  EXPECT_EQ(LocalCandidateList, nullptr);  // nothing points into the window afterwards
+  w->stgUmaList->SetCurrentCell(1, 1);
+  w->stgUmaListDblClick(kLrName, 1);
+  Pump();
+  EXPECT_EQ(horse_windows(), 2);
+  // A jockey that is not stored opens nothing.
+  w->stgUmaListDblClick(kLrJockey, 1);
+  Pump();
+  CloseWindow(w);
+  Pump();
+  EXPECT_EQ(horse_windows(), 0);
 }
 
 }  // namespace
