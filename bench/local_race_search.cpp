@@ -5,9 +5,6 @@
 // The store is built once and kept for later runs (KELTO_BENCH_DIR, KELTO_BENCH_SIZE: see bench_store.h).
 // The prefix is the first katakana of the first indexed horse, so the search lists a real share of horses.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -19,6 +16,7 @@
 #include "store/file_utils.h"
 #include "store/folders.h"
 #include "store/text_helpers.h"
+#include "bench_peer.h"
 #include "bench_ratio.h"
 #include "bench_store.h"
 
@@ -47,19 +45,8 @@ std::size_t Search(LocalRaceSearch& s, const std::string& prefix) {
 
 void BM_ReadFilesOnce(benchmark::State& state) {
   const Workload& w = TheWorkload();
-  std::vector<char> buffer(1 << 20);
   for (auto _ : state) {
-    long long bytes = 0;
-    for (const std::string& path : w.files) {
-      const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-      if (fd < 0) continue;
-      for (;;) {
-        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
-        if (n <= 0) break;
-        bytes += n;
-      }
-      ::close(fd);
-    }
+    const long long bytes = bench::PlainReadFiles(w.files);
     benchmark::DoNotOptimize(bytes);
     if (bytes != w.bytes) state.SkipWithError("the files changed under the benchmark");
   }
