@@ -788,6 +788,22 @@ std::vector<RunnerFields> ReadRunners(const RaceCard& card, const CardRaceKey& k
 
 }  // namespace
 
+void PrepareRunnerRows(RaceCard& card, int n, Progress& progress) {
+  Grid& g = card.stgUmaList;
+  g.SetRowCount(n + 1);
+  g.row_heights.assign(1, kRunnerHeaderHeight);
+  for (int r = 1; r <= n; ++r)
+    for (int c = 0; c < kRunnerGridColumns; ++c) g.SetCell(c, r, "");
+  card.runner_count = n;
+  if (n == 0) {
+    progress.SetMax(100);
+    progress.SetPosition(100);
+  } else {
+    progress.SetMax(n);
+    progress.SetPosition(0);
+  }
+}
+
 bool FillRunners(RaceCard& card, const CardRaceKey& key, const RaceCodes& codes, Progress& progress,
                  JVLink* jvlink) {
   FillMark in_use;
@@ -814,19 +830,7 @@ bool FillRunners(RaceCard& card, const CardRaceKey& key, const RaceCodes& codes,
   InitRaceCardArrays("frmMain", n);
   const std::string course_text = EvaluationCourseText(card.lbl_Crs);
 
-  // Empty rows, the progress bar.
-  g.SetRowCount(n + 1);
-  g.row_heights.assign(1, kRunnerHeaderHeight);
-  for (int r = 1; r <= n; ++r)
-    for (int c = 0; c < kRunnerGridColumns; ++c) g.SetCell(c, r, "");
-  card.runner_count = n;
-  if (n == 0) {
-    progress.SetMax(100);
-    progress.SetPosition(100);
-  } else {
-    progress.SetMax(n);
-    progress.SetPosition(0);
-  }
+  PrepareRunnerRows(card, n, progress);
 
   bool numbered = false;
   const std::vector<RunnerFields> runners = ReadRunners(card, key, card.data_kubun, n, numbered);

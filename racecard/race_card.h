@@ -280,6 +280,10 @@ CardRaceKey ResolveLoadKey(const RaceCard& card);
 bool FillRunners(RaceCard& card, const CardRaceKey& key, const RaceCodes& codes, Progress& progress,
                  JVLink* jvlink);
 
+// Rows 1..n of the runner grid emptied (n + 1 rows in all), runner_count = n, and the progress bar set for
+// n runners (maximum and position 100 for none).
+void PrepareRunnerRows(RaceCard& card, int n, Progress& progress);
+
 // Rows 1..runner_count of the grid into set A: key, odds and popularity cells and hidden columns 40-79.
 void CopyCardToSharedArrays(const Grid& grid, int runner_count);
 

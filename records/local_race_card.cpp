@@ -49,18 +49,7 @@ bool OpenLocalRaceCard(RaceCard& card, const LocalRaceSearch& source, int n, Pro
   InitRaceCardArrays("frmMain", n);
 
   Grid& g = card.stgUmaList;
-  g.SetRowCount(n + 1);
-  g.row_heights.assign(1, kRunnerHeaderHeight);
-  for (int r = 1; r <= n; ++r)
-    for (int c = 0; c < kRunnerGridColumns; ++c) g.SetCell(c, r, "");
-  card.runner_count = n;
-  if (n == 0) {
-    progress.SetMax(100);
-    progress.SetPosition(100);
-  } else {
-    progress.SetMax(n);
-    progress.SetPosition(0);
-  }
+  PrepareRunnerRows(card, n, progress);
   const int m = n == 0 ? 0 : StrToIntDef(Copy(src.Cell(kLrUmaban, n), 1, 2), 0);
 
   for (int r = 1; r <= n; ++r) {
