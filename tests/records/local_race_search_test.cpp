@@ -195,7 +195,7 @@ TEST_F(LocalRaceStoreTest, RaceFileMatchesItsGoldenCopyAndRoundTrips) {
   s.edtTName = "大井"_sj;
   s.cboDist = "ダ2000"_sj;
   s.edtRName = "東京\"大賞\",典"_sj;
-  s.stgUmaList.SetCell(kLrJockey, 2, "武豊"_sj);  // what the runner editor writes
+  s.stgUmaList.SetCell(kLrJockey, 2, "杉丸"_sj);  // what the runner editor writes
   s.stgUmaList.SetCell(kLrJockeyCode, 2, "00666");
   s.lblUidx = 4;
   s.ToggleStatus(true);
@@ -308,14 +308,14 @@ TEST(RunnerEditorLists, UserListLinesAndIncrementalSearch) {
 }
 
 TEST_F(LocalRaceStoreTest, PersonListHoldsStoredAndUserPeopleAfterTheDirectEntry) {
-  test::StoreJockey("00666", "武豊"_sj, "ﾀｹ ﾕﾀｶ"_sj);
+  test::StoreJockey("00666", "杉丸"_sj, "ｽｷﾞ ﾏﾙｵ"_sj);
   WriteFileAtomic(FileDir + "chjkmei.csv", "\"ヤマダタロウ\",山田太,01234,地方,\"\"\r\n"_sj);
   SilentProgress progress;
   const std::vector<std::string> list = BuildPersonList(true, progress);
   ASSERT_EQ(list.size(), 3u);
   EXPECT_EQ(list[0], DirectEntryLine());
-  EXPECT_EQ(Copy(list[1], 1, 8), "タケユタ"_sj);
-  EXPECT_EQ(ListLineName(list[1]), "武豊"_sj);
+  EXPECT_EQ(Copy(list[1], 1, 8), "スギマル"_sj);
+  EXPECT_EQ(ListLineName(list[1]), "杉丸"_sj);
   EXPECT_EQ(ListLineCode(list[1]), "00666");
   EXPECT_EQ(ListLineCode(list[2]), "01234");
   EXPECT_EQ(BuildPersonList(false, progress).size(), 1u);

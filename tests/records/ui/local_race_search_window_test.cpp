@@ -62,7 +62,7 @@ class LocalRaceWindowTest : public card_test::RaceCardStoreTest {
     frame_->show();
     card_test::CardRace race;
     StoreFullRace(race, 6);
-    test::StoreJockey("00666", "武豊"_sj, "ﾀｹ ﾕﾀｶ"_sj);
+    test::StoreJockey("00666", "杉丸"_sj, "ｽｷﾞ ﾏﾙｵ"_sj);
   }
   void TearDown() override {
     frame_.reset();
@@ -124,7 +124,7 @@ TEST_F(LocalRaceWindowTest, BuildEditSaveOpenAndShowTheLocalCard) {
     EXPECT_EQ(editor.CurrentRow(), 1);
     editor.btnDnwClick();
     EXPECT_EQ(editor.CurrentRow(), 2);
-    editor.edtKshSch->setText(ToQString("武"_sj));
+    editor.edtKshSch->setText(ToQString("杉"_sj));
     editor.btnKshUpdClick();
     editor.cboWgt->setCurrentText(QStringLiteral("57.5"));
     editor.btnWgtUpdClick();
@@ -137,7 +137,7 @@ TEST_F(LocalRaceWindowTest, BuildEditSaveOpenAndShowTheLocalCard) {
     SaveShot(editor, "36-runner-editor.png");
   }
   const Grid& g = w->logic().stgUmaList;
-  EXPECT_EQ(g.Cell(kLrJockey, 2), "武豊"_sj);
+  EXPECT_EQ(g.Cell(kLrJockey, 2), "杉丸"_sj);
   EXPECT_EQ(g.Cell(kLrJockeyCode, 2), "00666");
   EXPECT_EQ(g.Cell(kLrWeight, 2), "57.5");
   EXPECT_EQ(g.Cell(kLrTrainer, 2), "新人"_sj);
@@ -171,7 +171,7 @@ TEST_F(LocalRaceWindowTest, BuildEditSaveOpenAndShowTheLocalCard) {
   const Grid& cg = card->card().stgUmaList;
   EXPECT_EQ(cg.Cell(kRcOdds, 3), "除外"_sj);
   EXPECT_EQ(cg.Cell(kRcFrame, 5), "5");
-  EXPECT_EQ(cg.Cell(kRcJockey, 2), "武豊"_sj);
+  EXPECT_EQ(cg.Cell(kRcJockey, 2), "杉丸"_sj);
   int marks = 0;
   for (int r = 1; r <= 5; ++r) marks += cg.Cell(kRcPcMark, r).empty() ? 0 : 1;
   EXPECT_GT(marks, 0);
