@@ -3,10 +3,9 @@
 // the trainer's name reading from every CH file. Printed as a ratio to the floor of reading once, with plain
 // read(2) calls into one reused buffer, every file the list read.
 //
-// The stand-in lists a date's videos by their training date, while the video service lists a race
-// weekend's by its Saturday: the benchmark serves the generated entries of the newest training day under
-// that Saturday from a video folder of its own. The store is built once and kept for later runs
-// (bench/bench_store.h: KELTO_BENCH_DIR, KELTO_BENCH_SIZE).
+// The benchmark serves the generated entries of the newest training day under the Saturday of their race
+// weekend from a video folder of its own (a kept store's source may predate the race day in its lines).
+// The store is built once and kept for later runs (bench/bench_store.h: KELTO_BENCH_DIR, KELTO_BENCH_SIZE).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -74,9 +73,11 @@ std::string ServeNewestWeekend(const std::string& source, const std::string& own
   std::vector<std::string> entries;
   std::string line, newest;
   while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.size() < 18) continue;
-    entries.push_back(line.substr(0, 18));
-    newest = std::max(newest, line.substr(0, 8));
+    // The entry, training date (8) + KettoNum (10), ends the line, after the race date when there is one.
+    entries.push_back(line.substr(line.size() - 18));
+    newest = std::max(newest, entries.back().substr(0, 8));
   }
   if (entries.empty()) throw std::runtime_error("the source lists no training videos");
   const std::string saturday = RaceWeekendOfDate(newest, WeekdayNumber(WeekdayOfDate(newest))).substr(0, 8);

@@ -270,7 +270,7 @@ class Generator {
           hc.Add(MakeHC(h.region == 1 ? '0' : '1', DateOf(day - back), Digits(minutes / 60 * 100 + minutes % 60, 4),
                         h.ketto, laps, make));
         }
-        if (day >= coming_ - 28) training_videos_.insert(DateOf(day - 3) + h.ketto);
+        if (day >= coming_ - 28) training_videos_.insert(DateOf(day) + DateOf(day - 3) + h.ketto);
       }
     }
     folder_.File("SLOP", "HC" + DateOf(day) + ".txt", Stamp(EntriesDay(day), "180000"), hc.data());
@@ -325,7 +325,8 @@ class Generator {
     HillTraining(coming_, races);
     for (const Race& r : races)
       for (const Runner& run : r.runners)
-        training_videos_.insert(DateOf(coming_ - 3) + world_.Horses()[static_cast<std::size_t>(run.horse)].ketto);
+        training_videos_.insert(DateOf(coming_) + DateOf(coming_ - 3) +
+                                world_.Horses()[static_cast<std::size_t>(run.horse)].ketto);
     if (Weekday(coming_) == 0) Win5(coming_, races, '1');
     Realtime(races);
     RealtimeResults(races);
@@ -723,7 +724,7 @@ class Generator {
   std::vector<std::string> ck_for_old_;
   int masters_day_ = 0;  // the day the masters are made (set by Masters)
   std::vector<std::string> race_videos_, paddock_videos_;
-  std::set<std::string> training_videos_;
+  std::set<std::string> training_videos_;  // race date + training date + KettoNum
   std::set<std::tuple<std::string, int, std::string>> coming_keys_;
 };
 

@@ -109,12 +109,13 @@ class JVLink {
   // Plays a video of a kind (kVideoPaddock + race key, kVideoTraining + video key). 0 or more playing;
   // kNoData no such video (a called-off race's paddock video); kMaintenance; other negatives failure.
   virtual int PlayVideoOfKind(const std::string& kind, const std::string& key) = 0;
-  // Opens the list of training videos of a date (kVideoTraining + yyyymmdd) or of a horse
-  // (kVideoTrainingOfHorse + KettoNum). 0 list ready; kNoData no videos; kMaintenance; other negatives.
+  // Opens the list of training videos of a race day (kVideoTraining + yyyymmdd: those made for that day's
+  // races, trained some days before) or of a horse (kVideoTrainingOfHorse + KettoNum). 0 list ready;
+  // kNoData no videos; kMaintenance; other negatives.
   virtual int OpenVideoList(const std::string& kind, const std::string& key) = 0;
   // Next piece of the open video list into buff, at most buffer_size characters: above 0 its length; 0 the
   // end; kDownloadFailed, kFileSizeError, kFileDataError and other negatives errors. The pieces joined make
-  // consecutive 18-character entries: date (8) + KettoNum (10), which is also the entry's video key.
+  // consecutive 18-character entries: training date (8) + KettoNum (10), which is also the entry's video key.
   virtual int ReadVideoList(std::string& buff, int buffer_size) = 0;
 
   // --- Pictures --------------------------------------------------------------------------------------------

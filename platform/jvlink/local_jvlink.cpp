@@ -455,6 +455,18 @@ std::vector<std::string> LocalJVLink::ReadVideoFile(const char* name) const {
   return out;
 }
 
+std::vector<LocalJVLink::TrainingVideo> LocalJVLink::ReadTrainingVideos() const {
+  std::vector<TrainingVideo> out;
+  for (const std::string& line : ReadVideoFile("training.txt")) {
+    if (!IsDigits(line)) continue;
+    if (line.size() == kVideoEntryLength)
+      out.push_back({line.substr(0, 8), line});
+    else if (line.size() == 8 + kVideoEntryLength)
+      out.push_back({line.substr(0, 8), line.substr(8)});
+  }
+  return out;
+}
+
 int LocalJVLink::VideoCheck(const char* call, Call fault_call, const std::string& kind, const std::string& key,
                             bool play) {
   const std::string args = kind.empty() ? key : kind + " " + key;
@@ -468,12 +480,17 @@ int LocalJVLink::VideoCheck(const char* call, Call fault_call, const std::string
     list = "paddock.txt";
   } else if (kind == kVideoTraining) {
     if (!IsVideoKey(key)) return Log(call, args, kBadKey);
-    list = "training.txt";
   } else {
     return Log(call, args, kBadDataSpec);
   }
-  const auto entries = ReadVideoFile(list);
-  const bool found = std::find(entries.begin(), entries.end(), key) != entries.end();
+  bool found = false;
+  if (list) {
+    const auto entries = ReadVideoFile(list);
+    found = std::find(entries.begin(), entries.end(), key) != entries.end();
+  } else {
+    for (const TrainingVideo& video : ReadTrainingVideos())
+      if (video.entry == key) found = true;
+  }
   if (play) return Log(call, args, found ? kOk : kNoData, found ? "playing" : "no such video");
   return Log(call, args, found ? 1 : 0);
 }
@@ -499,18 +516,18 @@ int LocalJVLink::OpenVideoList(const std::string& kind, const std::string& key) 
   if (!initialized_) return Log("OpenVideoList", args, kNotInitialized);
   if (open_ != OpenKind::kNone) return Log("OpenVideoList", args, kAlreadyOpen);
   if (auto f = TakeFault(Call::kOpenVideoList, {key})) return Log("OpenVideoList", args, *f, "injected");
-  std::size_t from = 0;
-  if (kind == kVideoTraining) {
+  const bool of_day = kind == kVideoTraining;
+  if (of_day) {
     if (!IsDateKey(key)) return Log("OpenVideoList", args, kBadKey);
   } else if (kind == kVideoTrainingOfHorse) {
     if (!IsKettoNum(key)) return Log("OpenVideoList", args, kBadKey);
-    from = 8;
   } else {
     return Log("OpenVideoList", args, kBadDataSpec);
   }
+  // A day's list holds the videos made for that race day; a horse's list every video of the horse.
   std::string list;
-  for (const std::string& entry : ReadVideoFile("training.txt"))
-    if (IsVideoKey(entry) && entry.compare(from, key.size(), key) == 0) list += entry;
+  for (const TrainingVideo& video : ReadTrainingVideos())
+    if (of_day ? video.race_day == key : video.entry.compare(8, key.size(), key) == 0) list += video.entry;
   if (list.empty()) return Log("OpenVideoList", args, kNoData);
   ResetOpen();
   open_ = OpenKind::kVideoList;

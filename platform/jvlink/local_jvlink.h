@@ -29,7 +29,9 @@
 //     video/
 //       race.txt          race keys (12) that have a race video, one per line
 //       paddock.txt       race keys (12) that have a paddock video, one per line
-//       training.txt      training videos, one entry per line: date (8) + KettoNum (10)
+//       training.txt      training videos, one per line: race date (8) + training date (8) + KettoNum (10),
+//                         the race date being the race day the video was made for; a line of only
+//                         training date (8) + KettoNum (10) counts that date as its race day
 //     course/
 //       <JyoCD 2><Kyori 4><TrackCD 2>_<yyyymmdd>.gif   course picture in use from that date on
 //       <JyoCD 2><Kyori 4><TrackCD 2>_<yyyymmdd>.txt   its explanation, CP932 (optional)
@@ -51,7 +53,9 @@
 //   kFileEnd naming the file, then the next file; 0 after the last one. SkipFile drops the rest of the file
 //   in work without its kFileEnd. A listed file that is missing on disk reads as kDownloadFailed.
 // OpenRealtime: the files of realtime/<spec>/ for the key; they need no download; kNoData when none.
-// Videos: lists from video/; playing only logs the call and answers 0.
+// Videos: lists from video/; playing only logs the call and answers 0. A training video is known by its
+//   entry, training date (8) + KettoNum (10); the list of a day ("11" + date) gives the entries made for that
+//   race day, the list of a horse ("13" + KettoNum) every entry of the horse.
 // Silks: DrawSilksBitmap (silks_bitmap.h) written to the requested path; an undrawable description leaves
 //   SilksPlaceholderBitmap() there and returns -1.
 // Course pictures: the newest picture of the course dated on or before the key's date is copied to
@@ -189,6 +193,12 @@ class LocalJVLink : public JVLink {
                                           std::vector<ServedFile>& files) const;
   // Reads a list file of video/ (one entry per line, blanks trimmed). Empty when missing.
   std::vector<std::string> ReadVideoFile(const char* name) const;
+  struct TrainingVideo {
+    std::string race_day;  // the race day the video was made for
+    std::string entry;     // training date (8) + KettoNum (10)
+  };
+  // The lines of video/training.txt that are well formed.
+  std::vector<TrainingVideo> ReadTrainingVideos() const;
   int VideoCheck(const char* call, Call fault_call, const std::string& kind, const std::string& key, bool play);
 
   std::string app_dir_;

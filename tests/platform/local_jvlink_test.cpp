@@ -520,6 +520,42 @@ TEST_F(LocalJVLinkTest, TrainingVideoLists) {
   link_->JVClose();
 }
 
+TEST_F(LocalJVLinkTest, TrainingVideoListsOfRaceDays) {
+  // Lines naming their race day first, and an old line whose own date is its race day.
+  test::WriteAll(src_ + "video/training.txt",
+                 "20240106202401031234567890\r\n20240106202401041111111111\r\n20240107202401041234567890\r\n"
+                 "202401061111111111\r\n2024010620240103123456789\r\n20240106x02401033333333333\r\n");
+  auto list = [&](const std::string& kind, const std::string& key) {
+    std::string all, piece;
+    if (link_->OpenVideoList(kind, key) == 0)
+      while (link_->ReadVideoList(piece, 18) > 0) all += piece;
+    link_->JVClose();
+    return all;
+  };
+  struct Case {
+    const char* kind;
+    const char* key;
+    std::string entries;
+  };
+  const Case cases[] = {
+      {"11", "20240106", "202401031234567890202401041111111111202401061111111111"},
+      {"11", "20240107", "202401041234567890"},
+      {"11", "20240103", ""},  // a training date is not a race day
+      {"11", "20240104", ""},
+      {"13", "1234567890", "202401031234567890202401041234567890"},
+      {"13", "1111111111", "202401041111111111202401061111111111"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.kind) + " " + c.key);
+    EXPECT_EQ(list(c.kind, c.key), c.entries);
+  }
+  // A video is played by its entry, with or without its race day in the list.
+  EXPECT_EQ(link_->HasVideoOfKind("11", "202401041234567890"), 1);
+  EXPECT_EQ(link_->HasVideoOfKind("11", "202401061111111111"), 1);
+  EXPECT_EQ(link_->HasVideoOfKind("11", "202401061234567890"), 0);
+  EXPECT_EQ(link_->PlayVideoOfKind("11", "202401031234567890"), 0);
+}
+
 // --- Silks ---------------------------------------------------------------------------------------------------
 
 std::uint32_t Le32(const std::string& s, std::size_t at) {

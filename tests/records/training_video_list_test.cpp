@@ -52,8 +52,6 @@ class TrainingVideoListTest : public ::testing::Test {
     options.seed = 13;
     ASSERT_EQ(test::LoadGeneratedStore(base_, options, &summary_), "");
     training_list_ = base_ + "src/video/training.txt";
-    std::ifstream in(training_list_, std::ios::binary);
-    original_ = std::string(std::istreambuf_iterator<char>(in), {});
   }
   static void TearDownTestSuite() {
     ResetFolders();
@@ -71,10 +69,10 @@ class TrainingVideoListTest : public ::testing::Test {
   }
   void TearDown() override { WriteList(""); }
 
-  // The stand-in's training list: the generated entries and `extra` (lines of 18 characters).
-  static void WriteList(const std::string& extra) {
+  // The stand-in's training list: only `lines` (of 18 characters), in place of the generated ones.
+  static void WriteList(const std::string& lines) {
     std::ofstream out(training_list_, std::ios::binary | std::ios::trunc);
-    out << original_ << extra;
+    out << lines;
   }
   std::vector<std::string> Opens() const {
     std::vector<std::string> opens;
@@ -96,7 +94,7 @@ class TrainingVideoListTest : public ::testing::Test {
     return "";
   }
 
-  static std::string base_, training_list_, original_;
+  static std::string base_, training_list_;
   static SourceSummary summary_;
   std::unique_ptr<LocalJVLink> link_;
   std::string saturday_, sunday_;
@@ -104,7 +102,6 @@ class TrainingVideoListTest : public ::testing::Test {
 
 std::string TrainingVideoListTest::base_;
 std::string TrainingVideoListTest::training_list_;
-std::string TrainingVideoListTest::original_;
 SourceSummary TrainingVideoListTest::summary_;
 
 TEST_F(TrainingVideoListTest, WednesdayListsTheComingWeekendWithItsRunsAndPrizes) {

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/jvlink/local_jvlink.h"
 #include "platform/text/cp932.h"
+#include "store/text_helpers.h"
 #include "tests/tools/small_source.h"
 
 namespace kelto {
@@ -185,11 +187,28 @@ TEST(SourceGenerator, TheComingDayHasItsRealTimeFiles) {
 }
 
 TEST(SourceGenerator, VideoListsAndCoursePictures) {
-  for (const auto& [list, width] : std::map<std::string, std::size_t>{{"race", 12}, {"paddock", 12}, {"training", 18}}) {
+  for (const auto& [list, width] : std::map<std::string, std::size_t>{{"race", 12}, {"paddock", 12}, {"training", 26}}) {
     const std::vector<std::string> lines = Records(ReadBytes(Small().folder + "video/" + list + ".txt"));
     EXPECT_FALSE(lines.empty()) << list;
     for (const std::string& l : lines) EXPECT_EQ(l.size(), width + 2) << list;
   }
+  // A training video names the race day it was made for, trained three days before; the stand-in lists the
+  // coming race day's videos when the race card asks for that day.
+  for (const std::string& l : Records(ReadBytes(Small().folder + "video/training.txt")))
+    EXPECT_EQ(l.substr(8, 8), AddDaysYmd(l.substr(0, 8), -3)) << l;
+  const std::string day = Small().summary.coming_race_day;
+  const fs::path app = Small().root / "videos_app";
+  fs::create_directories(app);
+  LocalJVLink link(app.string() + "/");
+  link.SetSourceFolder(Small().folder);
+  ASSERT_EQ(link.Initialize("KELTO2TEST"), 0);
+  ASSERT_EQ(link.OpenVideoList(LocalJVLink::kVideoTraining, day), 0);
+  std::string piece, entries;
+  while (link.ReadVideoList(piece, 18) > 0) entries += piece;
+  link.JVClose();
+  ASSERT_GT(entries.size(), 18u * 10);
+  ASSERT_EQ(entries.size() % 18, 0u);
+  for (std::size_t at = 0; at < entries.size(); at += 18) EXPECT_EQ(entries.substr(at, 8), AddDaysYmd(day, -3));
   int pictures = 0;
   for (const auto& e : fs::directory_iterator(Small().folder + "course")) {
     if (e.path().extension() != ".gif") continue;

@@ -13,7 +13,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <filesystem>
-#include <fstream>
 
 #include "acquire/settings_file.h"
 #include "figures/compute_options.h"
@@ -190,24 +189,11 @@ TEST_F(Win5WindowsTest, TrainingListTakesTheWeekendOfTheInjectedToday) {
   clock_now = {StrToIntDef(wednesday.substr(0, 4), 0), StrToIntDef(wednesday.substr(4, 2), 0),
                StrToIntDef(wednesday.substr(6, 2), 0)};
   SetClockForTests(&InjectedClock);
-  const std::string list_path = base_ + "src/video/training.txt";
-  std::ifstream in(list_path, std::ios::binary);
-  const std::string original((std::istreambuf_iterator<char>(in)), {});
-  in.close();
-  // The generated entries of the coming day, moved to its Saturday as the service lists them.
-  std::string moved;
-  for (std::size_t at = 0; at + 18 <= original.size(); at = original.find('\n', at) + 1) {
-    const std::string entry = original.substr(at, 18);
-    if (entry.substr(0, 8) == AddDaysYmd(day, -3)) moved += saturday + entry.substr(8) + "\r\n";
-    if (original.find('\n', at) == std::string::npos) break;
-  }
-  { std::ofstream out(list_path, std::ios::binary | std::ios::app); out << moved; }
-
+  // The generated source lists its videos under the race day they were made for: the Saturday has some.
   auto* list = qobject_cast<TfrMvList*>(OpenRegisteredWindow("TfrMvList"));
   ASSERT_NE(list, nullptr);
   EXPECT_TRUE(list->btnUpdList->isEnabled());
   list->btnUpdListClick();
-  { std::ofstream out(list_path, std::ios::binary | std::ios::trunc); out << original; }
   const auto opens = link_->CallsNamed("OpenVideoList");
   ASSERT_FALSE(opens.empty());
   EXPECT_EQ(opens.front().args, "11 " + saturday);
