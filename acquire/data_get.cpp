@@ -310,6 +310,9 @@ void DataGetForm::RunSetup() {
     const bool registered = FinishTrackRow(track_total_);
     tmrBabaUpd_running = false;
     if (registered) {
+      // The marker goes first: once lasttime is written the dialog offers only usual runs, so a failed
+      // write after it must not leave the store without its marker.
+      WriteFileAtomic(SireDataMarkerPath(), rows[kTrackRow].end + "\r\n");
       WriteSettingString(kSection, "set_start", NewSetStart);
       WriteSettingString(kSection, "lasttime", NewLastTime);
       for (int row = 0; row < kDownloadGroupCount; ++row) {
@@ -319,7 +322,6 @@ void DataGetForm::RunSetup() {
   }
 
   if (DownloadErrorSpec.empty() && !DownloadCancelled) {
-    WriteFileAtomic(SireDataMarkerPath(), rows[kTrackRow].end + "\r\n");
     WriteSettingString(kSection, "RCD_cmp", "1");
     if (outside.disable_record_time_item) outside.disable_record_time_item();
     rbtn_usual_enabled = true;

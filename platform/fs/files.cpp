@@ -1,5 +1,7 @@
 #include "platform/fs/files.h"
 
+#include "platform/fs/fault_injection.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -64,18 +66,7 @@ class Fd {
   int fd_;
 };
 
-PwriteHook& PwriteHookSlot() {
-  static PwriteHook hook;
-  return hook;
-}
-
-long CallPwrite(int fd, const void* buf, std::size_t count, std::int64_t offset) {
-  const PwriteHook& hook = PwriteHookSlot();
-  if (hook) return hook(fd, buf, count, offset);
-  return static_cast<long>(::pwrite(fd, buf, count, static_cast<off_t>(offset)));
-}
-
-// Real pwrite until everything is written (used to put bytes back, never through the test hook).
+// Real pwrite until everything is written (used to put bytes back, never through the test faults).
 bool PwriteAll(int fd, const char* buf, std::size_t count, std::int64_t offset) {
   while (count > 0) {
     const ssize_t n = ::pwrite(fd, buf, count, static_cast<off_t>(offset));
@@ -428,6 +419,10 @@ void CreateDirectories(const std::string& path) {
     const std::string part = path.substr(0, pos);
     if (part.empty() || part == "/") continue;
     if (::mkdir(part.c_str(), 0777) == 0) {
+      if (const int e = fs_detail::CheckFileFault(FileOp::kMkdir, part)) {
+        ::rmdir(part.c_str());  // as if it had never been made
+        throw FileError(part, e, "Creating a folder");
+      }
       // A name kept as missing may now be a folder, which reads as an error.
       AfterChange([](ReadCache& cache) { cache.ForgetMissing(); });
       continue;
@@ -441,9 +436,10 @@ void CreateDirectories(const std::string& path) {
 namespace {
 
 std::optional<std::string> ReadFromDisk(const std::string& path, FileId* id) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  const int fault = fs_detail::CheckFileFault(FileOp::kRead, path);
+  Fd fd(fault != 0 ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) {
-    const int e = errno;
+    const int e = fault != 0 ? fault : errno;
     if (IsMissingErrno(e)) return std::nullopt;
     throw FileError(path, e, "Opening a file for reading");
   }
@@ -765,7 +761,7 @@ void WriteAtOnDisk(const std::string& path, std::int64_t offset, std::string_vie
   long written;
   do {
     errno = 0;
-    written = CallPwrite(fd.get(), data.data(), data.size(), offset);
+    written = fs_detail::Pwrite(path, fd.get(), data.data(), data.size(), offset);
   } while (written < 0 && errno == EINTR);
   if (written == static_cast<long>(data.size())) {
     if (const int e = fd.Close(); e != 0) throw FileError(path, e, "Closing a file after writing");
@@ -811,6 +807,7 @@ void WriteAt(const std::string& path, std::int64_t offset, std::string_view data
 
 void TruncateFile(const std::string& path, std::int64_t size) {
   if (size < 0) throw FileError(path, EINVAL, "Cutting a file to a negative size");
+  if (const int e = fs_detail::CheckFileFault(FileOp::kTruncate, path)) throw FileError(path, e, "Cutting a file");
   const int rc = ::truncate(path.c_str(), static_cast<off_t>(size));
   const int e = errno;
   AfterChange([&](ReadCache& cache) {
@@ -862,6 +859,7 @@ void WriteFileAtomicOnDisk(const std::string& path, std::string_view data, std::
     throw FileError(path, e, what);
   };
   if (had_target) (void)::fchmod(fd.get(), old_st.st_mode & 07777);
+  if (const int e = fs_detail::CheckFileFault(FileOp::kWrite, path)) fail(e, "Writing a file");
   const char* p = data.data();
   std::size_t left = data.size();
   while (left > 0) {
@@ -876,8 +874,9 @@ void WriteFileAtomicOnDisk(const std::string& path, std::string_view data, std::
   }
   if (::fsync(fd.get()) != 0) fail(errno, "Writing a file");
   if (const int e = fd.Close(); e != 0) fail(e, "Closing a file after writing");
-  if (::rename(temp.c_str(), target.c_str()) != 0) {
-    const int e = errno;
+  const int rename_fault = fs_detail::CheckFileFault(FileOp::kRename, path);
+  if (rename_fault != 0 || ::rename(temp.c_str(), target.c_str()) != 0) {
+    const int e = rename_fault != 0 ? rename_fault : errno;
     ::unlink(temp.c_str());
     throw FileError(path, e, "Replacing a file");
   }
@@ -923,6 +922,8 @@ bool RemoveFile(const std::string& path) {
 }
 
 void RenameFolder(const std::string& from, const std::string& to) {
+  if (const int e = fs_detail::CheckFileFault(FileOp::kRename, from))
+    throw FileError(from, e, "Renaming a folder to \"" + to + "\"");
   const int rc = ::rename(from.c_str(), to.c_str());
   const int e = errno;
   // Whatever was read under either name (and any other name of those files) is dropped.
@@ -942,8 +943,6 @@ bool RemoveTree(const std::string& folder) {
   if (ec) throw FileError(folder, ec.value(), "Removing a folder");
   return true;
 }
-
-void SetPwriteHookForTests(PwriteHook hook) { PwriteHookSlot() = std::move(hook); }
 
 std::string ParentFolder(const std::string& path) {
   const std::size_t slash = path.rfind('/');

@@ -4,6 +4,7 @@
 //
 // Contracts: a missing file or folder is never an error for readers (they say so in their result); a file
 // that exists but cannot be opened, read or written raises FileError with the path and errno.
+// Tests fail any of its primitives on purpose through platform/fs/fault_injection.h.
 #include <cerrno>
 #include <cstdint>
 #include <functional>
@@ -137,11 +138,6 @@ void RenameFolder(const std::string& from, const std::string& to);
 // Removes a folder with everything below it; false when it did not exist. FileError when something
 // cannot be removed (what could be removed is gone). Every read cache forgets what it kept.
 bool RemoveTree(const std::string& folder);
-
-// Test hook: when set, every pwrite that WriteAt makes goes through it (return the byte count "written",
-// which may be short, or -1 with errno set). nullptr restores the real pwrite.
-using PwriteHook = std::function<long(int fd, const void* buf, std::size_t count, std::int64_t offset)>;
-void SetPwriteHookForTests(PwriteHook hook);
 
 // Folder part of a path up to (not including) its last "/"; "" when there is none.
 std::string ParentFolder(const std::string& path);

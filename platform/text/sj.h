@@ -35,7 +35,9 @@ struct Cp932Bytes {
   std::size_t size = 0;
 };
 
-consteval unsigned short LookupCp932(char32_t cp) {
+// constexpr, not consteval: clang 14 refuses a consteval call on a local of a consteval function template.
+// It is only ever called from ToCp932, so it still runs at compile time.
+constexpr unsigned short LookupCp932(char32_t cp) {
   std::size_t lo = 0;
   std::size_t hi = sizeof(kCp932Table) / sizeof(kCp932Table[0]);
   while (lo < hi) {

@@ -1,4 +1,5 @@
 #include "platform/fs/files.h"
+#include "platform/fs/fault_injection.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/fs/fault_injection.h"
 #include "platform/fs/files.h"
 #include "platform/text/sj.h"
 #include "tests/common/test_files.h"
@@ -174,6 +175,21 @@ TEST_F(IniTest, FailedWriteRaisesAndKeepsTheFile) {
   std::filesystem::create_directories(path_);
   EXPECT_THROW(IniFile(path_).WriteString("A", "k", "v"), FileError);
   EXPECT_THROW(IniFile(path_).ReadString("A", "k"), FileError);
+}
+
+TEST_F(IniTest, AFileThatCannotBeReadOrReplacedRaisesAndKeepsTheFile) {
+  Put(SampleFile());
+  {
+    const ScopedFileFault unreadable(FileFault{FileOps(FileOp::kRead), 1, FileFault::kAlways, EACCES, "kelto2.ini"});
+    EXPECT_THROW(IniFile(path_).ReadString("WINDOW", "left"), FileError);
+    EXPECT_THROW(IniFile(path_).WriteString("WINDOW", "left", "5"), FileError);
+  }
+  for (const FileOp op : {FileOp::kWrite, FileOp::kRename}) {
+    const ScopedFileFault full(FileFault{FileOps(op), 1, 1, ENOSPC, ""});
+    EXPECT_THROW(IniFile(path_).WriteString("WINDOW", "left", "5"), FileError);
+  }
+  EXPECT_EQ(Get(), SampleFile());
+  EXPECT_EQ(ListDirectory(dir_).size(), 1u);  // no temporary file left
 }
 
 TEST_F(IniTest, LineBreaksInNamesOrValuesAreRefused) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/fs/fault_injection.h"
 #include "platform/fs/files.h"
 
 using namespace kelto;

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "figures/runner_table.h"
+#include "platform/fs/fault_injection.h"
 #include "platform/fs/files.h"
 #include "platform/text/sj.h"
 #include "store/folders.h"

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/fs/fault_injection.h"
 #include "platform/fs/files.h"
 #include "store/folders.h"
 #include "tests/store/store_test_support.h"

@@ -1,0 +1,99 @@
+#include "platform/fs/fault_injection.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <mutex>
+#include <utility>
+
+namespace kelto {
+
+namespace {
+
+struct FaultState {
+  std::mutex mutex;
+  std::atomic<bool> armed{false};  // read without the lock, so the door pays nothing when no test armed one
+  FileFault fault;
+  int calls = 0;
+  int fired = 0;
+  std::atomic<bool> hooked{false};
+  PwriteHook pwrite_hook;
+};
+
+FaultState& State() {
+  static FaultState state;
+  return state;
+}
+
+}  // namespace
+
+void SetFileFaultForTests(const FileFault& fault) {
+  FaultState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.fault = fault;
+  s.calls = 0;
+  s.fired = 0;
+  s.armed.store(fault.ops != 0);
+}
+
+void ClearFileFaultForTests() {
+  FaultState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.armed.store(false);
+  s.fault = FileFault{};
+}
+
+int FileFaultCallsForTests() {
+  FaultState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  return s.calls;
+}
+
+int FileFaultsFiredForTests() {
+  FaultState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  return s.fired;
+}
+
+void SetPwriteHookForTests(PwriteHook hook) {
+  FaultState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.hooked.store(static_cast<bool>(hook));
+  s.pwrite_hook = std::move(hook);
+}
+
+namespace fs_detail {
+
+int CheckFileFault(FileOp op, const std::string& path) {
+  FaultState& s = State();
+  if (!s.armed.load(std::memory_order_relaxed)) return 0;
+  std::lock_guard<std::mutex> lock(s.mutex);
+  const FileFault& f = s.fault;
+  if (!s.armed.load() || (f.ops & FileOps(op)) == 0) return 0;
+  if (!f.path_part.empty() && path.find(f.path_part) == std::string::npos) return 0;
+  const int call = ++s.calls;
+  if (call < f.nth) return 0;
+  if (f.times != FileFault::kAlways && call >= f.nth + f.times) return 0;
+  ++s.fired;
+  return f.error_number != 0 ? f.error_number : EIO;
+}
+
+long Pwrite(const std::string& path, int fd, const void* buf, std::size_t count, std::int64_t offset) {
+  if (const int e = CheckFileFault(FileOp::kWrite, path)) {
+    errno = e;
+    return -1;
+  }
+  FaultState& s = State();
+  if (s.hooked.load(std::memory_order_relaxed)) {
+    PwriteHook hook;
+    {
+      std::lock_guard<std::mutex> lock(s.mutex);
+      hook = s.pwrite_hook;
+    }
+    if (hook) return hook(fd, buf, count, offset);
+  }
+  return static_cast<long>(::pwrite(fd, buf, count, static_cast<off_t>(offset)));
+}
+
+}  // namespace fs_detail
+}  // namespace kelto

@@ -1,0 +1,69 @@
+#pragma once
+// The file door's fault-injecting twin, for tests: a fault that fails the Nth matching call of one of the
+// door's primitives with a chosen errno, and a stand-in for the pwrite of WriteAt that may write short.
+//
+// Both are process-wide; a test sets them and clears them again (ScopedFileFault does both). With none set
+// the door works on the disk as usual.
+#include <cerrno>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace kelto {
+
+// The primitives a fault can fail. A value is one bit, so a fault can count several.
+enum class FileOp : unsigned {
+  kRead = 1,       // opening a file to read it (ReadFileIfExists, ReadFileShared; reads answered by the
+                   // read cache never reach the disk and are not counted)
+  kWrite = 2,      // the pwrite of WriteAt, the write of WriteFileAtomic's temporary file
+  kRename = 4,     // WriteFileAtomic's rename over its target, RenameFolder
+  kTruncate = 8,   // TruncateFile
+  kMkdir = 16,     // each folder CreateDirectories makes (folders that exist already are not counted)
+};
+constexpr unsigned FileOps(FileOp op) { return static_cast<unsigned>(op); }
+// Every primitive that changes the disk.
+constexpr unsigned kAnyFileChange = FileOps(FileOp::kWrite) | FileOps(FileOp::kRename) |
+                                    FileOps(FileOp::kTruncate) | FileOps(FileOp::kMkdir);
+
+struct FileFault {
+  static constexpr int kAlways = -1;
+  unsigned ops = 0;          // FileOps bits of the primitives counted
+  int nth = 1;               // the first matching call that fails (1: the very first)
+  int times = 1;             // how many matching calls fail from the Nth on (kAlways: every one)
+  int error_number = EIO;    // the errno the failed call gives (ENOENT on a read: the file reads as missing)
+  std::string path_part;     // only paths holding this text match ("": every path)
+};
+
+// Arms the fault (replacing any armed one); the count of matching calls starts again at 0.
+void SetFileFaultForTests(const FileFault& fault);
+void ClearFileFaultForTests();
+// Matching calls seen since the fault was armed, and how many of them failed.
+int FileFaultCallsForTests();
+int FileFaultsFiredForTests();
+
+// Arms a fault for the life of the object.
+class ScopedFileFault {
+ public:
+  explicit ScopedFileFault(const FileFault& fault) { SetFileFaultForTests(fault); }
+  ~ScopedFileFault() { ClearFileFaultForTests(); }
+  ScopedFileFault(const ScopedFileFault&) = delete;
+  ScopedFileFault& operator=(const ScopedFileFault&) = delete;
+};
+
+// When set, every pwrite that WriteAt makes goes through it instead of the system's (return the byte count
+// "written", which may be short, or -1 with errno set). nullptr restores the real pwrite. An armed fault
+// on kWrite is checked first.
+using PwriteHook = std::function<long(int fd, const void* buf, std::size_t count, std::int64_t offset)>;
+void SetPwriteHookForTests(PwriteHook hook);
+
+namespace fs_detail {
+
+// The door calls this once at each primitive, before it changes anything: 0 to go on, else the errno the
+// call fails with.
+int CheckFileFault(FileOp op, const std::string& path);
+
+// WriteAt's pwrite: the armed fault, the hook, or the system's pwrite.
+long Pwrite(const std::string& path, int fd, const void* buf, std::size_t count, std::int64_t offset);
+
+}  // namespace fs_detail
+}  // namespace kelto
