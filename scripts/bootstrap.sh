@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
           fonts-ipafont-gothic xvfb xauth poppler-utils poppler-data qpdf libcurl4-openssl-dev libssl-dev
-          chromium-headless-shell
+          chromium-headless-shell clang libclang-rt-14-dev  # clang: the fuzz targets' build
           libsqlite3-dev)  # libsqlite3-dev: the benchmarks' SQLite peer only
 missing=()
 for p in "${packages[@]}"; do
