@@ -14,14 +14,22 @@ namespace kelto::test {
 
 using FileMap = std::map<std::string, std::string>;  // path relative to the folder -> bytes
 
-// Every regular file under `folder` with its bytes, leaving out paths that start with `skip` ("": none).
+// Every regular file under `folder` with its bytes, leaving out the file or folder `skip` (relative; "": none).
 inline FileMap FilesUnder(const std::string& folder, const std::string& skip = "") {
   FileMap files;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-    if (!entry.is_regular_file()) continue;
-    const std::string rel = std::filesystem::relative(entry.path(), folder).generic_string();
-    if (!skip.empty() && rel.rfind(skip, 0) == 0) continue;
-    files[rel] = ReadAll(entry.path());
+  const std::string base = std::filesystem::path(folder).lexically_normal().generic_string();
+  const std::string prefix = base.empty() || base.back() == '/' ? base : base + "/";
+  std::string skipped = skip;
+  if (!skipped.empty() && skipped.back() == '/') skipped.pop_back();
+  for (auto it = std::filesystem::recursive_directory_iterator(folder); it != std::filesystem::recursive_directory_iterator();
+       ++it) {
+    const std::string path = it->path().lexically_normal().generic_string();
+    const std::string rel = path.rfind(prefix, 0) == 0 ? path.substr(prefix.size()) : path;
+    if (!skipped.empty() && (rel == skipped || rel.rfind(skipped + "/", 0) == 0)) {
+      if (it->is_directory()) it.disable_recursion_pending();
+      continue;
+    }
+    if (it->is_regular_file()) files[rel] = ReadAll(it->path());
   }
   return files;
 }

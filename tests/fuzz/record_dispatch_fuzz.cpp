@@ -38,10 +38,12 @@ RecordDispatchOptions OptionsFrom(std::string_view& input) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string& root = fuzz::ScratchFolder("dispatch");
-  const std::string app = root + "app/";
-  std::filesystem::remove_all(app);
-  SetFolders(app);
-  CreateDataTree();
+  static const bool made = [&] {
+    SetFolders(root + "app/");
+    CreateDataTree();
+    return true;
+  }();
+  (void)made;
   ResetRecordBuffers();
   static LocalJVLink jvlink(root + "link/");  // nothing open: a skip only notes itself in the call log
   jvlink.ClearCallLog();
@@ -63,5 +65,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::Check(torn.empty(), "torn store file: " + (torn.empty() ? std::string() : torn.front()));
   const test::FileMap outside = test::FilesUnder(root, "app/data/");
   fuzz::Check(outside.empty(), "written outside the store: " + (outside.empty() ? std::string() : outside.begin()->first));
+  // The next input starts from an empty store: what is inside the kind folders goes, they stay.
+  for (const auto& kind_folder : std::filesystem::directory_iterator(DataDir)) {
+    if (!kind_folder.is_directory()) {
+      std::filesystem::remove(kind_folder.path());
+      continue;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(kind_folder.path())) std::filesystem::remove_all(entry.path());
+  }
   return 0;
 }
