@@ -99,12 +99,11 @@ class WriteFaultSweepTest : public test::TempFolderTest {
   }
 
   // A fresh program folder `name` with an empty store and a control serving the small source.
-  std::string UseProgramFolder(const std::string& name) {
+  void UseProgramFolder(const std::string& name) {
     link_.reset();
     const std::string app = base_ + name + "/";
     fs::remove_all(app);
     link_ = test::OpenProgramFolder(app, base_ + "src/", kClock);
-    return app;
   }
 
   // One setup run from the first race day; the messages it showed.
@@ -141,7 +140,7 @@ TEST_F(WriteFaultSweepTest, EveryFailedWriteLeavesWholeLinesAndARerunGivesTheCle
   int failed_runs = 0;
   for (int n = 1;; ++n) {
     SCOPED_TRACE("write " + std::to_string(n));
-    const std::string app = UseProgramFolder("run");
+    UseProgramFolder("run");
     const Files outside_before = FilesUnder(base_, "run/data/");
     SetFileFaultForTests(FileFault{kAnyFileChange, n, 1, n % 2 ? ENOSPC : EIO, ""});
     const std::vector<std::string> shown = RunSetup();
