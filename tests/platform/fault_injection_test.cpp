@@ -87,6 +87,14 @@ TEST_F(FaultInjectionTest, AFailedFirstWriteLeavesNoFileBehind) {
   EXPECT_EQ(Names(), std::vector<std::string>{"new.ini"});
 }
 
+TEST_F(FaultInjectionTest, AFolderWhoseRenameFailsStaysWhereItWas) {
+  WriteAll(dir_ + "a/f", "x");
+  const ScopedFileFault fault(FileFault{FileOps(FileOp::kRename), 1, 1, EXDEV, ""});
+  EXPECT_EQ(ErrnoOf([&] { RenameFolder(dir_ + "a", dir_ + "b"); }), EXDEV);
+  EXPECT_EQ(ReadAll(dir_ + "a/f"), "x");
+  EXPECT_FALSE(fs::exists(dir_ + "b"));
+}
+
 TEST_F(FaultInjectionTest, MkdirCountsOnlyTheFoldersItMakes) {
   fs::create_directories(dir_ + "a");
   const ScopedFileFault fault(FileFault{FileOps(FileOp::kMkdir), 2, 1, EACCES, ""});
