@@ -4,8 +4,9 @@
 // the seeds are lines of generated record files, so they end CR LF). A first line "#U" runs the download's
 // usual mode, "#S" its setup mode (the default); digits after it ("#S20241215") are the start-date filter.
 //
-// Promises checked after each input: every store file holds whole lines, and nothing was written outside
-// the store's folders.
+// Promises checked: a record the dispatch says it did not store (date rule, refused copy, skipped file)
+// changed no store file; after each input every store file holds whole lines, and nothing was written
+// outside the store's folders.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -55,7 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   while (!input.empty()) {
     const std::size_t nl = input.find('\n');
     const std::size_t length = nl == std::string_view::npos ? input.size() : nl + 1;
-    DispatchRecord(jvlink, input.substr(0, length), options);  // a FileError here is a finding too
+    const test::FileMap before = test::FilesUnder(DataDir);
+    const DispatchOutcome outcome = DispatchRecord(jvlink, input.substr(0, length), options);  // a FileError is a finding too
+    const bool untouched = outcome.result == DispatchResult::kNotStored || outcome.result == DispatchResult::kCopyFailed ||
+                           outcome.result == DispatchResult::kFileSkipped;
+    if (untouched) fuzz::Check(test::FilesUnder(DataDir) == before, "a record said not stored changed the store");
     input.remove_prefix(length);
   }
 
