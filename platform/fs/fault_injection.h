@@ -13,8 +13,8 @@ namespace kelto {
 
 // The primitives a fault can fail. A value is one bit, so a fault can count several.
 enum class FileOp : unsigned {
-  kRead = 1,       // opening a file to read it (ReadFileIfExists, ReadFileShared; reads answered by the
-                   // read cache never reach the disk and are not counted)
+  kRead = 1,       // opening a file to read it (whole or line by line; reads answered by the read cache
+                   // never reach the disk and are not counted)
   kWrite = 2,      // the pwrite of WriteAt, the write of WriteFileAtomic's temporary file
   kRename = 4,     // WriteFileAtomic's rename over its target, RenameFolder
   kTruncate = 8,   // TruncateFile

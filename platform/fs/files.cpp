@@ -560,9 +560,10 @@ bool ScanHeld(std::string_view held, std::size_t& pos, std::size_t line_length, 
 // Reads the file piece by piece into a buffer kept for the thread, handing `visit` each whole line.
 bool ScanFromDisk(const std::string& path, std::size_t line_length, const LineFilter& filter,
                   const LineVisitor& visit) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  const int fault = fs_detail::CheckFileFault(FileOp::kRead, path);
+  Fd fd(fault != 0 ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) {
-    const int e = errno;
+    const int e = fault != 0 ? fault : errno;
     if (IsMissingErrno(e)) return false;
     throw FileError(path, e, "Opening a file for reading");
   }

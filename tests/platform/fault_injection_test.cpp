@@ -57,6 +57,11 @@ TEST_F(FaultInjectionTest, EachPrimitiveFailsAtTheChosenCallAndLeavesTheFileAsIt
   };
   const Case cases[] = {
       {"read", FileOp::kRead, [](const std::string& f) { ReadFileIfExists(f); ReadFileIfExists(f); }, "AAAA\r\nZZ"},
+      {"line scan", FileOp::kRead,
+       [](const std::string& f) {
+         for (int i = 0; i < 2; ++i) ScanFixedLines(f, 6, [](std::string_view) { return false; });
+       },
+       "AAAA\r\nZZ"},
       {"pwrite", FileOp::kWrite, [](const std::string& f) { WriteAt(f, 6, "BBBB\r\n"); WriteAt(f, 0, "CCCC\r\n"); },
        "AAAA\r\nBBBB\r\n"},
       {"atomic write", FileOp::kWrite,
