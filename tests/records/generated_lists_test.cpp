@@ -165,7 +165,8 @@ TEST_F(GeneratedListsTest, GradedListOfEveryYearAndGroup) {
     ListFiles(DataDir + "RA/" + year + "/", files, "*.dat", true);
     for (const std::string& path : files) {
       const char group = path[path.size() - 5];
-      for (std::string_view line : SplitStoredLines(*ReadFileIfExists(path), RaLayout().line_length)) {
+      const std::string content = ReadFileIfExists(path).value_or("");  // the lines below point into it
+      for (std::string_view line : SplitStoredLines(content, RaLayout().line_length)) {
         const std::string dk = TrimSpaces(GetRAField(line, "DataKubun")), grade = TrimSpaces(GetRAField(line, "GradeCD"));
         if ((dk == "7" || dk == "A" || dk == "B") && grade.size() == 1 && std::string("ABCDFGH").find(grade) != std::string::npos)
           ++expected[group];

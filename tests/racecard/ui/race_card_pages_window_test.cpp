@@ -110,7 +110,8 @@ class RaceCardPagesWindowTest : public ::testing::Test {
         const std::string kubun = GetRaceDataKubun(year, md, j, race);
         if ((kubun != "1" && kubun != "2") || CountRunners(year, md, j, race) < 10) continue;
         std::size_t runs = 0;
-        for (std::string_view other : ReadStoredLines(SeFilePath(year, md, j), kSeLineLength, content))
+        std::string other_content;  // the outer loop's lines still point into `content`
+        for (std::string_view other : ReadStoredLines(SeFilePath(year, md, j), kSeLineLength, other_content))
           if (GetSEField(other, "RaceNum") == race) runs += GetHorseRaceIndex(GetSEField(other, "KettoNum")).size() / 10;
         if (runs > best_runs) best_runs = runs, best = CardRaceKey{year, md, j, race};
       }
