@@ -22,6 +22,7 @@
 #include "bench_peer.h"
 #include "bench_ratio.h"
 #include "bench_store.h"
+#include "bench_reads.h"
 
 namespace kelto {
 namespace {
@@ -31,8 +32,7 @@ constexpr GradedGroups kAllGroups{true, true, true};
 struct Workload {
   std::string year;
   int races = 0;
-  std::vector<std::string> files;  // every file one fill reads
-  long long bytes = 0;
+  bench::FileSet read;  // every file one run reads
 };
 
 Workload& TheWorkload() {
@@ -57,16 +57,7 @@ std::map<char, int> RowsByVenue(const GradedRaceList& list) {
   return rows;
 }
 
-void BM_ReadFilesOnce(benchmark::State& state) {
-  const Workload& w = TheWorkload();
-  for (auto _ : state) {
-    const long long bytes = bench::PlainReadFiles(w.files);
-    benchmark::DoNotOptimize(bytes);
-    if (bytes != w.bytes) state.SkipWithError("the files changed under the benchmark");
-  }
-  state.counters["files"] = static_cast<double>(w.files.size());
-  state.counters["MB"] = static_cast<double>(w.bytes) / 1e6;
-}
+void BM_ReadFilesOnce(benchmark::State& state) { bench::ReadFilesOnce(state, TheWorkload().read); }
 
 void BM_GradedRaceList(benchmark::State& state) {
   const Workload& w = TheWorkload();
@@ -99,20 +90,14 @@ int main(int argc, char** argv) {
       }
     }
     if (w.races <= 0) throw std::runtime_error("no graded race in the store");
-    bench::opened_for_reading.clear();
-    bench::recording = true;
-    const int races = FillYear(list, w.year);
-    bench::recording = false;
+    int races = 0;
+    w.read = bench::WatchReads([&] { races = FillYear(list, w.year); });
     const std::map<char, int> venues = RowsByVenue(list);
     if (races != w.races || venues.count('0') == 0 || venues.count('A') == 0 || venues.count('B') == 0)
       throw std::runtime_error("the graded list of " + w.year + " lacks central, local or overseas races");
-    for (const std::string& path : bench::opened_for_reading) {
-      w.files.push_back(path);
-      w.bytes += std::max<std::int64_t>(FileSize(path), 0);
-    }
     std::printf("year %s: %d graded races (%d central, %d local, %d overseas), %zu RA files read, %.1f MB\n",
-                w.year.c_str(), w.races, venues.at('0'), venues.at('A'), venues.at('B'), w.files.size(),
-                static_cast<double>(w.bytes) / 1e6);
+                w.year.c_str(), w.races, venues.at('0'), venues.at('A'), venues.at('B'), w.read.files.size(),
+                static_cast<double>(w.read.bytes) / 1e6);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "graded_race_list: %s\n", e.what());
     return 1;
@@ -123,7 +108,7 @@ int main(int argc, char** argv) {
   const double fill = reporter.Time("BM_GradedRaceList");
   if (floor > 0 && fill > 0)
     std::printf("the graded list of %s takes %.1f x the time of reading its %zu RA files once\n",
-                TheWorkload().year.c_str(), fill / floor, TheWorkload().files.size());
+                TheWorkload().year.c_str(), fill / floor, TheWorkload().read.files.size());
   benchmark::Shutdown();
   return 0;
 }

@@ -26,6 +26,7 @@
 #include "bench_peer.h"
 #include "bench_ratio.h"
 #include "bench_store.h"
+#include "bench_reads.h"
 
 namespace kelto {
 namespace {
@@ -33,9 +34,8 @@ namespace {
 struct Workload {
   std::string code;
   RaceHistoryFilter range;
-  int runs = 0;                    // rows of one scan
-  std::vector<std::string> files;  // every file one scan reads
-  long long bytes = 0;
+  int runs = 0;          // rows of one scan
+  bench::FileSet read;   // every file one scan reads
 };
 
 Workload& TheWorkload() {
@@ -86,16 +86,7 @@ int Scan(const Workload& w) {
   return history.row_counter;
 }
 
-void BM_ReadEveryFileOnce(benchmark::State& state) {
-  const Workload& w = TheWorkload();
-  for (auto _ : state) {
-    const long long bytes = bench::PlainReadFiles(w.files);
-    benchmark::DoNotOptimize(bytes);
-    if (bytes != w.bytes) state.SkipWithError("the files changed size");
-  }
-  state.counters["files"] = static_cast<double>(w.files.size());
-  state.counters["MB"] = static_cast<double>(w.bytes) / 1e6;
-}
+void BM_ReadEveryFileOnce(benchmark::State& state) { bench::ReadFilesOnce(state, TheWorkload().read); }
 
 void BM_JockeyRaceHistory(benchmark::State& state) {
   const Workload& w = TheWorkload();
@@ -119,17 +110,10 @@ int main(int argc, char** argv) {
     Workload& w = TheWorkload();
     w.code = BusiestJockey();
     w.range = WholeStore();
-    bench::opened_for_reading.clear();
-    bench::recording = true;
-    w.runs = Scan(w);
-    bench::recording = false;
+    w.read = bench::WatchReads([&] { w.runs = Scan(w); });
     if (w.runs < 100) throw std::runtime_error("the busiest jockey " + w.code + " has " + std::to_string(w.runs) + " runs");
-    for (const std::string& path : bench::opened_for_reading) {
-      w.files.push_back(path);
-      w.bytes += std::max<std::int64_t>(FileSize(path), 0);
-    }
     std::printf("jockey %s, %d to %d: %d runs listed, %zu files read, %.1f MB\n", w.code.c_str(), w.range.from_date,
-                w.range.to_date, w.runs, w.files.size(), static_cast<double>(w.bytes) / 1e6);
+                w.range.to_date, w.runs, w.read.files.size(), static_cast<double>(w.read.bytes) / 1e6);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "jockey_race_history: %s\n", e.what());
     return 1;
@@ -140,7 +124,7 @@ int main(int argc, char** argv) {
   const double scan = reporter.Time("BM_JockeyRaceHistory");
   if (floor > 0 && scan > 0)
     std::printf("a jockey's race history over the store takes %.1f x the time of reading its %zu files once\n",
-                scan / floor, TheWorkload().files.size());
+                scan / floor, TheWorkload().read.files.size());
   benchmark::Shutdown();
   return 0;
 }

@@ -23,6 +23,7 @@
 #include "bench_peer.h"
 #include "bench_ratio.h"
 #include "bench_store.h"
+#include "bench_reads.h"
 
 namespace kelto {
 namespace {
@@ -31,8 +32,7 @@ struct Workload {
   OffspringSearchCriteria criteria;  // every birth year
   int current_year = 0;
   int hits = 0;
-  std::vector<std::string> files;
-  long long bytes = 0;
+  bench::FileSet read;  // every file one run reads
 };
 
 Workload& TheWorkload() {
@@ -50,16 +50,7 @@ int SearchOnce(const Workload& w) {
   return StrToIntDef(search.stxtPickCnt, -1);
 }
 
-void BM_ReadOffspringSearchFilesOnce(benchmark::State& state) {
-  const Workload& w = TheWorkload();
-  for (auto _ : state) {
-    const long long bytes = bench::PlainReadFiles(w.files);
-    benchmark::DoNotOptimize(bytes);
-    if (bytes != w.bytes) state.SkipWithError("the files changed size");
-  }
-  state.counters["files"] = static_cast<double>(w.files.size());
-  state.counters["MB"] = static_cast<double>(w.bytes) / 1e6;
-}
+void BM_ReadOffspringSearchFilesOnce(benchmark::State& state) { bench::ReadFilesOnce(state, TheWorkload().read); }
 
 void BM_OffspringSearch(benchmark::State& state) {
   const Workload& w = TheWorkload();
@@ -91,18 +82,10 @@ int main(int argc, char** argv) {
     w.current_year = last;
     w.criteria.age_from = "0";
     w.criteria.age_to = IntToStr(last - first);
-    bench::opened_for_reading.clear();
-    bench::recording = true;
-    w.hits = SearchOnce(w);
-    bench::recording = false;
-    for (const std::string& path : bench::opened_for_reading) {
-      if (FileSize(path) < 0) continue;  // a folder listing
-      w.files.push_back(path);
-      w.bytes += FileSize(path);
-    }
+    w.read = bench::WatchReads([&] { w.hits = SearchOnce(w); });
     if (w.hits < 100) throw std::runtime_error("the offspring search found " + std::to_string(w.hits) + " foals");
     std::printf("offspring search, birth years %d-%d: %d foals, %zu files read, %.1f MB\n", first, last, w.hits,
-                w.files.size(), static_cast<double>(w.bytes) / 1e6);
+                w.read.files.size(), static_cast<double>(w.read.bytes) / 1e6);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "offspring_search: %s\n", e.what());
     return 1;
@@ -113,7 +96,7 @@ int main(int argc, char** argv) {
   const double search = reporter.Time("BM_OffspringSearch");
   if (floor > 0 && search > 0)
     std::printf("the offspring search over every birth year takes %.1f x the time of reading its %zu files once\n",
-                search / floor, w.files.size());
+                search / floor, w.read.files.size());
   benchmark::Shutdown();
   return 0;
 }

@@ -23,23 +23,19 @@
 #include "bench_peer.h"
 #include "bench_ratio.h"
 #include "bench_store.h"
+#include "bench_reads.h"
 
 namespace kelto {
 namespace {
 
-struct FileSet {
-  std::vector<std::string> files;
-  long long bytes = 0;
-};
-
 struct Workload {
   SireRankingChoices ranking;
   std::size_t stallions = 0;
-  FileSet ranking_files;
+  bench::FileSet ranking_files;
   int jockeys = 0;
-  FileSet jockey_files;
+  bench::FileSet jockey_files;
   int owners = 0;
-  FileSet owner_files;
+  bench::FileSet owner_files;
 };
 
 Workload& TheWorkload() {
@@ -73,33 +69,11 @@ int OwnersOnce() {
   return StrToIntDef(list.stxtBnCnt, -1);
 }
 
-FileSet Watch(const std::function<void()>& work) {
-  bench::opened_for_reading.clear();
-  bench::recording = true;
-  work();
-  bench::recording = false;
-  FileSet set;
-  for (const std::string& path : bench::opened_for_reading) {
-    if (FileSize(path) < 0) continue;  // a folder listing
-    set.files.push_back(path);
-    set.bytes += FileSize(path);
-  }
-  return set;
-}
 
-void ReadOnce(benchmark::State& state, const FileSet& set) {
-  for (auto _ : state) {
-    const long long bytes = bench::PlainReadFiles(set.files);
-    benchmark::DoNotOptimize(bytes);
-    if (bytes != set.bytes) state.SkipWithError("the files changed size");
-  }
-  state.counters["files"] = static_cast<double>(set.files.size());
-  state.counters["MB"] = static_cast<double>(set.bytes) / 1e6;
-}
 
-void BM_ReadRankingFilesOnce(benchmark::State& state) { ReadOnce(state, TheWorkload().ranking_files); }
-void BM_ReadJockeyFilesOnce(benchmark::State& state) { ReadOnce(state, TheWorkload().jockey_files); }
-void BM_ReadOwnerFilesOnce(benchmark::State& state) { ReadOnce(state, TheWorkload().owner_files); }
+void BM_ReadRankingFilesOnce(benchmark::State& state) { bench::ReadFilesOnce(state, TheWorkload().ranking_files); }
+void BM_ReadJockeyFilesOnce(benchmark::State& state) { bench::ReadFilesOnce(state, TheWorkload().jockey_files); }
+void BM_ReadOwnerFilesOnce(benchmark::State& state) { bench::ReadFilesOnce(state, TheWorkload().owner_files); }
 
 void BM_SireRanking(benchmark::State& state) {
   const Workload& w = TheWorkload();
@@ -141,11 +115,11 @@ int main(int argc, char** argv) {
     const std::vector<std::string> years = SireRanking::FillYears();
     if (years.empty()) throw std::runtime_error("no RA year folders in the store");
     w.ranking.year = years.back();
-    w.ranking_files = Watch([&] { w.stallions = RankOnce(w); });
+    w.ranking_files = bench::WatchReads([&] { w.stallions = RankOnce(w); });
     if (w.stallions < 20) throw std::runtime_error("the ranking found " + std::to_string(w.stallions) + " stallions");
-    w.jockey_files = Watch([&] { w.jockeys = JockeysOnce(); });
+    w.jockey_files = bench::WatchReads([&] { w.jockeys = JockeysOnce(); });
     if (w.jockeys < 20) throw std::runtime_error("the jockey list found " + std::to_string(w.jockeys) + " rows");
-    w.owner_files = Watch([&] { w.owners = OwnersOnce(); });
+    w.owner_files = bench::WatchReads([&] { w.owners = OwnersOnce(); });
     if (w.owners < 20) throw std::runtime_error("the owner list found " + std::to_string(w.owners) + " rows");
     std::printf("sire ranking %s (%s source): %zu stallions, %zu files read, %.1f MB\n", w.ranking.year.c_str(),
                 SireRanking::AuxDataPresent() ? "SD" : "SE + UM", w.stallions, w.ranking_files.files.size(),

@@ -25,25 +25,21 @@
 #include "bench_peer.h"
 #include "bench_ratio.h"
 #include "bench_store.h"
+#include "bench_reads.h"
 
 namespace kelto {
 namespace {
 
 using namespace kelto::literals;
 
-struct FileSet {
-  std::vector<std::string> files;
-  long long bytes = 0;
-};
-
 struct Workload {
   RaceSearchCriteria races;  // every season of the store
   int race_hits = 0;
-  FileSet race_files;
+  bench::FileSet race_files;
   HorseSearchCriteria horses;  // every birth year
   int current_year = 0;
   int horse_hits = 0;
-  FileSet horse_files;
+  bench::FileSet horse_files;
 };
 
 Workload& TheWorkload() {
@@ -80,32 +76,10 @@ int HorseSearchOnce(const Workload& w) {
   return search.hit_count;
 }
 
-FileSet Watch(const std::function<void()>& work) {
-  bench::opened_for_reading.clear();
-  bench::recording = true;
-  work();
-  bench::recording = false;
-  FileSet set;
-  for (const std::string& path : bench::opened_for_reading) {
-    if (FileSize(path) < 0) continue;  // a folder listing
-    set.files.push_back(path);
-    set.bytes += FileSize(path);
-  }
-  return set;
-}
 
-void ReadOnce(benchmark::State& state, const FileSet& set) {
-  for (auto _ : state) {
-    const long long bytes = bench::PlainReadFiles(set.files);
-    benchmark::DoNotOptimize(bytes);
-    if (bytes != set.bytes) state.SkipWithError("the files changed size");
-  }
-  state.counters["files"] = static_cast<double>(set.files.size());
-  state.counters["MB"] = static_cast<double>(set.bytes) / 1e6;
-}
 
-void BM_ReadRaceSearchFilesOnce(benchmark::State& state) { ReadOnce(state, TheWorkload().race_files); }
-void BM_ReadHorseSearchFilesOnce(benchmark::State& state) { ReadOnce(state, TheWorkload().horse_files); }
+void BM_ReadRaceSearchFilesOnce(benchmark::State& state) { bench::ReadFilesOnce(state, TheWorkload().race_files); }
+void BM_ReadHorseSearchFilesOnce(benchmark::State& state) { bench::ReadFilesOnce(state, TheWorkload().horse_files); }
 
 void BM_RaceSearch(benchmark::State& state) {
   const Workload& w = TheWorkload();
@@ -138,7 +112,7 @@ int main(int argc, char** argv) {
     const auto [first_race, last_race] = YearFolders("RA");
     w.races.from_date = first_race * 10000 + 101;
     w.races.to_date = last_race * 10000 + 1231;
-    w.race_files = Watch([&] { w.race_hits = RaceSearchOnce(w); });
+    w.race_files = bench::WatchReads([&] { w.race_hits = RaceSearchOnce(w); });
     if (w.race_hits < 1000) throw std::runtime_error("the race search found " + std::to_string(w.race_hits) + " races");
 
     // Every birth year: ages 0 up to the oldest horse's, counted from the youngest's birth year. A katakana
@@ -148,7 +122,7 @@ int main(int argc, char** argv) {
     w.horses.age_from = "0";
     w.horses.age_to = IntToStr(last_birth - first_birth);
     w.horses.names[0] = "ア"_sj;
-    w.horse_files = Watch([&] { w.horse_hits = HorseSearchOnce(w); });
+    w.horse_files = bench::WatchReads([&] { w.horse_hits = HorseSearchOnce(w); });
     if (w.horse_hits < 100) throw std::runtime_error("the horse search found " + std::to_string(w.horse_hits) + " horses");
     std::printf("race search %d-%d: %d races, %zu files read, %.1f MB\n", first_race, last_race, w.race_hits,
                 w.race_files.files.size(), static_cast<double>(w.race_files.bytes) / 1e6);

@@ -25,6 +25,7 @@
 #include "bench_peer.h"
 #include "bench_ratio.h"
 #include "bench_store.h"
+#include "bench_reads.h"
 
 namespace kelto {
 namespace {
@@ -33,9 +34,8 @@ struct Workload {
   std::string sire;
   std::string sire_name;
   int from_age = 0, to_age = 0;
-  int foals = 0;                   // rows of one run
-  std::vector<std::string> files;  // every file one run reads
-  long long bytes = 0;
+  int foals = 0;         // rows of one run
+  bench::FileSet read;   // every file one run reads
 };
 
 Workload& TheWorkload() {
@@ -80,16 +80,7 @@ int Run(const Workload& w) {
   return list.rows_written;
 }
 
-void BM_ReadEveryFileOnce(benchmark::State& state) {
-  const Workload& w = TheWorkload();
-  for (auto _ : state) {
-    const long long bytes = bench::PlainReadFiles(w.files);
-    benchmark::DoNotOptimize(bytes);
-    if (bytes != w.bytes) state.SkipWithError("the files changed size");
-  }
-  state.counters["files"] = static_cast<double>(w.files.size());
-  state.counters["MB"] = static_cast<double>(w.bytes) / 1e6;
-}
+void BM_ReadEveryFileOnce(benchmark::State& state) { bench::ReadFilesOnce(state, TheWorkload().read); }
 
 void BM_SireOffspringList(benchmark::State& state) {
   const Workload& w = TheWorkload();
@@ -112,17 +103,10 @@ int main(int argc, char** argv) {
     bench::PrepareStore("kelto_bench_sire_offspring_list");
     Workload& w = TheWorkload();
     ChooseSire(w);
-    bench::opened_for_reading.clear();
-    bench::recording = true;
-    w.foals = Run(w);
-    bench::recording = false;
+    w.read = bench::WatchReads([&] { w.foals = Run(w); });
     if (w.foals < 10) throw std::runtime_error("the most prolific sire " + w.sire + " lists " + std::to_string(w.foals) + " foals");
-    for (const std::string& path : bench::opened_for_reading) {
-      w.files.push_back(path);
-      w.bytes += std::max<std::int64_t>(FileSize(path), 0);
-    }
     std::printf("sire %s, ages %d to %d: %d foals listed, %zu files read, %.1f MB\n", w.sire.c_str(), w.from_age,
-                w.to_age, w.foals, w.files.size(), static_cast<double>(w.bytes) / 1e6);
+                w.to_age, w.foals, w.read.files.size(), static_cast<double>(w.read.bytes) / 1e6);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "sire_offspring_list: %s\n", e.what());
     return 1;
@@ -133,7 +117,7 @@ int main(int argc, char** argv) {
   const double list = reporter.Time("BM_SireOffspringList");
   if (floor > 0 && list > 0)
     std::printf("the sire list over every birth year takes %.1f x the time of reading its %zu files once\n",
-                list / floor, TheWorkload().files.size());
+                list / floor, TheWorkload().read.files.size());
   benchmark::Shutdown();
   return 0;
 }
