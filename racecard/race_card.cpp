@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -77,27 +78,42 @@ std::string Se(std::string_view line, std::string_view name) { return TrimSpaces
 std::string Ra(std::string_view line, std::string_view name) { return TrimSpaces(GetRAField(line, name)); }
 std::string Tk(std::string_view line, std::string_view name) { return TrimSpaces(GetTKField(line, name)); }
 
-// The lines of a stored file without their CR LF.
-std::vector<std::string_view> Lines(std::string_view data) {
-  std::vector<std::string_view> out;
-  std::size_t pos = 0;
-  while (pos < data.size()) {
-    std::size_t end = data.find('\n', pos);
-    if (end == std::string_view::npos) end = data.size();
-    std::string_view line = data.substr(pos, end - pos);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (!line.empty()) out.push_back(line);
-    pos = end + 1;
+// Which lines of a race's file can belong to the race. Race (RA) and registration (TK) files hold many
+// days: only lines with the race's day and course; a runner (SE) file holds one day and course: only lines
+// with its race number. A key piece that is not of its field's full width filters nothing. The filter's
+// bytes are kept in `bytes`.
+LineFilter RaceLineFilter(const CardRaceKey& key, bool runner_file, std::string& bytes) {
+  const std::vector<KeyRange>& at = RaceKeyRanges();  // year, month-day, course, race number
+  const auto full = [&](std::size_t k, const std::string& piece) {
+    return piece.size() == static_cast<std::size_t>(at[k].length);
+  };
+  if (runner_file) {
+    if (!full(3, key.race_num)) return {};
+    bytes = key.race_num;
+    return {static_cast<std::size_t>(at[3].start - 1), bytes};
   }
-  return out;
+  // Year, month-day and course lie side by side.
+  if (!full(0, key.year) || !full(1, key.month_day) || !full(2, key.jyo_cd)) return {};
+  bytes = key.year + key.month_day + key.jyo_cd;
+  return {static_cast<std::size_t>(at[0].start - 1), bytes};
 }
 
-// The whole file, or FileError when it is missing (a card cannot show a race without it).
-std::string ReadRaceFile(const std::string& path, std::string_view what, const CardRaceKey& key) {
+// Calls `each` with the lines of the race's file that may belong to the race, in file order (each still
+// checks its line; the line is valid during the call only). FileError when the file is missing (a card
+// cannot show a race without it).
+void ForEachRaceLine(const std::string& path, int line_length, std::string_view what, const CardRaceKey& key,
+                     bool runner_file, const std::function<void(std::string_view)>& each) {
   if (path.empty()) throw FileError("race " + key.Text(), EINVAL, "Finding the " + std::string(what));
-  std::optional<std::string> data = ReadFileIfExists(path);
-  if (!data) throw FileError(path, ENOENT, "Opening the " + std::string(what));
-  return std::move(*data);
+  std::string bytes;
+  const LineFilter filter = RaceLineFilter(key, runner_file, bytes);
+  const bool found = ScanFixedLines(
+      path, static_cast<std::size_t>(line_length),
+      [&](std::string_view line) {
+        each(line);
+        return false;
+      },
+      filter);
+  if (!found) throw FileError(path, ENOENT, "Opening the " + std::string(what));
 }
 
 // The shortest text of tenths: 575 "57.5", 570 "57".
@@ -447,8 +463,6 @@ void FillRaceHeader(RaceCard& card, std::string_view caller_name, std::string_vi
   const CardRaceKey key{std::string(year), std::string(month_day), std::string(jyo_cd), std::string(race_num)};
 
   const std::string path = card.special ? TkFilePath(year, month_day) : RaFilePath(year, month_day, jyo_cd);
-  const std::string data = ReadRaceFile(
-      path, card.special ? "special registrations of the race (TK)" : "race details of the race (RA)", key);
 
   // Every field empty when the race has no line; a TK line has no start time, weather or going.
   std::string hondai, nkai, ryakusyo6, grade_cd, syubetu_cd, kigo_cd, jyuryo_cd, jyoken_cd5, kyori, track_cd;
@@ -462,10 +476,13 @@ void FillRaceHeader(RaceCard& card, std::string_view caller_name, std::string_vi
   auto get = [&card](std::string_view line, std::string_view name) {
     return card.special ? Tk(line, name) : Ra(line, name);
   };
-  for (std::string_view line : Lines(data)) {
+  // The last line of the race holds.
+  ForEachRaceLine(path, card.special ? TkLayout().line_length : RaLayout().line_length,
+                  card.special ? "special registrations of the race (TK)" : "race details of the race (RA)", key,
+                  false, [&](std::string_view line) {
     if (get(line, "Year") != year || get(line, "MonthDay") != month_day || get(line, "JyoCD") != jyo_cd ||
         get(line, "RaceNum") != race_num)
-      continue;
+      return;
     hondai = get(line, "Hondai");
     nkai = get(line, "Nkai");
     ryakusyo6 = get(line, "Ryakusyo6");
@@ -485,7 +502,7 @@ void FillRaceHeader(RaceCard& card, std::string_view caller_name, std::string_vi
       siba = Ra(line, "SibaBabaCD");
       dirt = Ra(line, "DirtBabaCD");
     }
-  }
+  });
 
   const HeaderNames names =
       RaceHeaderNames(hondai, nkai, ryakusyo6, grade_cd, syubetu_cd, jyoken_cd5, track_cd, date);
@@ -746,31 +763,31 @@ std::vector<RunnerFields> ReadRunners(const RaceCard& card, const CardRaceKey& k
   std::vector<RunnerFields> runners;
   numbered = false;
   if (card.special) {
-    const std::string data = ReadRaceFile(TkFilePath(key.year, key.month_day),
-                                          "special registrations of the race (TK)", key);
+    // The first line of the race holds.
     std::string line;
-    for (std::string_view l : Lines(data)) {
-      if (Tk(l, "Year") == key.year && Tk(l, "MonthDay") == key.month_day && Tk(l, "JyoCD") == key.jyo_cd &&
-          Tk(l, "RaceNum") == key.race_num) {
+    bool have_line = false;
+    ForEachRaceLine(TkFilePath(key.year, key.month_day), TkLayout().line_length,
+                    "special registrations of the race (TK)", key, false, [&](std::string_view l) {
+      if (!have_line && Tk(l, "Year") == key.year && Tk(l, "MonthDay") == key.month_day &&
+          Tk(l, "JyoCD") == key.jyo_cd && Tk(l, "RaceNum") == key.race_num) {
         line = std::string(l);
-        break;
+        have_line = true;
       }
-    }
+    });
     for (int i = 0; i < n && i < 300; ++i)
       runners.push_back(FromNomineeItem(GetTKField(line, "TokuUmaInfo", i), i + 1, key, line));
   } else {
-    const std::string data =
-        ReadRaceFile(SeFilePath(key.year, key.month_day, key.jyo_cd), "runners of the race (SE)", key);
-    std::vector<std::string_view> lines;
-    for (std::string_view line : Lines(data)) {
+    std::vector<std::string> lines;
+    ForEachRaceLine(SeFilePath(key.year, key.month_day, key.jyo_cd), kSeLineLength, "runners of the race (SE)",
+                    key, true, [&](std::string_view line) {
       if (Se(line, "Year") != key.year || Se(line, "MonthDay") != key.month_day ||
           Se(line, "JyoCD") != key.jyo_cd || Se(line, "RaceNum") != key.race_num)
-        continue;
+        return;
       if (Se(line, "Umaban") != "00") numbered = true;
-      else if (data_kubun != "1") continue;
-      lines.push_back(line);
-    }
-    for (std::string_view line : lines) runners.push_back(FromSeLine(line, key.jyo_cd));
+      else if (data_kubun != "1") return;
+      lines.emplace_back(line);
+    });
+    for (const std::string& line : lines) runners.push_back(FromSeLine(line, key.jyo_cd));
   }
   // Equal keys keep their file order.
   if (numbered && !card.special) {
@@ -1011,15 +1028,20 @@ void EvaluateCard(RaceCard& card, const CardRaceKey& key, const RaceCodes& codes
 }
 
 void FillHorseWeights(RaceCard& card, const CardRaceKey& key) {
-  const std::optional<std::string> data = ReadFileIfExists(SeFilePath(key.year, key.month_day, key.jyo_cd));
-  if (!data) return;
-  std::vector<std::string_view> lines;
-  for (std::string_view line : Lines(*data)) {
-    if (Se(line, "Year") != key.year || Se(line, "MonthDay") != key.month_day || Se(line, "JyoCD") != key.jyo_cd ||
-        Se(line, "RaceNum") != key.race_num || Se(line, "Umaban") == "00")
-      continue;
-    lines.push_back(line);
-  }
+  const std::string path = SeFilePath(key.year, key.month_day, key.jyo_cd);
+  if (path.empty()) return;
+  std::vector<std::string> lines;
+  std::string bytes;
+  const LineFilter filter = RaceLineFilter(key, true, bytes);
+  ScanFixedLines(
+      path, kSeLineLength,
+      [&](std::string_view line) {
+        if (Se(line, "Year") == key.year && Se(line, "MonthDay") == key.month_day && Se(line, "JyoCD") == key.jyo_cd &&
+            Se(line, "RaceNum") == key.race_num && Se(line, "Umaban") != "00")
+          lines.emplace_back(line);
+        return false;
+      },
+      filter);
   std::stable_sort(lines.begin(), lines.end(), [](std::string_view a, std::string_view b) {
     return Se(a, "Umaban") < Se(b, "Umaban");
   });

@@ -1,6 +1,7 @@
 #include "platform/fs/files.h"
 
 #include "platform/fs/fault_injection.h"
+#include "platform/fs/line_positions.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -128,6 +129,8 @@ struct FileIdHash {
 FileId IdOf(const struct stat& st) { return FileId{st.st_dev, st.st_ino}; }
 
 constexpr std::size_t kDefaultReadCacheLimit = std::size_t{64} << 20;
+// The scan of a file with noted lines (platform/fs/line_positions.h) from which a read cache keeps it.
+constexpr int kScansOfNotedFileBeforeKeeping = 16;
 std::atomic<std::size_t> read_cache_limit{kDefaultReadCacheLimit};
 std::atomic<bool> read_cache_enabled{true};
 
@@ -222,10 +225,12 @@ class ReadCache {
   void Forget(const std::string& path) {
     const auto it = files_.find(path);
     if (it != files_.end()) Erase(it);
+    CloseOpen([&](const OpenFile& f) { return f.path == path; });
   }
 
   // Every name the file was read by.
   void ForgetFile(FileId id) {
+    CloseOpen([&](const OpenFile& f) { return f.id == id; });
     const auto it = by_id_.find(id);
     if (it == by_id_.end()) return;
     const std::vector<std::string> names = it->second;
@@ -242,6 +247,7 @@ class ReadCache {
   void Written(const std::string& path, FileId id, std::int64_t old_size, std::int64_t offset,
                std::string_view data, bool was_missing) {
     if (was_missing) ForgetMissing();
+    CloseOpen([&](const OpenFile& f) { return f.path == path || f.id == id; });
     if (const auto named = by_id_.find(id); named != by_id_.end()) {
       const std::vector<std::string> names = named->second;
       for (const std::string& name : names)
@@ -273,19 +279,37 @@ class ReadCache {
     EvictUntilFree(0, &path);
   }
 
-  // Counts a scan of a file that is not kept; true when it is not the first, so the file is worth keeping.
-  bool ScannedBefore(const std::string& path) {
+  // Counts a scan of a file that is not kept: how many there were, this one included.
+  int CountScan(const std::string& path) {
     if (scanned_.size() > kMaxScanned) scanned_.clear();
-    return !scanned_.insert(path).second;
+    return ++scanned_[path];
   }
 
   void Clear() {
     if (!files_.empty()) ++stats.clears;
+    open_.clear();
     files_.clear();
     by_id_.clear();
     missing_.clear();
     used_.clear();
     bytes_ = 0;
+  }
+
+  // The descriptor a scan of `path` left open, now the most recently used; nullptr when none.
+  std::shared_ptr<Fd> OpenFileOf(const std::string& path) {
+    for (auto it = open_.begin(); it != open_.end(); ++it)
+      if (it->path == path) {
+        open_.splice(open_.begin(), open_, it);
+        return it->fd;
+      }
+    return nullptr;
+  }
+
+  // Keeps `fd` (the file `id` opened as `path`) open for later scans of the scope.
+  void KeepOpen(const std::string& path, FileId id, std::shared_ptr<Fd> fd) {
+    CloseOpen([&](const OpenFile& f) { return f.path == path; });
+    open_.push_front(OpenFile{path, id, std::move(fd)});
+    if (open_.size() > kMaxOpenFiles) open_.pop_back();
   }
 
   std::int64_t files() const { return static_cast<std::int64_t>(files_.size()); }
@@ -328,9 +352,25 @@ class ReadCache {
   }
 
   static constexpr std::size_t kMaxScanned = 20000;  // names remembered; past it they are forgotten
+  // Files whose lines are read where they lie stay open (a few: descriptors are a limited resource). A
+  // scan that uses one holds it too, so a change on another thread that closes it here cannot pull it
+  // from under the scan.
+  static constexpr std::size_t kMaxOpenFiles = 64;
+  struct OpenFile {
+    std::string path;
+    FileId id;
+    std::shared_ptr<Fd> fd;
+  };
+
+  template <class Which>
+  void CloseOpen(Which which) {
+    for (auto it = open_.begin(); it != open_.end();)
+      it = which(*it) ? open_.erase(it) : std::next(it);
+  }
 
   Files files_;
-  std::unordered_set<std::string> scanned_;  // files scanned piece by piece once
+  std::unordered_map<std::string, int> scanned_;  // files scanned piece by piece, and how often
+  std::list<OpenFile> open_;                      // most recently used first
   std::list<std::string> used_;  // paths with content, most recently used first
   std::unordered_map<FileId, std::vector<std::string>, FileIdHash> by_id_;
   std::unordered_set<std::string> missing_;
@@ -532,11 +572,20 @@ std::string_view NextFixedLine(std::string_view content, std::size_t& pos, std::
 
 namespace {
 
+// What a scan from the disk learns of where the lines of its file lie (platform/fs/line_positions.h).
+struct LineNotesTaker {
+  std::size_t offset = 0, length = 0;  // the filter's place
+  std::int64_t base = 0;               // the file offset of the first byte held
+  bool in_step = true;                 // false once a line out of step passed: such a file is not noted
+  fs_detail::NotedLines lines;
+};
+
 // Hands `visit` the lines of `held` from `pos` on, and moves `pos` past them; true when `visit` stopped.
 // Unless `at_end`, a line is handed out only when it is whole (its block is there, or its LF), so `pos`
-// may stop before the end for the next piece to complete the line.
+// may stop before the end for the next piece to complete the line. `notes`, when given, takes the place
+// of every line passed.
 bool ScanHeld(std::string_view held, std::size_t& pos, std::size_t line_length, bool at_end, const LineFilter& filter,
-              const LineVisitor& visit) {
+              const LineVisitor& visit, LineNotesTaker* notes = nullptr) {
   const bool fixed = line_length > 2;
   const bool filtered = fixed && !filter.bytes.empty();
   const bool filter_fits = filtered && filter.offset + filter.bytes.size() <= line_length - 2;
@@ -544,6 +593,9 @@ bool ScanHeld(std::string_view held, std::size_t& pos, std::size_t line_length, 
     if (fixed && pos + line_length <= held.size() && held[pos + line_length - 2] == '\r' &&
         held[pos + line_length - 1] == '\n') {
       const char* line = held.data() + pos;
+      if (notes && notes->in_step)
+        notes->lines.emplace_back(fs_detail::HashLineBytes(std::string_view(line + notes->offset, notes->length)),
+                                  static_cast<std::uint64_t>(notes->base) + pos);
       pos += line_length;
       if (filtered &&
           (!filter_fits || std::memcmp(line + filter.offset, filter.bytes.data(), filter.bytes.size()) != 0))
@@ -552,47 +604,152 @@ bool ScanHeld(std::string_view held, std::size_t& pos, std::size_t line_length, 
       continue;
     }
     if (!at_end && (held.size() - pos < line_length || held.find('\n', pos) == std::string_view::npos)) break;
+    if (notes) notes->in_step = false;
     if (visit(NextFixedLine(held, pos, line_length))) return true;
   }
   return false;
 }
 
-// Reads the file piece by piece into a buffer kept for the thread, handing `visit` each whole line.
-bool ScanFromDisk(const std::string& path, std::size_t line_length, const LineFilter& filter,
-                  const LineVisitor& visit) {
-  const int fault = fs_detail::CheckFileFault(FileOp::kRead, path);
-  Fd fd(fault != 0 ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) {
-    const int e = fault != 0 ? fault : errno;
-    if (IsMissingErrno(e)) return false;
-    throw FileError(path, e, "Opening a file for reading");
+// A buffer kept for the thread between scans; a visitor that scans another file meanwhile gets one of its
+// own.
+class ScanBuffer {
+ public:
+  ScanBuffer() : buffer_(reused_busy ? own_ : reused), was_busy_(reused_busy) { reused_busy = true; }
+  ~ScanBuffer() { reused_busy = was_busy_; }
+  ScanBuffer(const ScanBuffer&) = delete;
+  ScanBuffer& operator=(const ScanBuffer&) = delete;
+  std::vector<char>& get() { return buffer_; }
+
+ private:
+  static thread_local std::vector<char> reused;
+  static thread_local bool reused_busy;
+  std::vector<char> own_;
+  std::vector<char>& buffer_;
+  bool was_busy_;
+};
+thread_local std::vector<char> ScanBuffer::reused;
+thread_local bool ScanBuffer::reused_busy = false;
+
+enum class Recall { kStopped, kPassed, kStale };
+
+// Reads the lines at `starts` (places of lines holding the filter's bytes, as noted), checks on the bytes
+// read that each is a line in step holding them, and only then hands them to `visit`: a file that changed
+// since is scanned again with no line handed out twice.
+Recall VisitNotedLines(const std::string& path, int fd, std::size_t line_length, const LineFilter& filter,
+                       const std::vector<std::uint64_t>& starts, const LineVisitor& visit) {
+  if (starts.empty()) return Recall::kPassed;
+  ScanBuffer scratch;
+  std::vector<char>& buffer = scratch.get();
+  if (buffer.size() < starts.size() * line_length) buffer.resize(starts.size() * line_length);
+  // Lines side by side (a race's runners) come in one read.
+  for (std::size_t i = 0; i < starts.size();) {
+    std::size_t j = i + 1;
+    while (j < starts.size() && starts[j] == starts[j - 1] + line_length) ++j;
+    const std::size_t want = (j - i) * line_length;
+    std::size_t got = 0;
+    while (got < want) {
+      const long n = ReadBytesAt(fd, buffer.data() + i * line_length + got, want - got,
+                                 static_cast<std::int64_t>(starts[i] + got));
+      if (n < 0) throw FileError(path, errno, "Reading a file");
+      if (n == 0) return Recall::kStale;
+      got += static_cast<std::size_t>(n);
+    }
+    i = j;
   }
-  struct stat st;
+  for (std::size_t k = 0; k < starts.size(); ++k) {
+    const char* line = buffer.data() + k * line_length;
+    if (line[line_length - 2] != '\r' || line[line_length - 1] != '\n' ||
+        std::memcmp(line + filter.offset, filter.bytes.data(), filter.bytes.size()) != 0)
+      return Recall::kStale;
+  }
+  for (std::size_t k = 0; k < starts.size(); ++k)
+    if (visit(std::string_view(buffer.data() + k * line_length, line_length - 2))) return Recall::kStopped;
+  return Recall::kPassed;
+}
+
+// Reads the file piece by piece into a buffer kept for the thread, handing `visit` each whole line. A
+// filtered scan reads only the noted lines that can match when the file has notes, and notes the places
+// of the lines it passes when the file has settled. `file`: the file as a read cache kept it open, or
+// nullptr to open it (then the descriptor opened, for the cache to keep).
+bool ScanFromDisk(const std::string& path, std::size_t line_length, const LineFilter& filter,
+                  const LineVisitor& visit, std::shared_ptr<Fd>& file, struct stat& st) {
+  if (const int fault = fs_detail::CheckFileFault(FileOp::kRead, path)) {
+    if (IsMissingErrno(fault)) return false;
+    throw FileError(path, fault, "Opening a file for reading");
+  }
+  if (!file) {
+    auto opened = std::make_shared<Fd>(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (opened->get() < 0) {
+      const int e = errno;
+      if (IsMissingErrno(e)) return false;
+      throw FileError(path, e, "Opening a file for reading");
+    }
+    file = std::move(opened);
+  }
+  const Fd& fd = *file;
+  const std::int64_t now = fs_detail::CoarseNowNs();  // before the fstat: see Settled
   if (::fstat(fd.get(), &st) != 0) throw FileError(path, errno, "Reading the size of a file");
   if (S_ISDIR(st.st_mode)) throw FileError(path, EISDIR, "Reading a file");
+
+  const fs_detail::LineShape shape{line_length, filter.offset, filter.bytes.size()};
+  const bool notable = S_ISREG(st.st_mode) && line_length > 2 && !filter.bytes.empty() &&
+                       filter.offset + filter.bytes.size() <= line_length - 2;
+  const fs_detail::FileStamp stamp = fs_detail::StampOf(st);
+  std::int64_t offset = 0;  // where the next read starts
+  if (notable) {
+    thread_local fs_detail::Recalled recalled;
+    if (fs_detail::RecallLines(path, stamp, shape, filter.bytes, recalled)) {
+      const std::vector<std::uint64_t> starts = std::move(recalled.starts);
+      const std::uint64_t covered = recalled.covered;
+      switch (VisitNotedLines(path, fd.get(), line_length, filter, starts, visit)) {
+        case Recall::kStopped:
+          return true;
+        case Recall::kPassed:
+          if (static_cast<std::int64_t>(covered) >= stamp.size) return true;
+          offset = static_cast<std::int64_t>(covered);  // scan on where the notes stop
+          break;
+        case Recall::kStale:
+          fs_detail::ForgetLinesOf(path);
+          break;
+      }
+    }
+  }
+  const std::int64_t from = offset;
+  std::optional<LineNotesTaker> notes;
+  if (notable && fs_detail::Settled(stamp, now)) {
+    notes.emplace();
+    notes->offset = filter.offset;
+    notes->length = filter.bytes.size();
+  }
+  // Notes what the scan passed, up to `covered`, if every line was in step.
+  const auto note = [&](std::int64_t covered) {
+    if (notes && notes->in_step && covered > from)
+      fs_detail::NoteLines(path, stamp, shape, static_cast<std::uint64_t>(from), static_cast<std::uint64_t>(covered),
+                           notes->lines);
+  };
+
   // Whole lines per piece, so a piece rarely ends inside a line.
   const std::size_t piece = line_length > 2 ? std::max<std::size_t>(1, (64 * 1024) / line_length) * line_length
                                             : std::size_t{64} * 1024;
-  // A visitor that scans another file meanwhile gets a buffer of its own.
-  thread_local std::vector<char> reused;
-  thread_local bool reused_busy = false;
-  std::vector<char> own;
-  std::vector<char>& buffer = reused_busy ? own : reused;
-  struct Busy {
-    bool& flag;
-    bool was;
-    ~Busy() { flag = was; }
-  } busy{reused_busy, reused_busy};
-  reused_busy = true;
+  ScanBuffer scratch;
+  std::vector<char>& buffer = scratch.get();
   std::size_t begin = 0, end = 0;  // the bytes of buffer not yet handed out
-  std::int64_t offset = 0;         // where the next read starts
   bool at_end = false;
   for (;;) {
     const std::string_view held(buffer.data() + begin, end - begin);
+    const std::int64_t held_at = offset - static_cast<std::int64_t>(held.size());
+    if (notes) notes->base = held_at;
     std::size_t pos = 0;
-    if (ScanHeld(held, pos, line_length, at_end, filter, visit)) return true;
+    if (ScanHeld(held, pos, line_length, at_end, filter, visit, notes ? &*notes : nullptr)) {
+      note(held_at + static_cast<std::int64_t>(pos));
+      return true;
+    }
     begin += pos;
-    if (at_end) return true;
+    if (at_end) {
+      // A file that changed size while it was read is not noted.
+      if (offset == stamp.size) note(offset);
+      return true;
+    }
     // Keep the unfinished line at the front and read the next piece after it.
     const std::size_t kept = end - begin;
     if (buffer.size() < kept + piece) buffer.resize(kept + piece);
@@ -614,7 +771,11 @@ bool ScanFixedLines(const std::string& path, std::size_t line_length, const Line
   std::shared_ptr<std::string> kept;
   std::shared_ptr<const LineIndex> index;
   const bool filtered = line_length > 2 && !filter.bytes.empty();
-  if (ReadCache* cache = thread_cache) {
+  ReadCache* const cache = thread_cache;
+  std::shared_ptr<Fd> open_file;  // as the cache kept it
+  bool may_keep_open = false;
+  std::uint64_t changes_before = 0;
+  if (cache) {
     bool read_whole = false;
     {
       std::lock_guard<std::mutex> lock(CacheMutex());
@@ -624,7 +785,17 @@ bool ScanFixedLines(const std::string& path, std::size_t line_length, const Line
         kept = e->content;
         if (filtered) index = cache->IndexFor(path, line_length, filter);
       } else {
-        read_whole = cache->ScannedBefore(path);
+        // A file scanned again is worth keeping; one whose lines are noted is read only where they lie,
+        // which beats reading it whole until a piece of work comes back to it again and again.
+        const int scans = cache->CountScan(path);
+        read_whole = scans >= 2 &&
+                     (scans >= kScansOfNotedFileBeforeKeeping ||
+                      !(filtered && fs_detail::HasLineNotes(path, {line_length, filter.offset, filter.bytes.size()})));
+        if (!read_whole && filtered) {
+          open_file = cache->OpenFileOf(path);
+          may_keep_open = open_file == nullptr;
+          changes_before = change_count.load();
+        }
       }
     }
     if (read_whole) {
@@ -632,7 +803,17 @@ bool ScanFixedLines(const std::string& path, std::size_t line_length, const Line
       if (!kept) return false;
     }
   }
-  if (!kept) return ScanFromDisk(path, line_length, filter, visit);
+  if (!kept) {
+    struct stat st;
+    const bool found = ScanFromDisk(path, line_length, filter, visit, open_file, st);
+    // A file opened for a filtered scan in a scope stays open for the next, unless a change meanwhile
+    // may have given the name another file.
+    if (found && may_keep_open && S_ISREG(st.st_mode)) {
+      std::lock_guard<std::mutex> lock(CacheMutex());
+      if (change_count.load() == changes_before) cache->KeepOpen(path, IdOf(st), open_file);
+    }
+    return found;
+  }
   if (index) {
     // Every line is in step: only those holding the bytes, in file order.
     const auto found = index->starts.find(filter.bytes);
@@ -790,9 +971,15 @@ void WriteAtOnDisk(const std::string& path, std::int64_t offset, std::string_vie
 
 void WriteAt(const std::string& path, std::int64_t offset, std::string_view data) {
   WriteFacts facts;
+  // Noted places of lines are dropped, never moved: the next scan notes them again.
+  const auto forget_lines = [&] {
+    fs_detail::ForgetLinesOf(path);
+    if (facts.have_id) fs_detail::ForgetLinesOfFile(facts.id.dev, facts.id.ino);
+  };
   try {
     WriteAtOnDisk(path, offset, data, facts);
   } catch (...) {
+    forget_lines();
     // What a failed write left is not known for sure: whatever was read of the file is read again.
     AfterChange([&](ReadCache& cache) {
       cache.Forget(path);
@@ -801,6 +988,7 @@ void WriteAt(const std::string& path, std::int64_t offset, std::string_view data
     });
     throw;
   }
+  forget_lines();
   AfterChange([&](ReadCache& cache) {
     cache.Written(path, facts.id, facts.old_size, offset, data, facts.was_missing);
   });
@@ -811,6 +999,8 @@ void TruncateFile(const std::string& path, std::int64_t size) {
   if (const int e = fs_detail::CheckFileFault(FileOp::kTruncate, path)) throw FileError(path, e, "Cutting a file");
   const int rc = ::truncate(path.c_str(), static_cast<off_t>(size));
   const int e = errno;
+  fs_detail::ForgetLinesOf(path);
+  if (struct stat st; ::stat(path.c_str(), &st) == 0) fs_detail::ForgetLinesOfFile(st.st_dev, st.st_ino);
   AfterChange([&](ReadCache& cache) {
     cache.Forget(path);
     struct stat st;
@@ -896,23 +1086,29 @@ void WriteFileAtomic(const std::string& path, std::string_view data) {
     if (old_id) cache.ForgetFile(*old_id);
     cache.ForgetMissing();
   };
+  const auto forget_lines = [&] {
+    fs_detail::ForgetLinesOf(path);
+    if (!target.empty()) fs_detail::ForgetLinesOf(target);
+    if (old_id) fs_detail::ForgetLinesOfFile(old_id->dev, old_id->ino);
+  };
   try {
     WriteFileAtomicOnDisk(path, data, target, old_id);
   } catch (...) {
+    forget_lines();
     AfterChange(forget);
     throw;
   }
+  forget_lines();
   AfterChange(forget);
 }
 
 bool RemoveFile(const std::string& path) {
   std::optional<FileId> id;
-  if (live_cache_count.load() > 0) {
-    struct stat st;
-    if (::stat(path.c_str(), &st) == 0) id = IdOf(st);
-  }
+  if (struct stat st; ::stat(path.c_str(), &st) == 0) id = IdOf(st);
   const int rc = ::unlink(path.c_str());
   const int e = errno;
+  fs_detail::ForgetLinesOf(path);
+  if (id) fs_detail::ForgetLinesOfFile(id->dev, id->ino);
   AfterChange([&](ReadCache& cache) {
     cache.Forget(path);
     if (id) cache.ForgetFile(*id);
@@ -928,6 +1124,7 @@ void RenameFolder(const std::string& from, const std::string& to) {
   const int rc = ::rename(from.c_str(), to.c_str());
   const int e = errno;
   // Whatever was read under either name (and any other name of those files) is dropped.
+  fs_detail::ForgetAllLines();
   AfterChange([&](ReadCache& cache) { cache.Clear(); });
   if (rc != 0) throw FileError(from, e, "Renaming a folder to \"" + to + "\"");
 }
@@ -940,6 +1137,7 @@ bool RemoveTree(const std::string& folder) {
   }
   std::error_code ec;
   std::filesystem::remove_all(folder, ec);
+  fs_detail::ForgetAllLines();
   AfterChange([&](ReadCache& cache) { cache.Clear(); });
   if (ec) throw FileError(folder, ec.value(), "Removing a folder");
   return true;

@@ -53,11 +53,14 @@ std::string_view NextFixedLine(std::string_view content, std::size_t& pos, std::
 // Calls `visit` with the lines of a file of fixed-length lines (as NextFixedLine splits them) in file order
 // until it returns true. Outside a read cache, and within one for a file it does not keep, the file is read
 // piece by piece into a reused buffer and the reading stops where `visit` does: a finder pays for the lines
-// up to its match, never for a copy of the whole file. A read cache keeps a file that a piece of work scans
-// again (from the second scan on), scans what it keeps in memory, and answers a filtered scan it repeats
-// from an index of the lines (dropped with the content by a write). A file shortened or changed by
-// another program meanwhile gives the lines it holds when each piece is read. false when the file does
-// not exist; FileError as ReadFileIfExists.
+// up to its match, never for a copy of the whole file. A filtered scan also notes where the file's lines
+// lie and, for a file that has not changed since, reads only the lines that can match
+// (platform/fs/line_positions.h: places are remembered for the whole run, content never). A read cache
+// keeps a file that a piece of work scans again (from the second scan on; a file whose lines are noted
+// from the sixteenth, and it stays open meanwhile), scans what it keeps in memory, and answers a filtered
+// scan it repeats from an index of the lines (dropped with the content by a write). A file shortened or
+// changed by another program meanwhile gives the lines it holds when each piece is read. false when the
+// file does not exist; FileError as ReadFileIfExists.
 // With a filter, a line in step whose bytes at `offset` (from 0) are not `bytes` is passed over without a
 // call (a visitor wants no such line); a line out of step always reaches the visitor.
 struct LineFilter {

@@ -1,5 +1,6 @@
 #include "platform/fs/files.h"
 #include "platform/fs/fault_injection.h"
+#include "tests/platform/fixed_lines.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -224,37 +225,6 @@ TEST_F(FilesTest, RenameFolderSwapsWholeTreesAndTheReadCacheFollows) {
   EXPECT_EQ(Get(dir_ + "other/x"), "x");
 }
 
-// Fixed-length lines of `length` bytes (CR LF included), each telling its number.
-std::string FixedLines(int count, std::size_t length, char fill = '.') {
-  std::string out;
-  for (int i = 0; i < count; ++i) {
-    std::string line = "L" + std::to_string(i) + " ";
-    line.resize(length - 2, fill);
-    out += line + "\r\n";
-  }
-  return out;
-}
-
-// The lines NextFixedLine gives for the whole content: what every scan must hand out.
-std::vector<std::string> SplitWhole(std::string_view content, std::size_t length) {
-  std::vector<std::string> lines;
-  std::size_t pos = 0;
-  while (pos < content.size()) lines.emplace_back(NextFixedLine(content, pos, length));
-  return lines;
-}
-
-std::vector<std::string> Scanned(const std::string& path, std::size_t length, const LineFilter& filter = {}) {
-  std::vector<std::string> lines;
-  ScanFixedLines(
-      path, length,
-      [&](std::string_view line) {
-        lines.emplace_back(line);
-        return false;
-      },
-      filter);
-  return lines;
-}
-
 TEST_F(FilesTest, ScanningHandsOutTheLinesOfTheWholeContentAcrossPiecesAndDamage) {
   constexpr std::size_t kLength = 566;
   const std::string many = FixedLines(300, kLength);  // more than one piece of reading
@@ -347,15 +317,7 @@ TEST_F(FilesTest, AFileShortenedByAnotherHandleWhileItIsReadGivesWhatItHoldsNeve
   // prefix of the file, never a crash, never bytes it did not hold.
   const std::string big = FixedLines(600, kLength);
   Put(path, big);
-  std::atomic<bool> stop{false};
-  std::thread cutter([&] {
-    const int fd = ::open(path.c_str(), O_WRONLY);
-    while (!stop.load()) {
-      (void)::ftruncate(fd, 1000);
-      (void)::pwrite(fd, big.data(), big.size(), 0);
-    }
-    ::close(fd);
-  });
+  const FileCutter cutter(path, big);
   for (int i = 0; i < 300; ++i) {
     const std::optional<std::string> read = ReadFileIfExists(path);
     ASSERT_TRUE(read.has_value());
@@ -365,8 +327,6 @@ TEST_F(FilesTest, AFileShortenedByAnotherHandleWhileItIsReadGivesWhatItHoldsNeve
     ASSERT_LE(scanned.size(), all.size());
     for (std::size_t k = 0; k + 1 < scanned.size(); ++k) ASSERT_EQ(scanned[k], all[k]);
   }
-  stop = true;
-  cutter.join();
 }
 
 TEST(PathText, ParentFolderAndTrailingSlash) {

@@ -1,0 +1,246 @@
+#include "platform/fs/line_positions.h"
+
+#include <time.h>
+
+#include <algorithm>
+#include <atomic>
+#include <iterator>
+#include <list>
+#include <mutex>
+#include <unordered_map>
+
+namespace kelto {
+
+namespace {
+
+constexpr std::size_t kDefaultBudget = std::size_t{16} << 20;
+std::atomic<std::size_t> budget{kDefaultBudget};
+
+using fs_detail::FileStamp;
+using fs_detail::LineShape;
+using fs_detail::NotedLines;
+
+bool ByHashThenPlace(const std::pair<std::uint64_t, std::uint64_t>& a,
+                     const std::pair<std::uint64_t, std::uint64_t>& b) {
+  return a < b;
+}
+
+// Every note of the program, under one mutex (nothing in here reads or writes a file).
+class Memory {
+ public:
+  bool Recall(const std::string& path, const FileStamp& stamp, const LineShape& shape, std::uint64_t hash,
+              fs_detail::Recalled& out) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto it = FindNotes(path, shape);
+    if (it == used_.end()) return false;
+    if (!(it->stamp == stamp)) {
+      ++stats_.stale;
+      Erase(it);
+      return false;
+    }
+    used_.splice(used_.begin(), used_, it);
+    const auto lower = std::lower_bound(it->lines.begin(), it->lines.end(), std::make_pair(hash, std::uint64_t{0}));
+    out.starts.clear();
+    for (auto l = lower; l != it->lines.end() && l->first == hash; ++l) out.starts.push_back(l->second);
+    out.covered = it->covered;
+    ++stats_.recalls;
+    return true;
+  }
+
+  bool Has(const std::string& path, const LineShape& shape) {
+    if (count_.load() == 0) return false;
+    std::lock_guard<std::mutex> lock(mutex_);
+    return FindNotes(path, shape) != used_.end();
+  }
+
+  void Note(const std::string& path, const FileStamp& stamp, const LineShape& shape, std::uint64_t from,
+            std::uint64_t covered, NotedLines& lines) {
+    std::sort(lines.begin(), lines.end(), ByHashThenPlace);
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = FindNotes(path, shape);
+    if (from == 0) {
+      if (it != used_.end()) Erase(it);
+      used_.push_front(Notes{path, stamp, shape, covered, NotedLines(lines.begin(), lines.end())});
+      it = used_.begin();
+      by_path_[path].push_back(it);
+      by_file_[FileKey(stamp.dev, stamp.ino)].push_back(path);
+      count_.fetch_add(1);
+    } else {
+      if (it == used_.end()) return;
+      if (!(it->stamp == stamp) || it->covered != from) {
+        Erase(it);
+        return;
+      }
+      bytes_ -= it->Bytes();
+      const std::size_t old_size = it->lines.size();
+      it->lines.insert(it->lines.end(), lines.begin(), lines.end());
+      std::inplace_merge(it->lines.begin(), it->lines.begin() + static_cast<std::ptrdiff_t>(old_size),
+                         it->lines.end(), ByHashThenPlace);
+      it->covered = covered;
+      used_.splice(used_.begin(), used_, it);
+    }
+    bytes_ += it->Bytes();
+    // The least recently used go first; notes larger than the whole budget are not kept at all.
+    while (bytes_ > budget.load() && !used_.empty()) {
+      ++stats_.evictions;
+      Erase(std::prev(used_.end()));
+    }
+  }
+
+  void ForgetPath(const std::string& path) {
+    if (count_.load() == 0) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    ErasePath(path);
+  }
+
+  void ForgetFile(dev_t dev, ino_t ino) {
+    if (count_.load() == 0) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto named = by_file_.find(FileKey(dev, ino));
+    if (named == by_file_.end()) return;
+    const std::vector<std::string> names = named->second;
+    for (const std::string& name : names) ErasePath(name);
+  }
+
+  void ForgetAll(bool counts_too) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    used_.clear();
+    by_path_.clear();
+    by_file_.clear();
+    bytes_ = 0;
+    count_.store(0);
+    if (counts_too) stats_ = {};
+  }
+
+  LinePositionStats Stats() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    LinePositionStats s = stats_;
+    s.files = static_cast<std::int64_t>(used_.size());
+    s.bytes = static_cast<std::int64_t>(bytes_);
+    return s;
+  }
+
+ private:
+  struct Notes {
+    std::string path;
+    FileStamp stamp;
+    LineShape shape;
+    std::uint64_t covered = 0;
+    NotedLines lines;  // by hash, then place
+    std::size_t Bytes() const {
+      return sizeof(Notes) + path.capacity() + lines.capacity() * sizeof(NotedLines::value_type) + 64;
+    }
+  };
+  using List = std::list<Notes>;  // most recently used first
+
+  static std::uint64_t FileKey(dev_t dev, ino_t ino) {
+    return static_cast<std::uint64_t>(ino) * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(dev);
+  }
+
+  List::iterator FindNotes(const std::string& path, const LineShape& shape) {
+    const auto named = by_path_.find(path);
+    if (named == by_path_.end()) return used_.end();
+    for (const List::iterator it : named->second)
+      if (it->shape == shape) return it;
+    return used_.end();
+  }
+
+  void ErasePath(const std::string& path) {
+    const auto named = by_path_.find(path);
+    if (named == by_path_.end()) return;
+    const std::vector<List::iterator> notes = named->second;
+    for (const List::iterator it : notes) Erase(it);
+  }
+
+  void Erase(List::iterator it) {
+    bytes_ -= it->Bytes();
+    const auto named = by_path_.find(it->path);
+    if (named != by_path_.end()) {
+      auto& list = named->second;
+      list.erase(std::remove(list.begin(), list.end(), it), list.end());
+      if (list.empty()) by_path_.erase(named);
+    }
+    const auto file = by_file_.find(FileKey(it->stamp.dev, it->stamp.ino));
+    if (file != by_file_.end()) {
+      auto& names = file->second;
+      if (const auto name = std::find(names.begin(), names.end(), it->path); name != names.end()) names.erase(name);
+      if (names.empty()) by_file_.erase(file);
+    }
+    used_.erase(it);
+    count_.fetch_sub(1);
+  }
+
+  std::mutex mutex_;
+  List used_;
+  std::unordered_map<std::string, std::vector<List::iterator>> by_path_;
+  std::unordered_map<std::uint64_t, std::vector<std::string>> by_file_;  // names noted per (device, inode)
+  std::size_t bytes_ = 0;
+  std::atomic<std::size_t> count_{0};  // notes held: lets the door's writes skip the lock when there are none
+  LinePositionStats stats_;
+};
+
+Memory& TheMemory() {
+  static Memory* memory = new Memory;  // never destroyed: scans may run while the program ends
+  return *memory;
+}
+
+std::int64_t Ns(const struct timespec& t) { return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec; }
+
+}  // namespace
+
+LinePositionStats CurrentLinePositionStats() { return TheMemory().Stats(); }
+
+std::size_t LinePositionBudget() { return budget.load(); }
+
+void SetLinePositionBudgetForTests(std::size_t bytes) { budget.store(bytes == 0 ? kDefaultBudget : bytes); }
+
+void ForgetLinePositionsForTests() { TheMemory().ForgetAll(true); }
+
+namespace fs_detail {
+
+std::int64_t CoarseNowNs() {
+  struct timespec now;
+  ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+  return Ns(now);
+}
+
+FileStamp StampOf(const struct stat& st) {
+  FileStamp s;
+  s.dev = st.st_dev;
+  s.ino = st.st_ino;
+  s.size = static_cast<std::int64_t>(st.st_size);
+  s.mtime_ns = Ns(st.st_mtim);
+  s.ctime_ns = Ns(st.st_ctim);
+  return s;
+}
+
+std::uint64_t HashLineBytes(std::string_view bytes) {
+  // FNV-1a: the bytes are a few digits of a key.
+  std::uint64_t h = 0xcbf29ce484222325ull;
+  for (const char c : bytes) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 0x100000001b3ull;
+  }
+  return h;
+}
+
+bool RecallLines(const std::string& path, const FileStamp& stamp, const LineShape& shape, std::string_view bytes,
+                 Recalled& out) {
+  return TheMemory().Recall(path, stamp, shape, HashLineBytes(bytes), out);
+}
+
+bool HasLineNotes(const std::string& path, const LineShape& shape) { return TheMemory().Has(path, shape); }
+
+void NoteLines(const std::string& path, const FileStamp& stamp, const LineShape& shape, std::uint64_t from,
+               std::uint64_t covered, NotedLines& lines) {
+  TheMemory().Note(path, stamp, shape, from, covered, lines);
+}
+
+void ForgetLinesOf(const std::string& path) { TheMemory().ForgetPath(path); }
+
+void ForgetLinesOfFile(dev_t dev, ino_t ino) { TheMemory().ForgetFile(dev, ino); }
+
+void ForgetAllLines() { TheMemory().ForgetAll(false); }
+
+}  // namespace fs_detail
+}  // namespace kelto

@@ -1,0 +1,101 @@
+#pragma once
+// Where the lines of fixed-length files lie, remembered for the whole run of the program, so a finder
+// that looks for the same kind of line again reads only the lines that can match instead of the file.
+//
+// A filtered ScanFixedLines (platform/fs/files.h) that reads a file from the disk notes, for every line in
+// step it passes, the place of the line and a hash of its bytes at the filter's place. A later filtered
+// scan with the same line length and filter place opens the file, and when the file is still the one the
+// places were noted of (same device, inode, size, modification and change times, taken with fstat on the
+// open file) it reads only the lines whose hash is the filter's, checks on the bytes read that each is a
+// line in step holding the filter's bytes, and hands those to the visitor; where the notes stop short of
+// the file's end it scans on from there. Content is never kept, only places: every line handed out is
+// read from the file at that moment. A file whose identity differs, or whose lines fail the check, is
+// scanned whole again and its notes renewed. Files that hold a line out of step are not noted.
+//
+// A file is noted only once its change time lies before the moment the scan began (a coarse clock read
+// before the fstat): a change made later, by this program or another, gives the file another change time,
+// so notes can never be taken for a file that changed since. Every change through the door (WriteAt,
+// TruncateFile, WriteFileAtomic, RemoveFile, RenameFolder, RemoveTree) drops the notes of what it
+// touched as well. The notes stay within a budget: past it, the files used least recently are forgotten.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
+#include <utility>
+#include <vector>
+
+namespace kelto {
+
+struct LinePositionStats {
+  std::int64_t files = 0;      // files (and filter places) with notes
+  std::int64_t bytes = 0;      // memory the notes take
+  std::int64_t recalls = 0;    // scans answered from notes (fully or up to where they stop)
+  std::int64_t stale = 0;      // notes found for a file that changed since, or whose lines failed the check
+  std::int64_t evictions = 0;  // files forgotten to stay within the budget
+};
+LinePositionStats CurrentLinePositionStats();
+
+// The most memory the notes take (16 MiB unless set for tests).
+std::size_t LinePositionBudget();
+// Sets the budget; 0 restores the default.
+void SetLinePositionBudgetForTests(std::size_t bytes);
+// Forgets every note (and the counts of LinePositionStats), so a test starts from nothing.
+void ForgetLinePositionsForTests();
+
+namespace fs_detail {
+
+// What tells one state of a file from another.
+struct FileStamp {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  std::int64_t size = 0;
+  std::int64_t mtime_ns = 0, ctime_ns = 0;
+  bool operator==(const FileStamp& o) const {
+    return dev == o.dev && ino == o.ino && size == o.size && mtime_ns == o.mtime_ns && ctime_ns == o.ctime_ns;
+  }
+};
+
+// The coarse clock the file system stamps changes with, in ns; read it before the fstat of a file.
+std::int64_t CoarseNowNs();
+FileStamp StampOf(const struct stat& st);
+// True when any later change of the file gives it another stamp (its change time lies before `now_ns`).
+inline bool Settled(const FileStamp& stamp, std::int64_t now_ns) { return stamp.ctime_ns < now_ns; }
+
+// Which lines: files of `line_length` bytes a line, filtered on `length` bytes at `offset`.
+struct LineShape {
+  std::size_t line_length = 0, offset = 0, length = 0;
+  bool operator==(const LineShape& o) const {
+    return line_length == o.line_length && offset == o.offset && length == o.length;
+  }
+};
+
+std::uint64_t HashLineBytes(std::string_view bytes);
+
+// (hash of the filter bytes, place of the line) of each line noted, in file order.
+using NotedLines = std::vector<std::pair<std::uint64_t, std::uint64_t>>;
+
+// The places of the lines of `path` whose filter bytes hash as `bytes` does, in file order, and how far
+// from the start the notes reach (`covered`, at a line's end). false when nothing is noted for this file as
+// it is (`stamp`) and this shape; notes of another stamp are dropped then.
+struct Recalled {
+  std::vector<std::uint64_t> starts;
+  std::uint64_t covered = 0;
+};
+bool RecallLines(const std::string& path, const FileStamp& stamp, const LineShape& shape, std::string_view bytes,
+                 Recalled& out);
+// True when notes of `path` for this shape exist (of whatever stamp): its scans are likely cheap.
+bool HasLineNotes(const std::string& path, const LineShape& shape);
+
+// Notes `lines` of `path` (in step, from `from` to `covered`). From 0 the notes replace any others; from
+// further on they extend notes of the same stamp that reach `from`, and are dropped otherwise.
+void NoteLines(const std::string& path, const FileStamp& stamp, const LineShape& shape, std::uint64_t from,
+               std::uint64_t covered, NotedLines& lines);
+
+// The notes of a file that changed or was found changed: under `path`, and under any name of the file.
+void ForgetLinesOf(const std::string& path);
+void ForgetLinesOfFile(dev_t dev, ino_t ino);
+void ForgetAllLines();
+
+}  // namespace fs_detail
+}  // namespace kelto

@@ -1,0 +1,275 @@
+#include "platform/fs/line_positions.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/fs/files.h"
+#include "tests/platform/fixed_lines.h"
+
+using namespace kelto;
+
+namespace {
+
+constexpr std::size_t kLength = 40;
+
+// Lines of kLength bytes whose first two bytes are a key "K0".."K4" (line i holds key i % 5) and that
+// tell their number after it: the key repeats, as a day and course does in a race file.
+std::string KeyedLines(int count, int first = 0) {
+  std::string out;
+  for (int i = first; i < first + count; ++i) {
+    std::string line = "K" + std::to_string(i % 5) + " line " + std::to_string(i) + " ";
+    line.resize(kLength - 2, '.');
+    out += line + "\r\n";
+  }
+  return out;
+}
+
+const char* const kKeys[] = {"K0", "K1", "K2", "K3", "K4", "K9"};
+
+class LinePositionsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static std::atomic<int> n{0};
+    dir_ = (std::filesystem::temp_directory_path() /
+            ("kelto_lines_" + std::to_string(::getpid()) + "_" + std::to_string(n++)))
+               .string() +
+           "/";
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    ForgetLinePositionsForTests();
+  }
+  void TearDown() override {
+    SetLinePositionBudgetForTests(0);
+    ForgetLinePositionsForTests();
+    std::filesystem::remove_all(dir_);
+  }
+
+  // Written by plain file calls, as another program would.
+  static void PutOutside(const std::string& path, const std::string& data) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << data;
+  }
+  static std::string OnDisk(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  // Waits until the file's last change lies behind the clock changes are stamped with: only then are its
+  // lines noted.
+  static void WaitUntilSettled(const std::string& path) {
+    struct stat st;
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    const std::int64_t changed = fs_detail::StampOf(st).ctime_ns;
+    while (fs_detail::CoarseNowNs() <= changed) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  // What a scan for `key` must give: the lines of the file as it is on disk that hold it.
+  static std::vector<std::string> Expected(const std::string& path, const std::string& key) {
+    std::vector<std::string> out;
+    for (const std::string& line : SplitWhole(OnDisk(path), kLength))
+      if (line.compare(0, key.size(), key) == 0) out.push_back(line);
+    return out;
+  }
+  // The lines a finder for `key` takes: those the scan hands it (a line out of step always reaches it)
+  // that hold the key.
+  static std::vector<std::string> Holding(const std::string& path, const std::string& key) {
+    std::vector<std::string> out;
+    for (std::string& line : Scanned(path, kLength, LineFilter{0, key}))
+      if (line.compare(0, key.size(), key) == 0) out.push_back(std::move(line));
+    return out;
+  }
+  // Every key scanned twice (notes taken, then used), each giving what the disk holds.
+  static void ExpectEveryKeyRight(const std::string& path) {
+    for (int pass = 0; pass < 2; ++pass)
+      for (const char* key : kKeys) EXPECT_EQ(Holding(path, key), Expected(path, key)) << key << " pass " << pass;
+  }
+  // Notes the file and checks that a scan is answered from them.
+  void NoteAndUse(const std::string& path) {
+    WaitUntilSettled(path);
+    ExpectEveryKeyRight(path);
+    const std::int64_t recalls = CurrentLinePositionStats().recalls;
+    EXPECT_EQ(Holding(path, "K3"), Expected(path, "K3"));
+    EXPECT_EQ(CurrentLinePositionStats().recalls, recalls + 1) << "the notes were not used";
+  }
+
+  std::string dir_;
+};
+
+TEST_F(LinePositionsTest, AFilteredScanOfASettledFileReadsOnlyTheNotedLinesAndGivesWhatAScanGives) {
+  const std::string path = dir_ + "f";
+  PutOutside(path, KeyedLines(300));
+  WaitUntilSettled(path);
+  // A finder that stops at its match notes the lines up to it; one looking further scans on from there.
+  int calls = 0;
+  ScanFixedLines(path, kLength, [&](std::string_view) { return ++calls, true; }, LineFilter{0, "K1"});
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(CurrentLinePositionStats().files, 1);
+  ExpectEveryKeyRight(path);
+  const LinePositionStats stats = CurrentLinePositionStats();
+  EXPECT_GE(stats.recalls, 6);
+  EXPECT_EQ(stats.stale, 0);
+  // Another filter place is noted apart; an unfiltered scan takes no notes.
+  EXPECT_EQ(Scanned(path, kLength, LineFilter{3, "line 7 "}), (std::vector<std::string>{SplitWhole(OnDisk(path), kLength)[7]}));
+  EXPECT_EQ(CurrentLinePositionStats().files, 2);
+  EXPECT_EQ(Scanned(path, kLength).size(), 300u);
+  EXPECT_EQ(CurrentLinePositionStats().files, 2);
+}
+
+TEST_F(LinePositionsTest, AFileWithALineOutOfStepIsNotNoted) {
+  const std::string path = dir_ + "f";
+  const std::string lines = KeyedLines(50);
+  PutOutside(path, lines.substr(0, 10 * kLength) + "K3 broken\r\n" + lines.substr(10 * kLength));
+  WaitUntilSettled(path);
+  ExpectEveryKeyRight(path);
+  EXPECT_EQ(CurrentLinePositionStats().files, 0);
+  const std::vector<std::string> k3 = Holding(path, "K3");
+  EXPECT_NE(std::find(k3.begin(), k3.end(), "K3 broken"), k3.end());
+}
+
+TEST_F(LinePositionsTest, AfterAWriteThroughTheDoorTheLinesAreFoundWhereTheyAreNow) {
+  const std::string path = dir_ + "f";
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+  } cases[] = {
+      {"a line takes another key", [&] { WriteAt(path, 4 * kLength, KeyedLines(1, 7)); }},
+      {"a line is appended", [&] { WriteAt(path, 60 * kLength, KeyedLines(1, 3)); }},
+      {"the file is cut", [&] { TruncateFile(path, 17 * kLength); }},
+      {"the file is replaced with its lines in another order",
+       [&] { WriteFileAtomic(path, KeyedLines(30, 30) + KeyedLines(30)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PutOutside(path, KeyedLines(60));
+    NoteAndUse(path);
+    c.change();
+    EXPECT_EQ(CurrentLinePositionStats().files, 0) << "the notes of the file outlived the write";
+    ExpectEveryKeyRight(path);
+    NoteAndUse(path);  // noted again once settled, and right
+  }
+  PutOutside(path, KeyedLines(60));
+  NoteAndUse(path);
+  EXPECT_TRUE(RemoveFile(path));
+  EXPECT_EQ(CurrentLinePositionStats().files, 0);
+  EXPECT_FALSE(ScanFixedLines(path, kLength, [](std::string_view) { return false; }, LineFilter{0, "K1"}));
+}
+
+TEST_F(LinePositionsTest, AFileChangedByAnotherProgramGivesItsNewContentNeverAStaleLine) {
+  const std::string path = dir_ + "f";
+  const auto rewrite_at = [&](std::int64_t offset, const std::string& data) {
+    const int fd = ::open(path.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, data.data(), data.size(), offset), static_cast<ssize_t>(data.size()));
+    ::close(fd);
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+  } cases[] = {
+      {"a line rewritten in place with another key", [&] { rewrite_at(4 * kLength, KeyedLines(1, 8)); }},
+      {"lines rewritten in place and the modification time put back",
+       [&] {
+         struct stat st;
+         ASSERT_EQ(::stat(path.c_str(), &st), 0);
+         rewrite_at(0, KeyedLines(10, 1));
+         const struct timespec times[2] = {st.st_atim, st.st_mtim};
+         ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+       }},
+      {"replaced by another file of the same size",
+       [&] {
+         PutOutside(path + ".new", KeyedLines(60, 2));
+         ASSERT_EQ(::rename((path + ".new").c_str(), path.c_str()), 0);
+       }},
+      {"shortened", [&] { ASSERT_EQ(::truncate(path.c_str(), 23 * kLength), 0); }},
+      {"shortened to half a line", [&] { ASSERT_EQ(::truncate(path.c_str(), 23 * kLength + 9), 0); }},
+      {"grown", [&] { PutOutside(path, KeyedLines(60) + KeyedLines(40, 1)); }},
+      {"emptied", [&] { PutOutside(path, ""); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PutOutside(path, KeyedLines(60));
+    NoteAndUse(path);
+    c.change();
+    ExpectEveryKeyRight(path);
+    {
+      ScopedReadCache scope;  // within a piece of work, as a card's load reads
+      ExpectEveryKeyRight(path);
+    }
+  }
+}
+
+TEST_F(LinePositionsTest, ScansRacedByAProgramThatKeepsCuttingTheFileGiveOnlyLinesItHeld) {
+  const std::string path = dir_ + "f";
+  const std::string big = KeyedLines(400);
+  PutOutside(path, big);
+  NoteAndUse(path);
+  const std::vector<std::string> all = SplitWhole(big, kLength);
+  {
+    const FileCutter cutter(path, big);
+    for (int i = 0; i < 200; ++i) {
+      for (const std::string& line : Scanned(path, kLength, LineFilter{0, "K2"})) {
+        // A torn tail reaches the visitor as it is; every whole line is one of the file's, holding the key.
+        if (line.size() != kLength - 2) continue;
+        ASSERT_EQ(line.compare(0, 2, "K2"), 0) << line;
+        ASSERT_NE(std::find(all.begin(), all.end(), line), all.end()) << line;
+      }
+    }
+  }
+  ExpectEveryKeyRight(path);
+}
+
+TEST_F(LinePositionsTest, InAReadCacheAFileKeptOpenFollowsChangesThroughTheDoor) {
+  const std::string path = dir_ + "f";
+  PutOutside(path, KeyedLines(60));
+  NoteAndUse(path);
+  ScopedReadCache scope;
+  ExpectEveryKeyRight(path);
+  WriteFileAtomic(path, KeyedLines(45, 3));
+  ExpectEveryKeyRight(path);
+  WriteAt(path, 0, KeyedLines(1, 4));
+  ExpectEveryKeyRight(path);
+  EXPECT_TRUE(RemoveFile(path));
+  EXPECT_FALSE(ScanFixedLines(path, kLength, [](std::string_view) { return false; }, LineFilter{0, "K1"}));
+  const std::string folder = dir_ + "sub/";
+  std::filesystem::create_directories(folder);
+  PutOutside(folder + "f", KeyedLines(20));
+  ExpectEveryKeyRight(folder + "f");
+  EXPECT_TRUE(RemoveTree(dir_ + "sub"));
+  EXPECT_FALSE(ScanFixedLines(folder + "f", kLength, [](std::string_view) { return false; }, LineFilter{0, "K1"}));
+}
+
+TEST_F(LinePositionsTest, TheNotesStayWithinTheirBudgetForgettingTheLeastRecentlyUsed) {
+  constexpr std::size_t kBudget = 32 * 1024;
+  SetLinePositionBudgetForTests(kBudget);
+  std::vector<std::string> paths;
+  for (int f = 0; f < 30; ++f) {
+    paths.push_back(dir_ + "f" + std::to_string(f));
+    PutOutside(paths.back(), KeyedLines(200, f));
+  }
+  WaitUntilSettled(paths.back());
+  for (const std::string& path : paths) {
+    ExpectEveryKeyRight(path);
+    EXPECT_LE(CurrentLinePositionStats().bytes, static_cast<std::int64_t>(kBudget));
+  }
+  const LinePositionStats stats = CurrentLinePositionStats();
+  EXPECT_GT(stats.evictions, 0);
+  EXPECT_LT(stats.files, 30);
+  EXPECT_GT(stats.files, 0);
+  // The most recent is kept, the first was forgotten; both still scan right.
+  const std::int64_t recalls = stats.recalls;
+  EXPECT_EQ(Holding(paths.back(), "K1"), Expected(paths.back(), "K1"));
+  EXPECT_EQ(CurrentLinePositionStats().recalls, recalls + 1);
+  EXPECT_EQ(Holding(paths.front(), "K1"), Expected(paths.front(), "K1"));
+  EXPECT_EQ(CurrentLinePositionStats().recalls, recalls + 1);
+}
+
+}  // namespace
