@@ -1,14 +1,19 @@
 #pragma once
 // Files for tests: a fresh folder per test under the system temp folder, and whole-file reads and writes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
+
+#include "platform/fs/line_positions.h"
 
 namespace kelto::test {
 
@@ -41,6 +46,15 @@ inline void WriteAll(const std::filesystem::path& path, std::string_view data) {
   std::filesystem::create_directories(path.parent_path());
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(data.data(), static_cast<std::streamsize>(data.size()));
+}
+
+// Waits until the file's last change lies behind the clock the file system stamps changes with: only then
+// does the file door note where the file's lines lie.
+inline void WaitUntilSettled(const std::string& path) {
+  struct stat st;
+  ASSERT_EQ(::stat(path.c_str(), &st), 0) << path;
+  const std::int64_t changed = fs_detail::StampOf(st).ctime_ns;
+  while (fs_detail::CoarseNowNs() <= changed) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 // A fresh, empty folder `root_` for each test, removed afterwards. A fixture that sets more up calls this

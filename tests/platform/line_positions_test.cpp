@@ -9,13 +9,13 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/fs/files.h"
+#include "tests/common/test_files.h"
 #include "tests/platform/fixed_lines.h"
 
 using namespace kelto;
@@ -57,21 +57,8 @@ class LinePositionsTest : public ::testing::Test {
   }
 
   // Written by plain file calls, as another program would.
-  static void PutOutside(const std::string& path, const std::string& data) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << data;
-  }
-  static std::string OnDisk(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  // Waits until the file's last change lies behind the clock changes are stamped with: only then are its
-  // lines noted.
-  static void WaitUntilSettled(const std::string& path) {
-    struct stat st;
-    ASSERT_EQ(::stat(path.c_str(), &st), 0);
-    const std::int64_t changed = fs_detail::StampOf(st).ctime_ns;
-    while (fs_detail::CoarseNowNs() <= changed) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  static void PutOutside(const std::string& path, const std::string& data) { test::WriteAll(path, data); }
+  static std::string OnDisk(const std::string& path) { return test::ReadAll(path); }
   // What a scan for `key` must give: the lines of the file as it is on disk that hold it.
   static std::vector<std::string> Expected(const std::string& path, const std::string& key) {
     std::vector<std::string> out;
@@ -94,7 +81,7 @@ class LinePositionsTest : public ::testing::Test {
   }
   // Notes the file and checks that a scan is answered from them.
   void NoteAndUse(const std::string& path) {
-    WaitUntilSettled(path);
+    test::WaitUntilSettled(path);
     ExpectEveryKeyRight(path);
     const std::int64_t recalls = CurrentLinePositionStats().recalls;
     EXPECT_EQ(Holding(path, "K3"), Expected(path, "K3"));
@@ -107,7 +94,7 @@ class LinePositionsTest : public ::testing::Test {
 TEST_F(LinePositionsTest, AFilteredScanOfASettledFileReadsOnlyTheNotedLinesAndGivesWhatAScanGives) {
   const std::string path = dir_ + "f";
   PutOutside(path, KeyedLines(300));
-  WaitUntilSettled(path);
+  test::WaitUntilSettled(path);
   // A finder that stops at its match notes the lines up to it; one looking further scans on from there.
   int calls = 0;
   ScanFixedLines(path, kLength, [&](std::string_view) { return ++calls, true; }, LineFilter{0, "K1"});
@@ -128,7 +115,7 @@ TEST_F(LinePositionsTest, AFileWithALineOutOfStepIsNotNoted) {
   const std::string path = dir_ + "f";
   const std::string lines = KeyedLines(50);
   PutOutside(path, lines.substr(0, 10 * kLength) + "K3 broken\r\n" + lines.substr(10 * kLength));
-  WaitUntilSettled(path);
+  test::WaitUntilSettled(path);
   ExpectEveryKeyRight(path);
   EXPECT_EQ(CurrentLinePositionStats().files, 0);
   const std::vector<std::string> k3 = Holding(path, "K3");
@@ -255,7 +242,7 @@ TEST_F(LinePositionsTest, TheNotesStayWithinTheirBudgetForgettingTheLeastRecentl
     paths.push_back(dir_ + "f" + std::to_string(f));
     PutOutside(paths.back(), KeyedLines(200, f));
   }
-  WaitUntilSettled(paths.back());
+  test::WaitUntilSettled(paths.back());
   for (const std::string& path : paths) {
     ExpectEveryKeyRight(path);
     EXPECT_LE(CurrentLinePositionStats().bytes, static_cast<std::int64_t>(kBudget));

@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <vector>
 
+#include "platform/fs/line_positions.h"
 #include "platform/text/sj.h"
 #include "runner_store_fixture.h"
 #include "store/course_record.h"
 #include "store/horse_master.h"
 #include "store/horse_race_index.h"
 #include "store/race_kinds.h"
+#include "store/race_queries.h"
 #include "store/store_paths.h"
 
 namespace kelto {
@@ -375,6 +378,74 @@ TEST_F(RunnerStore, Finders) {
   EXPECT_EQ(FindSERecordByDayHorse("2023", "0605", "05", "2020103456"), "");  // no file
   EXPECT_EQ(FindSERecordByHorse("2023", "0604", "05", "03", "2020103456").size(), 564u);
   EXPECT_EQ(GetSEField(FindLatestRunOfHorse("2020103457"), "JyoCD"), "45");
+}
+
+// Three races of nine runners in one day file, each runner with its own horse number.
+struct DayOfRunners {
+  std::vector<std::string> kettos;  // race r (1-3), horse u (1-9) at 9 * (r - 1) + u - 1
+  std::vector<std::string> races, umabans;
+  DayOfRunners() {
+    for (int r = 1; r <= 3; ++r)
+      for (int u = 1; u <= 9; ++u) {
+        races.push_back("0" + std::to_string(r));
+        umabans.push_back("0" + std::to_string(u));
+        kettos.push_back("20201" + std::to_string(r) + "000" + std::to_string(u));
+      }
+  }
+  void Store(const char* name = "Runner") const {
+    for (std::size_t i = 0; i < kettos.size(); ++i) {
+      Runner runner;
+      runner.race = races[i].c_str();
+      runner.umaban = umabans[i].c_str();
+      runner.ketto = kettos[i].c_str();
+      runner.name = name;
+      StoreRunner(runner);
+    }
+  }
+  // What the finders give matches the file as it is on disk.
+  void ExpectFindersRight(const std::string& path) const {
+    const std::string file = ReadAll(path);
+    for (std::size_t i = 0; i < kettos.size(); ++i) {
+      const std::size_t at = file.find(kettos[i]);
+      const std::string on_disk = at == std::string::npos ? "" : file.substr(at - 28, 564);
+      EXPECT_EQ(FindSERecordByDayHorse("2023", "0604", "05", kettos[i]), on_disk) << kettos[i];
+      EXPECT_EQ(FindSERecordByUmaban("2023", "0604", "05", races[i], umabans[i]), on_disk) << kettos[i];
+    }
+    for (const char* race : {"01", "02", "03"}) {
+      int on_disk = 0;
+      for (std::size_t at = 0; at + 566 <= file.size(); at += 566) on_disk += file.compare(at + 23, 2, race) == 0;
+      EXPECT_EQ(CountRunners("2023", "0604", "05", race), on_disk) << race;
+    }
+  }
+};
+
+TEST_F(RunnerStore, FindersFollowLinesRewrittenThroughTheStoreOrByAnotherProgram) {
+  ForgetLinePositionsForTests();
+  const DayOfRunners day;
+  day.Store();
+  const std::string path = SePath("05");
+  test::WaitUntilSettled(path);
+  for (int pass = 0; pass < 2; ++pass) day.ExpectFindersRight(path);
+  EXPECT_GT(CurrentLinePositionStats().recalls, 0);
+
+  // Stored again with new names: every line is rewritten in place.
+  day.Store("Renamed");
+  EXPECT_EQ(CurrentLinePositionStats().files, 0);
+  day.ExpectFindersRight(path);
+  EXPECT_EQ(GetSEField(FindSERecordByDayHorse("2023", "0604", "05", day.kettos[4]), "Bamei"), "Renamed" + std::string(29, ' '));
+  test::WaitUntilSettled(path);
+  for (int pass = 0; pass < 2; ++pass) day.ExpectFindersRight(path);
+
+  // Another program writes the races in the other order (the same size), then cuts the last race off.
+  const std::string file = ReadAll(path);
+  const std::size_t race = 9 * 566;
+  WriteAll(path, file.substr(2 * race) + file.substr(race, race) + file.substr(0, race));
+  for (int pass = 0; pass < 2; ++pass) day.ExpectFindersRight(path);
+  test::WaitUntilSettled(path);
+  day.ExpectFindersRight(path);
+  WriteAll(path, ReadAll(path).substr(0, 2 * race));
+  day.ExpectFindersRight(path);
+  EXPECT_EQ(CountRunners("2023", "0604", "05", "01"), 0);
 }
 
 // ---- a data folder whose path holds "A.dat" -------------------------------------------------------------
