@@ -214,8 +214,10 @@ std::string ReadTrackVariant(std::string_view year_month_day, std::string_view j
   // Read for every past run of every runner: shared, not copied.
   const std::shared_ptr<const std::string> content = path.empty() ? nullptr : ReadFileShared(path);
   if (!content) return std::string(kNoVariants);
-  for (std::string_view line : SplitStoredLines(*content, jra ? kBbLineLength : 0)) {
-    if (Copy(line, 1, kKeyLength) != key) continue;
+  const std::string_view text(*content);
+  for (std::size_t pos = 0; pos < text.size();) {
+    const std::string_view line = NextFixedLine(text, pos, jra ? static_cast<std::size_t>(kBbLineLength) : 0);
+    if (line.substr(0, kKeyLength) != key) continue;
     std::string time_value = TrimSpaces(Copy(line, 4 * r + 7, 3));
     std::string weighted_value = TrimSpaces(Copy(line, 4 * r + 55, 3));
     if (time_value.empty()) time_value = "****";

@@ -225,12 +225,12 @@ class ReadCache {
   void Forget(const std::string& path) {
     const auto it = files_.find(path);
     if (it != files_.end()) Erase(it);
-    CloseOpen([&](const OpenFile& f) { return f.path == path; });
+    CloseOpen(path);
   }
 
   // Every name the file was read by.
   void ForgetFile(FileId id) {
-    CloseOpen([&](const OpenFile& f) { return f.id == id; });
+    CloseOpen(id);
     const auto it = by_id_.find(id);
     if (it == by_id_.end()) return;
     const std::vector<std::string> names = it->second;
@@ -247,7 +247,8 @@ class ReadCache {
   void Written(const std::string& path, FileId id, std::int64_t old_size, std::int64_t offset,
                std::string_view data, bool was_missing) {
     if (was_missing) ForgetMissing();
-    CloseOpen([&](const OpenFile& f) { return f.path == path || f.id == id; });
+    CloseOpen(path);
+    CloseOpen(id);
     if (const auto named = by_id_.find(id); named != by_id_.end()) {
       const std::vector<std::string> names = named->second;
       for (const std::string& name : names)
@@ -288,6 +289,7 @@ class ReadCache {
   void Clear() {
     if (!files_.empty()) ++stats.clears;
     open_.clear();
+    open_by_path_.clear();
     files_.clear();
     by_id_.clear();
     missing_.clear();
@@ -297,19 +299,18 @@ class ReadCache {
 
   // The descriptor a scan of `path` left open, now the most recently used; nullptr when none.
   std::shared_ptr<Fd> OpenFileOf(const std::string& path) {
-    for (auto it = open_.begin(); it != open_.end(); ++it)
-      if (it->path == path) {
-        open_.splice(open_.begin(), open_, it);
-        return it->fd;
-      }
-    return nullptr;
+    const auto it = open_by_path_.find(path);
+    if (it == open_by_path_.end()) return nullptr;
+    open_.splice(open_.begin(), open_, it->second);
+    return it->second->fd;
   }
 
   // Keeps `fd` (the file `id` opened as `path`) open for later scans of the scope.
   void KeepOpen(const std::string& path, FileId id, std::shared_ptr<Fd> fd) {
-    CloseOpen([&](const OpenFile& f) { return f.path == path; });
+    CloseOpen(path);
     open_.push_front(OpenFile{path, id, std::move(fd)});
-    if (open_.size() > kMaxOpenFiles) open_.pop_back();
+    open_by_path_[path] = open_.begin();
+    if (open_.size() > kMaxOpenFiles) CloseOpen(std::string(open_.back().path));
   }
 
   std::int64_t files() const { return static_cast<std::int64_t>(files_.size()); }
@@ -362,15 +363,24 @@ class ReadCache {
     std::shared_ptr<Fd> fd;
   };
 
-  template <class Which>
-  void CloseOpen(Which which) {
-    for (auto it = open_.begin(); it != open_.end();)
-      it = which(*it) ? open_.erase(it) : std::next(it);
+  void CloseOpen(const std::string& path) {
+    const auto it = open_by_path_.find(path);
+    if (it == open_by_path_.end()) return;
+    open_.erase(it->second);
+    open_by_path_.erase(it);
+  }
+  void CloseOpen(FileId id) {
+    for (auto it = open_.begin(); it != open_.end();) {
+      const auto next = std::next(it);
+      if (it->id == id) CloseOpen(std::string(it->path));
+      it = next;
+    }
   }
 
   Files files_;
   std::unordered_map<std::string, int> scanned_;  // files scanned piece by piece, and how often
   std::list<OpenFile> open_;                      // most recently used first
+  std::unordered_map<std::string, std::list<OpenFile>::iterator> open_by_path_;
   std::list<std::string> used_;  // paths with content, most recently used first
   std::unordered_map<FileId, std::vector<std::string>, FileIdHash> by_id_;
   std::unordered_set<std::string> missing_;
