@@ -210,21 +210,23 @@ std::string ReadTrackVariant(std::string_view year_month_day, std::string_view j
   const bool jra = course >= 1 && course <= 10;
   const std::string path =
       jra ? BbFilePath(Copy(year_month_day, 1, 4), Copy(year_month_day, 5, 4)) : TrackVariantCsvPath;
-  // The local table is a text file of the same layout whose lines need not be exactly 108 bytes.
-  // Read for every past run of every runner: shared, not copied.
-  const std::shared_ptr<const std::string> content = path.empty() ? nullptr : ReadFileShared(path);
-  if (!content) return std::string(kNoVariants);
-  const std::string_view text(*content);
-  for (std::size_t pos = 0; pos < text.size();) {
-    const std::string_view line = NextFixedLine(text, pos, jra ? static_cast<std::size_t>(kBbLineLength) : 0);
-    if (line.substr(0, kKeyLength) != key) continue;
-    std::string time_value = TrimSpaces(Copy(line, 4 * r + 7, 3));
-    std::string weighted_value = TrimSpaces(Copy(line, 4 * r + 55, 3));
-    if (time_value.empty()) time_value = "****";
-    if (weighted_value.empty()) weighted_value = "****";
-    return PadRight(time_value, 4) + PadRight(weighted_value, 4);
-  }
-  return std::string(kNoVariants);
+  // The local table is a text file of the same layout whose lines need not be exactly 108 bytes. Read for
+  // every past run of every runner: a course's month file is looked up by the day and course.
+  if (path.empty()) return std::string(kNoVariants);
+  std::string variants(kNoVariants);
+  ScanFixedLines(
+      path, jra ? static_cast<std::size_t>(kBbLineLength) : 0,
+      [&](std::string_view line) {
+        if (line.substr(0, kKeyLength) != key) return false;
+        std::string time_value = TrimSpaces(Copy(line, 4 * r + 7, 3));
+        std::string weighted_value = TrimSpaces(Copy(line, 4 * r + 55, 3));
+        if (time_value.empty()) time_value = "****";
+        if (weighted_value.empty()) weighted_value = "****";
+        variants = PadRight(time_value, 4) + PadRight(weighted_value, 4);
+        return true;
+      },
+      jra ? LineFilter{0, key} : LineFilter{});
+  return variants;
 }
 
 void WriteTrackVariant(std::string_view year, std::string_view month_day, std::string_view jyo_cd,

@@ -131,6 +131,8 @@ FileId IdOf(const struct stat& st) { return FileId{st.st_dev, st.st_ino}; }
 constexpr std::size_t kDefaultReadCacheLimit = std::size_t{64} << 20;
 // The scan of a file with noted lines (platform/fs/line_positions.h) from which a read cache keeps it.
 constexpr int kScansOfNotedFileBeforeKeeping = 16;
+// A file up to this size costs about as much to read whole as its noted lines: a read cache keeps it.
+constexpr std::int64_t kSmallestFileReadByNotes = 64 * 1024;
 std::atomic<std::size_t> read_cache_limit{kDefaultReadCacheLimit};
 std::atomic<bool> read_cache_enabled{true};
 
@@ -795,12 +797,13 @@ bool ScanFixedLines(const std::string& path, std::size_t line_length, const Line
         kept = e->content;
         if (filtered) index = cache->IndexFor(path, line_length, filter);
       } else {
-        // A file scanned again is worth keeping; one whose lines are noted is read only where they lie,
-        // which beats reading it whole until a piece of work comes back to it again and again.
+        // A file scanned again is worth keeping; a larger one whose lines are noted is read only where
+        // they lie, which beats reading it whole until a piece of work comes back to it again and again.
         const int scans = cache->CountScan(path);
         read_whole = scans >= 2 &&
-                     (scans >= kScansOfNotedFileBeforeKeeping ||
-                      !(filtered && fs_detail::HasLineNotes(path, {line_length, filter.offset, filter.bytes.size()})));
+                     (scans >= kScansOfNotedFileBeforeKeeping || !filtered ||
+                      fs_detail::NotedFileSize(path, {line_length, filter.offset, filter.bytes.size()}) <=
+                          kSmallestFileReadByNotes);
         if (!read_whole && filtered) {
           open_file = cache->OpenFileOf(path);
           may_keep_open = open_file == nullptr;

@@ -47,10 +47,11 @@ class Memory {
     return true;
   }
 
-  bool Has(const std::string& path, const LineShape& shape) {
-    if (count_.load() == 0) return false;
+  std::int64_t NotedSize(const std::string& path, const LineShape& shape) {
+    if (count_.load() == 0) return -1;
     std::lock_guard<std::mutex> lock(mutex_);
-    return FindNotes(path, shape) != used_.end();
+    const auto it = FindNotes(path, shape);
+    return it == used_.end() ? -1 : it->stamp.size;
   }
 
   void Note(const std::string& path, const FileStamp& stamp, const LineShape& shape, std::uint64_t from,
@@ -229,7 +230,9 @@ bool RecallLines(const std::string& path, const FileStamp& stamp, const LineShap
   return TheMemory().Recall(path, stamp, shape, HashLineBytes(bytes), out);
 }
 
-bool HasLineNotes(const std::string& path, const LineShape& shape) { return TheMemory().Has(path, shape); }
+std::int64_t NotedFileSize(const std::string& path, const LineShape& shape) {
+  return TheMemory().NotedSize(path, shape);
+}
 
 void NoteLines(const std::string& path, const FileStamp& stamp, const LineShape& shape, std::uint64_t from,
                std::uint64_t covered, NotedLines& lines) {

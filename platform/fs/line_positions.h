@@ -84,8 +84,9 @@ struct Recalled {
 };
 bool RecallLines(const std::string& path, const FileStamp& stamp, const LineShape& shape, std::string_view bytes,
                  Recalled& out);
-// True when notes of `path` for this shape exist (of whatever stamp): its scans are likely cheap.
-bool HasLineNotes(const std::string& path, const LineShape& shape);
+// The size of `path` when its lines of this shape were noted (the notes may be of an older state); -1 when
+// none are.
+std::int64_t NotedFileSize(const std::string& path, const LineShape& shape);
 
 // Notes `lines` of `path` (in step, from `from` to `covered`). From 0 the notes replace any others; from
 // further on they extend notes of the same stamp that reach `from`, and are dropped otherwise.
