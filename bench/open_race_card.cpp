@@ -12,6 +12,12 @@
 // a setup download.
 //
 // Which files the load reads is learnt by watching the program's own read-only opens during one load.
+//
+// How the card is measured: the same card opened again and again in one running program, as a user who
+// goes back to a card (or refreshes it) does. The first open (the one that learns the files) scans the
+// store files and the file door notes where their lines lie; every measured open then reads only the
+// lines it needs at those places, after checking that each file is still the one noted. The peer is
+// measured the same way: its connection, index and page cache are kept from one lookup to the next.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/syscall.h>

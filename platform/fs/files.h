@@ -56,11 +56,11 @@ std::string_view NextFixedLine(std::string_view content, std::size_t& pos, std::
 // up to its match, never for a copy of the whole file. A filtered scan also notes where the file's lines
 // lie and, for a file that has not changed since, reads only the lines that can match
 // (platform/fs/line_positions.h: places are remembered for the whole run, content never). A read cache
-// keeps a file that a piece of work scans again (from the second scan on; a file whose lines are noted
-// from the sixteenth, and it stays open meanwhile), scans what it keeps in memory, and answers a filtered
-// scan it repeats from an index of the lines (dropped with the content by a write). A file shortened or
-// changed by another program meanwhile gives the lines it holds when each piece is read. false when the
-// file does not exist; FileError as ReadFileIfExists.
+// keeps a file that a piece of work scans again (from the second scan on; a file over 64 KiB whose lines
+// are noted from the sixteenth, and the file stays open meanwhile), scans what it keeps in memory, and
+// answers a filtered scan it repeats from an index of the lines (dropped with the content by a write). A
+// file shortened or changed by another program meanwhile gives the lines it holds when each piece is read.
+// false when the file does not exist; FileError as ReadFileIfExists.
 // With a filter, a line in step whose bytes at `offset` (from 0) are not `bytes` is passed over without a
 // call (a visitor wants no such line); a line out of step always reaches the visitor.
 struct LineFilter {
@@ -77,12 +77,13 @@ bool ScanFixedLines(const std::string& path, std::size_t line_length, const Line
 // of the same path from memory. Every change through this door (WriteAt, TruncateFile, WriteFileAtomic,
 // RemoveFile, CreateDirectories), from any thread, updates or drops what it touches, under every name the
 // file was read by, so a read after a write gets what a read from the disk would. A change made around this
-// door (by another program) is not seen until the outermost scope ends. A file that cannot be read is never
-// kept: it raises FileError on every read. Scopes nest: an inner scope uses the outer one's cache, which
-// ends with the outermost. What is kept stays within a budget (ReadCacheBudget): content that would pass it
-// pushes out what was used least recently, and a file larger than the budget is read but not kept, so the
-// memory a long piece of work holds does not grow with the store. Outside a scope nothing is kept. Create
-// and destroy a scope on the same thread.
+// door (by another program) is not seen until the outermost scope ends (nor is a file that replaced one a
+// scan keeps open). A file that cannot be read is never kept: it raises FileError on every read. Scopes
+// nest: an inner scope uses the outer one's cache, which ends with the outermost. What is kept stays within
+// a budget (ReadCacheBudget): content that would pass it pushes out what was used least recently, and a file
+// larger than the budget is read but not kept, so the memory a long piece of work holds does not grow with
+// the store. Outside a scope no content is kept (only where lines lie, see ScanFixedLines). Create and
+// destroy a scope on the same thread.
 class ScopedReadCache {
  public:
   ScopedReadCache();
