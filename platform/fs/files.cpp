@@ -709,11 +709,10 @@ bool ScanFromDisk(const std::string& path, std::size_t line_length, const LineFi
   const fs_detail::FileStamp stamp = fs_detail::StampOf(st);
   std::int64_t offset = 0;  // where the next read starts
   if (notable) {
-    thread_local fs_detail::Recalled recalled;
+    fs_detail::Recalled recalled;
     if (fs_detail::RecallLines(path, stamp, shape, filter.bytes, recalled)) {
-      const std::vector<std::uint64_t> starts = std::move(recalled.starts);
       const std::uint64_t covered = recalled.covered;
-      switch (VisitNotedLines(path, fd.get(), line_length, filter, starts, visit)) {
+      switch (VisitNotedLines(path, fd.get(), line_length, filter, recalled.starts, visit)) {
         case Recall::kStopped:
           return true;
         case Recall::kPassed:

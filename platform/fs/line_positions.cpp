@@ -40,8 +40,10 @@ class Memory {
     }
     used_.splice(used_.begin(), used_, it);
     const auto lower = std::lower_bound(it->lines.begin(), it->lines.end(), std::make_pair(hash, std::uint64_t{0}));
-    out.starts.clear();
-    for (auto l = lower; l != it->lines.end() && l->first == hash; ++l) out.starts.push_back(l->second);
+    auto upper = lower;
+    while (upper != it->lines.end() && upper->first == hash) ++upper;
+    out.starts.resize(static_cast<std::size_t>(upper - lower));
+    std::transform(lower, upper, out.starts.begin(), [](const auto& noted) { return noted.second; });
     out.covered = it->covered;
     ++stats_.recalls;
     return true;
