@@ -66,6 +66,11 @@ int ReadIntTrimmed(std::string_view s, int def);
 // A text read as a real number (after removing spaces at both ends), else def.
 double ReadReal(std::string_view s, double def);
 
+// Copy without the copy: bytes from..from+len-1 (1-based) of s, shorter or empty past the end.
+std::string_view Part(std::string_view s, int from, int len);
+// TrimSpaces without the copy: the trimmed text is always a piece of s.
+std::string_view TrimmedView(std::string_view s);
+
 }  // namespace evalx
 
 // ---- base figures and class terms, in order ----
