@@ -155,7 +155,9 @@ void RuleMaidenNeverPlaced(const RaceContext& r, EntryValues& e);        // 94
 
 // The named-race rotation rules (run by rule 6 after RotationPtsA was set to 0): for 24 named JRA races, the
 // entry's last race, its placing and a few figures give rotation, form, aptitude, position and handicap
-// points. Only the first named race that the short race name holds applies.
+// points. Only the first named race that the short race name holds applies (r.NamedRace).
 void ApplyNamedRaceRotation(const RaceContext& r, EntryValues& e);
+// The place in the table of named races of the first name that Ryakusyo6 holds, -1 when it holds none.
+int FindNamedRace(std::string_view Ryakusyo6);
 
 }  // namespace kelto

@@ -16,6 +16,8 @@ namespace evalx {
 
 bool ContainsText(std::string_view text, std::string_view part) {
   if (part.empty()) return true;
+  // Most texts do not hold the bytes at all; only a text that does needs the walk over its characters.
+  if (text.find(part) == std::string_view::npos) return false;
   std::size_t i = 0;
   while (i + part.size() <= text.size()) {
     if (text.compare(i, part.size(), part) == 0) return true;
@@ -26,7 +28,7 @@ bool ContainsText(std::string_view text, std::string_view part) {
   return false;
 }
 
-bool RaceNameIs(const RaceContext& r, std::string_view name) { return TrimSpaces(r.Params.Ryakusyo6) == name; }
+bool RaceNameIs(const RaceContext& r, std::string_view name) { return TrimmedView(r.Params.Ryakusyo6) == name; }
 
 }  // namespace evalx
 

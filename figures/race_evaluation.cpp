@@ -6,6 +6,7 @@
 
 #include "figures/class_points.h"
 #include "figures/evaluation_rules.h"
+#include "figures/evaluation_rules_second.h"
 #include "figures/evaluation_sources.h"
 #include "platform/text/cp932.h"
 #include "store/code_tables.h"
@@ -49,8 +50,8 @@ std::string_view Part(std::string_view s, int from, int len) {
 
 std::string_view TrimmedView(std::string_view s) {
   while (!s.empty()) {
-    if (s.front() == ' ') s.remove_prefix(1);
-    else if (s.substr(0, 2) == "\x81\x40") s.remove_prefix(2);
+    if (s[0] == ' ') s.remove_prefix(1);
+    else if (s.size() >= 2 && s[0] == '\x81' && s[1] == '\x40') s.remove_prefix(2);
     else break;
   }
   std::size_t n = s.size();
@@ -198,6 +199,7 @@ RaceContext PrepareRaceEvaluation(const EvaluationParams& params) {
   r.LocalTrack = (r.JyoNum >= 1 && r.JyoNum <= 4) || r.JyoNum == 7 || r.JyoNum == 10;
   r.FemaleOnlyRace = Part(p.KigoCD, 2, 1) == "2";
   r.OffJra = r.JyoNum < 1 || r.JyoNum > 10;
+  r.NamedRace = FindNamedRace(p.Ryakusyo6);
 
   // 3. Pace forecast and the pace texts.
   if (r.OffJra) {
@@ -220,11 +222,11 @@ RaceContext PrepareRaceEvaluation(const EvaluationParams& params) {
   r.PaceAvg3FValue = ReadInt(PaceAvg3FText, 0);
   r.PaceStd3F = ReadInt(PaceStd3FText, 0);
 
-  // 4. The set and its working copy.
+  // 4. The set and the views of its texts.
   r.Set = SelectRunnerTableSet(p.FormName);
   r.N = r.Set.EntryCount();
   const auto take = [n = r.N](const std::vector<std::string>& from) {
-    std::vector<std::string> to(from.begin(), from.begin() + std::min<std::size_t>(from.size(), n));
+    std::vector<std::string_view> to(from.begin(), from.begin() + std::min<std::size_t>(from.size(), n));
     to.resize(n);
     return to;
   };
@@ -302,7 +304,7 @@ void ReadPlaceList(std::string_view col32, int from, std::string& text, int* con
 
 EntryValues UnpackEntry(const RaceContext& r, int i) {
   EntryValues e;
-  const auto col = [&](int c) -> const std::string& { return r.Values[c][i]; };
+  const auto col = [&](int c) -> std::string_view { return r.Values[c][i]; };
   e.Index = i;
   e.KettoNum = r.KettoNums[i];
   e.OddsText = r.Odds[i];
@@ -368,7 +370,7 @@ EntryValues UnpackEntry(const RaceContext& r, int i) {
   e.PastRunCount = ReadInt(Part(col(29), 14, 1), 0);
 
   // The last-run block: fixed positions, read as they stand unless trimmed below.
-  const std::string& last = col(31);
+  const std::string_view last = col(31);
   e.LastRunYear = Part(last, 1, 4);
   e.LastRunMonthDay = Part(last, 5, 4);
   e.LastRunJyoCDText = Part(last, 9, 2);
@@ -400,7 +402,7 @@ EntryValues UnpackEntry(const RaceContext& r, int i) {
   e.LastRunCorner3 = ReadInt(Part(last, 73, 2), 0);
   e.LastRunCorner4 = ReadInt(Part(last, 75, 2), 0);
 
-  const std::string& places = col(32);
+  const std::string_view places = col(32);
   e.BestPlace = ReadInt(Part(places, 1, 2), 0);
   e.WorstPlace = ReadInt(Part(places, 3, 2), 0);
   e.AvgPlaceX10 = ReadInt(Part(places, 5, 3), 0);
@@ -466,10 +468,12 @@ void EvaluateFirstGroup(const RaceContext& r, EntryValues& e) {
   EvaluateHistoryRules(r, e);
 }
 
-std::vector<EntryValues> EvaluateRaceEntries(const EvaluationParams& params) {
-  RaceContext race = PrepareRaceEvaluation(params);
-  std::vector<EntryValues> entries;
-  entries.reserve(race.N);
+namespace {
+
+// The sequence over every entry; `entries` gets each entry's record after the last rule when it is given.
+void RunEvaluation(const EvaluationParams& params, std::vector<EntryValues>* entries) {
+  const RaceContext race = PrepareRaceEvaluation(params);
+  if (entries != nullptr) entries->reserve(race.N);
   // One value keeps what the previous entry left while its rule does not run: the odds figure of a
   // first-time starter is only written while the odds decide that entry's keys.
   int debut_odds_figure = 0;
@@ -480,8 +484,15 @@ std::vector<EntryValues> EvaluateRaceEntries(const EvaluationParams& params) {
     EvaluateSecondGroup(race, e);
     ComposeRankingKeys(race, e);
     debut_odds_figure = e.DebutOddsFigure;
-    entries.push_back(std::move(e));
+    if (entries != nullptr) entries->push_back(std::move(e));
   }
+}
+
+}  // namespace
+
+std::vector<EntryValues> EvaluateRaceEntries(const EvaluationParams& params) {
+  std::vector<EntryValues> entries;
+  RunEvaluation(params, &entries);
   return entries;
 }
 
@@ -504,7 +515,7 @@ void EvaluateRace(std::string_view FormName, std::string_view Year, std::string_
   p.KigoCD = KigoCD;
   p.JyuryoCD = JyuryoCD;
   p.Ryakusyo6 = Ryakusyo6;
-  EvaluateRaceEntries(p);
+  RunEvaluation(p, nullptr);
 }
 
 }  // namespace kelto

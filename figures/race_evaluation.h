@@ -10,8 +10,8 @@
 // then the second group (EvaluateSecondGroup), then the newcomer scoring and the ranking keys
 // (ComposeRankingKeys). Later rules read and overwrite what earlier ones set, so the order is binding.
 //
-// Every value a rule names lives in one record per entry (EntryValues); the race-wide values and the working
-// copy of the runner table live in RaceContext. A runner-table text that is not a number reads as the default
+// Every value a rule names lives in one record per entry (EntryValues); the race-wide values and the views
+// of the runner table live in RaceContext. A runner-table text that is not a number reads as the default
 // of its value (0, -1, 99 or -150); -150 marks a value without data, and a value of -149 or more is present.
 #include <array>
 #include <cstdint>
@@ -50,17 +50,18 @@ struct EvaluationParams {
   std::string Ryakusyo6;   // short race name
 };
 
-// The race-wide values and the working copy of the runner table of one evaluation.
+// The race-wide values and the views of the runner table of one evaluation.
 struct RaceContext {
   EvaluationParams Params;
   RunnerTableSet Set;
   int N = 0;  // entries of the set (scratched and excluded ones included)
 
-  // Working copies of the set, taken before the entry loop.
-  TRunnerTable Values;
-  std::vector<std::string> Odds;
-  std::vector<std::string> KettoNums;
-  std::vector<std::string> Popularity;
+  // The set's texts, N of each (a column shorter than the set reads as empty texts), seen in place: the
+  // evaluation writes only ranking keys and summaries into the set, so they stay valid through it.
+  std::array<std::vector<std::string_view>, kRunnerTableColumns> Values;
+  std::vector<std::string_view> Odds;
+  std::vector<std::string_view> KettoNums;
+  std::vector<std::string_view> Popularity;
 
   int RaceYearNum = 0;
   int RaceMonthDayNum = 0;   // 1225 for 25 December
@@ -72,6 +73,7 @@ struct RaceContext {
   bool LocalTrack = false;     // JyoNum 1-4, 7 or 10
   bool FemaleOnlyRace = false;
   bool OffJra = false;         // JyoNum below 1 or above 10
+  int NamedRace = -1;          // the named race of the rotation rules that Ryakusyo6 holds (FindNamedRace)
 
   std::string ForecastText;
   std::string PaceClass = "--";
@@ -279,9 +281,9 @@ void EvaluateRace(std::string_view FormName, std::string_view Year, std::string_
 std::vector<EntryValues> EvaluateRaceEntries(const EvaluationParams& params);
 
 // Phases before the entry loop: pace texts emptied, race-wide values, pace forecast and pace texts, the
-// working copy of the set and the two race-wide passes.
+// views of the set and the two race-wide passes.
 RaceContext PrepareRaceEvaluation(const EvaluationParams& params);
-// The per-entry values of entry i, unpacked from the working copy; every other value starts at 0.
+// The per-entry values of entry i, unpacked from the views of the set; every other value starts at 0.
 EntryValues UnpackEntry(const RaceContext& race, int i);
 // The first group of rules, in their fixed order.
 void EvaluateFirstGroup(const RaceContext& race, EntryValues& e);

@@ -53,15 +53,15 @@ inline EvaluationParams Params(std::string jyo_cd, std::string course_text, std:
 }
 
 // The race-wide values of a race with no entries in its set (no pace forecast), plus room for `n` entries in
-// the working copy so that rules reading columns find empty texts.
+// the views of the set so that rules reading columns find empty texts.
 inline RaceContext Race(const EvaluationParams& p, int n = 1) {
   InitRaceCardArrays(p.FormName, 0);
   RaceContext r = PrepareRaceEvaluation(p);
   r.N = n;
-  for (auto& c : r.Values) c.assign(n, std::string());
-  r.Odds.assign(n, std::string());
-  r.KettoNums.assign(n, std::string());
-  r.Popularity.assign(n, std::string());
+  for (auto& c : r.Values) c.assign(n, std::string_view());
+  r.Odds.assign(n, std::string_view());
+  r.KettoNums.assign(n, std::string_view());
+  r.Popularity.assign(n, std::string_view());
   return r;
 }
 
