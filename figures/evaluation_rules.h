@@ -8,6 +8,7 @@
 
 #include "figures/race_evaluation.h"
 #include "platform/text/sj.h"
+#include "store/text_helpers.h"
 
 namespace kelto {
 
@@ -60,14 +61,19 @@ inline bool IsJra(const RaceContext& r) { return !r.OffJra; }
 // The average of two figures: RoundOff((x + y) / 2).
 int AverageOf(int x, int y);
 // A text read as an integer (optional leading spaces and sign, digits, nothing after), else def.
-int ReadInt(std::string_view s, int def);
+inline int ReadInt(std::string_view s, int def) { return StrToIntDef(s, def); }
 // The same after removing spaces at both ends.
 int ReadIntTrimmed(std::string_view s, int def);
 // A text read as a real number (after removing spaces at both ends), else def.
 double ReadReal(std::string_view s, double def);
 
 // Copy without the copy: bytes from..from+len-1 (1-based) of s, shorter or empty past the end.
-std::string_view Part(std::string_view s, int from, int len);
+inline std::string_view Part(std::string_view s, int from, int len) {
+  if (len <= 0) return {};
+  const std::size_t start = from < 1 ? 0 : static_cast<std::size_t>(from) - 1;
+  if (start >= s.size()) return {};
+  return s.substr(start, static_cast<std::size_t>(len));
+}
 // TrimSpaces without the copy: the trimmed text is always a piece of s.
 std::string_view TrimmedView(std::string_view s);
 

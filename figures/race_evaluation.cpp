@@ -35,18 +35,9 @@ namespace evalx {
 
 int AverageOf(int x, int y) { return RoundOff((static_cast<long double>(x) + y) / 2); }
 
-int ReadInt(std::string_view s, int def) { return StrToIntDef(s, def); }
-
 int ReadIntTrimmed(std::string_view s, int def) { return StrToIntDef(TrimmedView(s), def); }
 
 double ReadReal(std::string_view s, double def) { return StrToFloatDef(TrimmedView(s), def); }
-
-std::string_view Part(std::string_view s, int from, int len) {
-  if (len <= 0) return {};
-  const std::size_t start = from < 1 ? 0 : static_cast<std::size_t>(from) - 1;
-  if (start >= s.size()) return {};
-  return s.substr(start, static_cast<std::size_t>(len));
-}
 
 std::string_view TrimmedView(std::string_view s) {
   while (!s.empty()) {

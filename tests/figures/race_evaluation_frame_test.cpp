@@ -403,5 +403,46 @@ TEST_F(RaceFrameTest, FirstTimeStarterOddsFigureCarriesOverWhileItsRuleIsOff) {
   EXPECT_EQ(result[1].DebutOddsFigure, 73);
 }
 
+TEST_F(RaceFrameTest, ColumnsShorterThanTheSetReadAsEmptyTexts) {
+  UseRaceLine(false, 0, 0);
+  LastRun last;
+  std::vector<TableEntry> entries(2);
+  for (int i = 0; i < 2; ++i) {
+    entries[i].columns = {{25, PadLeft(std::to_string(i + 1), 2)}, {31, last.Text()}};
+    entries[i].odds = "5.0";
+  }
+  FillSet("frTest", entries);
+  // A caller that sized some arrays by hand: the second entry has no last run and no odds.
+  OtherCardValues[31].resize(1);
+  OtherCardOdds.resize(1);
+  const auto result = EvaluateRaceEntries(Params("05", "芝1600"_sj));
+  ASSERT_EQ(result.size(), 2u);
+  EXPECT_EQ(result[0].LastRunPlace, 1);
+  EXPECT_DOUBLE_EQ(result[0].Odds, 5.0);
+  EXPECT_EQ(result[1].Umaban, 2);
+  EXPECT_EQ(result[1].LastRunPlace, 0);
+  EXPECT_EQ(result[1].LastRunYear, "");
+  EXPECT_EQ(result[1].OddsText, "");
+  EXPECT_EQ(OtherCardRankKeys[0][1], result[1].RankKeys[0]);
+}
+
+// The rules read their fields as views of the runner table; the trimmed view and the numbers read through it
+// must be exactly those of TrimSpaces, full-width spaces and two-byte characters at the ends included.
+TEST(EvaluationTextReads, TrimmedViewsAndNumbersMatchTheCopyingTrim) {
+  const std::string cases[] = {"",           " ",          "  ",          "\x81\x40",     " \x81\x40 ",
+                               "12",         " 12 ",       "12\x81\x40",  "\x81\x40" "12", "\x83\x41 ",
+                               "\x82\xa0\x81\x40", "\x83\x81\x40", "\x83\x81\x40 ", "1\x81",       "1\x81 ",
+                               "@",          " @ ",        "-3 ",         "+7\x81\x40",   "1 2",
+                               "\x81\x40\x81\x40", "\x95\x5c",     "\x81\x81\x40", " 5.5\x81\x40", "\x81\x40-0.25 "};
+  for (const std::string& s : cases) {
+    SCOPED_TRACE(s);
+    EXPECT_EQ(std::string(evalx::TrimmedView(s)), TrimSpaces(s));
+    EXPECT_EQ(evalx::ReadIntTrimmed(s, -150), StrToIntDef(TrimSpaces(s), -150));
+    EXPECT_EQ(evalx::ReadReal(s, -1), StrToFloatDef(TrimSpaces(s), -1));
+    for (int from = 0; from <= 4; ++from)
+      for (int len = -1; len <= 3; ++len) EXPECT_EQ(std::string(evalx::Part(s, from, len)), Copy(s, from, len));
+  }
+}
+
 }  // namespace
 }  // namespace kelto::evaltest
