@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "figures/race_evaluation.h"
+#include "platform/text/cp932.h"
 #include "platform/text/sj.h"
 #include "store/text_helpers.h"
 
@@ -62,10 +63,6 @@ inline bool IsJra(const RaceContext& r) { return !r.OffJra; }
 int AverageOf(int x, int y);
 // A text read as an integer (optional leading spaces and sign, digits, nothing after), else def.
 inline int ReadInt(std::string_view s, int def) { return StrToIntDef(s, def); }
-// The same after removing spaces at both ends.
-int ReadIntTrimmed(std::string_view s, int def);
-// A text read as a real number (after removing spaces at both ends), else def.
-double ReadReal(std::string_view s, double def);
 
 // Copy without the copy: bytes from..from+len-1 (1-based) of s, shorter or empty past the end.
 inline std::string_view Part(std::string_view s, int from, int len) {
@@ -75,7 +72,19 @@ inline std::string_view Part(std::string_view s, int from, int len) {
   return s.substr(start, static_cast<std::size_t>(len));
 }
 // TrimSpaces without the copy: the trimmed text is always a piece of s.
-std::string_view TrimmedView(std::string_view s);
+std::string_view TrimmedViewOfSpaced(std::string_view s);
+inline std::string_view TrimmedView(std::string_view s) {
+  // Most pieces neither start with a space nor end with a space, an "@" or a lead byte: nothing to take off.
+  if (s.empty()) return s;
+  const auto first = static_cast<unsigned char>(s.front());
+  const auto last = static_cast<unsigned char>(s.back());
+  if (first != ' ' && first != 0x81 && last != ' ' && last != 0x40 && !IsCp932LeadByte(last)) return s;
+  return TrimmedViewOfSpaced(s);
+}
+// A text read as an integer after removing spaces at both ends, else def.
+inline int ReadIntTrimmed(std::string_view s, int def) { return StrToIntDef(TrimmedView(s), def); }
+// A text read as a real number (after removing spaces at both ends), else def.
+inline double ReadReal(std::string_view s, double def) { return StrToFloatDef(TrimmedView(s), def); }
 
 }  // namespace evalx
 

@@ -8,7 +8,6 @@
 #include "figures/evaluation_rules.h"
 #include "figures/evaluation_rules_second.h"
 #include "figures/evaluation_sources.h"
-#include "platform/text/cp932.h"
 #include "store/code_tables.h"
 #include "store/text_helpers.h"
 
@@ -35,11 +34,7 @@ namespace evalx {
 
 int AverageOf(int x, int y) { return RoundOff((static_cast<long double>(x) + y) / 2); }
 
-int ReadIntTrimmed(std::string_view s, int def) { return StrToIntDef(TrimmedView(s), def); }
-
-double ReadReal(std::string_view s, double def) { return StrToFloatDef(TrimmedView(s), def); }
-
-std::string_view TrimmedView(std::string_view s) {
+std::string_view TrimmedViewOfSpaced(std::string_view s) {
   while (!s.empty()) {
     if (s[0] == ' ') s.remove_prefix(1);
     else if (s.size() >= 2 && s[0] == '\x81' && s[1] == '\x40') s.remove_prefix(2);
