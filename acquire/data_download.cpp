@@ -7,6 +7,7 @@
 
 #include "acquire/jv_read_loop.h"
 #include "platform/fs/files.h"
+#include "platform/fs/write_batch.h"
 #include "platform/text/cp932.h"
 #include "platform/text/sj.h"
 #include "store/file_utils.h"
@@ -61,8 +62,11 @@ class SpecRun {
 
   void Run() {
     // Every record rereads the store file its line goes to; every store write goes through the file door,
-    // which keeps the cache in step.
+    // which keeps the cache in step. The writes of the request are gathered and written file by file (a
+    // settings key written meanwhile first writes them all, so no resume point claims lines still in memory).
     const ScopedReadCache read_cache;
+    ScopedWriteBatch batch;
+    batch_ = &batch;
     Begin();
     ReadKeys();
     int read_count = 0;
@@ -243,7 +247,10 @@ class SpecRun {
   bool FileBoundary(const std::string& file_name) {
     const std::string stamp = Trim(c_.jvlink.CurrentFileTimestamp());
     done_timestamp_ = stamp;
-    if (Setup()) last_file_ = file_name;
+    if (Setup()) {
+      last_file_ = file_name;
+      NoteFileDone(file_name);
+    }
     if (!CancelRequested()) return false;
     if (Setup()) {
       // Still skipping towards the stored resume point: that point stays the right one.
@@ -265,10 +272,47 @@ class SpecRun {
     }
   }
 
-  // A failure inside the read loop: the setup keeps its resume point at the last complete file.
+  // A failure inside the read loop: the setup keeps its resume point at the last file whose lines are all
+  // on the disk.
   void FailInLoop() {
     Fail();
-    if (Setup() && !resuming_ && !last_file_.empty()) SaveSetupResumePoint(from_time_, last_file_, spec_, "");
+    const std::string stored = StoredThrough();
+    if (Setup() && !resuming_ && !stored.empty()) SaveSetupResumePoint(from_time_, stored, spec_, "");
+  }
+
+  // The batch's writes reach the disk file by file, later than the records that made them: a file counts as
+  // stored once a flush that left nothing held has come after its end (or nothing was held at its end).
+  void NoteFileDone(const std::string& file_name) {
+    PromoteWaitingFile();
+    if (!batch_->Pending()) {
+      stored_through_ = file_name;
+      waiting_file_.clear();
+    } else {
+      waiting_file_ = file_name;
+      waiting_flushes_ = batch_->CompletedFlushes();
+    }
+  }
+  // Only a complete flush proves it: after a failed one the batch holds nothing either, having dropped it.
+  void PromoteWaitingFile() {
+    if (waiting_file_.empty() || batch_->CompletedFlushes() == waiting_flushes_) return;
+    stored_through_ = waiting_file_;
+    waiting_file_.clear();
+  }
+  std::string StoredThrough() {
+    PromoteWaitingFile();
+    return stored_through_;
+  }
+
+  // Every record read: what the batch holds goes to the disk; a failure is the loop's. False on a failure.
+  bool FlushStored() {
+    try {
+      batch_->Flush();
+    } catch (const FileError& error) {
+      c_.sink.ShowMessage(Utf8ToCp932(error.what()), MessageIcon::kError);
+      FailInLoop();
+      return false;
+    }
+    return true;
   }
 
   void ReadLoop(const std::string& last_timestamp) {
@@ -325,6 +369,7 @@ class SpecRun {
     const ReadLoopResult end = RunReadLoop(c_.jvlink, kReadSize, hooks);
     switch (end.end) {
       case ReadEnd::kAllRead:
+        if (!FlushStored()) return;
         c_.read_bar.SetPosition(c_.read_bar.Max());
         ShowRead();
         if (resuming_) ResumePointNotFound();
@@ -385,7 +430,8 @@ class SpecRun {
           Write("tstmp", "");
         } else if (!resuming_) {
           Write("start", from_time_);
-          Write("fname", last_file_);
+          // After the write above, which wrote whatever the batch still held (or failed).
+          Write("fname", StoredThrough());
           Write("tstmp", "");
         }
         if (!Failed()) {
@@ -426,6 +472,10 @@ class SpecRun {
   std::string list_line_;       // the request's line in the list of opened requests
   std::int64_t key_skipped_ = 0;  // records their writer skipped for a bad key piece
   std::string last_file_;       // setup: the last file completely read or skipped
+  ScopedWriteBatch* batch_ = nullptr;  // the request's, while it runs
+  std::string stored_through_;  // setup: the last file whose lines are all on the disk
+  std::string waiting_file_;    // setup: a later file done whose lines the batch may still hold ...
+  std::uint64_t waiting_flushes_ = 0;  // ... as of this count of complete flushes
   std::string done_timestamp_;  // time stamp of the last file completely read or skipped
   int read_count_ = 0;
   std::string status_;

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "platform/fs/files.h"
+#include "platform/fs/write_batch.h"
 #include "platform/text/cp932.h"
 #include "store/text_helpers.h"
 
@@ -341,11 +342,28 @@ void UpsertStoredLine(const std::string& path, const std::string& line, const st
 
   std::string new_line = line;
   std::int64_t offset = 0;
-  std::shared_ptr<const std::string> content = ReadFileShared(path);
+  // Inside a write batch (platform/fs/write_batch.h) the file is the batch's copy, its lines found through
+  // the batch's index of keys, and the write reaches the disk with the batch's flush.
+  const bool batched = InWriteBatch();
+  std::shared_ptr<const std::string> content = BatchedContent(path);
   if (!content) make_folder();
   bool matched = false;
   if (content) {
-    if (!key.empty()) {
+    if (!key.empty() && batched) {
+      thread_local std::vector<KeyPlace> places;
+      places.clear();
+      for (const KeyRange& k : key)
+        places.push_back({static_cast<std::size_t>(k.start - 1), static_cast<std::size_t>(k.length)});
+      const std::int64_t at = FindBatchedLine(path, line, places);
+      if (at >= 0) {
+        offset = at;
+        matched = true;
+        if (merge) {
+          const std::string block_text = content->substr(static_cast<std::size_t>(at), length);
+          merge(new_line, &block_text);
+        }
+      }
+    } else if (!key.empty()) {
       // Only lines a reader takes whole are candidates: in an out-of-step file they stand at their own
       // places, not at multiples of the line length.
       WalkStoredLines(*content, length, [&](std::size_t at, std::size_t size, bool whole) {
@@ -370,12 +388,12 @@ void UpsertStoredLine(const std::string& path, const std::string& line, const st
     // CR LF gets the line at its end and stays out of step.
     if (!matched) offset = static_cast<std::int64_t>(EndOfLastLine(*content));
   }
-  // Let go before the write, so a read cache can bring its copy up to date in place.
+  // Let go before the write, so a read cache (or the batch) can bring its copy up to date in place.
   content.reset();
   if (!matched && merge) merge(new_line, nullptr);
   if (new_line.size() != length)
     throw std::logic_error("UpsertStoredLine: the merged line changed its length for " + path);
-  WriteAt(path, offset, new_line);
+  BatchedWrite(path, offset, new_line);
 }
 
 // ---- reading --------------------------------------------------------------------------------------------

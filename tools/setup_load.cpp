@@ -7,6 +7,7 @@
 #include "acquire/hill_training_add.h"
 #include "acquire/record_dispatch.h"
 #include "platform/fs/files.h"
+#include "platform/fs/write_batch.h"
 #include "platform/text/cp932.h"
 #include "store/file_utils.h"
 #include "store/folders.h"
@@ -51,6 +52,8 @@ bool LoadSpec(JVLink& jvlink, const LoadStep& step, const std::string& start_dat
   // Every record rereads the file its line goes to; every store write goes through the file door, which
   // keeps the cache in step.
   const ScopedReadCache read_cache;
+  // The request's writes are gathered and written file by file; flushed before the load says it is done.
+  ScopedWriteBatch batch;
   const auto start = std::chrono::steady_clock::now();
   SpecLoad load;
   load.spec = spec;
@@ -122,6 +125,7 @@ bool LoadSpec(JVLink& jvlink, const LoadStep& step, const std::string& start_dat
       }
     }
   }
+  if (ok) batch.Flush();
   const int closed = jvlink.JVClose();
   if (ok && closed != 0) {
     result.error = spec + ": JVClose " + IntToStr(closed);

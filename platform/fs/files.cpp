@@ -2,6 +2,7 @@
 
 #include "platform/fs/fault_injection.h"
 #include "platform/fs/line_positions.h"
+#include "platform/fs/write_batch.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -441,6 +442,7 @@ FileError::FileError(std::string path, int error_number, std::string what_was_do
       errno_(error_number) {}
 
 bool FileExists(const std::string& path) {
+  fs_detail::BatchBeforeRead(path);
   struct stat st;
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
@@ -453,6 +455,7 @@ bool DirectoryExists(const std::string& path) {
 std::int64_t FileSize(const std::string& path) {
   struct stat st;
   if (path.empty()) return -1;
+  fs_detail::BatchBeforeRead(path);
   if (::stat(path.c_str(), &st) != 0) {
     const int e = errno;
     if (IsMissingErrno(e)) return -1;
@@ -552,6 +555,7 @@ std::shared_ptr<std::string> ReadThroughCache(ReadCache& cache, const std::strin
 }  // namespace
 
 std::optional<std::string> ReadFileIfExists(const std::string& path) {
+  fs_detail::BatchBeforeRead(path);
   ReadCache* cache = thread_cache;
   if (!cache) return ReadFromDisk(path, nullptr);
   const std::shared_ptr<std::string> content = ReadThroughCache(*cache, path);
@@ -560,6 +564,7 @@ std::optional<std::string> ReadFileIfExists(const std::string& path) {
 }
 
 std::shared_ptr<const std::string> ReadFileShared(const std::string& path) {
+  fs_detail::BatchBeforeRead(path);
   if (ReadCache* cache = thread_cache) return ReadThroughCache(*cache, path);
   std::optional<std::string> data = ReadFromDisk(path, nullptr);
   if (!data) return nullptr;
@@ -779,6 +784,7 @@ bool ScanFromDisk(const std::string& path, std::size_t line_length, const LineFi
 
 bool ScanFixedLines(const std::string& path, std::size_t line_length, const LineVisitor& visit,
                     const LineFilter& filter) {
+  fs_detail::BatchBeforeRead(path);
   std::shared_ptr<std::string> kept;
   std::shared_ptr<const LineIndex> index;
   const bool filtered = line_length > 2 && !filter.bytes.empty();
@@ -887,6 +893,7 @@ void SetReadCacheEnabledForTests(bool enabled) { read_cache_enabled.store(enable
 std::vector<DirEntry> ListDirectory(const std::string& folder) {
   std::vector<DirEntry> entries;
   if (folder.empty()) return entries;
+  fs_detail::BatchBeforeListing(folder);
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) {
     const int e = errno;
@@ -982,6 +989,7 @@ void WriteAtOnDisk(const std::string& path, std::int64_t offset, std::string_vie
 }  // namespace
 
 void WriteAt(const std::string& path, std::int64_t offset, std::string_view data) {
+  fs_detail::BatchBeforeChange();
   WriteFacts facts;
   // Noted places of lines are dropped, never moved: the next scan notes them again.
   const auto forget_lines = [&] {
@@ -992,6 +1000,7 @@ void WriteAt(const std::string& path, std::int64_t offset, std::string_view data
     WriteAtOnDisk(path, offset, data, facts);
   } catch (...) {
     forget_lines();
+    fs_detail::BatchAfterChange(path);
     // What a failed write left is not known for sure: whatever was read of the file is read again.
     AfterChange([&](ReadCache& cache) {
       cache.Forget(path);
@@ -1004,15 +1013,18 @@ void WriteAt(const std::string& path, std::int64_t offset, std::string_view data
   AfterChange([&](ReadCache& cache) {
     cache.Written(path, facts.id, facts.old_size, offset, data, facts.was_missing);
   });
+  fs_detail::BatchAfterChange(path);
 }
 
 void TruncateFile(const std::string& path, std::int64_t size) {
   if (size < 0) throw FileError(path, EINVAL, "Cutting a file to a negative size");
+  fs_detail::BatchBeforeChange();
   if (const int e = fs_detail::CheckFileFault(FileOp::kTruncate, path)) throw FileError(path, e, "Cutting a file");
   const int rc = ::truncate(path.c_str(), static_cast<off_t>(size));
   const int e = errno;
   fs_detail::ForgetLinesOf(path);
   if (struct stat st; ::stat(path.c_str(), &st) == 0) fs_detail::ForgetLinesOfFile(st.st_dev, st.st_ino);
+  fs_detail::BatchAfterChange(path);
   AfterChange([&](ReadCache& cache) {
     cache.Forget(path);
     struct stat st;
@@ -1103,18 +1115,24 @@ void WriteFileAtomic(const std::string& path, std::string_view data) {
     if (!target.empty()) fs_detail::ForgetLinesOf(target);
     if (old_id) fs_detail::ForgetLinesOfFile(old_id->dev, old_id->ino);
   };
+  fs_detail::BatchBeforeChange();
   try {
     WriteFileAtomicOnDisk(path, data, target, old_id);
   } catch (...) {
     forget_lines();
     AfterChange(forget);
+    fs_detail::BatchAfterChange(path);
+    if (!target.empty()) fs_detail::BatchAfterChange(target);
     throw;
   }
   forget_lines();
   AfterChange(forget);
+  fs_detail::BatchAfterChange(path);
+  if (!target.empty()) fs_detail::BatchAfterChange(target);
 }
 
 bool RemoveFile(const std::string& path) {
+  fs_detail::BatchBeforeChange();
   std::optional<FileId> id;
   if (struct stat st; ::stat(path.c_str(), &st) == 0) id = IdOf(st);
   const int rc = ::unlink(path.c_str());
@@ -1125,12 +1143,14 @@ bool RemoveFile(const std::string& path) {
     cache.Forget(path);
     if (id) cache.ForgetFile(*id);
   });
+  fs_detail::BatchAfterChange(path);
   if (rc == 0) return true;
   if (IsMissingErrno(e)) return false;
   throw FileError(path, e, "Removing a file");
 }
 
 void RenameFolder(const std::string& from, const std::string& to) {
+  fs_detail::BatchBeforeChange();
   if (const int e = fs_detail::CheckFileFault(FileOp::kRename, from))
     throw FileError(from, e, "Renaming a folder to \"" + to + "\"");
   const int rc = ::rename(from.c_str(), to.c_str());
@@ -1138,10 +1158,12 @@ void RenameFolder(const std::string& from, const std::string& to) {
   // Whatever was read under either name (and any other name of those files) is dropped.
   fs_detail::ForgetAllLines();
   AfterChange([&](ReadCache& cache) { cache.Clear(); });
+  fs_detail::BatchAfterChange("");
   if (rc != 0) throw FileError(from, e, "Renaming a folder to \"" + to + "\"");
 }
 
 bool RemoveTree(const std::string& folder) {
+  fs_detail::BatchBeforeChange();
   struct stat st;
   if (::lstat(folder.c_str(), &st) != 0) {
     if (IsMissingErrno(errno)) return false;
@@ -1151,6 +1173,7 @@ bool RemoveTree(const std::string& folder) {
   std::filesystem::remove_all(folder, ec);
   fs_detail::ForgetAllLines();
   AfterChange([&](ReadCache& cache) { cache.Clear(); });
+  fs_detail::BatchAfterChange("");
   if (ec) throw FileError(folder, ec.value(), "Removing a folder");
   return true;
 }
@@ -1165,5 +1188,29 @@ std::string WithTrailingSlash(std::string path) {
   if (!path.empty() && path.back() != '/') path += '/';
   return path;
 }
+
+namespace fs_detail {
+
+DiskFile ReadForBatch(const std::string& path) {
+  DiskFile file;
+  FileId id;
+  std::optional<std::string> data = ReadFromDisk(path, &id);
+  if (!data) return file;
+  file.exists = true;
+  file.dev = static_cast<std::uint64_t>(id.dev);
+  file.ino = static_cast<std::uint64_t>(id.ino);
+  file.content = std::move(*data);
+  return file;
+}
+
+void ForgetInReadCaches(const std::string& path, bool have_id, std::uint64_t dev, std::uint64_t ino, bool created) {
+  AfterChange([&](ReadCache& cache) {
+    cache.Forget(path);
+    if (have_id) cache.ForgetFile(FileId{static_cast<dev_t>(dev), static_cast<ino_t>(ino)});
+    if (created) cache.ForgetMissing();
+  });
+}
+
+}  // namespace fs_detail
 
 }  // namespace kelto

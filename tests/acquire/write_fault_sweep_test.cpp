@@ -3,6 +3,9 @@
 // file holds whole lines and nothing outside the store changed (the settings file apart, which is only
 // ever replaced whole); rerun without the fault, the setup gives a store byte for byte that of a clean run.
 // (Setup reads no hill-training files, whose lines are appended, so a rerun stores nothing twice.)
+// The sweep runs twice: with the download's write batch written at the end of each data request, and with a
+// budget so small that it is written many times within a request, so that a failure meets lines of earlier
+// files already on the disk and others still held.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -18,6 +21,7 @@
 #include "figures/track_variant.h"
 #include "platform/fs/fault_injection.h"
 #include "platform/fs/files.h"
+#include "platform/fs/write_batch.h"
 #include "platform/jvlink/local_jvlink.h"
 #include "platform/text/sj.h"
 #include "store/folders.h"
@@ -89,6 +93,7 @@ class WriteFaultSweepTest : public test::TempFolderTest {
   }
   void TearDown() override {
     ClearFileFaultForTests();
+    SetWriteBatchBudgetForTests(0);
     SetClockForTests(nullptr);
     link_.reset();
     ResetDownloadState();
@@ -119,13 +124,15 @@ class WriteFaultSweepTest : public test::TempFolderTest {
     return shown;
   }
 
+  void Sweep();
+
   std::string base_;
   std::string shm_root_;  // base_ when it lies on /dev/shm
   SourceSummary summary_;
   std::unique_ptr<LocalJVLink> link_;
 };
 
-TEST_F(WriteFaultSweepTest, EveryFailedWriteLeavesWholeLinesAndARerunGivesTheCleanStore) {
+void WriteFaultSweepTest::Sweep() {
   UseProgramFolder("clean");
   ASSERT_EQ(RunSetup(), std::vector<std::string>{"セットアップ処理が完了しました"_sj});
   const Files clean = FilesUnder(DataDir);
@@ -173,6 +180,13 @@ TEST_F(WriteFaultSweepTest, EveryFailedWriteLeavesWholeLinesAndARerunGivesTheCle
     ASSERT_LT(n, 2000) << "the sweep does not end";
   }
   EXPECT_GT(failed_runs, 50);
+}
+
+TEST_F(WriteFaultSweepTest, EveryFailedWriteLeavesWholeLinesAndARerunGivesTheCleanStore) { Sweep(); }
+
+TEST_F(WriteFaultSweepTest, AFailureWithinARequestWrittenInPiecesLosesNoLineOfAnEarlierFile) {
+  SetWriteBatchBudgetForTests(4096);
+  Sweep();
 }
 
 }  // namespace

@@ -1,0 +1,535 @@
+#include "platform/fs/write_batch.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <list>
+#include <map>
+#include <mutex>
+#include <unordered_map>
+#include <utility>
+
+#include "platform/fs/fault_injection.h"
+#include "platform/fs/files.h"
+
+namespace kelto {
+
+namespace {
+
+constexpr std::size_t kDefaultBudget = std::size_t{32} << 20;
+std::atomic<std::size_t> budget_for_new_batches{kDefaultBudget};
+
+// Where the first whole line holding each key stands, for one line length and one set of key places.
+struct KeyIndex {
+  std::size_t line_length = 0;
+  std::vector<KeyPlace> places;
+  std::unordered_map<std::string, std::int64_t> first;
+
+  bool Serves(std::size_t length, const std::vector<KeyPlace>& wanted) const {
+    if (length != line_length || wanted.size() != places.size()) return false;
+    for (std::size_t i = 0; i < places.size(); ++i)
+      if (wanted[i].offset != places[i].offset || wanted[i].length != places[i].length) return false;
+    return true;
+  }
+  std::string KeyOf(const char* line) const {
+    std::string key;
+    for (const KeyPlace& p : places) key.append(line + p.offset, p.length);
+    return key;
+  }
+};
+
+// Calls fn(offset) for each whole line of `length` as readers take them (see FindBatchedLine).
+template <class Fn>
+void ForEachWholeLine(std::string_view content, std::size_t length, Fn&& fn) {
+  std::size_t pos = 0;
+  while (pos < content.size()) {
+    if (length > 2 && pos + length <= content.size() && content[pos + length - 2] == '\r' &&
+        content[pos + length - 1] == '\n') {
+      if (!fn(pos)) return;
+      pos += length;
+      continue;
+    }
+    const std::size_t end = content.find('\n', pos);
+    pos = end == std::string_view::npos ? content.size() : end + 1;
+  }
+}
+
+bool PlacesFit(std::string_view line, const std::vector<KeyPlace>& places) {
+  for (const KeyPlace& p : places)
+    if (p.offset + p.length > line.size()) return false;
+  return true;
+}
+
+std::int64_t ScanForLine(std::string_view content, std::string_view line, const std::vector<KeyPlace>& places) {
+  std::int64_t found = -1;
+  ForEachWholeLine(content, line.size(), [&](std::size_t at) {
+    for (const KeyPlace& p : places)
+      if (std::memcmp(content.data() + at + p.offset, line.data() + p.offset, p.length) != 0) return true;
+    found = static_cast<std::int64_t>(at);
+    return false;
+  });
+  return found;
+}
+
+// A file as a batch holds it.
+struct Entry {
+  std::shared_ptr<std::string> content;  // nullptr: missing
+  bool on_disk = false;                  // the file exists on the disk, as `dev`/`ino`, with `disk_size` bytes
+  std::uint64_t dev = 0, ino = 0;
+  std::int64_t disk_size = 0;
+  std::map<std::int64_t, std::int64_t> dirty;  // from -> to: bytes that differ from the disk, merged
+  std::unique_ptr<KeyIndex> index;
+  std::list<std::string>::iterator used;
+};
+
+// Real pwrite until everything is written (used to put bytes back, never through the test faults).
+bool PutBack(int fd, const char* buf, std::size_t count, std::int64_t offset) {
+  while (count > 0) {
+    const ssize_t n = ::pwrite(fd, buf, count, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    buf += n;
+    count -= static_cast<std::size_t>(n);
+    offset += n;
+  }
+  return true;
+}
+
+bool ReadBack(int fd, char* buf, std::size_t count, std::int64_t offset) {
+  while (count > 0) {
+    const ssize_t n = ::pread(fd, buf, count, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;  // the file shrank under us
+      return false;
+    }
+    buf += n;
+    count -= static_cast<std::size_t>(n);
+    offset += n;
+  }
+  return true;
+}
+
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  int Close() {
+    const int rc = fd_ >= 0 ? ::close(fd_) : 0;
+    fd_ = -1;
+    return rc == 0 ? 0 : errno;
+  }
+
+ private:
+  int fd_;
+};
+
+// Writes the changed runs of one file (see the header). On success the entry matches the disk.
+void WriteEntry(const std::string& path, Entry& e) {
+  const std::string& content = *e.content;
+  const bool created = !e.on_disk;
+  Fd fd(created ? ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666)
+                : ::open(path.c_str(), O_RDWR | O_CLOEXEC));
+  if (fd.get() < 0) {
+    const int err = errno;
+    if (!created && err == ENOENT) throw FileError(path, err, "Writing a file that another program removed meanwhile");
+    if (created && err == EEXIST) throw FileError(path, err, "Creating a file that another program made meanwhile");
+    throw FileError(path, err, "Opening a file for writing");
+  }
+  struct stat st;
+  if (::fstat(fd.get(), &st) != 0) throw FileError(path, errno, "Reading the size of a file");
+  if (e.on_disk && (static_cast<std::uint64_t>(st.st_dev) != e.dev || static_cast<std::uint64_t>(st.st_ino) != e.ino ||
+                    static_cast<std::int64_t>(st.st_size) != e.disk_size))
+    throw FileError(path, ESTALE, "Writing a file that another program replaced or changed meanwhile");
+
+  // The bytes each run replaces, so a failed write can be undone.
+  struct Run {
+    std::int64_t from, to;
+    std::string saved;
+  };
+  std::vector<Run> runs;
+  for (const auto& [from, to] : e.dirty) {
+    Run run{from, std::min<std::int64_t>(to, static_cast<std::int64_t>(content.size())), {}};
+    if (run.from >= run.to) continue;
+    const std::int64_t overlap = std::min(run.to, e.disk_size) - run.from;
+    if (overlap > 0) {
+      run.saved.resize(static_cast<std::size_t>(overlap));
+      if (!ReadBack(fd.get(), run.saved.data(), run.saved.size(), run.from))
+        throw FileError(path, errno, "Reading the bytes a write replaces");
+    }
+    runs.push_back(std::move(run));
+  }
+
+  std::size_t done = 0;
+  for (; done < runs.size(); ++done) {
+    const Run& run = runs[done];
+    const std::size_t count = static_cast<std::size_t>(run.to - run.from);
+    long written;
+    do {
+      errno = 0;
+      written = fs_detail::Pwrite(path, fd.get(), content.data() + run.from, count, run.from);
+    } while (written < 0 && errno == EINTR);
+    if (written == static_cast<long>(count)) continue;
+
+    const int write_errno = (written < 0 && errno != 0) ? errno : (written < 0 ? EIO : ENOSPC);
+    std::string what = written < 0 ? "Writing a file"
+                                   : "Writing a file (only " + std::to_string(written) + " of " +
+                                         std::to_string(count) + " bytes written)";
+    bool restored = true;
+    if (created) {
+      fd.Close();
+      restored = ::unlink(path.c_str()) == 0 || errno == ENOENT;
+    } else {
+      for (std::size_t i = 0; i <= done; ++i)
+        if (!runs[i].saved.empty() && !PutBack(fd.get(), runs[i].saved.data(), runs[i].saved.size(), runs[i].from))
+          restored = false;
+      if (::ftruncate(fd.get(), static_cast<off_t>(e.disk_size)) != 0) restored = false;
+      if (fd.Close() != 0) restored = false;
+    }
+    if (!restored) what += "; putting back the previous content failed too";
+    throw FileError(path, write_errno, what);
+  }
+  if (const int err = fd.Close(); err != 0) throw FileError(path, err, "Closing a file after writing");
+  e.on_disk = true;
+  e.dev = static_cast<std::uint64_t>(st.st_dev);
+  e.ino = static_cast<std::uint64_t>(st.st_ino);
+  e.disk_size = static_cast<std::int64_t>(content.size());
+  e.dirty.clear();
+}
+
+// What one batch holds. Every member is used under BatchMutex().
+class Batch {
+ public:
+  explicit Batch(std::size_t budget) : budget_(budget) {}
+
+  Entry& Load(const std::string& path) {
+    auto it = files_.find(path);
+    if (it != files_.end()) {
+      used_.splice(used_.begin(), used_, it->second.used);
+      return it->second;
+    }
+    fs_detail::DiskFile disk = fs_detail::ReadForBatch(path);
+    Entry e;
+    if (disk.exists) {
+      e.content = std::make_shared<std::string>(std::move(disk.content));
+      e.on_disk = true;
+      e.dev = disk.dev;
+      e.ino = disk.ino;
+      e.disk_size = static_cast<std::int64_t>(e.content->size());
+      held_ += e.content->size();
+    }
+    used_.push_front(path);
+    e.used = used_.begin();
+    Entry& kept = files_.emplace(path, std::move(e)).first->second;
+    KeepWithinBudget();
+    return kept;
+  }
+
+  void Write(const std::string& path, std::int64_t offset, std::string_view data) {
+    Entry& e = Load(path);
+    const std::int64_t size = e.content ? static_cast<std::int64_t>(e.content->size()) : 0;
+    if (offset < 0) throw FileError(path, EINVAL, "Writing at a negative offset of a file");
+    if (offset > size) throw FileError(path, EINVAL, "Writing past the end of a file");
+    if (!e.content) e.content = std::make_shared<std::string>();
+    // A reader may still hold the content: it keeps it, the batch goes on with a copy.
+    if (e.content.use_count() > 1) e.content = std::make_shared<std::string>(*e.content);
+    std::string& content = *e.content;
+    UpdateIndex(e, offset, data);
+    const std::size_t end = static_cast<std::size_t>(offset) + data.size();
+    if (end > content.size()) {
+      held_ += end - content.size();
+      content.resize(end);
+    }
+    std::memcpy(content.data() + offset, data.data(), data.size());
+    if (e.dirty.empty()) changed_.push_back(path);
+    MarkDirty(e, offset, static_cast<std::int64_t>(end));
+    KeepWithinBudget();
+  }
+
+  std::int64_t Find(const std::string& path, std::string_view line, const std::vector<KeyPlace>& places) {
+    Entry& e = Load(path);
+    if (!e.content) return -1;
+    if (!e.index || !e.index->Serves(line.size(), places)) {
+      auto index = std::make_unique<KeyIndex>();
+      index->line_length = line.size();
+      index->places = places;
+      const std::string& content = *e.content;
+      ForEachWholeLine(content, line.size(), [&](std::size_t at) {
+        index->first.emplace(index->KeyOf(content.data() + at), static_cast<std::int64_t>(at));
+        return true;
+      });
+      e.index = std::move(index);
+    }
+    const auto found = e.index->first.find(e.index->KeyOf(line.data()));
+    return found == e.index->first.end() ? -1 : found->second;
+  }
+
+  bool Pending() const {
+    for (const std::string& path : changed_) {
+      const auto it = files_.find(path);
+      if (it != files_.end() && !it->second.dirty.empty()) return true;
+    }
+    return false;
+  }
+
+  // Writes every changed file, in the order they were first changed.
+  void FlushAll() {
+    const std::vector<std::string> order = std::move(changed_);
+    changed_ = order;  // a failure drops what they still hold
+    for (const std::string& path : order) {
+      const auto it = files_.find(path);
+      if (it == files_.end() || it->second.dirty.empty()) continue;
+      WriteOne(path, it->second);
+    }
+    changed_.clear();
+    ++completed_flushes_;
+  }
+
+  // Writes the file when it is changed.
+  void FlushFile(const std::string& path) {
+    const auto it = files_.find(path);
+    if (it == files_.end() || it->second.dirty.empty()) return;
+    WriteOne(path, it->second);
+    if (!Pending()) {
+      changed_.clear();
+      ++completed_flushes_;
+    }
+  }
+
+  bool CreatesFiles() const {
+    for (const std::string& path : changed_) {
+      const auto it = files_.find(path);
+      if (it != files_.end() && !it->second.dirty.empty() && !it->second.on_disk) return true;
+    }
+    return false;
+  }
+
+  // Forgets what was read of `path` (everything when empty); changed files stay (see BatchAfterChange).
+  void Forget(const std::string& path) {
+    if (path.empty()) {
+      for (auto it = files_.begin(); it != files_.end();) {
+        if (it->second.dirty.empty()) it = Erase(it);
+        else ++it;
+      }
+      return;
+    }
+    const auto it = files_.find(path);
+    if (it != files_.end() && it->second.dirty.empty()) Erase(it);
+  }
+
+  std::uint64_t completed_flushes() const { return completed_flushes_; }
+
+ private:
+  using Files = std::unordered_map<std::string, Entry>;
+
+  // Writes one changed file; on a failure the file was put back, and what the batch still held is dropped
+  // (see the header).
+  void WriteOne(const std::string& path, Entry& e) {
+    const std::uint64_t dev = e.dev, ino = e.ino;
+    const bool had_id = e.on_disk;
+    try {
+      WriteEntry(path, e);
+    } catch (...) {
+      fs_detail::ForgetInReadCaches(path, had_id, dev, ino, !had_id);
+      DropChanged();
+      throw;
+    }
+    fs_detail::ForgetInReadCaches(path, true, e.dev, e.ino, !had_id);
+  }
+
+  void DropChanged() {
+    for (const std::string& path : changed_) {
+      const auto it = files_.find(path);
+      if (it != files_.end() && !it->second.dirty.empty()) Erase(it);
+    }
+    changed_.clear();
+  }
+
+  Files::iterator Erase(Files::iterator it) {
+    if (it->second.content) held_ -= it->second.content->size();
+    used_.erase(it->second.used);
+    return files_.erase(it);
+  }
+
+  static void MarkDirty(Entry& e, std::int64_t from, std::int64_t to) {
+    if (from >= to) return;
+    // Merge with every run it touches or adjoins.
+    auto it = e.dirty.upper_bound(from);
+    if (it != e.dirty.begin()) {
+      auto before = std::prev(it);
+      if (before->second >= from) {
+        from = before->first;
+        to = std::max(to, before->second);
+        it = e.dirty.erase(before);
+      }
+    }
+    while (it != e.dirty.end() && it->first <= to) {
+      to = std::max(to, it->second);
+      it = e.dirty.erase(it);
+    }
+    e.dirty.emplace(from, to);
+  }
+
+  // Keeps the key index right for a write about to be made, or drops it.
+  static void UpdateIndex(Entry& e, std::int64_t offset, std::string_view data) {
+    if (!e.index) return;
+    KeyIndex& index = *e.index;
+    const std::string& content = *e.content;
+    const std::size_t length = index.line_length;
+    const bool whole = data.size() == length && length > 2 && data[length - 2] == '\r' && data[length - 1] == '\n';
+    if (whole) {
+      const std::string key = index.KeyOf(data.data());
+      // A line added after the last line end: a whole line of its own.
+      if (static_cast<std::size_t>(offset) == content.size() && (content.empty() || content.back() == '\n')) {
+        index.first.emplace(key, offset);
+        return;
+      }
+      // The first line of its key, replaced by a line of the same key: nothing moves.
+      const auto found = index.first.find(key);
+      if (found != index.first.end() && found->second == offset) return;
+    }
+    e.index.reset();
+  }
+
+  // Past the budget: everything is written and what was used least recently forgotten, down to half the
+  // budget (the entry in use last stays).
+  void KeepWithinBudget() {
+    if (held_ <= budget_) return;
+    FlushAll();
+    while (held_ > budget_ / 2 && used_.size() > 1) {
+      const auto it = files_.find(used_.back());
+      Erase(it);
+    }
+  }
+
+  std::size_t budget_;
+  Files files_;
+  std::list<std::string> used_;        // most recently used first
+  std::vector<std::string> changed_;   // paths first changed since the last complete flush, in order
+  std::size_t held_ = 0;
+  std::uint64_t completed_flushes_ = 0;
+};
+
+std::mutex& BatchMutex() {
+  static std::mutex m;
+  return m;
+}
+
+std::vector<Batch*>& LiveBatches() {
+  static std::vector<Batch*> batches;
+  return batches;
+}
+
+std::atomic<int> live_batch_count{0};
+thread_local Batch* thread_batch = nullptr;
+thread_local int thread_batch_depth = 0;
+
+}  // namespace
+
+ScopedWriteBatch::ScopedWriteBatch(std::size_t budget) {
+  if (thread_batch_depth++ > 0) return;
+  auto batch = std::make_unique<Batch>(budget != 0 ? budget : budget_for_new_batches.load());
+  std::lock_guard<std::mutex> lock(BatchMutex());
+  LiveBatches().push_back(batch.get());
+  live_batch_count.fetch_add(1);
+  thread_batch = batch.release();
+}
+
+ScopedWriteBatch::~ScopedWriteBatch() {
+  if (--thread_batch_depth > 0) return;
+  std::unique_ptr<Batch> batch(thread_batch);
+  thread_batch = nullptr;
+  std::lock_guard<std::mutex> lock(BatchMutex());
+  try {
+    batch->FlushAll();
+  } catch (...) {
+    // A run that gets here with changes held has failed already (see the header).
+  }
+  std::vector<Batch*>& live = LiveBatches();
+  live.erase(std::remove(live.begin(), live.end(), batch.get()), live.end());
+  live_batch_count.fetch_sub(1);
+}
+
+void ScopedWriteBatch::Flush() {
+  std::lock_guard<std::mutex> lock(BatchMutex());
+  if (thread_batch) thread_batch->FlushAll();
+}
+
+bool ScopedWriteBatch::Pending() const {
+  std::lock_guard<std::mutex> lock(BatchMutex());
+  return thread_batch && thread_batch->Pending();
+}
+
+std::uint64_t ScopedWriteBatch::CompletedFlushes() const {
+  std::lock_guard<std::mutex> lock(BatchMutex());
+  return thread_batch ? thread_batch->completed_flushes() : 0;
+}
+
+bool InWriteBatch() { return thread_batch != nullptr; }
+
+std::shared_ptr<const std::string> BatchedContent(const std::string& path) {
+  if (!thread_batch) return ReadFileShared(path);
+  std::lock_guard<std::mutex> lock(BatchMutex());
+  return thread_batch->Load(path).content;
+}
+
+void BatchedWrite(const std::string& path, std::int64_t offset, std::string_view data) {
+  if (!thread_batch) {
+    WriteAt(path, offset, data);
+    return;
+  }
+  std::lock_guard<std::mutex> lock(BatchMutex());
+  thread_batch->Write(path, offset, data);
+}
+
+std::int64_t FindBatchedLine(const std::string& path, std::string_view line, const std::vector<KeyPlace>& places) {
+  if (!PlacesFit(line, places)) return -1;
+  if (!thread_batch) {
+    const std::shared_ptr<const std::string> content = ReadFileShared(path);
+    return content ? ScanForLine(*content, line, places) : -1;
+  }
+  std::lock_guard<std::mutex> lock(BatchMutex());
+  return thread_batch->Find(path, line, places);
+}
+
+void SetWriteBatchBudgetForTests(std::size_t bytes) { budget_for_new_batches.store(bytes != 0 ? bytes : kDefaultBudget); }
+
+namespace fs_detail {
+
+void BatchBeforeRead(const std::string& path) {
+  if (live_batch_count.load() == 0) return;
+  std::lock_guard<std::mutex> lock(BatchMutex());
+  for (Batch* batch : LiveBatches()) batch->FlushFile(path);
+}
+
+void BatchBeforeListing(const std::string& /*folder*/) {
+  if (live_batch_count.load() == 0) return;
+  std::lock_guard<std::mutex> lock(BatchMutex());
+  for (Batch* batch : LiveBatches())
+    if (batch->CreatesFiles()) batch->FlushAll();
+}
+
+void BatchBeforeChange() {
+  if (live_batch_count.load() == 0) return;
+  std::lock_guard<std::mutex> lock(BatchMutex());
+  for (Batch* batch : LiveBatches())
+    if (batch->Pending()) batch->FlushAll();
+}
+
+void BatchAfterChange(const std::string& path) {
+  if (live_batch_count.load() == 0) return;
+  std::lock_guard<std::mutex> lock(BatchMutex());
+  for (Batch* batch : LiveBatches()) batch->Forget(path);
+}
+
+}  // namespace fs_detail
+}  // namespace kelto
