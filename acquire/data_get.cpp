@@ -5,6 +5,7 @@
 #include "acquire/settings_file.h"
 #include "figures/track_variant.h"
 #include "platform/fs/files.h"
+#include "platform/fs/write_batch.h"
 #include "platform/text/cp932.h"
 #include "platform/text/sj.h"
 #include "store/file_utils.h"
@@ -304,7 +305,10 @@ void DataGetForm::RunSetup() {
     SetRowStart(kTrackRow, NowText());
     {
       TrackPumpScope scope([this] { Pump(); });
+      // The variant lines are gathered and written file by file; the marker below is written after them.
+      ScopedWriteBatch batch;
       RebuildAllTrackVariants();
+      batch.Flush();
     }
     SetRowEnd(kTrackRow, NowText());
     const bool registered = FinishTrackRow(track_total_);

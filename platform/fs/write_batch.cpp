@@ -212,9 +212,12 @@ class Batch {
   explicit Batch(std::size_t budget) : budget_(budget) {}
 
   Entry& Load(const std::string& path) {
+    // An upsert asks for the same file three times in a row.
+    if (last_ != nullptr && last_path_ == path) return *last_;
     auto it = files_.find(path);
     if (it != files_.end()) {
       used_.splice(used_.begin(), used_, it->second.used);
+      Remember(path, it->second);
       return it->second;
     }
     fs_detail::DiskFile disk = fs_detail::ReadForBatch(path);
@@ -231,6 +234,7 @@ class Batch {
     e.used = used_.begin();
     Entry& kept = files_.emplace(path, std::move(e)).first->second;
     KeepWithinBudget();
+    Remember(path, kept);
     return kept;
   }
 
@@ -245,11 +249,13 @@ class Batch {
     std::string& content = *e.content;
     UpdateIndex(e, offset, data);
     const std::size_t end = static_cast<std::size_t>(offset) + data.size();
-    if (end > content.size()) {
-      held_ += end - content.size();
-      content.resize(end);
+    if (end > content.size()) held_ += end - content.size();
+    if (static_cast<std::size_t>(offset) == content.size()) {
+      content.append(data);
+    } else {
+      if (end > content.size()) content.resize(end);
+      std::memcpy(content.data() + offset, data.data(), data.size());
     }
-    std::memcpy(content.data() + offset, data.data(), data.size());
     if (e.dirty.empty()) changed_.push_back(path);
     MarkDirty(e, offset, static_cast<std::int64_t>(end));
     KeepWithinBudget();
@@ -354,7 +360,13 @@ class Batch {
     changed_.clear();
   }
 
+  void Remember(const std::string& path, Entry& e) {
+    last_path_ = path;
+    last_ = &e;
+  }
+
   Files::iterator Erase(Files::iterator it) {
+    if (&it->second == last_) last_ = nullptr;
     if (it->second.content) held_ -= it->second.content->size();
     used_.erase(it->second.used);
     return files_.erase(it);
@@ -417,6 +429,8 @@ class Batch {
   std::vector<std::string> changed_;   // paths first changed since the last complete flush, in order
   std::size_t held_ = 0;
   std::uint64_t completed_flushes_ = 0;
+  std::string last_path_;     // the entry looked up last, while it is held
+  Entry* last_ = nullptr;
 };
 
 std::mutex& BatchMutex() {
