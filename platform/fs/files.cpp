@@ -563,6 +563,11 @@ std::optional<std::string> ReadFileIfExists(const std::string& path) {
   return *content;
 }
 
+std::optional<std::string> ReadFileOnce(const std::string& path) {
+  fs_detail::BatchBeforeRead(path);
+  return ReadFromDisk(path, nullptr);
+}
+
 std::shared_ptr<const std::string> ReadFileShared(const std::string& path) {
   fs_detail::BatchBeforeRead(path);
   if (ReadCache* cache = thread_cache) return ReadThroughCache(*cache, path);

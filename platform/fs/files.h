@@ -39,6 +39,11 @@ void CreateDirectories(const std::string& path);
 // Whole file in one read. nullopt when the file does not exist; FileError when it exists but cannot be read.
 std::optional<std::string> ReadFileIfExists(const std::string& path);
 
+// ReadFileIfExists for a file outside the store that a piece of work reads once from start to end (a data
+// source the data control serves): read from the disk even inside a read cache, and never kept by one, so it
+// pushes out none of the store files a piece of work reads again.
+std::optional<std::string> ReadFileOnce(const std::string& path);
+
 // ReadFileIfExists without the copy: the content is shared (with the read cache, when one is open) and
 // never changes under the holder; a later write gives the cache a new copy instead. nullptr when the file
 // does not exist; FileError as ReadFileIfExists.

@@ -116,7 +116,8 @@ std::optional<std::string> ReadWhole(const std::string& path, std::string* error
     return std::nullopt;
   }
   try {
-    auto data = ReadFileIfExists(path);
+    // A served file is read once, from start to end: no read cache of the store keeps it.
+    auto data = ReadFileOnce(path);
     if (!data && error) *error = "missing " + path;
     return data;
   } catch (const std::exception& e) {
