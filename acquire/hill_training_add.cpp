@@ -5,6 +5,7 @@
 #include "acquire/data_download.h"
 #include "acquire/single_download.h"
 #include "platform/fs/files.h"
+#include "platform/fs/write_batch.h"
 #include "platform/text/cp932.h"
 #include "platform/text/sj.h"
 #include "store/course_record.h"
@@ -135,6 +136,8 @@ bool HcAddForm::RunHillTrainingAdd() {
     if (std::find(lstmsg.begin(), lstmsg.end(), line) == lstmsg.end()) lstmsg.push_back(line);
   };
   request.record = [this](std::string_view record, const std::string& file_name) { ReadRecord(record, file_name); };
+  // The staging files are gathered and written file by file, all of them before the swap below.
+  ScopedWriteBatch batch;
   run.Run(request);
 
   tmrDownload_running = false;
@@ -142,6 +145,7 @@ bool HcAddForm::RunHillTrainingAdd() {
   const bool complete = closed == 0 && !HillTrainingCancelled && !run.failed();
   if (complete) {
     try {
+      batch.Flush();
       SwapInStaging();
       WriteHcAddMarker(false);
     } catch (const FileError& error) {

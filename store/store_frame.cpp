@@ -340,7 +340,7 @@ void UpsertStoredLine(const std::string& path, const std::string& line, const st
     if (!folder.empty() && !DirectoryExists(folder)) CreateDirectories(folder);
   };
 
-  std::string new_line = line;
+  std::string new_line;  // the line a merge hook completed (the line as given without one)
   std::int64_t offset = 0;
   // Inside a write batch (platform/fs/write_batch.h) the file is the batch's copy, its lines found through
   // the batch's index of keys, and the write reaches the disk with the batch's flush.
@@ -360,6 +360,7 @@ void UpsertStoredLine(const std::string& path, const std::string& line, const st
         matched = true;
         if (merge) {
           const std::string block_text = content->substr(static_cast<std::size_t>(at), length);
+          new_line = line;
           merge(new_line, &block_text);
         }
       }
@@ -377,6 +378,7 @@ void UpsertStoredLine(const std::string& path, const std::string& line, const st
         matched = true;
         if (merge) {
           const std::string block_text = content->substr(at, length);
+          new_line = line;
           merge(new_line, &block_text);
         }
         return false;
@@ -390,10 +392,14 @@ void UpsertStoredLine(const std::string& path, const std::string& line, const st
   }
   // Let go before the write, so a read cache (or the batch) can bring its copy up to date in place.
   content.reset();
-  if (!matched && merge) merge(new_line, nullptr);
-  if (new_line.size() != length)
+  if (!matched && merge) {
+    new_line = line;
+    merge(new_line, nullptr);
+  }
+  const std::string& written = merge ? new_line : line;
+  if (written.size() != length)
     throw std::logic_error("UpsertStoredLine: the merged line changed its length for " + path);
-  BatchedWrite(path, offset, new_line);
+  BatchedWrite(path, offset, written);
 }
 
 // ---- reading --------------------------------------------------------------------------------------------

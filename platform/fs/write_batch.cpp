@@ -35,8 +35,10 @@ struct KeyIndex {
       if (wanted[i].offset != places[i].offset || wanted[i].length != places[i].length) return false;
     return true;
   }
-  std::string KeyOf(const char* line) const {
-    std::string key;
+  // The key bytes of a line, in a buffer reused by the thread (a key is mostly longer than a short string).
+  const std::string& KeyOf(const char* line) const {
+    thread_local std::string key;
+    key.clear();
     for (const KeyPlace& p : places) key.append(line + p.offset, p.length);
     return key;
   }
@@ -270,7 +272,7 @@ class Batch {
       index->places = places;
       const std::string& content = *e.content;
       ForEachWholeLine(content, line.size(), [&](std::size_t at) {
-        index->first.emplace(index->KeyOf(content.data() + at), static_cast<std::int64_t>(at));
+        index->first.try_emplace(index->KeyOf(content.data() + at), static_cast<std::int64_t>(at));
         return true;
       });
       e.index = std::move(index);
@@ -374,21 +376,25 @@ class Batch {
 
   static void MarkDirty(Entry& e, std::int64_t from, std::int64_t to) {
     if (from >= to) return;
-    // Merge with every run it touches or adjoins.
     auto it = e.dirty.upper_bound(from);
+    // Touching or adjoining the run before it (a line added after the last one, most often): that run grows.
     if (it != e.dirty.begin()) {
-      auto before = std::prev(it);
+      const auto before = std::prev(it);
       if (before->second >= from) {
-        from = before->first;
-        to = std::max(to, before->second);
-        it = e.dirty.erase(before);
+        before->second = std::max(before->second, to);
+        while (it != e.dirty.end() && it->first <= before->second) {
+          before->second = std::max(before->second, it->second);
+          it = e.dirty.erase(it);
+        }
+        return;
       }
     }
+    // A run of its own, taking in every later run it touches.
     while (it != e.dirty.end() && it->first <= to) {
       to = std::max(to, it->second);
       it = e.dirty.erase(it);
     }
-    e.dirty.emplace(from, to);
+    e.dirty.emplace_hint(it, from, to);
   }
 
   // Keeps the key index right for a write about to be made, or drops it.
@@ -399,10 +405,10 @@ class Batch {
     const std::size_t length = index.line_length;
     const bool whole = data.size() == length && length > 2 && data[length - 2] == '\r' && data[length - 1] == '\n';
     if (whole) {
-      const std::string key = index.KeyOf(data.data());
+      const std::string& key = index.KeyOf(data.data());
       // A line added after the last line end: a whole line of its own.
       if (static_cast<std::size_t>(offset) == content.size() && (content.empty() || content.back() == '\n')) {
-        index.first.emplace(key, offset);
+        index.first.try_emplace(key, offset);
         return;
       }
       // The first line of its key, replaced by a line of the same key: nothing moves.

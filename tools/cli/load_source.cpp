@@ -11,6 +11,7 @@
 #include "figures/std_time_tables.h"
 #include "figures/track_variant.h"
 #include "platform/fs/files.h"
+#include "platform/fs/write_batch.h"
 #include "platform/jvlink/local_jvlink.h"
 #include "store/folders.h"
 #include "store/text_helpers.h"
@@ -89,7 +90,9 @@ int main(int argc, char** argv) {
     if (track_variants) {
       InitStandardTimeTables();
       DeleteTrackVariantFiles();
+      ScopedWriteBatch batch;  // the variant lines written file by file, as the setup does
       RebuildAllTrackVariants();
+      batch.Flush();
       std::cout << "track variants: " << IntToStr(TrackBuildProgress) << " races\n";
     }
   } catch (const std::exception& e) {
