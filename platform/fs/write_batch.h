@@ -29,7 +29,12 @@
 //   - Memory. What a batch holds stays within its budget: past it, the batch writes everything and forgets
 //     what was used least recently.
 //
-// A kill of the process loses what the batch held, which no resume point or mark claimed yet (see Order).
+// A kill of the process loses what the batch held, which no resume point or mark claimed yet (see Order);
+// the writer's next run stores it again. A kill in the middle of a flush leaves the files written before
+// it new and whole and the later ones as they were; in the file being written, lines added at the end may
+// stop in a torn tail (bytes after the last CR LF), which readers skip and the next upsert overwrites, and
+// a line replaced in place can be cut only where the kernel cuts one write between two pages, as with the
+// one-line write of an unbatched upsert.
 // Create and destroy a scope on the same thread; scopes nest (an inner scope uses the outer one's batch).
 #include <cstddef>
 #include <cstdint>
