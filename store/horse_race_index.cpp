@@ -1,5 +1,7 @@
 #include "store/horse_race_index.h"
 
+#include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 #include "platform/text/cp932.h"
@@ -37,6 +39,43 @@ std::string MergeEntry(const std::string& list, std::string_view race_date, cons
   return merged;
 }
 
+// MergeEntry written straight into the list field of `new_line` (characters 48-1547), for a stored list as
+// this code writes it: whole entries of printable ASCII, then only half-width spaces. There TrimSpaces
+// takes exactly the entries and PadRight gives them back padded, so the result is the same bytes. false
+// (nothing written) for any other list, which takes the general way.
+bool MergeIntoLine(std::string& new_line, std::string_view field, std::string_view race_date, std::string_view entry) {
+  std::size_t used = field.find(' ');
+  if (used == std::string_view::npos) used = field.size();
+  if (used % kRaceIndexEntryLength != 0 || entry.size() != static_cast<std::size_t>(kRaceIndexEntryLength))
+    return false;
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(field[i]);
+    if (i < used ? (c < 0x21 || c > 0x7E) : c != ' ') return false;
+  }
+  char* list = new_line.data() + (kListStart - 1);
+  const int date = StrToIntDef(race_date, 0);
+  std::size_t at = 0;
+  for (; at < used; at += kRaceIndexEntryLength) {
+    const int listed = StrToIntDef(field.substr(at, 8), -1);
+    if (listed == date) {
+      std::memcpy(list, field.data(), field.size());
+      return true;
+    }
+    if (listed < date) break;
+  }
+  // The entries before, the new one, those after, cut to the field; spaces after.
+  const std::size_t width = field.size();
+  std::memcpy(list, field.data(), at);
+  const std::size_t fits = std::min(entry.size(), width - at);  // none when 150 newer entries fill the list
+  std::memcpy(list + at, entry.data(), fits);
+  std::size_t pos = at + fits;
+  const std::size_t rest = std::min(used - at, width - pos);
+  std::memcpy(list + pos, field.data() + at, rest);
+  pos += rest;
+  std::memset(list + pos, ' ', width - pos);
+  return true;
+}
+
 }  // namespace
 
 const KindLayout& RaceIndexLayout() {
@@ -64,7 +103,10 @@ void AddHorseRaceIndexEntry(std::string_view ketto_num, std::string_view bamei, 
 
   UpsertStoredLine(path, line, IndexKey(), [&](std::string& new_line, const std::string* matched) {
     if (!matched) return;
-    const std::string list = TrimSpaces(Copy(*matched, kListStart, kRaceIndexListLength));
+    const std::string_view field =
+        std::string_view(*matched).substr(kListStart - 1, static_cast<std::size_t>(kRaceIndexListLength));
+    if (MergeIntoLine(new_line, field, race_date, entry)) return;
+    const std::string list = TrimSpaces(field);
     new_line = head + PadRight(MergeEntry(list, race_date, entry), kRaceIndexListLength) + "\r\n";
   });
 }

@@ -133,5 +133,41 @@ TEST_F(HorseRaceIndex, LongNameIsCutNotWidened) {
   EXPECT_EQ(GetHorseRaceIndex(kHorse), "2023010105");
 }
 
+// Stored lists as this program writes them and as a damaged or foreign line may hold them: the merged list
+// is the same whatever way the merge takes.
+TEST_F(HorseRaceIndex, MergesIntoEveryKindOfStoredList) {
+  std::string full;  // 150 entries, newest first: 20200529 .. 20200101
+  for (int d = 149; d >= 0; --d) full += AddDaysYmd("20200101", d) + "05";
+  const std::string kFullWidthSpace = "\x81\x40";
+  struct Case {
+    const char* name;
+    std::string stored;  // the list field as stored, before padding
+    const char* date;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"empty", "", "20230101", "2023010106"},
+      {"full, older than all: falls out", full, "20191231", full},
+      {"full, a listed date", full, "20200301", full},
+      {"full, newest: the oldest falls out", full, "20200601", "2020060106" + full.substr(0, 1490)},
+      {"full, in the middle", full, "20200529", full},
+      {"leading spaces", "  2023051005", "20230601", "20230601062023051005"},
+      {"full-width spaces around", kFullWidthSpace + "2023051005" + kFullWidthSpace, "20230401",
+       "20230510052023040106"},
+      {"an entry that is no date", "ABCDEFGH05", "20230601", "2023060106ABCDEFGH05"},
+      {"a cut entry", "202305100520230", "20230601", "2023060106202305100520230"},
+      {"after a cut entry", "202305100520230", "20230420", "2023051005202304200620230"},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.name);
+    std::string field = t.stored;
+    field.resize(kRaceIndexListLength, ' ');
+    WriteAll(IndexPath(), std::string(kHorse) + "1" + "Horse" + std::string(31, ' ') + field + "\r\n");
+    Add(t.date, "06");
+    EXPECT_EQ(GetHorseRaceIndex(kHorse), t.expected);
+    EXPECT_EQ(SizeOf(IndexPath()), 1549);
+  }
+}
+
 }  // namespace
 }  // namespace kelto
