@@ -48,9 +48,12 @@ bool MergeIntoLine(std::string& new_line, std::string_view field, std::string_vi
   if (used == std::string_view::npos) used = field.size();
   if (used % kRaceIndexEntryLength != 0 || entry.size() != static_cast<std::size_t>(kRaceIndexEntryLength))
     return false;
-  for (std::size_t i = 0; i < field.size(); ++i) {
+  static const std::string blank(static_cast<std::size_t>(kRaceIndexListLength), ' ');
+  if (field.size() > blank.size() || std::memcmp(field.data() + used, blank.data(), field.size() - used) != 0)
+    return false;
+  for (std::size_t i = 0; i < used; ++i) {
     const unsigned char c = static_cast<unsigned char>(field[i]);
-    if (i < used ? (c < 0x21 || c > 0x7E) : c != ' ') return false;
+    if (c < 0x21 || c > 0x7E) return false;
   }
   char* list = new_line.data() + (kListStart - 1);
   const int date = StrToIntDef(race_date, 0);
