@@ -23,11 +23,18 @@ namespace {
 constexpr std::size_t kDefaultBudget = std::size_t{32} << 20;
 std::atomic<std::size_t> budget_for_new_batches{kDefaultBudget};
 
-// Where the first whole line holding each key stands, for one line length and one set of key places.
+// Where the first whole line holding each key stands, for one line length and one set of key places: an
+// open-addressing table of (hash of the key bytes, place of the line), the key bytes themselves read from
+// the content, so a lookup touches one slot and one line.
 struct KeyIndex {
   std::size_t line_length = 0;
   std::vector<KeyPlace> places;
-  std::unordered_map<std::string, std::int64_t> first;
+  struct Slot {
+    std::uint64_t hash = 0;
+    std::int64_t at = -1;  // -1: empty
+  };
+  std::vector<Slot> slots;
+  std::size_t used = 0;
 
   bool Serves(std::size_t length, const std::vector<KeyPlace>& wanted) const {
     if (length != line_length || wanted.size() != places.size()) return false;
@@ -35,12 +42,53 @@ struct KeyIndex {
       if (wanted[i].offset != places[i].offset || wanted[i].length != places[i].length) return false;
     return true;
   }
-  // The key bytes of a line, in a buffer reused by the thread (a key is mostly longer than a short string).
-  const std::string& KeyOf(const char* line) const {
-    thread_local std::string key;
-    key.clear();
-    for (const KeyPlace& p : places) key.append(line + p.offset, p.length);
-    return key;
+  std::uint64_t HashOf(const char* line) const {
+    std::uint64_t h = 0xcbf29ce484222325ull;  // FNV-1a over the key bytes
+    for (const KeyPlace& p : places)
+      for (std::size_t i = 0; i < p.length; ++i) h = (h ^ static_cast<unsigned char>(line[p.offset + i])) * 0x100000001b3ull;
+    return h ^ (h >> 29);
+  }
+  bool SameKey(const char* a, const char* b) const {
+    for (const KeyPlace& p : places)
+      if (std::memcmp(a + p.offset, b + p.offset, p.length) != 0) return false;
+    return true;
+  }
+  // The place of the first indexed line of the key of `line` in `content`; -1 when none.
+  std::int64_t Find(const std::string& content, const char* line) const {
+    if (slots.empty()) return -1;
+    const std::uint64_t hash = HashOf(line);
+    const std::size_t mask = slots.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+      const Slot& slot = slots[i];
+      if (slot.at < 0) return -1;
+      if (slot.hash == hash && SameKey(content.data() + slot.at, line)) return slot.at;
+    }
+  }
+  // Notes the line at `at` (whose bytes are `line`) unless its key is indexed already.
+  void Add(const std::string& content, const char* line, std::int64_t at) {
+    if ((used + 1) * 2 > slots.size()) Grow();
+    const std::uint64_t hash = HashOf(line);
+    const std::size_t mask = slots.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+      Slot& slot = slots[i];
+      if (slot.at < 0) {
+        slot = Slot{hash, at};
+        ++used;
+        return;
+      }
+      if (slot.hash == hash && SameKey(content.data() + slot.at, line)) return;  // the first keeps it
+    }
+  }
+  void Grow() {
+    std::vector<Slot> old = std::move(slots);
+    slots.assign(std::max<std::size_t>(16, old.size() * 2), Slot{});
+    const std::size_t mask = slots.size() - 1;
+    for (const Slot& s : old) {
+      if (s.at < 0) continue;
+      std::size_t i = s.hash & mask;
+      while (slots[i].at >= 0) i = (i + 1) & mask;
+      slots[i] = s;
+    }
   }
 };
 
@@ -272,13 +320,12 @@ class Batch {
       index->places = places;
       const std::string& content = *e.content;
       ForEachWholeLine(content, line.size(), [&](std::size_t at) {
-        index->first.try_emplace(index->KeyOf(content.data() + at), static_cast<std::int64_t>(at));
+        index->Add(content, content.data() + at, static_cast<std::int64_t>(at));
         return true;
       });
       e.index = std::move(index);
     }
-    const auto found = e.index->first.find(e.index->KeyOf(line.data()));
-    return found == e.index->first.end() ? -1 : found->second;
+    return e.index->Find(*e.content, line.data());
   }
 
   bool Pending() const {
@@ -405,15 +452,14 @@ class Batch {
     const std::size_t length = index.line_length;
     const bool whole = data.size() == length && length > 2 && data[length - 2] == '\r' && data[length - 1] == '\n';
     if (whole) {
-      const std::string& key = index.KeyOf(data.data());
-      // A line added after the last line end: a whole line of its own.
+      // A line added after the last line end: a whole line of its own. (Its key is compared with the lines
+      // indexed before it, which are in the content already.)
       if (static_cast<std::size_t>(offset) == content.size() && (content.empty() || content.back() == '\n')) {
-        index.first.try_emplace(key, offset);
+        index.Add(content, data.data(), offset);
         return;
       }
       // The first line of its key, replaced by a line of the same key: nothing moves.
-      const auto found = index.first.find(key);
-      if (found != index.first.end() && found->second == offset) return;
+      if (index.Find(content, data.data()) == offset) return;
     }
     e.index.reset();
   }
