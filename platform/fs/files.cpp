@@ -1209,6 +1209,8 @@ DiskFile ReadForBatch(const std::string& path) {
 }
 
 void ForgetInReadCaches(const std::string& path, bool have_id, std::uint64_t dev, std::uint64_t ino, bool created) {
+  ForgetLinesOf(path);
+  if (have_id) ForgetLinesOfFile(static_cast<dev_t>(dev), static_cast<ino_t>(ino));
   AfterChange([&](ReadCache& cache) {
     cache.Forget(path);
     if (have_id) cache.ForgetFile(FileId{static_cast<dev_t>(dev), static_cast<ino_t>(ino)});

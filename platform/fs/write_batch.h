@@ -113,7 +113,8 @@ struct DiskFile {
 };
 // The whole file as ReadFileIfExists reads it from the disk (never from a read cache), with its identity.
 DiskFile ReadForBatch(const std::string& path);
-// A flush changed `path` (created: it did not exist before): every read cache forgets what it kept of it.
+// A flush changed `path` (created: it did not exist before): every read cache forgets what it kept of it,
+// and the noted places of its lines are dropped.
 void ForgetInReadCaches(const std::string& path, bool have_id, std::uint64_t dev, std::uint64_t ino, bool created);
 
 }  // namespace fs_detail
