@@ -107,34 +107,36 @@ struct RunLine {
   int distance = 0, class_number = 0, place = 0, time_tenths = 0, l3f = 0, speed = 0;
 };
 
-RunLine ReadRunLine(const std::string& line) {
+// The runner-line fields a RunLine holds, looked up in the layout once.
+struct RunField {
+  std::string RunLine::*member;
+  std::string_view name;
+};
+constexpr RunField kRunFields[] = {
+    {&RunLine::data_kubun, "DataKubun"},     {&RunLine::ijyo_cd, "IJyoCD"},
+    {&RunLine::year, "Year"},                {&RunLine::month_day, "MonthDay"},
+    {&RunLine::jyo_cd, "JyoCD"},             {&RunLine::race_num, "RaceNum"},
+    {&RunLine::sex_cd, "SexCD"},             {&RunLine::futan, "Futan"},
+    {&RunLine::kakutei_jyuni, "KakuteiJyuni"}, {&RunLine::nyusen_jyuni, "NyusenJyuni"},
+    {&RunLine::time, "Time"},                {&RunLine::haron_l3, "HaronTimeL3"},
+    {&RunLine::time_diff, "TimeDiff"},       {&RunLine::ba_taijyu, "BaTaijyu"},
+    {&RunLine::jyuni2c, "Jyuni2c"},          {&RunLine::jyuni3c, "Jyuni3c"},
+    {&RunLine::jyuni4c, "Jyuni4c"},          {&RunLine::kyori, "Kyori"},
+    {&RunLine::track_cd, "TrackCD"},         {&RunLine::kyakusitu, "KyakusituKubun"},
+    {&RunLine::ryakusyo6, "Ryakusyo6"},      {&RunLine::syubetu_cd, "SyubetuCD"},
+    {&RunLine::kigo_cd, "KigoCD"},           {&RunLine::jyoken_cd5, "JyokenCD5"},
+    {&RunLine::grade_cd, "GradeCD"}};
+constexpr std::size_t kRunFieldCount = sizeof(kRunFields) / sizeof(kRunFields[0]);
+
+RunLine ReadRunLine(std::string_view line) {
+  static const std::array<const FieldSpec*, kRunFieldCount> specs = [] {
+    std::array<const FieldSpec*, kRunFieldCount> found{};
+    for (std::size_t i = 0; i < kRunFieldCount; ++i) found[i] = SeLayout().Find(kRunFields[i].name);
+    return found;
+  }();
   RunLine r;
-  const auto f = [&](std::string_view name) { return TrimSpaces(GetSEField(line, name)); };
-  r.data_kubun = f("DataKubun");
-  r.ijyo_cd = f("IJyoCD");
-  r.year = f("Year");
-  r.month_day = f("MonthDay");
-  r.jyo_cd = f("JyoCD");
-  r.race_num = f("RaceNum");
-  r.sex_cd = f("SexCD");
-  r.futan = f("Futan");
-  r.kakutei_jyuni = f("KakuteiJyuni");
-  r.nyusen_jyuni = f("NyusenJyuni");
-  r.time = f("Time");
-  r.haron_l3 = f("HaronTimeL3");
-  r.time_diff = f("TimeDiff");
-  r.ba_taijyu = f("BaTaijyu");
-  r.jyuni2c = f("Jyuni2c");
-  r.jyuni3c = f("Jyuni3c");
-  r.jyuni4c = f("Jyuni4c");
-  r.kyori = f("Kyori");
-  r.track_cd = f("TrackCD");
-  r.kyakusitu = f("KyakusituKubun");
-  r.ryakusyo6 = f("Ryakusyo6");
-  r.syubetu_cd = f("SyubetuCD");
-  r.kigo_cd = f("KigoCD");
-  r.jyoken_cd5 = f("JyokenCD5");
-  r.grade_cd = f("GradeCD");
+  for (std::size_t i = 0; i < kRunFieldCount; ++i)
+    if (specs[i]) r.*kRunFields[i].member = TrimSpaces(FieldBytes(line, *specs[i]));
 
   // A runner stored before its race has no race summary; the race line has the course.
   if (r.kyori.empty() || r.track_cd.empty()) {
@@ -181,11 +183,12 @@ class PastRunWalk {
     abroad_ = today.tozai_cd == "4";
   }
 
-  std::string Run(const std::string& index);
+  std::vector<std::string> Run(std::string_view index);
 
  private:
-  // The horse's line on a day in the day's file of the course group; nullopt when there is none.
-  std::optional<std::string> FindLineOfDay(std::string_view date, std::string_view jyo_cd) const;
+  // Finds the horse's line on a day in the day's file of the course group and keeps it in line_; false
+  // when there is none.
+  bool FindLineOfDay(std::string_view date, std::string_view jyo_cd);
   void Examine(const RunLine& r, bool& walk_ends);
   void AnalyseResult(const RunLine& r, int position);
   void AnalyseOverseas(const RunLine& r);
@@ -207,41 +210,43 @@ class PastRunWalk {
   // A horse trained abroad shows its results and overseas runs in walk order in these cells instead.
   std::array<PastRunCell, kPastRunSlots> abroad_cells_{};
   int next_abroad_slot_ = kPastRunSlots - 1;
+  std::string wanted_;  // the key of the line FindLineOfDay looks for
+  std::string line_;    // the line it found
 };
 
-std::optional<std::string> PastRunWalk::FindLineOfDay(std::string_view date, std::string_view jyo_cd) const {
+bool PastRunWalk::FindLineOfDay(std::string_view date, std::string_view jyo_cd) {
   const std::string path = SeFilePath(Copy(date, 1, 4), Copy(date, 5, 4), jyo_cd);
-  if (path.empty()) return std::nullopt;
+  if (path.empty()) return false;
   // A day file that is gone (deleted, or never taken in) leaves the entry without a line, like a line
   // missing from its file; a file that is there but unreadable still raises FileError.
-  const std::string wanted = std::string(date) + today_.ketto_num;
+  wanted_.assign(date).append(today_.ketto_num);
   // A horse number of the field's full width can only match a line that holds it as it is.
   static const FieldSpec* const ketto_field = SeLayout().Find("KettoNum");
   LineFilter filter;
   if (ketto_field && today_.ketto_num.size() == static_cast<std::size_t>(ketto_field->length))
     filter = {static_cast<std::size_t>(ketto_field->start - 1), today_.ketto_num};
-  std::optional<std::string> found;
+  bool found = false;
   ScanFixedLines(
       path, kSeLineLength,
-      [&](std::string_view line) {
-        if (!RunnerKeyIs(line, wanted)) return false;
-        found = std::string(line);
+      [this, &found](std::string_view line) {
+        if (!RunnerKeyIs(line, wanted_)) return false;
+        line_.assign(line);
+        found = true;
         return true;
       },
       filter);
   return found;
 }
 
-std::string PastRunWalk::Run(const std::string& index) {
+std::vector<std::string> PastRunWalk::Run(std::string_view index) {
   const std::size_t entries = index.size() / kRaceIndexEntryLength;
   for (std::size_t k = 0; k < entries; ++k) {
-    const std::string entry = Copy(index, static_cast<int>(k) * kRaceIndexEntryLength + 1, kRaceIndexEntryLength);
-    const std::string date = Copy(entry, 1, 8);
+    const std::string_view entry = index.substr(k * kRaceIndexEntryLength, kRaceIndexEntryLength);
+    const std::string_view date = entry.substr(0, 8);
     if (StrToIntDef(date, 0) >= today_.date_number) continue;
-    const std::optional<std::string> line = FindLineOfDay(date, Copy(entry, 9, 2));
-    if (!line) continue;
+    if (!FindLineOfDay(date, entry.substr(8, 2))) continue;
     bool walk_ends = false;
-    Examine(ReadRunLine(*line), walk_ends);
+    Examine(ReadRunLine(line_), walk_ends);
     if (walk_ends) break;
   }
 
@@ -256,7 +261,7 @@ std::string PastRunWalk::Run(const std::string& index) {
     if (race_card_)
       for (int slot = 0; slot < kPastRunSlots; ++slot) WritePastRunCell(slot, today_.row_index - 1, abroad_cells_[slot]);
   }
-  return JoinPastRunRow(PastRunRowItems(today_, t_));
+  return PastRunRowItems(today_, t_);
 }
 
 void PastRunWalk::Examine(const RunLine& r, bool& walk_ends) {
@@ -712,7 +717,10 @@ void PastRunWalk::AnalyseOverseas(const RunLine& r) {
 
 }  // namespace
 
-std::string AnalysePastRuns(PastRunToday today) {
+namespace {
+
+// The items of the row; nullopt for a horse without a race index.
+std::optional<std::vector<std::string>> AnalyseItems(PastRunToday& today) {
   // The window name is compared exactly ("frmMain " is not the race card).
   for (std::string* text : {&today.year, &today.month_day, &today.jyo_cd, &today.ketto_num,
                             &today.kisyu_code, &today.kisyu_code_before, &today.chokyosi_code, &today.course_text,
@@ -722,9 +730,26 @@ std::string AnalysePastRuns(PastRunToday today) {
   DeriveToday(today);
 
   const std::string index = GetHorseRaceIndex(today.ketto_num);
-  if (index.empty()) return EmptyPastRunRow();
+  if (index.empty()) return std::nullopt;
   PastRunWalk walk(today);
   return walk.Run(index);
+}
+
+}  // namespace
+
+std::string AnalysePastRuns(PastRunToday today) {
+  const std::optional<std::vector<std::string>> items = AnalyseItems(today);
+  return items ? JoinPastRunRow(*items) : EmptyPastRunRow();
+}
+
+std::vector<std::string> AnalysePastRunItems(PastRunToday today) {
+  std::optional<std::vector<std::string>> items = AnalyseItems(today);
+  if (!items) return std::vector<std::string>(kPastRunRowItems);
+  // The row quotes its items without doubling a quote inside one: such an item splits differently, and
+  // only the round trip gives what the row's readers get.
+  for (const std::string& item : *items)
+    if (item.find('"') != std::string::npos) return SplitPastRunRow(JoinPastRunRow(*items));
+  return std::move(*items);
 }
 
 std::string AnalysePastRuns(std::string_view form_name, std::string_view year, std::string_view month_day,

@@ -16,6 +16,7 @@
 // FileError when a file that exists cannot be read (the row is then not produced).
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "figures/past_run_result.h"
 
@@ -38,5 +39,9 @@ std::string AnalysePastRuns(std::string_view form_name, std::string_view year, s
 
 // The same with the inputs gathered in the text members of `today` (the derived members are filled here).
 std::string AnalysePastRuns(PastRunToday today);
+
+// The row's 33 items exactly as SplitPastRunRow gives them back from the row (33 empty items for a horse
+// without a race index), without joining them into text first: for callers that store the items.
+std::vector<std::string> AnalysePastRunItems(PastRunToday today);
 
 }  // namespace kelto

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -53,18 +55,61 @@ std::string FutanKgText(std::string_view futan) {
 
 namespace {
 
+// The runner-line fields the prediction reads, looked up in the layout once.
+struct RunnerFields {
+  const FieldSpec *year, *month_day, *jyo_cd, *race_num, *umaban, *kaiji, *nichiji, *track_cd, *kyori,
+      *ketto_num, *kakutei_jyuni, *ijyo_cd, *odds, *ninki, *user_yoso, *futan, *futan_before, *kisyu_code,
+      *kisyu_code_before, *chokyosi_code, *syubetu_cd, *ba_taijyu, *sex_cd, *tozai_cd, *barei;
+};
+
+const RunnerFields& Fields() {
+  static const RunnerFields f = [] {
+    const KindLayout& se = SeLayout();
+    const auto find = [&se](std::string_view name) {
+      const FieldSpec* spec = se.Find(name);
+      if (!spec) throw std::logic_error("SE layout without the field " + std::string(name));
+      return spec;
+    };
+    return RunnerFields{find("Year"),         find("MonthDay"),     find("JyoCD"),       find("RaceNum"),
+                        find("Umaban"),       find("Kaiji"),        find("Nichiji"),     find("TrackCD"),
+                        find("Kyori"),        find("KettoNum"),     find("KakuteiJyuni"), find("IJyoCD"),
+                        find("Odds"),         find("Ninki"),        find("UserYoso"),    find("Futan"),
+                        find("FutanBefore"),  find("KisyuCode"),    find("KisyuCodeBefore"), find("ChokyosiCode"),
+                        find("SyubetuCD"),    find("BaTaijyu"),     find("SexCD"),       find("TozaiCD"),
+                        find("Barei")};
+  }();
+  return f;
+}
+
+// A field's bytes as GetSEField gives them (cut where the line ends), without a copy.
+std::string_view FieldOf(std::string_view line, const FieldSpec* f) {
+  const std::size_t start = static_cast<std::size_t>(f->start - 1);
+  return start < line.size() ? line.substr(start, static_cast<std::size_t>(f->length)) : std::string_view();
+}
+
+std::string TrimmedField(std::string_view line, const FieldSpec* f) { return TrimSpaces(FieldOf(line, f)); }
+
+// Whether the race key pieces have their fields' widths, so that a line of the race is one whose key
+// fields hold the pieces as they stand.
+bool KeyAtFullWidth(std::string_view year, std::string_view month_day, std::string_view jyo_cd,
+                    std::string_view race_num) {
+  const RunnerFields& f = Fields();
+  return year.size() == static_cast<std::size_t>(f.year->length) &&
+         month_day.size() == static_cast<std::size_t>(f.month_day->length) &&
+         jyo_cd.size() == static_cast<std::size_t>(f.jyo_cd->length) &&
+         race_num.size() == static_cast<std::size_t>(f.race_num->length);
+}
+
 // The race's runner lines (Umaban not "00") of the day file, as the options read them.
 std::vector<std::string_view> RaceRunnerLines(std::string_view content, const std::string& race_key, int limit,
                                               const StoredRaceOptions& options) {
-  std::vector<std::string_view> lines;
-  // The race key's fields, looked up once: a day file is compared line by line in place.
-  static const std::array<const FieldSpec*, 4> kKey = {SeLayout().Find("Year"), SeLayout().Find("MonthDay"),
-                                                       SeLayout().Find("JyoCD"), SeLayout().Find("RaceNum")};
-  const auto of_race_key = [&race_key](std::string_view line) {
+  const RunnerFields& f = Fields();
+  const std::array<const FieldSpec*, 4> key = {f.year, f.month_day, f.jyo_cd, f.race_num};
+  const auto of_race_key = [&](std::string_view line) {
     std::size_t at = 0;
-    for (const FieldSpec* f : kKey) {
-      const std::size_t len = static_cast<std::size_t>(f->length);
-      const std::size_t from = static_cast<std::size_t>(f->start - 1);
+    for (const FieldSpec* k : key) {
+      const std::size_t len = static_cast<std::size_t>(k->length);
+      const std::size_t from = static_cast<std::size_t>(k->start - 1);
       if (from + len > line.size() || at + len > race_key.size() ||
           line.compare(from, len, race_key, at, len) != 0)
         return false;
@@ -72,25 +117,27 @@ std::vector<std::string_view> RaceRunnerLines(std::string_view content, const st
     }
     return at == race_key.size();
   };
+  // Each line with its horse number, read once for the sort.
+  std::vector<std::pair<int, std::string_view>> found;
   bool in_race = false;
-  for (std::string_view line : SplitStoredLines(content, kSeLineLength)) {
-    const bool of_race = of_race_key(line);
-    if (!of_race) {
+  std::size_t pos = 0;
+  while (pos < content.size()) {
+    const std::string_view line = NextFixedLine(content, pos, kSeLineLength);
+    if (!of_race_key(line)) {
       if (in_race && options.stop_after_race) break;
       continue;
     }
     in_race = true;
-    if (GetSEField(line, "Umaban") == "00") continue;
-    if (static_cast<int>(lines.size()) >= limit) break;
-    lines.push_back(line);
+    const std::string_view umaban = FieldOf(line, f.umaban);
+    if (umaban == "00") continue;
+    if (static_cast<int>(found.size()) >= limit) break;
+    found.emplace_back(options.horse_number_order ? StrToIntDef(TrimSpaces(umaban), 0) : 0, line);
   }
-  if (options.horse_number_order) {
-    const auto umaban_of = [](std::string_view line) {
-      return StrToIntDef(TrimSpaces(GetSEField(line, "Umaban")), 0);
-    };
-    std::stable_sort(lines.begin(), lines.end(),
-                     [&](std::string_view a, std::string_view b) { return umaban_of(a) < umaban_of(b); });
-  }
+  if (options.horse_number_order)
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<std::string_view> lines;
+  lines.reserve(found.size());
+  for (const auto& entry : found) lines.push_back(entry.second);
   return lines;
 }
 
@@ -111,7 +158,11 @@ StoredRaceRunners PredictRaceFromStore(std::string_view FormName, std::string_vi
   result.course_text = c8;
 
   // The race's runner lines. A missing day file, or one gone since it was counted, leaves the set empty.
-  const int limit = options.max_entries > 0 ? options.max_entries : CountRunners(Year, MonthDay, JyoCD, RaceNum);
+  // With the key pieces at their fields' widths the lines read are exactly those a runner count counts, so
+  // the count would never cut them.
+  const int limit = options.max_entries > 0                             ? options.max_entries
+                    : KeyAtFullWidth(Year, MonthDay, JyoCD, RaceNum) ? std::numeric_limits<int>::max()
+                                                                      : CountRunners(Year, MonthDay, JyoCD, RaceNum);
   const std::string path = SeFilePath(Year, MonthDay, JyoCD);
   const std::shared_ptr<const std::string> content = (path.empty() || limit <= 0) ? nullptr : ReadFileShared(path);
   std::string race_key;
@@ -122,9 +173,10 @@ StoredRaceRunners PredictRaceFromStore(std::string_view FormName, std::string_vi
   InitRaceCardArrays(FormName, count);
   result.entries = count;
   if (count == 0) return result;
-  result.kaiji = TrimSpaces(GetSEField(lines[0], "Kaiji"));
-  result.nichiji = TrimSpaces(GetSEField(lines[0], "Nichiji"));
-  result.track_cd = TrimSpaces(GetSEField(lines[0], "TrackCD"));
+  const RunnerFields& f = Fields();
+  result.kaiji = TrimmedField(lines[0], f.kaiji);
+  result.nichiji = TrimmedField(lines[0], f.nichiji);
+  result.track_cd = TrimmedField(lines[0], f.track_cd);
   if (options.outer_course_mark && (result.track_cd == "12" || result.track_cd == "18"))
     result.course_text = c8 + "外"_sj;
 
@@ -133,38 +185,59 @@ StoredRaceRunners PredictRaceFromStore(std::string_view FormName, std::string_vi
   TRunnerTable& values = *set.values;
   const int course = StrToIntDef(JyoCD, 0);
   const bool jra_course = course >= 1 && course <= 10;
+  result.umaban.reserve(static_cast<std::size_t>(count));
+  result.kakutei_jyuni.reserve(static_cast<std::size_t>(count));
+  result.ijyo_cd.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
     const std::string_view line = lines[i];
-    const auto field = [line](std::string_view name) { return TrimSpaces(GetSEField(line, name)); };
-    const std::string umaban = field("Umaban");
-    const std::string ketto_num = field("KettoNum");
-    const std::string track_cd = field("TrackCD");
-    const std::string kyori = field("Kyori");
-    result.umaban.push_back(std::string(GetSEField(line, "Umaban")));
-    result.kakutei_jyuni.push_back(field("KakuteiJyuni"));
-    result.ijyo_cd.push_back(field("IJyoCD"));
+    const auto field = [line](const FieldSpec* spec) { return TrimmedField(line, spec); };
+    std::string umaban = field(f.umaban);
+    std::string ketto_num = field(f.ketto_num);
+    const std::string ijyo_cd = field(f.ijyo_cd);
+    result.umaban.emplace_back(FieldOf(line, f.umaban));
+    result.kakutei_jyuni.push_back(field(f.kakutei_jyuni));
+    result.ijyo_cd.push_back(ijyo_cd);
 
-    (*set.odds)[i] = StoredOddsText(field("Odds"), field("IJyoCD"), options.odds_of_one_yen_or_more);
-    (*set.popularity)[i] = field("Ninki");
-    values[1][i] = field("UserYoso");
-    values[25][i] = umaban;
+    (*set.odds)[i] = StoredOddsText(field(f.odds), ijyo_cd, options.odds_of_one_yen_or_more);
+    (*set.popularity)[i] = field(f.ninki);
+    values[1][i] = field(f.user_yoso);
+    values[25][i] = std::move(umaban);
     if (!options.analyse) continue;
 
     (*set.ketto_nums)[i] = ketto_num;
-    std::string futan = field("Futan");
-    if (options.futan_before_fallback && StrToIntDef(futan, 0) / 10 == 0) futan = field("FutanBefore");
-    const std::string row = AnalysePastRuns(
-        FormName, Year, MonthDay, JyoCD, ketto_num, field("KisyuCode"), field("KisyuCodeBefore"),
-        field("ChokyosiCode"), c8, FutanKgText(futan), field("SyubetuCD"), JyokenCD5, GradeCD, JyuryoCD,
-        field("BaTaijyu"), field("SexCD"), field("TozaiCD"), i + 1);
-    StorePastRunItems(FormName, i, SplitPastRunRow(row));
-    values[30][i] = PadRight(SexText(field("SexCD")), 2) + PadRight(field("Barei"), 2);
+    std::string futan = field(f.futan);
+    if (options.futan_before_fallback && StrToIntDef(futan, 0) / 10 == 0) futan = field(f.futan_before);
+    const std::string sex_cd = field(f.sex_cd);
+    PastRunToday today;
+    today.form_name = FormName;
+    today.year = Year;
+    today.month_day = MonthDay;
+    today.jyo_cd = JyoCD;
+    today.ketto_num = ketto_num;
+    today.kisyu_code = field(f.kisyu_code);
+    today.kisyu_code_before = field(f.kisyu_code_before);
+    today.chokyosi_code = field(f.chokyosi_code);
+    today.course_text = c8;
+    today.futan_kg = FutanKgText(futan);
+    today.syubetu_cd = field(f.syubetu_cd);
+    today.jyoken_cd5 = JyokenCD5;
+    today.grade_cd = GradeCD;
+    today.jyuryo_cd = JyuryoCD;
+    today.ba_taijyu = field(f.ba_taijyu);
+    today.sex_cd = sex_cd;
+    today.tozai_cd = field(f.tozai_cd);
+    today.row_index = i + 1;
+    StorePastRunItems(FormName, i, AnalysePastRunItems(std::move(today)));
+    values[30][i] = PadRight(SexText(sex_cd), 2) + PadRight(field(f.barei), 2);
 
-    if (UseDistanceAptitude && jra_course)
+    if (!jra_course || !(UseDistanceAptitude || UseJockeyAptitude)) continue;
+    const std::string track_cd = field(f.track_cd);
+    const std::string kyori = field(f.kyori);
+    if (UseDistanceAptitude)
       values[18][i] = HorseAptitudeText(Year, MonthDay, JyoCD, RaceNum, ketto_num, track_cd, kyori, GradeCD);
-    if (UseJockeyAptitude && jra_course) {
+    if (UseJockeyAptitude) {
       const std::string flags =
-          JockeyAptitudeFlags(Year, MonthDay, JyoCD, RaceNum, ketto_num, track_cd, kyori, field("KisyuCode"));
+          JockeyAptitudeFlags(Year, MonthDay, JyoCD, RaceNum, ketto_num, track_cd, kyori, field(f.kisyu_code));
       values[19][i] = Copy(flags, 1, 1);
       values[20][i] = Copy(flags, 2, 1);
     }

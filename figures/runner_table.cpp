@@ -83,6 +83,10 @@ int RunnerTableColumnOfItem(int item) {
 }
 
 void StorePastRunItems(std::string_view form_name, int entry, const std::vector<std::string>& items) {
+  StorePastRunItems(form_name, entry, std::vector<std::string>(items));
+}
+
+void StorePastRunItems(std::string_view form_name, int entry, std::vector<std::string>&& items) {
   const RunnerTableSet set = SelectRunnerTableSet(form_name);
   if (entry < 0) return;
   const std::size_t e = static_cast<std::size_t>(entry);
@@ -90,7 +94,16 @@ void StorePastRunItems(std::string_view form_name, int entry, const std::vector<
     const int column = RunnerTableColumnOfItem(static_cast<int>(item));
     if (column < 0) continue;
     std::vector<std::string>& values = (*set.values)[static_cast<std::size_t>(column)];
-    if (e < values.size()) values[e] = Trim(items[item]);
+    if (e >= values.size()) continue;
+    std::string& text = items[item];
+    // Trimmed in place of the blanks (bytes up to 0x20) at both ends.
+    std::size_t end = text.size();
+    while (end > 0 && static_cast<unsigned char>(text[end - 1]) <= 0x20) --end;
+    std::size_t begin = 0;
+    while (begin < end && static_cast<unsigned char>(text[begin]) <= 0x20) ++begin;
+    text.erase(end);
+    text.erase(0, begin);
+    values[e] = std::move(text);
   }
 }
 

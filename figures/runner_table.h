@@ -85,6 +85,8 @@ int RunnerTableColumnOfItem(int item);
 // (bytes up to 0x20) at both ends. Nothing is written for an entry outside the sized set or an item without
 // a column.
 void StorePastRunItems(std::string_view form_name, int entry, const std::vector<std::string>& items);
+// The same, taking the items' texts over instead of copying them.
+void StorePastRunItems(std::string_view form_name, int entry, std::vector<std::string>&& items);
 
 // Empties both sets (tests).
 void ResetRunnerTables();

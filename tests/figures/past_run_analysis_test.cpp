@@ -192,6 +192,21 @@ TEST_F(GoldenJraMiler, RowOfFourResults) {
   for (int slot = 0; slot < 5; ++slot) EXPECT_EQ(RaceCardPastRunKeys[slot][1], "");  // the other entry
 }
 
+// The items handed over without the row are those the row's readers split from it: for this horse, for one
+// with a quote in a code (the row does not double it, so it splits elsewhere), and for one without an index.
+TEST_F(GoldenJraMiler, ItemsAreTheRowSplit) {
+  PastRunToday quoted = Today();
+  quoted.kisyu_code = "01\"01";
+  PastRunToday unknown = Today();
+  unknown.ketto_num = "2020199999";
+  for (const PastRunToday& today : {Today(), quoted, unknown}) {
+    InitRaceCardArrays("frmMain", 1);
+    const std::vector<std::string> split = SplitPastRunRow(AnalysePastRuns(today));
+    EXPECT_EQ(AnalysePastRunItems(today), split) << today.kisyu_code << " " << today.ketto_num;
+  }
+  EXPECT_EQ(AnalysePastRunItems(unknown), std::vector<std::string>(kPastRunRowItems));
+}
+
 
 // ---- a horse trained abroad: two overseas runs, then a Japanese G1 -----------------------------------------
 
