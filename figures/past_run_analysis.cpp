@@ -135,8 +135,11 @@ RunLine ReadRunLine(std::string_view line) {
     return found;
   }();
   RunLine r;
-  for (std::size_t i = 0; i < kRunFieldCount; ++i)
-    if (specs[i]) r.*kRunFields[i].member = TrimSpaces(FieldBytes(line, *specs[i]));
+  for (std::size_t i = 0; i < kRunFieldCount; ++i) {
+    if (!specs[i]) continue;
+    const std::string_view bytes = FieldBytes(line, *specs[i]);
+    r.*kRunFields[i].member = NothingToTrim(bytes) ? std::string(bytes) : TrimSpaces(bytes);
+  }
 
   // A runner stored before its race has no race summary; the race line has the course.
   if (r.kyori.empty() || r.track_cd.empty()) {
@@ -379,7 +382,8 @@ void PastRunWalk::AnalyseResult(const RunLine& r, int position) {
       t_.graded_places += r.kakutei_jyuni;
     }
 
-    const std::string variants = (ComputeTrackVariant && r.jra)
+    const bool computed_variants = ComputeTrackVariant && r.jra;
+    const std::string variants = computed_variants
                                      ? CalcTrackVariant(r.year, r.month_day, r.jyo_cd, r.race_num, r.course_key)
                                      : ReadTrackVariant(r.date, r.jyo_cd, r.race_num, r.course_key);
     const std::string variant = TrimSpaces(Copy(variants, 1, 4));
@@ -618,8 +622,10 @@ void PastRunWalk::AnalyseResult(const RunLine& r, int position) {
         }
         t_.same_surface_stored = true;
 
+        // The pace takes the stored variants, read above unless they were computed.
         const std::string pace =
-            CalcEarlyPaceFigure(r.date, r.jyo_cd, r.race_num, r.course_key, r.time, r.haron_l3);
+            computed_variants ? CalcEarlyPaceFigure(r.date, r.jyo_cd, r.race_num, r.course_key, r.time, r.haron_l3)
+                              : CalcEarlyPaceFigure(r.course_key, r.time, r.haron_l3, variants);
         if (IsNumberText(pace)) {
           t_.early_pace_sum += FigureOf(pace);
           ++t_.early_pace_count;

@@ -1,5 +1,6 @@
 #include "figures/past_run_result.h"
 
+#include <charconv>
 #include <cstdlib>
 
 #include "figures/compute_options.h"
@@ -18,7 +19,58 @@ std::string FigureOr(int value, std::string_view marker) {
   return value == kNoFigure ? std::string(marker) : IntToStr(value);
 }
 
-std::string Field(std::string_view text, int width) { return PadRight(text, width); }
+// The row is built by appending to its items, without a string for every piece.
+
+// IntToStr(value) appended.
+void AddNumber(std::string& out, long long value) {
+  char buf[24];
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+  out.append(buf, end);
+}
+
+// Spaces up to `width` bytes from `from` on.
+void PadFrom(std::string& out, std::size_t from, int width) {
+  const std::size_t end = from + static_cast<std::size_t>(width > 0 ? width : 0);
+  if (out.size() < end) out.append(end - out.size(), ' ');
+}
+
+// PadRight(text, width) appended: a text without a blank to trim goes as it is.
+void AddField(std::string& out, std::string_view text, int width) {
+  for (char c : text)
+    if (c == ' ' || static_cast<unsigned char>(c) == 0x81) {
+      out += PadRight(text, width);
+      return;
+    }
+  const std::size_t from = out.size();
+  out.append(text);
+  PadFrom(out, from, width);
+}
+
+// PadRight(IntToStr(value), width) appended.
+void AddNumberField(std::string& out, long long value, int width) {
+  const std::size_t from = out.size();
+  AddNumber(out, value);
+  PadFrom(out, from, width);
+}
+
+// PadRight(FigureOr(value, marker), width) appended.
+void AddFigure(std::string& out, int value, std::string_view marker, int width) {
+  if (value == kNoFigure) AddField(out, marker, width);
+  else AddNumberField(out, value, width);
+}
+
+// Digits(value, digits) appended.
+void AddDigits(std::string& out, long long value, int digits) {
+  if (value < 0) out += '-';
+  const unsigned long long magnitude =
+      value < 0 ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+  char buf[24];
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, magnitude);
+  const std::size_t length = static_cast<std::size_t>(end - buf);
+  if (static_cast<std::size_t>(digits > 0 ? digits : 0) > length)
+    out.append(static_cast<std::size_t>(digits) - length, '0');
+  out.append(buf, end);
+}
 
 // A mean kept in a 32-bit float, as the weight corrections expect it.
 float MeanOf(long long sum, int count) {
@@ -36,9 +88,12 @@ std::string CornerMeanText(int sum, int count) {
   return FormatFixed(static_cast<long double>(RoundOff(mean * 10.0L)) / 10.0L, 1);
 }
 
-std::string StyleMeanText(int sum, int count) {
-  if (count == 0) return "-.--";
-  return PadRight(FormatFixed(static_cast<long double>(sum) / static_cast<long double>(count), 2), 4);
+void AddStyleMean(std::string& out, int sum, int count) {
+  if (count == 0) {
+    out += "-.--";
+    return;
+  }
+  AddField(out, FormatFixed(static_cast<long double>(sum) / static_cast<long double>(count), 2), 4);
 }
 
 // Rest-days points of item 19, "**" for an age the rule does not cover.
@@ -65,30 +120,41 @@ int BestOfNewestThree(const std::array<int, 5>& figures) {
   return best;
 }
 
-std::string LastRunSummaryText(const PastRunToday& today, const PastRunTotals& t) {
-  if (t.summary.empty()) return "";
-  return t.summary + Digits(t.interval_before_last, 4) + Digits(today.age, 2) + Field(t.summary_surface, 2) +
-         Digits(t.summary_distance, 4) + Field(t.summary_time, 4) + Field(t.summary_l3f, 3) +
-         Field(t.kept_place, 2) + Field(t.kept_margin, 4) + Digits(t.last_run, 4) + Field(t.going_turf, 1) +
-         Field(t.going_dirt, 1) + t.summary_corners;
+void AddLastRunSummary(std::string& out, const PastRunToday& today, const PastRunTotals& t) {
+  if (t.summary.empty()) return;
+  out += t.summary;
+  AddDigits(out, t.interval_before_last, 4);
+  AddDigits(out, today.age, 2);
+  AddField(out, t.summary_surface, 2);
+  AddDigits(out, t.summary_distance, 4);
+  AddField(out, t.summary_time, 4);
+  AddField(out, t.summary_l3f, 3);
+  AddField(out, t.kept_place, 2);
+  AddField(out, t.kept_margin, 4);
+  AddDigits(out, t.last_run, 4);
+  AddField(out, t.going_turf, 1);
+  AddField(out, t.going_dirt, 1);
+  out += t.summary_corners;
 }
 
-std::string NearRangeText(const PastRunTotals& t) {
-  std::string text;
+void AddNearRange(std::string& out, const PastRunTotals& t) {
   if (t.near_count == 0) {
-    text = "000000000000";
+    out += "000000000000";
   } else {
     const long double mean = static_cast<long double>(t.near_sum) / static_cast<long double>(t.near_count);
-    text = Digits(t.near_best, 2) + Digits(t.near_worst, 2) + Digits(RoundOff(mean * 10.0L), 3) +
-           Digits(t.near_count, 1) + Digits(t.near_exact_worst, 2) + Digits(t.near_exact_best, 2);
+    AddDigits(out, t.near_best, 2);
+    AddDigits(out, t.near_worst, 2);
+    AddDigits(out, RoundOff(mean * 10.0L), 3);
+    AddDigits(out, t.near_count, 1);
+    AddDigits(out, t.near_exact_worst, 2);
+    AddDigits(out, t.near_exact_best, 2);
   }
   for (const std::string* places : {&t.jra_surface_places, &t.jra_window_places, &t.local_surface_places,
                                     &t.local_window_places, &t.course_distance_places, &t.course_window_places})
-    text += Field(*places, 10);
-  return text;
+    AddField(out, *places, 10);
 }
 
-std::string FigureListField(const std::string& list) { return Field(list.empty() ? "**" : list, 20); }
+void AddFigureList(std::string& out, const std::string& list) { AddField(out, list.empty() ? "**" : list, 20); }
 
 }  // namespace
 
@@ -139,9 +205,9 @@ void DeriveToday(PastRunToday& today) {
 }
 
 std::string Digits(long long value, int digits) {
-  std::string text = IntToStr(value < 0 ? -value : value);
-  if (static_cast<int>(text.size()) < digits) text.insert(0, static_cast<std::size_t>(digits) - text.size(), '0');
-  return value < 0 ? "-" + text : text;
+  std::string text;
+  AddDigits(text, value, digits);
+  return text;
 }
 
 int ClassWeightCorrected(int x, const PastRunToday& today) {
@@ -181,7 +247,8 @@ int RestIntervalPoints(std::string_view /*jyoken_cd5*/, std::string_view grade_c
 std::vector<std::string> PastRunRowItems(const PastRunToday& today, const PastRunTotals& t) {
   std::vector<std::string> items(kPastRunRowItems);
 
-  items[0] = Field(FigureOr(WeightCorrected(t.last_first, today), "****"), 4) + Field(FigureOr(t.overseas, "****"), 4);
+  AddFigure(items[0], WeightCorrected(t.last_first, today), "****", 4);
+  AddFigure(items[0], t.overseas, "****", 4);
   items[1] = FigureOr(ClassWeightCorrected(t.best_first, today), "**");
   items[2] = FigureOr(ClassWeightCorrected(t.best_second, today), "**");
   items[3] = t.first_count == 0 ? "**" : IntToStr(MeanCorrected(MeanOf(t.first_sum, t.first_count), today));
@@ -208,26 +275,31 @@ std::vector<std::string> PastRunRowItems(const PastRunToday& today, const PastRu
 
   items[11] = FigureOr(t.best_recent_run, "**");
 
-  std::string without_worst = "****";
+  // Means without the worst run and up to today's distance, "****" for none; numbers as they come.
   if (t.run_count >= 3) {
     const long long abs_lowest = std::llabs(static_cast<long long>(t.lowest_run));
-    without_worst = IntToStr(MeanCorrected(MeanOf(t.run_abs_sum - abs_lowest, t.run_count - 1), today));
+    AddNumberField(items[12], MeanCorrected(MeanOf(t.run_abs_sum - abs_lowest, t.run_count - 1), today), 5);
   } else if (t.run_count >= 1 && t.best_run != kNoFigure) {
-    without_worst = IntToStr(WeightCorrected(t.best_run, today));
+    AddNumberField(items[12], WeightCorrected(t.best_run, today), 5);
+  } else {
+    items[12] += "**** ";
   }
-  std::string up_to_distance = "****";
   if (t.surface_up_to_distance_count > 0)
-    up_to_distance =
-        IntToStr(MeanCorrected(MeanOf(t.surface_up_to_distance_sum, t.surface_up_to_distance_count), today));
-  items[12] = Field(without_worst, 5) + Field(up_to_distance, 5);
+    AddNumberField(items[12], MeanCorrected(MeanOf(t.surface_up_to_distance_sum, t.surface_up_to_distance_count), today),
+                   5);
+  else
+    items[12] += "**** ";
 
   const int second_best = t.second_best_run != kNoFigure ? t.second_best_run : t.best_run;
   items[13] = FigureOr(WeightCorrected(second_best, today), "**");
   items[14] = FigureOr(t.course_key, "***");
   const int rest = RestIntervalPoints(today.jyoken_cd5, today.grade_cd, t.days_since_last_run);
   items[15] = rest < 0 ? "**" : IntToStr(rest);
-  items[16] = Field(Digits(t.best_at_distance, 3), 4) + Field(Digits(t.best_below_distance, 3), 4) +
-              Field(Digits(t.best_above_distance, 3), 4);
+  for (int best : {t.best_at_distance, t.best_below_distance, t.best_above_distance}) {
+    const std::size_t from = items[16].size();
+    AddDigits(items[16], best, 3);
+    PadFrom(items[16], from, 4);
+  }
   items[17] = FigureOr(t.best_to_window_top, "**");
   items[18] = FigureOr(t.best_in_window, "**");
   items[19] = RestDaysPointsText(today, t);
@@ -236,35 +308,52 @@ std::vector<std::string> PastRunRowItems(const PastRunToday& today, const PastRu
     items[20] = "************";
   } else {
     const int mean = RoundOff(static_cast<long double>(t.distance_sum) / static_cast<long double>(t.distance_count));
-    items[20] = Field(IntToStr(t.distance_min), 4) + Field(IntToStr(t.distance_max), 4) + Field(IntToStr(mean), 4);
+    for (int distance : {t.distance_min, t.distance_max, mean}) AddNumberField(items[20], distance, 4);
   }
   items[21].assign(1, '*');
-  items[22] = Field(FigureOr(t.std_diff_surface, "****"), 4) + Field(FigureOr(t.std_diff_window, "****"), 4) +
-              Field(FigureOr(t.std_diff_distance, "****"), 4) + Field(FigureOr(t.std_minus_time, "++++"), 4) +
-              Field(FigureOr(t.common_time, "xxxx"), 4) + Field(FigureOr(t.common_l3f, "xxxx"), 4);
+  AddFigure(items[22], t.std_diff_surface, "****", 4);
+  AddFigure(items[22], t.std_diff_window, "****", 4);
+  AddFigure(items[22], t.std_diff_distance, "****", 4);
+  AddFigure(items[22], t.std_minus_time, "++++", 4);
+  AddFigure(items[22], t.common_time, "xxxx", 4);
+  AddFigure(items[22], t.common_l3f, "xxxx", 4);
 
   const long long weight_mean = t.weight_count == 0 ? 0 : t.weight_sum / t.weight_count;
-  items[23] = Digits(StrToIntDef(today.ba_taijyu, 0), 3) + Digits(t.weight_min, 3) + Digits(t.weight_max, 3) +
-              Digits(weight_mean, 3) + Digits(t.weight_count, 1) + Digits(t.finished_runs, 1);
-  items[24] = LastRunSummaryText(today, t);
-  items[25] = NearRangeText(t);
-  items[26] = Digits(t.best_l3f_surface, 3) + Digits(t.best_l3f_all, 3);
-  items[27] = (t.best_speed > 0 ? Digits(t.best_speed, 4) : std::string("0000")) + "_" + today.futan_kg;
+  AddDigits(items[23], StrToIntDef(today.ba_taijyu, 0), 3);
+  AddDigits(items[23], t.weight_min, 3);
+  AddDigits(items[23], t.weight_max, 3);
+  AddDigits(items[23], weight_mean, 3);
+  AddDigits(items[23], t.weight_count, 1);
+  AddDigits(items[23], t.finished_runs, 1);
+  AddLastRunSummary(items[24], today, t);
+  AddNearRange(items[25], t);
+  AddDigits(items[26], t.best_l3f_surface, 3);
+  AddDigits(items[26], t.best_l3f_all, 3);
+  if (t.best_speed > 0) AddDigits(items[27], t.best_speed, 4);
+  else items[27] = "0000";
+  items[27] += '_';
+  items[27] += today.futan_kg;
 
-  std::string tops;
   for (int v : {t.class_relevant, t.course_surface, t.course_distance, t.surface, t.surface_distance,
                 t.graded_surface, t.open_surface, t.open_course, t.graded_course, t.course_window})
-    tops += Field(FigureOr(v, "****"), 4);
-  items[28] = tops;
+    AddFigure(items[28], v, "****", 4);
 
-  items[29] = (InRange(t.best_graded_place, 1, 29) ? Digits(t.best_graded_place, 2) : std::string("**")) +
-              (t.graded_places.empty() ? std::string("**") : t.graded_places);
-  items[30] = StyleMeanText(t.style_surface_sum, t.style_surface_count) + "@" + Digits(t.style_surface_count, 1) +
-              "@" + StyleMeanText(t.style_all_sum, t.style_all_count) + "@" + Digits(t.style_all_count, 1);
-  items[31] = Field(today.kisyu_code, 5) + Field(today.kisyu_code_before, 5) + Field(today.chokyosi_code, 5) +
-              Field(today.tozai_cd, 1);
-  items[32] = FigureListField(t.graded_figures) + FigureListField(t.all_figures) +
-              FigureListField(t.surface_figures) + FigureListField(t.surface_window_figures);
+  if (InRange(t.best_graded_place, 1, 29)) AddDigits(items[29], t.best_graded_place, 2);
+  else items[29] = "**";
+  items[29] += t.graded_places.empty() ? std::string_view("**") : std::string_view(t.graded_places);
+  AddStyleMean(items[30], t.style_surface_sum, t.style_surface_count);
+  items[30] += '@';
+  AddDigits(items[30], t.style_surface_count, 1);
+  items[30] += '@';
+  AddStyleMean(items[30], t.style_all_sum, t.style_all_count);
+  items[30] += '@';
+  AddDigits(items[30], t.style_all_count, 1);
+  AddField(items[31], today.kisyu_code, 5);
+  AddField(items[31], today.kisyu_code_before, 5);
+  AddField(items[31], today.chokyosi_code, 5);
+  AddField(items[31], today.tozai_cd, 1);
+  for (const std::string* list : {&t.graded_figures, &t.all_figures, &t.surface_figures, &t.surface_window_figures})
+    AddFigureList(items[32], *list);
   return items;
 }
 

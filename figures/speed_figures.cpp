@@ -266,9 +266,15 @@ int EarlyPaceTimeJump(std::string_view time, std::string_view course_key, std::s
 std::string CalcEarlyPaceFigure(std::string_view year_month_day, std::string_view jyo_cd, std::string_view race_num,
                                 std::string_view course_key, std::string_view time, std::string_view last_three_f) {
   if (StrToIntDef(last_three_f, 0) == 0) return "**";
+  return CalcEarlyPaceFigure(course_key, time, last_three_f,
+                             ReadTrackVariant(year_month_day, jyo_cd, race_num, course_key));
+}
+
+std::string CalcEarlyPaceFigure(std::string_view course_key, std::string_view time, std::string_view last_three_f,
+                                std::string_view variants) {
+  if (StrToIntDef(last_three_f, 0) == 0) return "**";
   int pace = IsJump(course_key) ? EarlyPaceTimeJump(time, course_key, last_three_f, 6)
                                 : EarlyPaceTime(time, course_key, last_three_f, 6);
-  const std::string variants = ReadTrackVariant(year_month_day, jyo_cd, race_num, course_key);
   const int variant = StrToIntDef(TrimSpaces(Copy(variants, 1, 4)), -100);
   if (variant > -100) pace = RoundOff(pace - static_cast<long double>(static_cast<float>(variant / 8.0L)));
   return IntToStr(pace);

@@ -107,6 +107,9 @@ int EarlyPaceTimeJump(std::string_view time, std::string_view course_key, std::s
 // "**" when LastThreeF reads as 0.
 std::string CalcEarlyPaceFigure(std::string_view year_month_day, std::string_view jyo_cd, std::string_view race_num,
                                 std::string_view course_key, std::string_view time, std::string_view last_three_f);
+// The same with the race's variants already read: `variants` is what ReadTrackVariant gives for the race.
+std::string CalcEarlyPaceFigure(std::string_view course_key, std::string_view time, std::string_view last_three_f,
+                                std::string_view variants);
 
 // Tenths by which the run beat the standard time, credited with half of a faster finish against the
 // standard last 3F. -150 when it cannot be computed.

@@ -1,5 +1,8 @@
 #include "figures/std_time_tables.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "platform/text/sj.h"
 #include "store/text_helpers.h"
 
@@ -290,8 +293,21 @@ void Fill(std::vector<std::string>& table, const std::string_view (&rows)[kStdTi
 // Field `column` (1-based after the key) of the row whose first six bytes equal the key, trimmed; "" when
 // no row or no such field.
 std::string FindValue(const std::vector<std::string>& table, std::string_view course_key, int column) {
+  // A row that starts without a blank keeps its first bytes when trimmed: against a key of six bytes
+  // without blanks, its first six bytes alone tell a row of another key, without trimming it. Every lookup
+  // passes over most rows, so those six bytes are compared as one number.
+  bool plain_key = course_key.size() == 6;
+  for (char c : course_key)
+    if (static_cast<unsigned char>(c) <= 0x20) plain_key = false;
+  std::uint64_t key_bytes = 0;
+  if (plain_key) std::memcpy(&key_bytes, course_key.data(), 6);
   for (const std::string& raw_row : table) {
-    // Trim's bytes (0x00-0x20) off both ends, without a copy: every lookup passes over most rows.
+    if (plain_key && raw_row.size() >= 6 && static_cast<unsigned char>(raw_row.front()) > 0x20) {
+      std::uint64_t row_bytes = 0;
+      std::memcpy(&row_bytes, raw_row.data(), 6);
+      if (row_bytes != key_bytes) continue;
+    }
+    // Trim's bytes (0x00-0x20) off both ends, without a copy.
     std::string_view row = raw_row;
     while (!row.empty() && static_cast<unsigned char>(row.front()) <= 0x20) row.remove_prefix(1);
     while (!row.empty() && static_cast<unsigned char>(row.back()) <= 0x20) row.remove_suffix(1);
