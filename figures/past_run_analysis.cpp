@@ -93,13 +93,21 @@ bool RunnerKeyIs(std::string_view line, std::string_view wanted) {
          wanted;
 }
 
-// One stored runner line of the horse, every field trimmed, with the values derived from it.
+// One stored runner line of the horse, every field trimmed, with the values derived from it. The texts are
+// views into the walk's copy of the line (or into ra_kyori and ra_track_cd), so a RunLine is read in place
+// and never copied.
 struct RunLine {
-  std::string data_kubun, ijyo_cd, year, month_day, jyo_cd, race_num, sex_cd, futan, kakutei_jyuni,
+  RunLine() = default;
+  RunLine(const RunLine&) = delete;
+  RunLine& operator=(const RunLine&) = delete;
+
+  std::string_view data_kubun, ijyo_cd, year, month_day, jyo_cd, race_num, sex_cd, futan, kakutei_jyuni,
       nyusen_jyuni, time, haron_l3, time_diff, ba_taijyu, jyuni2c, jyuni3c, jyuni4c, kyori, track_cd,
       kyakusitu, ryakusyo6, syubetu_cd, kigo_cd, jyoken_cd5, grade_cd;
+  std::string ra_kyori, ra_track_cd;  // the race line's, for a runner stored before its race
 
   std::string date;        // Year + MonthDay
+  std::optional<std::int64_t> day;  // its day number (DayNumber)
   std::string course_key;  // CourseKeyText(TrackCD, Kyori)
   std::string surface;     // first 2 bytes of the course key
   int course = 0;          // JyoCD as a number (0 for an overseas code)
@@ -109,7 +117,7 @@ struct RunLine {
 
 // The runner-line fields a RunLine holds, looked up in the layout once.
 struct RunField {
-  std::string RunLine::*member;
+  std::string_view RunLine::*member;
   std::string_view name;
 };
 constexpr RunField kRunFields[] = {
@@ -128,27 +136,46 @@ constexpr RunField kRunFields[] = {
     {&RunLine::grade_cd, "GradeCD"}};
 constexpr std::size_t kRunFieldCount = sizeof(kRunFields) / sizeof(kRunFields[0]);
 
-RunLine ReadRunLine(std::string_view line) {
+// A date's day number for DaysBetween, read once; nullopt for a date DaysBetween would not read.
+std::optional<std::int64_t> DayNumber(std::string_view ymd) {
+  DateTime d;
+  if (!ParseYmd(ymd, d)) return std::nullopt;
+  return DaysFromCivil(d.year, d.month, d.day);
+}
+
+// DaysBetween over day numbers: 0 when either date did not read.
+int DaysFrom(const std::optional<std::int64_t>& from, const std::optional<std::int64_t>& to) {
+  return from && to ? static_cast<int>(*to - *from) : 0;
+}
+
+// TrimSpaces(bytes) as a view into bytes (what TrimSpaces keeps is always a piece of its text).
+std::string_view TrimmedBytes(std::string_view bytes) {
+  if (NothingToTrim(bytes)) return bytes;
+  const std::size_t left = bytes.size() - TrimLeftSpaces(bytes).size();
+  return bytes.substr(left, TrimSpaces(bytes).size());
+}
+
+// Reads `line` into `r`; the line's bytes must stay as they are while r is used.
+void ReadRunLine(std::string_view line, RunLine& r) {
   static const std::array<const FieldSpec*, kRunFieldCount> specs = [] {
     std::array<const FieldSpec*, kRunFieldCount> found{};
     for (std::size_t i = 0; i < kRunFieldCount; ++i) found[i] = SeLayout().Find(kRunFields[i].name);
     return found;
   }();
-  RunLine r;
-  for (std::size_t i = 0; i < kRunFieldCount; ++i) {
-    if (!specs[i]) continue;
-    const std::string_view bytes = FieldBytes(line, *specs[i]);
-    r.*kRunFields[i].member = NothingToTrim(bytes) ? std::string(bytes) : TrimSpaces(bytes);
-  }
+  for (std::size_t i = 0; i < kRunFieldCount; ++i)
+    r.*kRunFields[i].member = specs[i] ? TrimmedBytes(FieldBytes(line, *specs[i])) : std::string_view();
 
   // A runner stored before its race has no race summary; the race line has the course.
   if (r.kyori.empty() || r.track_cd.empty()) {
     const std::string ra = FindRARecord(r.year, r.month_day, r.jyo_cd, r.race_num);
-    r.kyori = TrimSpaces(GetRAField(ra, "Kyori"));
-    r.track_cd = TrimSpaces(GetRAField(ra, "TrackCD"));
+    r.ra_kyori = TrimSpaces(GetRAField(ra, "Kyori"));
+    r.ra_track_cd = TrimSpaces(GetRAField(ra, "TrackCD"));
+    r.kyori = r.ra_kyori;
+    r.track_cd = r.ra_track_cd;
   }
 
-  r.date = r.year + r.month_day;
+  r.date.assign(r.year).append(r.month_day);
+  r.day = DayNumber(r.date);
   r.course_key = CourseKeyText(r.track_cd, r.kyori);
   r.surface = Copy(r.course_key, 1, 2);
   r.course = StrToIntDef(r.jyo_cd, 0);
@@ -158,9 +185,9 @@ RunLine ReadRunLine(std::string_view line) {
   r.place = StrToIntDef(r.kakutei_jyuni, 0);
   r.time_tenths = TimeToTenths(r.time);
   r.l3f = StrToIntDef(r.haron_l3, 0);
+  r.speed = 0;
   if (r.time_tenths >= 1 && r.distance >= 1)
     r.speed = RoundOff(static_cast<long double>(r.distance) / static_cast<long double>(r.time_tenths) * 3600.0L);
-  return r;
 }
 
 // The texts "消" (scratched), "除" (excluded) and "止" (did not finish) of an abnormal outcome; "" otherwise.
@@ -181,7 +208,7 @@ std::string SummaryOf(const RunLine& r) {
 
 class PastRunWalk {
  public:
-  explicit PastRunWalk(const PastRunToday& today) : today_(today) {
+  explicit PastRunWalk(const PastRunToday& today) : today_(today), today_day_(DayNumber(today.date)) {
     race_card_ = IsRaceCardForm(today.form_name);
     abroad_ = today.tozai_cd == "4";
   }
@@ -215,6 +242,9 @@ class PastRunWalk {
   int next_abroad_slot_ = kPastRunSlots - 1;
   std::string wanted_;  // the key of the line FindLineOfDay looks for
   std::string line_;    // the line it found
+  RunLine run_;         // that line read
+  std::optional<std::int64_t> today_day_;       // day number of today's race
+  std::optional<std::int64_t> last_valid_day_;  // and of t_.last_valid_date
 };
 
 bool PastRunWalk::FindLineOfDay(std::string_view date, std::string_view jyo_cd) {
@@ -249,7 +279,8 @@ std::vector<std::string> PastRunWalk::Run(std::string_view index) {
     if (StrToIntDef(date, 0) >= today_.date_number) continue;
     if (!FindLineOfDay(date, entry.substr(8, 2))) continue;
     bool walk_ends = false;
-    Examine(ReadRunLine(line_), walk_ends);
+    ReadRunLine(line_, run_);
+    Examine(run_, walk_ends);
     if (walk_ends) break;
   }
 
@@ -453,7 +484,7 @@ void PastRunWalk::AnalyseResult(const RunLine& r, int position) {
         class_drop_spent_ = true;
         const bool turf = r.surface == "芝"_sjv;
         int points = 0;
-        const std::string& c = r.jyo_cd;
+        const std::string_view c = r.jyo_cd;
         if (c == "01" || c == "02" || c == "05" || c == "06" || c == "08" || c == "09")
           points = (d.small_course || !turf) ? 1 : 3;
         else if (c == "03" || c == "04" || c == "07" || c == "10")
@@ -515,7 +546,7 @@ void PastRunWalk::AnalyseResult(const RunLine& r, int position) {
       }
     }
 
-    const int days = DaysBetween(r.date, d.date);
+    const int days = DaysFrom(r.day, today_day_);
 
     // Class-relevant best.
     if (run != kNoFigure && in_window) {
@@ -558,7 +589,7 @@ void PastRunWalk::AnalyseResult(const RunLine& r, int position) {
     // Interval before the last run.
     if (t_.have_last_valid && !t_.interval_found && (first != kNoFigure || InRange(r.place, 1, 18))) {
       t_.interval_found = true;
-      t_.interval_before_last = DaysBetween(r.date, t_.last_valid_date);
+      t_.interval_before_last = DaysFrom(r.day, last_valid_day_);
     }
 
     if (InRange(r.place, 1, 30)) ++t_.finished_runs;
@@ -567,6 +598,7 @@ void PastRunWalk::AnalyseResult(const RunLine& r, int position) {
       if (!t_.have_last_valid) {
         t_.have_last_valid = true;
         t_.last_valid_date = r.date;
+        last_valid_day_ = r.day;
         t_.last_first = first;
         if ((d.grade_cd == "E" || d.grade_cd.empty()) && r.distance - d.distance > 100) t_.last_first = kNoFigure;
         t_.last_run = run;
@@ -653,7 +685,7 @@ void PastRunWalk::AnalyseResult(const RunLine& r, int position) {
         if (run != kNoFigure && same_course && r.course_key == Copy(d.course_text, 1, 6)) Raise(t_.course_key, run);
       } else if (d.surface == "ダ"_sjv && d.grade_cd != "A") {
         // Turf runs tell about a dirt race that starts on turf.
-        const std::string& c = r.jyo_cd;
+        const std::string_view c = r.jyo_cd;
         const bool class_5_or_703 = d.class_number == 703 || d.class_number == 5;
         const bool turf_start = c == "08" || (c == "09" && d.distance > 1400) || (c == "05" && d.distance == 1600) ||
                                 (c == "06" && d.distance == 1200 && class_5_or_703) ||
@@ -669,7 +701,7 @@ void PastRunWalk::AnalyseResult(const RunLine& r, int position) {
       second_text = "**";
     }
 
-    for (const std::string* corner : {&r.jyuni2c, &r.jyuni3c, &r.jyuni4c}) {
+    for (const std::string_view* corner : {&r.jyuni2c, &r.jyuni3c, &r.jyuni4c}) {
       const int value = StrToIntDef(*corner, 0);
       if (value > 0) {
         t_.corner_sum += value;
@@ -693,7 +725,7 @@ void PastRunWalk::AnalyseResult(const RunLine& r, int position) {
 }
 
 void PastRunWalk::AnalyseOverseas(const RunLine& r) {
-  if (t_.days_since_last_run == 0) t_.days_since_last_run = DaysBetween(r.date, today_.date);
+  if (t_.days_since_last_run == 0) t_.days_since_last_run = DaysFrom(r.day, today_day_);
 
   std::string first_text = AbnormalOutcomeText(r.ijyo_cd);
   const bool finished = first_text.empty();

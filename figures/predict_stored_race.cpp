@@ -104,18 +104,25 @@ bool KeyAtFullWidth(std::string_view year, std::string_view month_day, std::stri
 std::vector<std::string_view> RaceRunnerLines(std::string_view content, const std::string& race_key, int limit,
                                               const StoredRaceOptions& options) {
   const RunnerFields& f = Fields();
+  // The race key's pieces in the line and in race_key; the race number first, as it alone tells the races
+  // of a day file apart.
+  struct Piece {
+    std::size_t from, length, at;
+  };
+  std::array<Piece, 4> pieces{};
+  std::size_t at = 0;
   const std::array<const FieldSpec*, 4> key = {f.year, f.month_day, f.jyo_cd, f.race_num};
+  for (std::size_t i = 0; i < key.size(); ++i) {
+    pieces[3 - i] = {static_cast<std::size_t>(key[i]->start - 1), static_cast<std::size_t>(key[i]->length), at};
+    at += pieces[3 - i].length;
+  }
+  const bool whole_key = at == race_key.size();
   const auto of_race_key = [&](std::string_view line) {
-    std::size_t at = 0;
-    for (const FieldSpec* k : key) {
-      const std::size_t len = static_cast<std::size_t>(k->length);
-      const std::size_t from = static_cast<std::size_t>(k->start - 1);
-      if (from + len > line.size() || at + len > race_key.size() ||
-          line.compare(from, len, race_key, at, len) != 0)
+    if (!whole_key) return false;
+    for (const Piece& p : pieces)
+      if (p.from + p.length > line.size() || line.compare(p.from, p.length, race_key, p.at, p.length) != 0)
         return false;
-      at += len;
-    }
-    return at == race_key.size();
+    return true;
   };
   // Each line with its horse number, read once for the sort.
   std::vector<std::pair<int, std::string_view>> found;
