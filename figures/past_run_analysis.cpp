@@ -764,7 +764,7 @@ std::optional<std::vector<std::string>> AnalyseItems(PastRunToday& today) {
                             &today.kisyu_code, &today.kisyu_code_before, &today.chokyosi_code, &today.course_text,
                             &today.futan_kg, &today.syubetu_cd, &today.jyoken_cd5, &today.grade_cd,
                             &today.jyuryo_cd, &today.ba_taijyu, &today.sex_cd, &today.tozai_cd})
-    *text = TrimSpaces(*text);
+    if (!NothingToTrim(*text)) *text = TrimSpaces(*text);
   DeriveToday(today);
 
   const std::string index = GetHorseRaceIndex(today.ketto_num);
