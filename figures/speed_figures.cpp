@@ -1,7 +1,9 @@
 #include "figures/speed_figures.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <memory>
 
 #include "figures/class_points.h"
 #include "figures/compute_options.h"
@@ -48,18 +50,35 @@ int AverageTop3TimeBy(std::string_view placing_field, std::string_view year, std
                       std::string_view jyo_cd, std::string_view race_num) {
   const std::string path = SeFilePath(year, month_day, jyo_cd);
   if (path.empty()) return 0;
-  const std::optional<std::string> content = ReadFileIfExists(path);
+  // Every jump run of every runner reads its day file: shared, not copied, and each line's key compared
+  // through one reused buffer.
+  const std::shared_ptr<const std::string> content = ReadFileShared(path);
   if (!content) return 0;
+  const KindLayout& se = SeLayout();
+  static const std::array<const FieldSpec*, 5> key_fields = {se.Find("Year"), se.Find("MonthDay"), se.Find("JyoCD"),
+                                                             se.Find("RaceNum"), se.Find("Time")};
+  const FieldSpec* placing_spec = se.Find(placing_field);
+  // A field's bytes as GetSEField gives them: cut where the line ends, "" for a name the layout lacks.
+  const auto field = [](std::string_view line, const FieldSpec* f) {
+    if (!f) return std::string_view();
+    const std::size_t start = static_cast<std::size_t>(f->start - 1);
+    return start < line.size() ? line.substr(start, static_cast<std::size_t>(f->length)) : std::string_view();
+  };
   const std::string race = std::string(year) + std::string(month_day) + std::string(jyo_cd) + std::string(race_num);
+  std::string line_key;
   int count = 0;
   long long sum = 0;
-  for (std::string_view line : SplitStoredLines(*content, kSeLineLength)) {
-    if (GetSEField(line, "Year") + GetSEField(line, "MonthDay") + GetSEField(line, "JyoCD") +
-            GetSEField(line, "RaceNum") != race)
-      continue;
-    const int placing = StrToIntDef(TrimSpaces(GetSEField(line, placing_field)), 0);
+  std::size_t pos = 0;
+  while (pos < content->size()) {
+    const std::string_view line = NextFixedLine(*content, pos, kSeLineLength);
+    line_key.assign(field(line, key_fields[0]))
+        .append(field(line, key_fields[1]))
+        .append(field(line, key_fields[2]))
+        .append(field(line, key_fields[3]));
+    if (line_key != race) continue;
+    const int placing = StrToIntDef(TrimSpaces(field(line, placing_spec)), 0);
     if (placing < 1 || placing > 3) continue;
-    sum += TimeToTenths(TrimSpaces(GetSEField(line, "Time")));
+    sum += TimeToTenths(TrimSpaces(field(line, key_fields[4])));
     if (++count >= 3) break;
   }
   if (sum <= 0 || count <= 0) return 0;
