@@ -1,7 +1,9 @@
 #include "figures/past_run_result.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cstdlib>
+#include <unordered_map>
 
 #include "figures/compute_options.h"
 #include "figures/runner_table.h"
@@ -81,11 +83,25 @@ int MeanCorrected(float mean, const PastRunToday& today) {
   return RoundOff(static_cast<long double>(mean) - static_cast<long double>(today.weight));
 }
 
+// The text of a mean of two small counts, made by `make` once per thread for each pair: every row asks for
+// the same few means again and again, and the decimal formatting is dear.
+template <typename Make>
+const std::string& MeanTextOf(std::unordered_map<std::uint64_t, std::string>& made, int sum, int count, Make make) {
+  const std::uint64_t key = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(sum)) << 32) |
+                            static_cast<std::uint32_t>(count);
+  auto it = made.find(key);
+  if (it == made.end()) it = made.emplace(key, make(sum, count)).first;
+  return it->second;
+}
+
 // Mean corner position written with two significant digits and one decimal (5.3, 12.0).
 std::string CornerMeanText(int sum, int count) {
-  const long double mean = static_cast<long double>(sum) / static_cast<long double>(count);
-  if (mean >= 10.0L) return IntToStr(RoundOff(mean)) + ".0";
-  return FormatFixed(static_cast<long double>(RoundOff(mean * 10.0L)) / 10.0L, 1);
+  thread_local std::unordered_map<std::uint64_t, std::string> made;
+  return MeanTextOf(made, sum, count, [](int s, int c) {
+    const long double mean = static_cast<long double>(s) / static_cast<long double>(c);
+    if (mean >= 10.0L) return IntToStr(RoundOff(mean)) + ".0";
+    return FormatFixed(static_cast<long double>(RoundOff(mean * 10.0L)) / 10.0L, 1);
+  });
 }
 
 void AddStyleMean(std::string& out, int sum, int count) {
@@ -93,7 +109,11 @@ void AddStyleMean(std::string& out, int sum, int count) {
     out += "-.--";
     return;
   }
-  AddField(out, FormatFixed(static_cast<long double>(sum) / static_cast<long double>(count), 2), 4);
+  thread_local std::unordered_map<std::uint64_t, std::string> made;
+  AddField(out, MeanTextOf(made, sum, count, [](int s, int c) {
+             return FormatFixed(static_cast<long double>(s) / static_cast<long double>(c), 2);
+           }),
+           4);
 }
 
 // Rest-days points of item 19, "**" for an age the rule does not cover.
