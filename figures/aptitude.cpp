@@ -15,7 +15,7 @@ namespace {
 enum class Surface { kNone, kTurf, kDirt };
 
 Surface SurfaceOfTrack(std::string_view track_cd) {
-  const int code = StrToIntDef(TrimSpaces(track_cd), 0);
+  const int code = StrToIntDef(TrimSpacesView(track_cd), 0);
   if (code >= 10 && code <= 22) return Surface::kTurf;
   if (code >= 23 && code <= 29) return Surface::kDirt;
   return Surface::kNone;
@@ -39,15 +39,15 @@ struct CountGroup {
 // Six counts of `width` characters each from a stored count field.
 CountGroup ReadGroup(std::string_view field, int width) {
   CountGroup g;
-  for (int i = 0; i < 6; ++i) g.counts[i] = StrToIntDef(TrimSpaces(Copy(field, 1 + i * width, width)), 0);
+  for (int i = 0; i < 6; ++i) g.counts[i] = StrToIntDef(TrimSpacesView(CopyView(field, 1 + i * width, width)), 0);
   return g;
 }
 
 // The group of today's surface; no counts for any other surface.
 CountGroup GroupOfSurface(std::string_view ck_line, Surface surface, std::string_view turf_name,
                           std::string_view dirt_name, int width) {
-  if (surface == Surface::kTurf) return ReadGroup(GetCKField(ck_line, turf_name), width);
-  if (surface == Surface::kDirt) return ReadGroup(GetCKField(ck_line, dirt_name), width);
+  if (surface == Surface::kTurf) return ReadGroup(CKFieldView(ck_line, turf_name), width);
+  if (surface == Surface::kDirt) return ReadGroup(CKFieldView(ck_line, dirt_name), width);
   return CountGroup{};
 }
 
@@ -60,11 +60,12 @@ bool JockeyFlag(const CountGroup& g, int strict_from) {
 }
 
 bool IsGraded(std::string_view grade_cd) {
-  const std::string g = TrimSpaces(grade_cd);
+  const std::string_view g = TrimSpacesView(grade_cd);
   return g == "A" || g == "B" || g == "C" || g == "D";
 }
 
-std::string Field3(int value) { return PadRight(IntToStr(value), 3); }
+// The value left-justified in three characters (wider values whole), appended.
+void AppendField3(std::string& out, int value) { AppendPadRight(out, IntToStr(value), 3); }
 
 }  // namespace
 
@@ -74,8 +75,8 @@ std::string JockeyAptitudeFlags(std::string_view year, std::string_view month_da
   const std::string line = FindCKRecord(year, month_day, jyo_cd, race_num, ketto_num);
   if (line.empty()) return "00";
   // Counts stored for another jockey or another distance say nothing about today's ride.
-  if (TrimSpaces(GetCKField(line, "KisyuCode")) != TrimSpaces(kisyu_code)) return "00";
-  if (TrimSpaces(GetCKField(line, "Kyori")) != TrimSpaces(kyori)) return "00";
+  if (TrimSpacesView(CKFieldView(line, "KisyuCode")) != TrimSpacesView(kisyu_code)) return "00";
+  if (TrimSpacesView(CKFieldView(line, "Kyori")) != TrimSpacesView(kyori)) return "00";
 
   const Surface surface = SurfaceOfTrack(track_cd);
   const CountGroup distance = GroupOfSurface(line, surface, "Kisyu_KyoriSiba", "Kisyu_KyoriDart", 4);
@@ -90,7 +91,7 @@ std::string HorseAptitudeText(std::string_view year, std::string_view month_day,
                               std::string_view race_num, std::string_view ketto_num, std::string_view track_cd,
                               std::string_view kyori, std::string_view grade_cd) {
   const bool graded = IsGraded(grade_cd);
-  const std::string course_code = TrimSpaces(jyo_cd);
+  const std::string_view course_code = TrimSpacesView(jyo_cd);
   const bool tight_course = course_code == "03" || course_code == "07" || course_code == "10";
 
   const std::string line = FindCKRecord(year, month_day, jyo_cd, race_num, ketto_num);
@@ -105,7 +106,7 @@ std::string HorseAptitudeText(std::string_view year, std::string_view month_day,
   }
 
   int distance_mark = 0;
-  if (!line.empty() && TrimSpaces(GetCKField(line, "Kyori")) == TrimSpaces(kyori)) {
+  if (!line.empty() && TrimSpacesView(CKFieldView(line, "Kyori")) == TrimSpacesView(kyori)) {
     if (distance.Starts() >= 4) {
       const float r2 = distance.Top2Rate();
       const float r3 = distance.Top3Rate();
@@ -122,17 +123,20 @@ std::string HorseAptitudeText(std::string_view year, std::string_view month_day,
     if (graded && distance_mark == 0 && distance.Top3() == 0 && distance.Starts() >= 3) distance_mark = -3;
   }
 
-  return Field3(course_mark) + Field3(distance_mark) + Field3(distance.counts[0]) + Field3(distance.counts[1]) +
-         Field3(distance.counts[2]) + Field3(distance.Starts()) + Field3(course.counts[0]) +
-         Field3(course.counts[1]) + Field3(course.counts[2]) + Field3(course.Starts());
+  std::string text;
+  text.reserve(30);
+  for (const int value : {course_mark, distance_mark, distance.counts[0], distance.counts[1], distance.counts[2],
+                          distance.Starts(), course.counts[0], course.counts[1], course.counts[2], course.Starts()})
+    AppendField3(text, value);
+  return text;
 }
 
 int HorseDistanceAptitude(std::string_view year, std::string_view month_day, std::string_view jyo_cd,
                           std::string_view race_num, std::string_view course_text, std::string_view ketto_num,
                           std::string_view /*grade_cd*/) {
   const std::string line = FindCKRecord(year, month_day, jyo_cd, race_num, ketto_num);
-  const bool turf = Copy(course_text, 1, 2) == "芝"_sjv;
-  const CountGroup g = ReadGroup(GetCKField(line, turf ? "Uma_KyoriSiba" : "Uma_KyoriDart"), 3);
+  const bool turf = CopyView(course_text, 1, 2) == "芝"_sjv;
+  const CountGroup g = ReadGroup(CKFieldView(line, turf ? "Uma_KyoriSiba" : "Uma_KyoriDart"), 3);
   const int starts = g.Starts();
   if (starts > 0 && g.Top2() == starts) return g.Top2() >= 3 ? 3 : 2;
   if (g.Top3Rate() <= 0.1 && starts >= 3) return -3;

@@ -76,12 +76,6 @@ std::vector<std::string> ProduceFilesOfYear(int year) {
   return files;
 }
 
-std::string_view TrimView(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= 0x20) s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= 0x20) s.remove_suffix(1);
-  return s;
-}
-
 std::string_view FieldOf(std::string_view line, const FieldSpec* f) {
   if (!f || static_cast<int>(line.size()) < f->start) return {};
   return TrimView(line.substr(static_cast<std::size_t>(f->start - 1), static_cast<std::size_t>(f->length)));

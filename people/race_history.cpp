@@ -13,6 +13,7 @@
 #include "store/race_kinds.h"
 #include "store/runner_kind.h"
 #include "store/store_frame.h"
+#include "store/text_helpers.h"
 #include "store/window_handover.h"
 #include "figures/predict_stored_race.h"
 #include "figures/speed_figures.h"
@@ -28,13 +29,6 @@ namespace {
 std::string_view FieldView(std::string_view line, const FieldSpec* f) {
   if (!f || f->start < 1 || static_cast<std::size_t>(f->start - 1) >= line.size()) return {};
   return line.substr(static_cast<std::size_t>(f->start - 1), static_cast<std::size_t>(f->length));
-}
-
-// The standard trim (bytes 0x00-0x20) on a view.
-std::string_view TrimView(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= 0x20) s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= 0x20) s.remove_suffix(1);
-  return s;
 }
 
 int IntOf(std::string_view s, int def) { return StrToIntDef(TrimView(s), def); }

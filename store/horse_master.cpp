@@ -109,6 +109,10 @@ std::string GetUMField(std::string_view line, std::string_view field_name) {
   return UmLayout().Get(line, field_name);
 }
 
+std::string_view UMFieldView(std::string_view line, std::string_view field_name) {
+  return UmLayout().View(line, field_name);
+}
+
 std::string GetUMFieldOld(std::string_view line, std::string_view field_name) {
   return UmLayoutOld().Get(line, field_name);
 }

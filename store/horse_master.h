@@ -35,6 +35,8 @@ void StoreUMRecordOld();
 // The field of a stored line by name (exact, case-sensitive), as stored with its trailing spaces; shorter
 // when the line ends early, "" for a name the layout does not have.
 std::string GetUMField(std::string_view line, std::string_view field_name);
+// The same bytes as a view into `line` (valid while the line's bytes are).
+std::string_view UMFieldView(std::string_view line, std::string_view field_name);
 std::string GetUMFieldOld(std::string_view line, std::string_view field_name);
 
 // The horse's stored line without CR LF; "" when the key is not exactly 10 digits (a trailing space finds

@@ -26,15 +26,17 @@ std::string FitField(std::string_view s, int width) {
 
 // The list with the new entry in date order; unchanged when the date is already listed. Entries whose
 // date is not a number read as -1, so a new entry goes in front of them.
-std::string MergeEntry(const std::string& list, std::string_view race_date, const std::string& entry) {
+std::string MergeEntry(std::string_view list, std::string_view race_date, const std::string& entry) {
   const int date = StrToIntDef(race_date, 0);
   std::size_t at = 0;
   for (; at < list.size(); at += kRaceIndexEntryLength) {
-    const int listed = StrToIntDef(Copy(list, static_cast<int>(at) + 1, 8), -1);
-    if (listed == date) return list;
+    const int listed = StrToIntDef(CopyView(list, static_cast<int>(at) + 1, 8), -1);
+    if (listed == date) return std::string(list);
     if (listed < date) break;
   }
-  std::string merged = list.substr(0, at) + entry + list.substr(at);
+  std::string merged;
+  merged.reserve(list.size() + entry.size());
+  merged.append(list.substr(0, at)).append(entry).append(list.substr(at));
   if (merged.size() > static_cast<std::size_t>(kRaceIndexListLength)) merged.resize(kRaceIndexListLength);
   return merged;
 }
@@ -100,7 +102,9 @@ void AddHorseRaceIndexEntry(std::string_view ketto_num, std::string_view bamei, 
   }
   const std::string entry = std::string(race_date) + course;
   const std::string head = std::string(ketto_num) + FitField(sex_cd, 1) + FitField(bamei, 36);
-  const std::string line = head + PadRight(entry, kRaceIndexListLength) + "\r\n";
+  std::string line = head;
+  AppendPadRight(line, entry, kRaceIndexListLength);
+  line += "\r\n";
   if (static_cast<int>(line.size()) != kRaceIndexLineLength)
     throw std::logic_error("race index line of " + IntToStr(static_cast<std::int64_t>(line.size())) + " bytes");
 
@@ -117,7 +121,7 @@ void AddHorseRaceIndexEntry(std::string_view ketto_num, std::string_view bamei, 
 std::string GetHorseRaceIndex(std::string_view ketto_num) {
   const std::string line = FindStoredLine(UmFilePath(ketto_num, "idx"), kRaceIndexLineLength, IndexKey(), {ketto_num});
   if (line.empty()) return "";
-  return TrimSpaces(Copy(line, kListStart, kRaceIndexListLength));
+  return std::string(TrimSpacesView(CopyView(line, kListStart, kRaceIndexListLength)));
 }
 
 }  // namespace kelto

@@ -199,6 +199,10 @@ std::string GetRAField(std::string_view line, std::string_view field_name) {
   return RaLayout().Get(line, field_name);
 }
 
+std::string_view RAFieldView(std::string_view line, std::string_view field_name) {
+  return RaLayout().View(line, field_name);
+}
+
 std::string GetTKField(std::string_view line, std::string_view field_name, int index) {
   if (field_name == "TokuUmaInfo_all") return Trim(Copy(line, 654, 21000));
   return TkLayout().Get(line, field_name, field_name == "TokuUmaInfo" ? index : 0);

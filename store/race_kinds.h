@@ -45,6 +45,8 @@ void StoreHRRecord();
 // spaces kept; shorter when the line ends earlier); "" for a name the kind does not have.
 
 std::string GetRAField(std::string_view line, std::string_view field_name);
+// The same bytes as a view into `line` (valid while the line's bytes are).
+std::string_view RAFieldView(std::string_view line, std::string_view field_name);
 // Index counts nominee items from 0 and matters only for "TokuUmaInfo" (70 characters from
 // 654 + 70 x Index; "" outside 0-299). "TokuUmaInfo_all": the 21000 characters of the items with spaces
 // and control bytes removed at both ends.

@@ -227,6 +227,10 @@ std::string GetCKField(std::string_view line, std::string_view field_name) {
   return CkLayout().Get(line, field_name);
 }
 
+std::string_view CKFieldView(std::string_view line, std::string_view field_name) {
+  return CkLayout().View(line, field_name);
+}
+
 std::string FindCKRecord(std::string_view year, std::string_view month_day, std::string_view jyo_cd,
                          std::string_view race_num, std::string_view ketto_num) {
   static const std::vector<KeyRange> key = {{10, 4}, {14, 4}, {18, 2}, {24, 2}, {26, 10}};

@@ -67,6 +67,8 @@ std::string BuildCKLine(std::string_view record);
 
 // The field of a stored CK line by name (exact, case-sensitive), as stored; "" for any other name.
 std::string GetCKField(std::string_view line, std::string_view field_name);
+// The same bytes as a view into `line` (valid while the line's bytes are).
+std::string_view CKFieldView(std::string_view line, std::string_view field_name);
 
 // The stored line (without CR LF) of that horse in that race (Kaiji and Nichiji play no part); "" when a
 // piece fails its check, the file is missing or no line matches. FileError when the file cannot be read.

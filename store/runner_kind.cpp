@@ -202,6 +202,10 @@ void StoreSERecordOld(std::string_view jyo_cd) { StoreSe(jyo_cd, StoreSDLineOld)
 
 std::string GetSEField(std::string_view line, std::string_view field_name) { return SeLayout().Get(line, field_name); }
 
+std::string_view SEFieldView(std::string_view line, std::string_view field_name) {
+  return SeLayout().View(line, field_name);
+}
+
 std::string FindSERecordByUmaban(std::string_view year, std::string_view month_day, std::string_view jyo_cd,
                                  std::string_view race_num, std::string_view umaban) {
   static const std::vector<KeyRange> key = {{10, 4}, {14, 4}, {18, 2}, {24, 2}, {27, 2}};

@@ -37,6 +37,9 @@ void StoreSERecordOld(std::string_view jyo_cd);
 
 // The field of a stored line by name (exact, case-sensitive), as stored; "" for an unknown name.
 std::string GetSEField(std::string_view line, std::string_view field_name);
+// The same bytes as a view into `line`, for callers that only compare or convert: valid while the line's
+// bytes are (never a temporary line).
+std::string_view SEFieldView(std::string_view line, std::string_view field_name);
 
 // Finders: the first matching stored line without CR LF, or "" (a piece of the wrong width or not allowed
 // in a path, a missing file, no match). Every piece at its full width with leading zeros. FileError when the

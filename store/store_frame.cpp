@@ -166,6 +166,28 @@ bool NameBefore(std::string_view a, std::string_view b) {
   return a < b;
 }
 
+// Mixes the length with the first and the last eight bytes (four, or single bytes, for a short name): the
+// names of a layout that share both ends and the length are rare, and a probe sorts them out.
+std::uint64_t NameHash(std::string_view name) {
+  const std::size_t n = name.size();
+  std::uint64_t head = 0, tail = 0;
+  if (n >= 8) {
+    std::memcpy(&head, name.data(), 8);
+    std::memcpy(&tail, name.data() + n - 8, 8);
+  } else if (n >= 4) {  // two overlapping pieces of four cover every byte
+    std::uint32_t a = 0, b = 0;
+    std::memcpy(&a, name.data(), 4);
+    std::memcpy(&b, name.data() + n - 4, 4);
+    head = a;
+    tail = b;
+  } else if (n > 0) {
+    head = static_cast<unsigned char>(name[0]) | static_cast<unsigned char>(name[n / 2]) << 8 |
+           static_cast<unsigned char>(name[n - 1]) << 16;
+  }
+  std::uint64_t h = head * 0x9E3779B97F4A7C15ull ^ (tail + n) * 0xC2B2AE3D27D4EB4Full;
+  return h ^ (h >> 31);
+}
+
 }  // namespace
 
 void KindLayout::BuildIndex() const {
@@ -175,21 +197,44 @@ void KindLayout::BuildIndex() const {
   // Stable, so with a repeated name the first entry wins, as a linear scan of the table would.
   std::stable_sort(sorted_.begin(), sorted_.end(),
                    [](const auto& a, const auto& b) { return NameBefore(a.first, b.first); });
-  by_name_.clear();
-  for (const auto& [name, index] : sorted_) by_name_.emplace(name, index);  // emplace keeps the first
+  std::size_t size = 8;
+  while (size < fields.size() * 2) size *= 2;
+  slots_.assign(size, 0);
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    for (std::size_t slot = NameHash(fields[i].name) & (size - 1);; slot = (slot + 1) & (size - 1)) {
+      const int taken = slots_[slot];
+      if (taken == 0) {
+        slots_[slot] = static_cast<int>(i) + 1;
+        break;
+      }
+      if (fields[static_cast<std::size_t>(taken - 1)].name == fields[i].name) break;  // the first keeps it
+    }
+  }
 }
 
 const FieldSpec* KindLayout::Find(std::string_view name) const {
-  if (sorted_.size() != fields.size()) BuildIndex();
-  const auto it = by_name_.find(name);
-  if (it == by_name_.end()) return nullptr;
-  return &fields[static_cast<std::size_t>(it->second)];
+  if (slots_.empty() || sorted_.size() != fields.size()) BuildIndex();
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t slot = NameHash(name) & mask;; slot = (slot + 1) & mask) {
+    const int taken = slots_[slot];
+    if (taken == 0) return nullptr;
+    const FieldSpec& f = fields[static_cast<std::size_t>(taken - 1)];
+    if (f.name == name) return &f;
+  }
+}
+
+std::string_view FieldView(std::string_view line, const FieldSpec& f, int index) {
+  if (index < 0 || index >= f.count) return {};
+  return CopyView(line, f.start + index * f.stride, f.length);
+}
+
+std::string_view KindLayout::View(std::string_view line, std::string_view name, int index) const {
+  const FieldSpec* f = Find(name);
+  return f ? FieldView(line, *f, index) : std::string_view();
 }
 
 std::string KindLayout::Get(std::string_view line, std::string_view name, int index) const {
-  const FieldSpec* f = Find(name);
-  if (!f || index < 0 || index >= f->count) return "";
-  return Copy(line, f->start + index * f->stride, f->length);
+  return std::string(View(line, name, index));
 }
 
 LayoutBuilder::LayoutBuilder(std::string_view kind, int record_length, int line_length) {
@@ -265,12 +310,18 @@ KindLayout LayoutBuilder::Build() {
 
 // ---- the stored-line rule -------------------------------------------------------------------------------
 
-std::string StoredField(std::string_view raw, int width) {
+void AppendStoredField(std::string& line, std::string_view raw, int width) {
   if (width < 0) width = 0;
   if (raw.size() > static_cast<std::size_t>(width)) raw = raw.substr(0, static_cast<std::size_t>(width));
   const std::size_t nul = raw.find('\0');
   if (nul != std::string_view::npos) raw = raw.substr(0, nul);
-  return PadRight(raw, width);  // PadRight trims half- and full-width spaces first
+  AppendPadRight(line, raw, width);  // trims half- and full-width spaces first
+}
+
+std::string StoredField(std::string_view raw, int width) {
+  std::string field;
+  AppendStoredField(field, raw, width);
+  return field;
 }
 
 std::string BuildStoredLine(std::string_view record, const std::vector<int>& units) {
@@ -283,7 +334,7 @@ std::string BuildStoredLine(std::string_view record, const std::vector<int>& uni
     const std::size_t width = static_cast<std::size_t>(std::max(w, 0));
     // Clamped: a record shorter than its layout gives blank fields, never a short line.
     const std::string_view raw = pos < record.size() ? record.substr(pos, width) : std::string_view();
-    line += StoredField(raw, static_cast<int>(width));
+    AppendStoredField(line, raw, static_cast<int>(width));
     pos += width;
   }
   line += "\r\n";

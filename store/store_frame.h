@@ -8,7 +8,6 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace kelto {
@@ -109,16 +108,27 @@ struct KindLayout {
   std::vector<FieldSpec> fields;
 
   // The field of `name` (item `index`) from a stored line, exactly as stored (trailing spaces kept);
-  // "" for a name the layout does not have or an index out of range. Lookup is by a hash built once.
+  // "" for a name the layout does not have or an index out of range; shorter or "" where the line ends
+  // inside or before the field. Lookup is by a hash table built once.
   std::string Get(std::string_view line, std::string_view name, int index = 0) const;
+  // The same bytes as a view into `line`, for callers that only compare or convert: valid while the line's
+  // bytes are (never pass a temporary line).
+  std::string_view View(std::string_view line, std::string_view name, int index = 0) const;
+  // The field of `name` (the first of a repeated name); nullptr for a name the layout does not have. Hot
+  // loops look a field up once and read it with FieldView.
   const FieldSpec* Find(std::string_view name) const;
 
  private:
   friend class LayoutBuilder;
   void BuildIndex() const;
   mutable std::vector<std::pair<std::string_view, int>> sorted_;  // name -> index into fields, built once
-  mutable std::unordered_map<std::string_view, int> by_name_;       // the same, hashed (first of a name)
+  // Open addressing over a power-of-two table: index into fields + 1, 0 for an empty slot.
+  mutable std::vector<int> slots_;
 };
+
+// Item `index` of field `f` of a stored line as a view into it, clamped as Copy clamps: shorter or "" where
+// the line ends inside or before the field; "" for an index outside 0 .. count - 1.
+std::string_view FieldView(std::string_view line, const FieldSpec& f, int index = 0);
 
 // Stable storage for field names made at run time ("PayTansyoUmaban1"): the view lives for the whole run.
 std::string_view InternName(std::string_view name);
@@ -158,6 +168,8 @@ class LayoutBuilder {
 std::string BuildStoredLine(std::string_view record, const std::vector<int>& units);
 // One unit: bytes up to the first NUL, TrimSpaces, PadRight(width).
 std::string StoredField(std::string_view raw, int width);
+// The same unit appended to `line`.
+void AppendStoredField(std::string& line, std::string_view raw, int width);
 
 // ---- writing --------------------------------------------------------------------------------------------
 

@@ -1,8 +1,11 @@
 #include "store/text_helpers.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <limits>
 #include <system_error>
@@ -27,33 +30,29 @@ std::size_t CharLen(std::string_view s, std::size_t i) {
 
 bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Leading half-width spaces, an optional sign, then decimal digits up to the end. Returns the digits (with a
-// "-" in front when negative) ready for from_chars, or false.
-bool SplitInteger(std::string_view s, std::string_view& digits, bool& negative) {
+// "Read as a number": leading half-width spaces, an optional sign, then decimal digits up to the end; false
+// otherwise or when the value does not fit Int. The magnitude is read unsigned so the most negative value
+// still reads.
+template <typename Int>
+bool ParseInteger(std::string_view s, Int& out) {
   std::size_t i = 0;
-  while (i < s.size() && s[i] == ' ') ++i;
-  negative = false;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+  const std::size_t n = s.size();
+  while (i < n && s[i] == ' ') ++i;
+  bool negative = false;
+  if (i < n && (s[i] == '+' || s[i] == '-')) {
     negative = s[i] == '-';
     ++i;
   }
-  if (i == s.size()) return false;
-  for (std::size_t k = i; k < s.size(); ++k)
-    if (!IsAsciiDigit(s[k])) return false;
-  digits = s.substr(i);
-  return true;
-}
-
-template <typename Int>
-bool ParseInteger(std::string_view s, Int& out) {
-  std::string_view digits;
-  bool negative = false;
-  if (!SplitInteger(s, digits, negative)) return false;
-  // Parse the magnitude as unsigned so the most negative value still reads.
+  if (i == n) return false;
   using Unsigned = std::make_unsigned_t<Int>;
   Unsigned magnitude = 0;
-  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
-  if (ec != std::errc() || end != digits.data() + digits.size()) return false;
+  for (; i < n; ++i) {
+    const unsigned digit = static_cast<unsigned char>(s[i]) - static_cast<unsigned>('0');
+    if (digit > 9) return false;
+    if (__builtin_mul_overflow(magnitude, Unsigned(10), &magnitude) ||
+        __builtin_add_overflow(magnitude, Unsigned(digit), &magnitude))
+      return false;
+  }
   const Unsigned limit = negative ? Unsigned(std::numeric_limits<Int>::max()) + 1u
                                   : Unsigned(std::numeric_limits<Int>::max());
   if (magnitude > limit) return false;
@@ -64,12 +63,33 @@ bool ParseInteger(std::string_view s, Int& out) {
 // Rounds to the nearest integer with halves away from zero, in long double, as a whole number.
 long double RoundAway(long double x) { return x >= 0 ? std::trunc(x + 0.5L) : std::trunc(x - 0.5L); }
 
+// A long double strictly inside the int64 range cut toward zero. On x87 a plain conversion switches the FPU's
+// rounding mode twice, which stalls the pipeline on every call; the rounding here reads the 64-bit mantissa
+// and the exponent instead, which gives the same whole number.
+std::int64_t TruncateToInt64(long double r) {
+#if LDBL_MANT_DIG == 64 && (defined(__x86_64__) || defined(__i386__))
+  std::uint64_t mantissa = 0;  // the integer bit is explicit
+  std::uint16_t sign_exponent = 0;
+  std::memcpy(&mantissa, &r, 8);
+  std::memcpy(&sign_exponent, reinterpret_cast<const unsigned char*>(&r) + 8, 2);
+  const int exponent = (sign_exponent & 0x7fff) - 16383;
+  if (exponent < 0) return 0;  // |r| < 1, zero and subnormals included
+  const std::uint64_t magnitude = mantissa >> (63 - exponent);  // exponent <= 62 inside the range
+  return (sign_exponent & 0x8000) ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
+#else
+  return static_cast<std::int64_t>(r);
+#endif
+}
+
+// RoundAway, then clamped to Int (NaN gives 0). Comparing the sum before cutting gives the same clamps: a
+// sum inside the range cuts to a value inside it.
 template <typename Int>
-Int ClampToInt(long double r) {
-  if (std::isnan(r)) return 0;
+Int RoundOffTo(long double x) {
+  if (std::isnan(x)) return 0;
+  const long double r = x >= 0 ? x + 0.5L : x - 0.5L;
   if (r <= static_cast<long double>(std::numeric_limits<Int>::min())) return std::numeric_limits<Int>::min();
   if (r >= static_cast<long double>(std::numeric_limits<Int>::max())) return std::numeric_limits<Int>::max();
-  return static_cast<Int>(r);
+  return static_cast<Int>(TruncateToInt64(r));
 }
 
 // Adds one to a string of decimal digits ("999" -> "1000").
@@ -154,29 +174,41 @@ std::atomic<DateTime (*)()> g_clock{nullptr};
 
 // ---- substrings and trimming ---------------------------------------------------------------------------
 
-std::string Copy(std::string_view s, int from, int len) {
+std::string_view CopyView(std::string_view s, int from, int len) {
   if (len <= 0) return {};
   const std::size_t start = from < 1 ? 0 : static_cast<std::size_t>(from) - 1;
   if (start >= s.size()) return {};
-  return std::string(s.substr(start, static_cast<std::size_t>(len)));
+  return s.substr(start, static_cast<std::size_t>(len));
 }
 
-std::string TrimLeftSpaces(std::string_view s) {
+std::string Copy(std::string_view s, int from, int len) { return std::string(CopyView(s, from, len)); }
+
+std::string_view TrimLeftSpacesView(std::string_view s) {
   std::size_t i = 0;
   while (i < s.size()) {
     if (s[i] == ' ') ++i;
     else if (s.substr(i, 2) == kFullWidthSpace) i += 2;
     else break;
   }
-  return std::string(s.substr(i));
+  return s.substr(i);
 }
 
 // Walks the characters, so a trailing 81 40 only counts when it is a character of its own and not the trail
 // byte 0x81 of one character followed by "@".
-std::string TrimRightSpaces(std::string_view s) {
+std::string_view TrimRightSpacesView(std::string_view s) {
   // 0x20 is never the first byte of a two-byte character, so the half-width spaces at the end are
   // characters of their own, except one right after a lead byte, which the walk below takes as its pair.
+  // Long blank tails (a stored list field) go eight bytes at a time.
   std::size_t n = s.size();
+  // Only a text that ends in 0x20 or in the 0x40 of 81 40 has anything to lose.
+  if (n == 0 || (s[n - 1] != ' ' && s[n - 1] != 0x40)) return s;
+  constexpr std::uint64_t kEightSpaces = 0x2020202020202020ull;
+  while (n >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, s.data() + n - 8, 8);
+    if (word != kEightSpaces) break;
+    n -= 8;
+  }
   while (n > 0 && s[n - 1] == ' ') --n;
   // A byte that can neither lead a two-byte character, nor be a half-width space, nor end a full-width one
   // ends a character that is no space: the walk starts right after the last such byte.
@@ -193,18 +225,14 @@ std::string TrimRightSpaces(std::string_view s) {
     i += len;
     if (!space) keep = i;
   }
-  return std::string(s.substr(0, keep));
+  return s.substr(0, keep);
 }
 
-std::string TrimSpaces(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    if (s[i] == ' ') ++i;
-    else if (s.substr(i, 2) == kFullWidthSpace) i += 2;
-    else break;
-  }
-  return TrimRightSpaces(s.substr(i));
-}
+std::string_view TrimSpacesView(std::string_view s) { return TrimRightSpacesView(TrimLeftSpacesView(s)); }
+
+std::string TrimLeftSpaces(std::string_view s) { return std::string(TrimLeftSpacesView(s)); }
+std::string TrimRightSpaces(std::string_view s) { return std::string(TrimRightSpacesView(s)); }
+std::string TrimSpaces(std::string_view s) { return std::string(TrimSpacesView(s)); }
 
 std::string TrimLeft(std::string_view s) {
   std::size_t i = 0;
@@ -218,21 +246,36 @@ std::string TrimRight(std::string_view s) {
   return std::string(s.substr(0, n));
 }
 
-std::string Trim(std::string_view s) {
+std::string_view TrimView(std::string_view s) {
   std::size_t i = 0;
   while (i < s.size() && static_cast<unsigned char>(s[i]) <= 0x20) ++i;
-  return TrimRight(s.substr(i));
+  std::size_t n = s.size();
+  while (n > i && static_cast<unsigned char>(s[n - 1]) <= 0x20) --n;
+  return s.substr(i, n - i);
+}
+
+std::string Trim(std::string_view s) { return std::string(TrimView(s)); }
+
+void AppendPadRight(std::string& out, std::string_view s, int width) {
+  const std::string_view text = TrimSpacesView(s);
+  out.append(text);
+  if (width > 0 && text.size() < static_cast<std::size_t>(width))
+    out.append(static_cast<std::size_t>(width) - text.size(), ' ');
 }
 
 std::string PadRight(std::string_view s, int width) {
-  std::string out = TrimSpaces(s);
-  if (width > 0 && out.size() < static_cast<std::size_t>(width)) out.append(static_cast<std::size_t>(width) - out.size(), ' ');
+  std::string out;
+  out.reserve(std::max(static_cast<std::size_t>(std::max(width, 0)), s.size()));
+  AppendPadRight(out, s, width);
   return out;
 }
 
 std::string PadLeft(std::string_view s, int width) {
-  std::string out = TrimSpaces(s);
-  if (width > 0 && out.size() < static_cast<std::size_t>(width)) out.insert(0, static_cast<std::size_t>(width) - out.size(), ' ');
+  const std::string_view text = TrimSpacesView(s);
+  std::string out;
+  if (width > 0 && text.size() < static_cast<std::size_t>(width))
+    out.assign(static_cast<std::size_t>(width) - text.size(), ' ');
+  out.append(text);
   return out;
 }
 
@@ -308,9 +351,9 @@ std::string IntToStr(std::int64_t v) {
   return std::string(buf, end);
 }
 
-int RoundOff(long double x) { return ClampToInt<int>(RoundAway(x)); }
+int RoundOff(long double x) { return RoundOffTo<int>(x); }
 
-std::int64_t RoundOff64(long double x) { return ClampToInt<std::int64_t>(RoundAway(x)); }
+std::int64_t RoundOff64(long double x) { return RoundOffTo<std::int64_t>(x); }
 
 std::string FormatFixed(long double x, int decimals) {
   if (!std::isfinite(x)) {

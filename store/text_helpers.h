@@ -13,6 +13,8 @@ namespace kelto {
 
 // Bytes from..from+len-1 (1-based) of s; shorter or empty past the end, never throws. from < 1 counts from 1.
 std::string Copy(std::string_view s, int from, int len);
+// The same bytes as a view into s (valid while s's bytes are), for callers that only compare or convert.
+std::string_view CopyView(std::string_view s, int from, int len);
 
 // Half-width spaces (0x20) and full-width spaces (81 40) at the start / end / both ends. A full-width space
 // counts only as a character of its own: the trail byte 0x81 of a two-byte character followed by "@" stays.
@@ -20,11 +22,17 @@ std::string Copy(std::string_view s, int from, int len);
 std::string TrimLeftSpaces(std::string_view s);
 std::string TrimRightSpaces(std::string_view s);
 std::string TrimSpaces(std::string_view s);
+// The same trims as views into s (no copy; valid while s's bytes are).
+std::string_view TrimLeftSpacesView(std::string_view s);
+std::string_view TrimRightSpacesView(std::string_view s);
+std::string_view TrimSpacesView(std::string_view s);
 
 // The standard trim: removes bytes 0x00-0x20 at both ends (the full-width space stays).
 std::string Trim(std::string_view s);
 std::string TrimLeft(std::string_view s);
 std::string TrimRight(std::string_view s);
+// The standard trim as a view into s.
+std::string_view TrimView(std::string_view s);
 
 // Calls `fn` with every line of `text` (lines end at LF; a CR before it is dropped; a last line without LF
 // counts, an empty text has none).
@@ -33,6 +41,8 @@ void ForEachTextLine(std::string_view text, const std::function<void(std::string
 // TrimSpaces, then spaces appended (PadRight) or put in front (PadLeft) up to width bytes; never cuts.
 std::string PadRight(std::string_view s, int width);
 std::string PadLeft(std::string_view s, int width);
+// PadRight(s, width) appended to out, without a string of its own.
+void AppendPadRight(std::string& out, std::string_view s, int width);
 
 // Every occurrence of old_pattern, left to right, without overlap; inserted text is not searched again.
 // Matches start on character boundaries, never at the trail byte of a two-byte character. An empty

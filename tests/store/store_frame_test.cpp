@@ -172,6 +172,28 @@ TEST(LayoutBuilderTest, NamesUnitsAndChecks) {
   EXPECT_EQ(layout.Get(line, "Inner"), "cd");
   EXPECT_EQ(layout.Get(line, "head"), "");
   EXPECT_EQ(layout.Get("abc", "Num1"), "c");  // a short line gives a short field
+  // The views read the same bytes, inside the line, without a lookup per read where a caller keeps the spec.
+  const std::string jp = "ab\x94\x6E\x8F\xEAghijklmnopqrstuvwx\r\n";  // 馬場 at 3-6
+  struct ViewCase {
+    std::string_view line, name;
+    int index;
+    std::string_view want;
+  };
+  const ViewCase views[] = {
+      {line, "Num2", 0, "fgh"},  {line, "Item", 1, "pqr"}, {line, "Item", 2, ""}, {line, "Item", -1, ""},
+      {line, "Nope", 0, ""},     {"abc", "Num1", 0, "c"},  {"ab", "Num1", 0, ""}, {"", "Head", 0, ""},
+      {"abcdefghijklmn", "Item", 0, "mn"},  {"abcdefghijklmn", "Item", 1, ""},
+      // A two-byte character is read as bytes, even where the field cuts it in half.
+      {jp, "Num1", 0, "\x94\x6E\x8F"}, {jp, "Inner", 0, "\x94\x6E"},
+  };
+  for (const ViewCase& c : views) {
+    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.index) + " of " + std::string(c.line));
+    const std::string_view v = layout.View(c.line, c.name, c.index);
+    EXPECT_EQ(v, c.want);
+    EXPECT_EQ(layout.Get(c.line, c.name, c.index), c.want);
+    EXPECT_TRUE(v.empty() || (v.data() >= c.line.data() && v.data() + v.size() <= c.line.data() + c.line.size()));
+    if (const FieldSpec* f = layout.Find(c.name)) EXPECT_EQ(FieldView(c.line, *f, c.index), c.want);
+  }
   ASSERT_NE(layout.Find("Num1"), nullptr);
   EXPECT_EQ(layout.Find("Num1")->start, 3);
 

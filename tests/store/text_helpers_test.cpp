@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "platform/text/cp932.h"
 #include "platform/text/sj.h"
@@ -18,14 +20,20 @@ namespace {
 // ---- substrings and trimming ---------------------------------------------------------------------------
 
 TEST(TextCopy, ClampsInsteadOfThrowing) {
-  EXPECT_EQ(Copy("abcdef", 2, 3), "bcd");
-  EXPECT_EQ(Copy("abcdef", 5, 10), "ef");
-  EXPECT_EQ(Copy("abcdef", 7, 1), "");
-  EXPECT_EQ(Copy("abcdef", 0, 2), "ab");
-  EXPECT_EQ(Copy("abcdef", -3, 2), "ab");
-  EXPECT_EQ(Copy("abcdef", 2, 0), "");
-  EXPECT_EQ(Copy("abcdef", 2, -1), "");
-  EXPECT_EQ(Copy("", 1, 4), "");
+  struct Case {
+    std::string_view s;
+    int from, len;
+    std::string_view want;
+  };
+  const Case cases[] = {
+      {"abcdef", 2, 3, "bcd"}, {"abcdef", 5, 10, "ef"}, {"abcdef", 7, 1, ""}, {"abcdef", 0, 2, "ab"},
+      {"abcdef", -3, 2, "ab"}, {"abcdef", 2, 0, ""},    {"abcdef", 2, -1, ""}, {"", 1, 4, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.s) + " " + std::to_string(c.from) + " " + std::to_string(c.len));
+    EXPECT_EQ(Copy(c.s, c.from, c.len), c.want);
+    EXPECT_EQ(CopyView(c.s, c.from, c.len), c.want);
+  }
 }
 
 struct TrimCase {
@@ -54,12 +62,25 @@ TEST(TextTrimSpaces, HalfAndFullWidthSpacesOnly) {
       {"ソ＝"_sj + fs, "ソ＝"_sj + fs, "ソ＝"_sj, "ソ＝"_sj},
       {"\x81\x81\x81@ ", "\x81\x81\x81@ ", "\x81\x81", "\x81\x81"},
       {"x\x81\x81\x81@ ", "x\x81\x81\x81@ ", "x\x81\x81", "x\x81\x81"},
+      // Long blank tails (a stored list field) end the same way, whatever stands before them.
+      {"1" + std::string(40, ' '), "1" + std::string(40, ' '), "1", "1"},
+      {std::string(17, ' '), "", "", ""},
+      {"ab\x81" + std::string(17, ' '), "ab\x81" + std::string(17, ' '), "ab\x81 ", "ab\x81 "},
+      {"馬"_sj + fs + std::string(9, ' ') + fs, "馬"_sj + fs + std::string(9, ' ') + fs, "馬"_sj, "馬"_sj},
+      {fs + fs + "＝"_sj, "＝"_sj, fs + fs + "＝"_sj, "＝"_sj},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(Cp932ToUtf8(c.in));
     EXPECT_EQ(TrimLeftSpaces(c.in), c.left);
     EXPECT_EQ(TrimRightSpaces(c.in), c.right);
     EXPECT_EQ(TrimSpaces(c.in), c.both);
+    // The views give the same bytes, inside the text they were given.
+    const std::string_view in(c.in);
+    for (const std::string_view v : {TrimLeftSpacesView(in), TrimRightSpacesView(in), TrimSpacesView(in)})
+      EXPECT_TRUE(v.empty() || (v.data() >= in.data() && v.data() + v.size() <= in.data() + in.size()));
+    EXPECT_EQ(TrimLeftSpacesView(in), c.left);
+    EXPECT_EQ(TrimRightSpacesView(in), c.right);
+    EXPECT_EQ(TrimSpacesView(in), c.both);
   }
 }
 
@@ -70,6 +91,10 @@ TEST(TextTrim, RemovesControlBytesButNotTheFullWidthSpace) {
   EXPECT_EQ(TrimLeft(" \tab "), "ab ");
   EXPECT_EQ(TrimRight(" ab\t "), " ab");
   EXPECT_EQ(Trim("   "), "");
+  EXPECT_EQ(TrimView(std::string_view("\0\t ab \r\n", 8)), "ab");
+  EXPECT_EQ(TrimView(fs + "ab" + fs), fs + "ab" + fs);
+  EXPECT_EQ(TrimView(" \x01 "), "");
+  EXPECT_EQ(TrimView(""), "");
 }
 
 TEST(TextPad, TrimsThenPadsAndNeverCuts) {
@@ -82,6 +107,9 @@ TEST(TextPad, TrimsThenPadsAndNeverCuts) {
   EXPECT_EQ(PadLeft("7", 3), "  7");
   EXPECT_EQ(PadLeft("1234", 3), "1234");
   EXPECT_EQ(PadLeft(" 馬 "_sj, 3), " "_sj + "馬"_sj);
+  std::string out = "x";
+  AppendPadRight(out, "　馬 "_sj, 4);
+  EXPECT_EQ(out, "x"_sj + "馬"_sj + "  ");
 }
 
 struct ReplaceCase {
@@ -167,6 +195,42 @@ TEST(TextRoundOff, HalvesGoAwayFromZero) {
   EXPECT_EQ(RoundOff(0.49999999999999994), 0);
   EXPECT_EQ(RoundOff64(5e12L + 0.5L), 5000000000001LL);
   EXPECT_EQ(RoundOff64(-5e12L - 0.5L), -5000000000001LL);
+}
+
+// The rounding reads the bits of the sum instead of switching the FPU's rounding mode: it must agree with
+// std::trunc everywhere, at the clamps and on values whose fraction needs all 64 mantissa bits.
+TEST(TextRoundOff, AgreesWithTruncatingTheSum) {
+  const auto want_int = [](long double x) -> int {
+    if (std::isnan(x)) return 0;
+    const long double t = x >= 0 ? std::trunc(x + 0.5L) : std::trunc(x - 0.5L);
+    if (t <= std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+    if (t >= std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+    return static_cast<int>(t);
+  };
+  const auto want_int64 = [](long double x) -> std::int64_t {
+    if (std::isnan(x)) return 0;
+    const long double t = x >= 0 ? std::trunc(x + 0.5L) : std::trunc(x - 0.5L);
+    if (t <= static_cast<long double>(std::numeric_limits<std::int64_t>::min()))
+      return std::numeric_limits<std::int64_t>::min();
+    if (t >= static_cast<long double>(std::numeric_limits<std::int64_t>::max()))
+      return std::numeric_limits<std::int64_t>::max();
+    return static_cast<std::int64_t>(t);
+  };
+  const long double two31 = 2147483648.0L, two63 = 9223372036854775808.0L;
+  std::vector<long double> xs = {0.0L, -0.0L, 1e-4950L, 0.25L, 0.75L, 1.0L, 123.456L, 1e9L, 3.5e9L,
+                                 two31 - 0.5L, two31 - 1.5L, two31 - 0.25L, -two31 + 0.5L, -two31 - 0.5L,
+                                 -two31 + 0.25L, two63 - 1.0L, two63 - 0.5L, -two63, -two63 + 1.0L, 4.5e18L,
+                                 std::numeric_limits<long double>::infinity(),
+                                 std::numeric_limits<long double>::quiet_NaN(), 1.0L / 3.0L};
+  // Just below and above every half from 0.5 to 2^40 + 0.5, at a full-mantissa step.
+  for (long double h = 0.5L; h < 1.2e12L; h = h * 2.0L + 0.5L)
+    for (const long double x : {h, std::nextafter(h, 0.0L), std::nextafter(h, 2e12L)}) xs.push_back(x);
+  const std::size_t n = xs.size();
+  for (std::size_t i = 0; i < n; ++i) xs.push_back(-xs[i]);
+  for (const long double x : xs) {
+    EXPECT_EQ(RoundOff(x), want_int(x)) << static_cast<double>(x);
+    EXPECT_EQ(RoundOff64(x), want_int64(x)) << static_cast<double>(x);
+  }
 }
 
 TEST(TextRoundOff, ThePrecisionOfTheSumDecidesTheTie) {
