@@ -310,12 +310,23 @@ KindLayout LayoutBuilder::Build() {
 
 // ---- the stored-line rule -------------------------------------------------------------------------------
 
+namespace {
+
+constexpr char kFullWidthLead = '\x81';  // a full-width space is 81 40
+
+// The text a unit keeps: its bytes up to the first NUL, TrimSpaces'd (padding aside).
+std::string_view StoredFieldText(std::string_view raw) {
+  std::size_t n = 0;
+  while (n < raw.size() && raw[n] != '\0') ++n;  // units are short: a loop beats a call to memchr
+  return TrimSpacesView(raw.substr(0, n));
+}
+
+}  // namespace
+
 void AppendStoredField(std::string& line, std::string_view raw, int width) {
   if (width < 0) width = 0;
   if (raw.size() > static_cast<std::size_t>(width)) raw = raw.substr(0, static_cast<std::size_t>(width));
-  const std::size_t nul = raw.find('\0');
-  if (nul != std::string_view::npos) raw = raw.substr(0, nul);
-  AppendPadRight(line, raw, width);  // trims half- and full-width spaces first
+  AppendPadRight(line, StoredFieldText(raw), width);
 }
 
 std::string StoredField(std::string_view raw, int width) {
@@ -325,19 +336,37 @@ std::string StoredField(std::string_view raw, int width) {
 }
 
 std::string BuildStoredLine(std::string_view record, const std::vector<int>& units) {
-  std::size_t total = 2;
-  for (int w : units) total += static_cast<std::size_t>(std::max(w, 0));
-  std::string line;
-  line.reserve(total);
-  std::size_t pos = 2;  // after the two-character record id
+  std::size_t body = 0;
+  for (int w : units) body += static_cast<std::size_t>(std::max(w, 0));
+  // The record's bytes go over in one copy; a record shorter than its layout leaves blank fields, never a
+  // short line. Then each unit is mended in place: its text (bytes up to a NUL, trimmed) moves to the
+  // unit's start and the rest of the unit becomes spaces. Most units are whole numbers or blank and need
+  // nothing done.
+  std::string line(body + 2, ' ');
+  const std::string_view source = record.size() > 2 ? record.substr(2, body) : std::string_view();
+  if (!source.empty()) std::memcpy(line.data(), source.data(), source.size());
+  const bool may_hold_nul = source.find('\0') != std::string_view::npos;
+  char* const out = line.data();
+  std::size_t at = 0;
   for (int w : units) {
     const std::size_t width = static_cast<std::size_t>(std::max(w, 0));
-    // Clamped: a record shorter than its layout gives blank fields, never a short line.
-    const std::string_view raw = pos < record.size() ? record.substr(pos, width) : std::string_view();
-    AppendStoredField(line, raw, static_cast<int>(width));
-    pos += width;
+    const std::string_view raw = at < source.size() ? source.substr(at, width) : std::string_view();
+    const std::size_t unit = at;
+    at += width;
+    if (raw.empty()) continue;
+    // Trimming can only take a half-width space, or a full-width one (81 40), from either end.
+    const char first = raw.front(), last = raw.back();
+    if (!may_hold_nul && first != ' ' && first != kFullWidthLead && last != ' ' && last != '@') continue;
+    const std::string_view text = may_hold_nul ? StoredFieldText(raw) : TrimSpacesView(raw);
+    if (text.data() != raw.data() && !text.empty()) std::memcpy(out + unit, text.data(), text.size());
+    std::size_t k = unit + text.size();
+    const std::size_t raw_end = unit + raw.size();
+    while (k + 8 <= raw_end && std::memcmp(out + k, "        ", 8) == 0) k += 8;
+    while (k < raw_end && out[k] == ' ') ++k;
+    if (k < raw_end) std::memset(out + k, ' ', raw_end - k);
   }
-  line += "\r\n";
+  line[body] = '\r';
+  line[body + 1] = '\n';
   return line;
 }
 

@@ -185,12 +185,16 @@ std::string Copy(std::string_view s, int from, int len) { return std::string(Cop
 
 std::string_view TrimLeftSpacesView(std::string_view s) {
   std::size_t i = 0;
-  while (i < s.size()) {
-    if (s[i] == ' ') ++i;
-    else if (s.substr(i, 2) == kFullWidthSpace) i += 2;
-    else break;
+  const std::size_t n = s.size();
+  for (;;) {
+    while (i + 8 <= n && std::memcmp(s.data() + i, "        ", 8) == 0) i += 8;
+    while (i < n && s[i] == ' ') ++i;
+    if (i + 1 < n && s[i] == kFullWidthSpace[0] && s[i + 1] == kFullWidthSpace[1]) {
+      i += 2;
+      continue;
+    }
+    return s.substr(i);
   }
-  return s.substr(i);
 }
 
 // Walks the characters, so a trailing 81 40 only counts when it is a character of its own and not the trail

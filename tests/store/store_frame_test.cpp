@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -150,6 +151,41 @@ TEST(StoredLineRule, LineFromRecord) {
   EXPECT_EQ(BuildStoredLine(record, {10, 3, 5}), "ABC       12 AB   \r\n");
   // A record shorter than its layout still gives a whole line.
   EXPECT_EQ(BuildStoredLine("XXAB", {3, 2}), "AB   \r\n");
+}
+
+// The line is mended unit by unit in place; it must equal the units stored one by one, whatever stands at
+// a unit's edges: full-width spaces, a two-byte character whose trail byte is "@" (＝ is 81 81, so "＝@"
+// ends in 81 40 without a full-width space), a lead byte before a space, long blank runs, NULs.
+TEST(StoredLineRule, LineEqualsItsUnitsStoredOneByOne) {
+  const std::vector<std::string> units = {
+      "12",         " 12",          "12 ",          "\x81\x40" "AB",     "AB\x81\x40",     "\x81\x81@",
+      "\x81\x81@ ",  "\x81 ",         "  \x81\x40  ",  "            ",  "ABCDEFGHIJKLMNOPQ", " A B ",
+      "\x94\x6E  ",  "9999999",      "\x81",         "@",              "",                "x\x81\x40\x81\x40 ",
+      " \x81\x40 12345678901234567890   "};
+  for (const bool with_nul : {false, true}) {
+    std::string record = "XX";
+    std::vector<int> widths;
+    std::string want;
+    for (std::size_t i = 0; i < units.size(); ++i) {
+      std::string raw = units[i];
+      if (with_nul && i % 3 == 0) raw += std::string("\0" "zz", 3);
+      record += raw;
+      widths.push_back(static_cast<int>(raw.size()));
+      want += StoredField(raw, static_cast<int>(raw.size()));
+    }
+    SCOPED_TRACE(with_nul ? "with NULs" : "without NULs");
+    EXPECT_EQ(BuildStoredLine(record, widths), want + "\r\n");
+    // Cut inside a unit: the rest of the line is blank.
+    const std::size_t cut = record.size() / 2;
+    std::string short_want;
+    std::size_t at = 2;
+    for (const int w : widths) {
+      const std::string raw = at < cut ? record.substr(at, std::min<std::size_t>(w, cut - at)) : "";
+      short_want += StoredField(raw, w);
+      at += static_cast<std::size_t>(w);
+    }
+    EXPECT_EQ(BuildStoredLine(record.substr(0, cut), widths), short_want + "\r\n");
+  }
 }
 
 // ---- layouts --------------------------------------------------------------------------------------------
