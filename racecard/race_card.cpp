@@ -74,8 +74,8 @@ bool IsJraCourse(std::string_view jyo_cd) {
 bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 bool Contains(std::string_view s, std::string_view part) { return ContainsOnCharBoundary(s, part); }
 
-std::string Se(std::string_view line, std::string_view name) { return TrimSpaces(GetSEField(line, name)); }
-std::string Ra(std::string_view line, std::string_view name) { return TrimSpaces(GetRAField(line, name)); }
+std::string Se(std::string_view line, std::string_view name) { return std::string(TrimSpacesView(SEFieldView(line, name))); }
+std::string Ra(std::string_view line, std::string_view name) { return std::string(TrimSpacesView(RAFieldView(line, name))); }
 std::string Tk(std::string_view line, std::string_view name) { return TrimSpaces(GetTKField(line, name)); }
 
 // Which lines of a race's file can belong to the race. Race (RA) and registration (TK) files hold many

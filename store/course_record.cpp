@@ -199,7 +199,7 @@ bool IsSharedDayFile(std::string_view se_file) {
 }
 
 bool IsJraCourse(std::string_view jyo_cd) {
-  const int n = StrToIntDef(TrimSpaces(jyo_cd), 0);
+  const int n = StrToIntDef(TrimSpacesView(jyo_cd), 0);
   return n >= 1 && n <= 10;
 }
 

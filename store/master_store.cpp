@@ -25,7 +25,7 @@ void StoreKindLine(const std::string& path, const std::string& line, const std::
 }
 
 std::int64_t StoredNumber64(std::string_view field, std::int64_t def) {
-  return StrToInt64Def(TrimSpaces(field), def);
+  return StrToInt64Def(TrimSpacesView(field), def);
 }
 
 std::int64_t PlacingCount(std::string_view run, int place, std::int64_t def) {

@@ -66,7 +66,7 @@ int CountSeLines(std::string_view year, std::string_view month_day, std::string_
   return n;
 }
 
-int DataKubunNumber(const std::string& data_kubun) { return StrToIntDef(Trim(data_kubun), 0); }
+int DataKubunNumber(const std::string& data_kubun) { return StrToIntDef(TrimView(data_kubun), 0); }
 
 // One of the day's races as the adjacency pass sees it: its place in the day's order is (sort key, order
 // read).

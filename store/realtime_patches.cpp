@@ -209,22 +209,22 @@ void UpdateStoredWeatherGoing(std::string_view year, std::string_view month_day,
   const std::string dirt = Fit(ra, "DirtBabaCD", dirt_baba_cd);
   // "0" keeps the weather; a blank code carries no weather either.
   const bool weather_announced = Trim(tenko_cd) != "0" && !Trim(tenko_cd).empty();
-  const bool turf_announced = StrToIntDef(Trim(siba_baba_cd), 0) != 0;
-  const bool dirt_announced = StrToIntDef(Trim(dirt_baba_cd), 0) != 0;
-  const int from = StrToIntDef(Trim(from_time), 0);
+  const bool turf_announced = StrToIntDef(TrimView(siba_baba_cd), 0) != 0;
+  const bool dirt_announced = StrToIntDef(TrimView(dirt_baba_cd), 0) != 0;
+  const int from = StrToIntDef(TrimView(from_time), 0);
 
   PatchFile(RaFilePath(year, month_day, jyo_cd), ra, [&](std::string_view block, LinePatch& patch) {
     if (GetRAField(block, "Year") != year || GetRAField(block, "MonthDay") != month_day ||
         GetRAField(block, "JyoCD") != jyo_cd || GetRAField(block, "DataKubun") != "2")
       return Scan::kGoOn;
     // A race that started before the announcement keeps its values.
-    if (StrToIntDef(Trim(GetRAField(block, "HassoTime")), 0) < from) return Scan::kGoOn;
+    if (StrToIntDef(TrimView(RAFieldView(block, "HassoTime")), 0) < from) return Scan::kGoOn;
 
     std::string new_tenko = GetRAField(block, "TenkoCD");
     std::string new_turf = GetRAField(block, "SibaBabaCD");
     std::string new_dirt = GetRAField(block, "DirtBabaCD");
     if (weather_announced) new_tenko = tenko;
-    const int t = StrToIntDef(Trim(GetRAField(block, "TrackCD")), 0);
+    const int t = StrToIntDef(TrimView(RAFieldView(block, "TrackCD")), 0);
     if (t >= 10 && t <= 22) {
       if (turf_announced) new_turf = turf;
     } else if (t >= 23 && t <= 29) {

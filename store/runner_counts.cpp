@@ -39,7 +39,7 @@ constexpr int kJockeyCount = 4;  // characters of one jockey count
 enum class Surface { kNone, kTurf, kDirt };
 
 Surface SurfaceOf(std::string_view code) {
-  const int s = StrToIntDef(Trim(code), 0);
+  const int s = StrToIntDef(TrimView(code), 0);
   if (s >= 10 && s <= 22) return Surface::kTurf;
   if (s >= 23 && s <= 29) return Surface::kDirt;
   return Surface::kNone;
@@ -47,7 +47,7 @@ Surface SurfaceOf(std::string_view code) {
 
 // Course 1-10 of a JRA course code; 0 otherwise.
 int CourseIndex(std::string_view jyo_cd) {
-  const int c = StrToIntDef(Trim(jyo_cd), 0);
+  const int c = StrToIntDef(TrimView(jyo_cd), 0);
   return c >= 1 && c <= 10 ? c : 0;
 }
 
@@ -106,7 +106,7 @@ const KindLayout& CkLayout() {
 }
 
 int CkDistanceBand(std::string_view kyori) {
-  const int d = StrToIntDef(Trim(kyori), 0);
+  const int d = StrToIntDef(TrimView(kyori), 0);
   static const int kUpper[] = {1200, 1400, 1600, 1800, 2000, 2200, 2400, 2800};
   for (int b = 0; b < 8; ++b)
     if (d <= kUpper[b]) return b;

@@ -121,7 +121,7 @@ void KeepField(std::string& line, const std::string& block, std::string_view nam
 
 // The abnormal outcomes take the places 96 to 99; "" keeps the record's places.
 std::string AbnormalPlace(std::string_view ijyo_cd) {
-  switch (StrToIntDef(TrimSpaces(ijyo_cd), -1)) {
+  switch (StrToIntDef(TrimSpacesView(ijyo_cd), -1)) {
     case 1: return "96";
     case 2: return "97";
     case 3: return "98";
@@ -169,7 +169,7 @@ void StoreSe(std::string_view jyo_cd, SdWriter store_sd) {
   if (static_cast<int>(line.size()) != kSeLineLength)
     throw std::logic_error("SE line of " + IntToStr(static_cast<std::int64_t>(line.size())) + " bytes");
 
-  const bool local_track = StrToIntDef(TrimSpaces(GetSEField(line, "JyoCD")), 0) > 10;
+  const bool local_track = StrToIntDef(TrimSpacesView(SEFieldView(line, "JyoCD")), 0) > 10;
   UpsertStoredLine(path, line, SeKey(), [local_track](std::string& new_line, const std::string* matched) {
     if (!matched) return;
     if (local_track)
@@ -179,7 +179,7 @@ void StoreSe(std::string_view jyo_cd, SdWriter store_sd) {
 
   const std::string ketto_num = GetSEField(line, "KettoNum");
   if (GetSEField(line, "DataKubun") == "7") store_sd(year, month_day, jyo_cd, ketto_num, path, summary);
-  if (StrToInt64Def(TrimSpaces(ketto_num), 0) > 0)
+  if (StrToInt64Def(TrimSpacesView(ketto_num), 0) > 0)
     AddHorseRaceIndexEntry(ketto_num, GetSEField(line, "Bamei"), GetSEField(line, "SexCD"), year + month_day,
                            TrimSpaces(GetSEField(line, "JyoCD")));
 }

@@ -1,5 +1,7 @@
 #include "store/store_paths.h"
 
+#include <initializer_list>
+
 #include "platform/text/sj.h"
 #include "store/folders.h"
 #include "store/text_helpers.h"
@@ -33,7 +35,17 @@ bool CourseOk(std::string_view jyo_cd) { return IsAlnumPiece(jyo_cd, 2); }
 bool HorseOk(std::string_view ketto_num) { return !DataDir.empty() && IsDigitsPiece(ketto_num, 10); }
 bool CodeOk(std::string_view code, std::size_t width) { return !DataDir.empty() && IsAlnumPiece(code, width); }
 
-std::string Month(std::string_view month_day) { return Copy(month_day, 1, 2); }
+std::string_view Month(std::string_view month_day) { return CopyView(month_day, 1, 2); }
+
+// The pieces one after another, in one allocation: a path is built for every lookup.
+std::string JoinPieces(std::initializer_list<std::string_view> pieces) {
+  std::size_t size = 0;
+  for (const std::string_view p : pieces) size += p.size();
+  std::string joined;
+  joined.reserve(size);
+  for (const std::string_view p : pieces) joined.append(p);
+  return joined;
+}
 
 int CourseNumber(std::string_view jyo_cd) { return StrToIntDef(jyo_cd, 0); }
 
@@ -66,8 +78,8 @@ std::string CkGroup(std::string_view jyo_cd) {
   return "0A";
 }
 
-std::string UmLetter(std::string_view ketto_num) {
-  switch (StrToIntDef(Copy(ketto_num, 8, 1), 0)) {
+std::string_view UmLetter(std::string_view ketto_num) {
+  switch (StrToIntDef(CopyView(ketto_num, 8, 1), 0)) {
     case 0: case 1: return "A";
     case 2: case 3: return "B";
     case 4: case 5: return "C";
@@ -76,9 +88,10 @@ std::string UmLetter(std::string_view ketto_num) {
   }
 }
 
-std::string UmBase(std::string_view ketto_num) {
-  const std::string k14 = Copy(ketto_num, 1, 4);
-  return DataDir + "UM/" + k14 + "/UM" + k14 + Copy(ketto_num, 5, 3) + UmLetter(ketto_num);
+// The horse's UM file with the extension `kind`.
+std::string UmFile(std::string_view ketto_num, std::string_view kind) {
+  const std::string_view k14 = CopyView(ketto_num, 1, 4);
+  return JoinPieces({DataDir, "UM/", k14, "/UM", k14, CopyView(ketto_num, 5, 3), UmLetter(ketto_num), ".", kind});
 }
 
 std::string HorseFile(std::string_view kind, std::string_view ketto_num, std::string_view extension) {
@@ -91,16 +104,13 @@ std::string HorseFile(std::string_view kind, std::string_view ketto_num, std::st
 // O1 to O4, TK and HR: one file per month.
 std::string MonthFile(std::string_view kind, std::string_view year, std::string_view month_day) {
   if (!DayOk(year, month_day)) return "";
-  const std::string y(year), k(kind);
-  return DataDir + k + "/" + y + "/" + k + y + Month(month_day) + ".dat";
+  return JoinPieces({DataDir, kind, "/", year, "/", kind, year, Month(month_day), ".dat"});
 }
 
 // SE, CK and SD: year and month folders, one file per day and course group.
 std::string DayCourseFile(std::string_view kind, std::string_view year, std::string_view month_day,
                           const std::string& group, std::string_view extension) {
-  const std::string y(year), k(kind);
-  return DataDir + k + "/" + y + "/" + Month(month_day) + "/" + k + y + std::string(month_day) + group +
-         std::string(extension);
+  return JoinPieces({DataDir, kind, "/", year, "/", Month(month_day), "/", kind, year, month_day, group, extension});
 }
 
 }  // namespace
@@ -111,8 +121,7 @@ std::string TkFilePath(std::string_view year, std::string_view month_day) {
 
 std::string RaFilePath(std::string_view year, std::string_view month_day, std::string_view jyo_cd) {
   if (!DayOk(year, month_day) || !CourseOk(jyo_cd)) return "";
-  const std::string y(year);
-  return DataDir + "RA/" + y + "/RA" + y + Month(month_day) + RaGroup(jyo_cd) + ".dat";
+  return JoinPieces({DataDir, "RA/", year, "/RA", year, Month(month_day), RaGroup(jyo_cd), ".dat"});
 }
 
 std::string SeFilePath(std::string_view year, std::string_view month_day, std::string_view jyo_cd) {
@@ -155,15 +164,15 @@ std::string WfFilePath(std::string_view year) {
 }
 
 std::string UmFilePath(std::string_view ketto_num, std::string_view kind) {
-  const std::string k = Trim(kind);
+  const std::string_view k = TrimView(kind);
   if ((k != "datn" && k != "idx") || !HorseOk(ketto_num)) return "";
-  return UmBase(ketto_num) + "." + k;
+  return UmFile(ketto_num, k);
 }
 
 std::string UmFilePathOld(std::string_view ketto_num, std::string_view kind) {
-  const std::string k = Trim(kind);
+  const std::string_view k = TrimView(kind);
   if ((k != "dat" && k != "idx") || !HorseOk(ketto_num)) return "";
-  return UmBase(ketto_num) + "." + k;
+  return UmFile(ketto_num, k);
 }
 
 std::string KsFilePath(std::string_view kisyu_code) {
@@ -219,10 +228,9 @@ std::string RcFilePath(std::string_view jyo_cd) {
 
 std::string HcFilePath(std::string_view year, std::string_view month_day) {
   if (!DayOk(year, month_day)) return "";
-  const int day = StrToIntDef(Copy(month_day, 3, 2), 0);
-  const char* third = day <= 10 ? "A" : day <= 20 ? "B" : "C";
-  const std::string y(year);
-  return DataDir + "HC/" + y + "/HC" + y + Month(month_day) + third + ".dat";
+  const int day = StrToIntDef(CopyView(month_day, 3, 2), 0);
+  const std::string_view third = day <= 10 ? "A" : day <= 20 ? "B" : "C";
+  return JoinPieces({DataDir, "HC/", year, "/HC", year, Month(month_day), third, ".dat"});
 }
 
 std::string SdFilePath(std::string_view year, std::string_view month_day, std::string_view jyo_cd) {

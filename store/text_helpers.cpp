@@ -432,14 +432,15 @@ std::int64_t DecimalTextToScaledInt(std::string_view text, int digits) {
 
 int TimeToTenths(std::string_view time_text) {
   const std::string t = WithLeadingZero(time_text);
-  const int minutes = StrToIntDef(Copy(t, 1, 1), -100);
-  const int tenths = StrToIntDef(Copy(t, 2, 3), -100);
+  const int minutes = StrToIntDef(CopyView(t, 1, 1), -100);
+  const int tenths = StrToIntDef(CopyView(t, 2, 3), -100);
   return minutes * 600 + tenths;
 }
 
 std::string TenthsText(std::string_view tenths) {
   const std::string t = WithLeadingZero(tenths);
-  const std::string text = IntToStr(StrToIntDef(Copy(t, 1, 3), 0)) + "." + IntToStr(StrToIntDef(Copy(t, 4, 1), 0));
+  const std::string text =
+      IntToStr(StrToIntDef(CopyView(t, 1, 3), 0)) + "." + IntToStr(StrToIntDef(CopyView(t, 4, 1), 0));
   return text == "0.0" ? "計不"_sj : text;
 }
 
@@ -520,8 +521,8 @@ std::string AddDaysYmd(std::string_view ymd, int days) {
 
 std::string WeekdayOfDate(std::string_view ymd) {
   int year = 0, month = 0, day = 0;
-  if (!TryStrToInt(Trim(Copy(ymd, 1, 4)), year) || !TryStrToInt(Trim(Copy(ymd, 5, 2)), month) ||
-      !TryStrToInt(Trim(Copy(ymd, 7, 2)), day) || !IsValidDate(year, month, day))
+  if (!TryStrToInt(TrimView(CopyView(ymd, 1, 4)), year) || !TryStrToInt(TrimView(CopyView(ymd, 5, 2)), month) ||
+      !TryStrToInt(TrimView(CopyView(ymd, 7, 2)), day) || !IsValidDate(year, month, day))
     return {};
   // 1970-01-01 was a Thursday (index 3 with Monday as 0).
   std::int64_t index = (DaysFromCivil(year, month, day) + 3) % 7;
