@@ -186,6 +186,7 @@ std::string Copy(std::string_view s, int from, int len) { return std::string(Cop
 std::string_view TrimLeftSpacesView(std::string_view s) {
   std::size_t i = 0;
   const std::size_t n = s.size();
+  if (n == 0 || (s[0] != ' ' && s[0] != kFullWidthSpace[0])) return s;
   for (;;) {
     while (i + 8 <= n && std::memcmp(s.data() + i, "        ", 8) == 0) i += 8;
     while (i < n && s[i] == ' ') ++i;
