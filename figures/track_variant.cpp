@@ -209,7 +209,7 @@ std::string ReadTrackVariant(std::string_view year_month_day, std::string_view j
   const int course = StrToIntDef(jyo_cd, 0);
   const bool jra = course >= 1 && course <= 10;
   const std::string path =
-      jra ? BbFilePath(Copy(year_month_day, 1, 4), Copy(year_month_day, 5, 4)) : TrackVariantCsvPath;
+      jra ? BbFilePath(CopyView(year_month_day, 1, 4), CopyView(year_month_day, 5, 4)) : TrackVariantCsvPath;
   // The local table is a text file of the same layout whose lines need not be exactly 108 bytes. Read for
   // every past run of every runner: a course's month file is looked up by the day and course.
   if (path.empty()) return std::string(kNoVariants);
@@ -218,11 +218,13 @@ std::string ReadTrackVariant(std::string_view year_month_day, std::string_view j
       path, jra ? static_cast<std::size_t>(kBbLineLength) : 0,
       [&](std::string_view line) {
         if (line.substr(0, kKeyLength) != key) return false;
-        std::string time_value = TrimSpaces(Copy(line, 4 * r + 7, 3));
-        std::string weighted_value = TrimSpaces(Copy(line, 4 * r + 55, 3));
+        std::string_view time_value = TrimSpacesView(CopyView(line, 4 * r + 7, 3));
+        std::string_view weighted_value = TrimSpacesView(CopyView(line, 4 * r + 55, 3));
         if (time_value.empty()) time_value = "****";
         if (weighted_value.empty()) weighted_value = "****";
-        variants = PadRight(time_value, 4) + PadRight(weighted_value, 4);
+        variants.clear();
+        AppendPadRight(variants, time_value, 4);
+        AppendPadRight(variants, weighted_value, 4);
         return true;
       },
       jra ? LineFilter{0, key} : LineFilter{});
