@@ -11,12 +11,15 @@ namespace kelto {
 // 0-based byte position of the first match of `needle` that starts on a character boundary of `text`;
 // std::string_view::npos when there is none. An empty needle matches at 0.
 inline std::size_t FindOnCharBoundary(std::string_view text, std::string_view needle) {
-  std::size_t i = 0;
-  while (i + needle.size() <= text.size()) {
-    if (text.compare(i, needle.size(), needle) == 0) return i;
-    i += IsCp932LeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
+  std::size_t boundary = 0;  // a character boundary, never past the next match looked at
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t hit = text.find(needle, from);
+    if (hit == std::string_view::npos) return hit;
+    while (boundary < hit) boundary += IsCp932LeadByte(static_cast<unsigned char>(text[boundary])) ? 2 : 1;
+    if (boundary == hit) return hit;
+    from = hit + 1;  // the match starts on the trail byte of a two-byte character
   }
-  return std::string_view::npos;
 }
 
 inline bool ContainsOnCharBoundary(std::string_view text, std::string_view needle) {

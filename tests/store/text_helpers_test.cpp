@@ -11,6 +11,7 @@
 
 #include "platform/text/cp932.h"
 #include "platform/text/sj.h"
+#include "store/cp932_find.h"
 
 using namespace kelto;
 using namespace kelto::literals;
@@ -110,6 +111,42 @@ TEST(TextPad, TrimsThenPadsAndNeverCuts) {
   std::string out = "x";
   AppendPadRight(out, "　馬 "_sj, 4);
   EXPECT_EQ(out, "x"_sj + "馬"_sj + "  ");
+}
+
+TEST(TextFindOnCharBoundary, MatchesStartOnCharactersOnly) {
+  struct Case {
+    std::string text, needle;
+    std::size_t want;
+  };
+  const std::size_t none = std::string_view::npos;
+  const Case cases[] = {
+      {"abcabc", "ca", 2},
+      {"abc", "", 0},
+      {"", "", 0},
+      {"", "a", none},
+      {"ab", "abc", none},
+      // The trail byte of ソ is "\": the backslash inside it is no match, the one after it is.
+      {"ソ\\"_sj, "\\", 2},
+      {"ソ"_sj, "\\", none},
+      // ＝ is 81 81: "\x81@" inside "＝@" starts on its trail byte, the full-width space after it does not.
+      {"＝@"_sj, "\x81@", none},
+      {"＝@"_sj + "　"_sj, "　"_sj, 3},
+      {"馬場馬"_sj, "馬"_sj, 0},
+      {"場馬"_sj, "馬"_sj, 2},
+      // Runs of 81: every other byte is a trail byte, so a match lands on the first boundary it fits.
+      {"x\x81\x81\x81\x81", "\x81\x81", 1},
+      {"\x81\x81\x81\x81", "\x81\x81", 0},
+      {"\x81\x81\x81\x81", "\x81\x81\x81", 0},
+      {"\x81\x81\x81\x81\x81", "\x81\x81\x81\x81", 0},
+      {"a\x81\x81\x81\x81\x81", "\x81\x81\x81\x81", 1},
+      {"\x81\x81a\x81\x81", "\x81a", none},
+      {"a\x81", "\x81", 1},  // a lead byte cut off at the end is a character of its own
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Cp932ToUtf8(c.text) + " / " + Cp932ToUtf8(c.needle));
+    EXPECT_EQ(FindOnCharBoundary(c.text, c.needle), c.want);
+    EXPECT_EQ(ContainsOnCharBoundary(c.text, c.needle), c.want != none);
+  }
 }
 
 struct ReplaceCase {
