@@ -1,5 +1,6 @@
 #include "figures/track_variant.h"
 
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -210,25 +211,48 @@ std::string ReadTrackVariant(std::string_view year_month_day, std::string_view j
   const bool jra = course >= 1 && course <= 10;
   const std::string path =
       jra ? BbFilePath(CopyView(year_month_day, 1, 4), CopyView(year_month_day, 5, 4)) : TrackVariantCsvPath;
-  // The local table is a text file of the same layout whose lines need not be exactly 108 bytes. Read for
-  // every past run of every runner: a course's month file is looked up by the day and course.
   if (path.empty()) return std::string(kNoVariants);
-  std::string variants(kNoVariants);
-  ScanFixedLines(
-      path, jra ? static_cast<std::size_t>(kBbLineLength) : 0,
-      [&](std::string_view line) {
-        if (line.substr(0, kKeyLength) != key) return false;
-        std::string_view time_value = TrimSpacesView(CopyView(line, 4 * r + 7, 3));
-        std::string_view weighted_value = TrimSpacesView(CopyView(line, 4 * r + 55, 3));
-        if (time_value.empty()) time_value = "****";
-        if (weighted_value.empty()) weighted_value = "****";
-        variants.clear();
-        AppendPadRight(variants, time_value, 4);
-        AppendPadRight(variants, weighted_value, 4);
-        return true;
-      },
-      jra ? LineFilter{0, key} : LineFilter{});
-  return variants;
+  const auto cells = [r](std::string_view line) {
+    std::string_view time_value = TrimSpacesView(CopyView(line, 4 * r + 7, 3));
+    std::string_view weighted_value = TrimSpacesView(CopyView(line, 4 * r + 55, 3));
+    if (time_value.empty()) time_value = "****";
+    if (weighted_value.empty()) weighted_value = "****";
+    std::string variants;
+    AppendPadRight(variants, time_value, 4);
+    AppendPadRight(variants, weighted_value, 4);
+    return variants;
+  };
+  if (jra) {
+    // Read for every past run of every runner: a course's month file is looked up by the day and course.
+    std::string variants(kNoVariants);
+    ScanFixedLines(
+        path, kBbLineLength,
+        [&](std::string_view line) {
+          if (line.substr(0, kKeyLength) != key) return false;
+          variants = cells(line);
+          return true;
+        },
+        LineFilter{0, key});
+    return variants;
+  }
+  // The local table is one file of text lines for every local race day whose lines need not be exactly 108
+  // bytes, read for every past run at a local track: shared, not copied, and the key is searched for; only
+  // a hit at the start of a line counts.
+  const std::shared_ptr<const std::string> content = ReadFileShared(path);
+  if (!content) return std::string(kNoVariants);
+  const std::string_view text(*content);
+  for (std::size_t from = 0; from < text.size();) {
+    const void* hit = memmem(text.data() + from, text.size() - from, key.data(), key.size());
+    if (!hit) break;
+    const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
+    if (at == 0 || text[at - 1] == '\n') {
+      std::string_view line = text.substr(at, text.find('\n', at) - at);
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      return cells(line);
+    }
+    from = at + 1;
+  }
+  return std::string(kNoVariants);
 }
 
 void WriteTrackVariant(std::string_view year, std::string_view month_day, std::string_view jyo_cd,

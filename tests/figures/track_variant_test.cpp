@@ -264,11 +264,14 @@ TEST_F(TrackVariantRead, OtherCoursesReadTheLocalTable) {
   const std::string csv = FileDir + "babadif.csv";
   std::string local = NumberedLine("2023052144");
   local.insert(local.size() - 2, ",extra");
-  WriteAll(csv, NumberedLine("2023052105") + local + "2023052145short\n");
+  // A key inside a line is no line of that key: only the start of a line counts.
+  WriteAll(csv, NumberedLine("2023052105") + local + "2023052145short\n" + "x2023052146 not a line start\n" +
+                    NumberedLine("2023052146"));
   EXPECT_EQ(ReadTrackVariant("20230521", "44", "03", ""), "********");  // the path is not known yet
   TrackVariantCsvPath = csv;
   EXPECT_EQ(ReadTrackVariant("20230521", "44", "03", ""), "v03 v15 ");
   EXPECT_EQ(ReadTrackVariant("20230521", "45", "03", ""), "********");
+  EXPECT_EQ(ReadTrackVariant("20230521", "46", "04", ""), "v04 v16 ");
   EXPECT_EQ(ReadTrackVariant("20230521", "A6", "03", ""), "********");
   EXPECT_EQ(ReadTrackVariant("20230521", "05", "03", ""), "********");
 }
