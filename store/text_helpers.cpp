@@ -432,9 +432,10 @@ std::int64_t DecimalTextToScaledInt(std::string_view text, int digits) {
 // ---- times ----------------------------------------------------------------------------------------------
 
 int TimeToTenths(std::string_view time_text) {
-  const std::string t = WithLeadingZero(time_text);
-  const int minutes = StrToIntDef(CopyView(t, 1, 1), -100);
-  const int tenths = StrToIntDef(CopyView(t, 2, 3), -100);
+  // Three bytes or less have lost the leading zero of the minutes: the whole text is the seconds.
+  if (time_text.size() <= 3) return StrToIntDef(time_text, -100);
+  const int minutes = StrToIntDef(time_text.substr(0, 1), -100);
+  const int tenths = StrToIntDef(time_text.substr(1, 3), -100);
   return minutes * 600 + tenths;
 }
 
