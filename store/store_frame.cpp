@@ -484,12 +484,10 @@ void UpsertStoredLine(const std::string& path, const std::string& line, const st
 
 // ---- reading --------------------------------------------------------------------------------------------
 
-namespace {
-
-// WalkStoredLines handing out each line's text without its line end.
-template <class Fn>
-void WalkStoredLineTexts(std::string_view content, int line_length, Fn&& fn) {
+std::vector<std::string_view> SplitStoredLines(std::string_view content, int line_length) {
+  std::vector<std::string_view> lines;
   const std::size_t length = line_length > 2 ? static_cast<std::size_t>(line_length) : 0;
+  if (length) lines.reserve(content.size() / length + 1);
   WalkStoredLines(content, length, [&](std::size_t at, std::size_t size, bool whole) {
     std::string_view text = content.substr(at, size);
     if (whole) {
@@ -498,24 +496,10 @@ void WalkStoredLineTexts(std::string_view content, int line_length, Fn&& fn) {
       if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
       if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
     }
-    return fn(text);
-  });
-}
-
-}  // namespace
-
-std::vector<std::string_view> SplitStoredLines(std::string_view content, int line_length) {
-  std::vector<std::string_view> lines;
-  if (line_length > 2) lines.reserve(content.size() / static_cast<std::size_t>(line_length) + 1);
-  WalkStoredLineTexts(content, line_length, [&](std::string_view text) {
     lines.push_back(text);
     return true;
   });
   return lines;
-}
-
-void ForEachStoredLine(std::string_view content, int line_length, const std::function<bool(std::string_view)>& fn) {
-  WalkStoredLineTexts(content, line_length, fn);
 }
 
 std::string FindStoredLine(const std::string& path, int line_length, const std::vector<KeyRange>& key,

@@ -198,9 +198,6 @@ void UpsertStoredLine(const std::string& path, const std::string& line, const st
 // `line_length` ending in CR LF (a stray LF inside a field cannot split a line); from a place that is out
 // of step (a file damaged by an older writer) the rest is read as text lines ended by LF (CR dropped).
 std::vector<std::string_view> SplitStoredLines(std::string_view content, int line_length);
-// The same lines, handed one by one to `fn` (views into `content`, without their CR LF) until it returns
-// false: for a reader that stops at its line, without a list of them all.
-void ForEachStoredLine(std::string_view content, int line_length, const std::function<bool(std::string_view)>& fn);
 
 // The first stored line (without CR LF) whose characters at each key range equal the matching value,
 // exactly; "" when the path is "", the file is missing or no line matches. The file is read in one read;
