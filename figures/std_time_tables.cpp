@@ -311,7 +311,11 @@ std::string FindValue(const std::vector<std::string>& table, std::string_view co
     std::string_view row = raw_row;
     while (!row.empty() && static_cast<unsigned char>(row.front()) <= 0x20) row.remove_prefix(1);
     while (!row.empty() && static_cast<unsigned char>(row.back()) <= 0x20) row.remove_suffix(1);
-    if (row.substr(0, 6) != course_key) continue;
+    // Keys are the surface (two bytes) and the distance: the distance's first digit tells most rows apart
+    // before the whole key is compared.
+    const std::string_view head = row.substr(0, 6);
+    if (head.size() != course_key.size() || (head.size() > 2 && head[2] != course_key[2]) || head != course_key)
+      continue;
     int field = 0;
     std::size_t start = 0;
     while (true) {
