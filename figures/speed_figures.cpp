@@ -50,37 +50,35 @@ int AverageTop3TimeBy(std::string_view placing_field, std::string_view year, std
                       std::string_view jyo_cd, std::string_view race_num) {
   const std::string path = SeFilePath(year, month_day, jyo_cd);
   if (path.empty()) return 0;
-  // Every jump run of every runner reads its day file: shared, not copied, and each line's key compared
-  // through one reused buffer.
-  const std::shared_ptr<const std::string> content = ReadFileShared(path);
-  if (!content) return 0;
-  const KindLayout& se = SeLayout();
-  static const std::array<const FieldSpec*, 5> key_fields = {se.Find("Year"), se.Find("MonthDay"), se.Find("JyoCD"),
-                                                             se.Find("RaceNum"), se.Find("Time")};
-  const FieldSpec* placing_spec = se.Find(placing_field);
-  // A field's bytes as GetSEField gives them: cut where the line ends, "" for a name the layout lacks.
-  const auto field = [](std::string_view line, const FieldSpec* f) {
-    if (!f) return std::string_view();
-    const std::size_t start = static_cast<std::size_t>(f->start - 1);
-    return start < line.size() ? line.substr(start, static_cast<std::size_t>(f->length)) : std::string_view();
-  };
+  // Read for every past jump run: the fields are looked up once and read in place.
+  static const FieldSpec* const kKey[] = {SeLayout().Find("Year"), SeLayout().Find("MonthDay"),
+                                          SeLayout().Find("JyoCD"), SeLayout().Find("RaceNum")};
+  static const FieldSpec* const kTime = SeLayout().Find("Time");
+  const FieldSpec* const placing_spec = SeLayout().Find(placing_field);
   const std::string race = std::string(year) + std::string(month_day) + std::string(jyo_cd) + std::string(race_num);
-  std::string line_key;
   int count = 0;
   long long sum = 0;
-  std::size_t pos = 0;
-  while (pos < content->size()) {
-    const std::string_view line = NextFixedLine(*content, pos, kSeLineLength);
-    line_key.assign(field(line, key_fields[0]))
-        .append(field(line, key_fields[1]))
-        .append(field(line, key_fields[2]))
-        .append(field(line, key_fields[3]));
-    if (line_key != race) continue;
-    const int placing = StrToIntDef(TrimSpaces(field(line, placing_spec)), 0);
-    if (placing < 1 || placing > 3) continue;
-    sum += TimeToTenths(TrimSpaces(field(line, key_fields[4])));
-    if (++count >= 3) break;
-  }
+  // The path's pieces have their full widths, so a whole line of the race holds the day and the course at
+  // characters 10-19: the scan passes over other lines (a read cache answers it from its index).
+  const std::string day_course = race.substr(0, 10);
+  ScanFixedLines(
+      path, kSeLineLength,
+      [&](std::string_view line) {
+        // The four fields one after another must spell the race.
+        std::size_t at = 0;
+        for (const FieldSpec* f : kKey) {
+          const std::string_view v = FieldView(line, *f);
+          if (at + v.size() > race.size() || race.compare(at, v.size(), v) != 0) return false;
+          at += v.size();
+        }
+        if (at != race.size()) return false;
+        const int placing =
+            placing_spec ? StrToIntDef(TrimSpacesView(FieldView(line, *placing_spec)), 0) : 0;
+        if (placing < 1 || placing > 3) return false;
+        sum += TimeToTenths(TrimSpacesView(FieldView(line, *kTime)));
+        return ++count >= 3;
+      },
+      LineFilter{9, day_course});
   if (sum <= 0 || count <= 0) return 0;
   return RoundOff(static_cast<long double>(sum) / count);
 }
