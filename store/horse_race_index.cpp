@@ -4,6 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "platform/fs/files.h"
 #include "platform/text/cp932.h"
 #include "store/store_paths.h"
 #include "store/text_helpers.h"
@@ -119,9 +120,19 @@ void AddHorseRaceIndexEntry(std::string_view ketto_num, std::string_view bamei, 
 }
 
 std::string GetHorseRaceIndex(std::string_view ketto_num) {
-  const std::string line = FindStoredLine(UmFilePath(ketto_num, "idx"), kRaceIndexLineLength, IndexKey(), {ketto_num});
-  if (line.empty()) return "";
-  return std::string(TrimSpacesView(CopyView(line, kListStart, kRaceIndexListLength)));
+  // Read for every runner of every race: the list is taken from the line in place, not from a copy of it.
+  const std::string path = UmFilePath(ketto_num, "idx");
+  if (path.empty()) return "";
+  std::string list;
+  ScanFixedLines(
+      path, kRaceIndexLineLength,
+      [&](std::string_view line) {
+        if (line.substr(0, ketto_num.size()) != ketto_num) return false;
+        list = std::string(TrimSpacesView(CopyView(line, kListStart, kRaceIndexListLength)));
+        return true;
+      },
+      LineFilter{0, ketto_num});
+  return list;
 }
 
 }  // namespace kelto
