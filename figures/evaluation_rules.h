@@ -64,27 +64,10 @@ int AverageOf(int x, int y);
 // A text read as an integer (optional leading spaces and sign, digits, nothing after), else def.
 inline int ReadInt(std::string_view s, int def) { return StrToIntDef(s, def); }
 
-// Copy without the copy: bytes from..from+len-1 (1-based) of s, shorter or empty past the end.
-inline std::string_view Part(std::string_view s, int from, int len) {
-  if (len <= 0) return {};
-  const std::size_t start = from < 1 ? 0 : static_cast<std::size_t>(from) - 1;
-  if (start >= s.size()) return {};
-  return s.substr(start, static_cast<std::size_t>(len));
-}
-// TrimSpaces without the copy: the trimmed text is always a piece of s.
-std::string_view TrimmedViewOfSpaced(std::string_view s);
-inline std::string_view TrimmedView(std::string_view s) {
-  // Most pieces neither start with a space nor end with a space, an "@" or a lead byte: nothing to take off.
-  if (s.empty()) return s;
-  const auto first = static_cast<unsigned char>(s.front());
-  const auto last = static_cast<unsigned char>(s.back());
-  if (first != ' ' && first != 0x81 && last != ' ' && last != 0x40 && !IsCp932LeadByte(last)) return s;
-  return TrimmedViewOfSpaced(s);
-}
 // A text read as an integer after removing spaces at both ends, else def.
-inline int ReadIntTrimmed(std::string_view s, int def) { return StrToIntDef(TrimmedView(s), def); }
+inline int ReadIntTrimmed(std::string_view s, int def) { return StrToIntDef(TrimSpacesView(s), def); }
 // A text read as a real number (after removing spaces at both ends), else def.
-inline double ReadReal(std::string_view s, double def) { return StrToFloatDef(TrimmedView(s), def); }
+inline double ReadReal(std::string_view s, double def) { return StrToFloatDef(TrimSpacesView(s), def); }
 
 }  // namespace evalx
 

@@ -17,8 +17,8 @@ int RunningStylePoints(std::string_view JyoCD, std::string_view CourseText, std:
                        int /*EarlyPace*/, int /*PaceAvg3F*/) {
   const double p = ReadReal(PositionText, 0);
   const int c = ReadInt(JyoCD, 0);
-  const int d = ReadInt(Part(CourseText, 3, 4), 0);
-  const std::string_view surface = Part(CourseText, 1, 2);
+  const int d = ReadInt(CopyView(CourseText, 3, 4), 0);
+  const std::string_view surface = CopyView(CourseText, 1, 2);
   const bool turf = surface == kTurf;
   const bool dirt = surface == kDirt;
 
@@ -108,10 +108,10 @@ int RunningStylePoints(std::string_view JyoCD, std::string_view CourseText, std:
 int DrawBiasPoints(std::string_view JyoCD, std::string_view CourseText, std::string_view UmabanText,
                    std::string_view MaxUmabanText, std::string_view PositionText, std::string_view GradeCD,
                    std::string_view JyokenCD5, std::string_view PaceClass) {
-  if (TrimmedView(Part(CourseText, 1, 2)) != kTurf) return 0;
+  if (TrimSpacesView(CopyView(CourseText, 1, 2)) != kTurf) return 0;
   const int u = ReadInt(UmabanText, 0);
   const int m = ReadInt(MaxUmabanText, 0);
-  const int d = ReadInt(Part(CourseText, 3, 4), 0);
+  const int d = ReadInt(CopyView(CourseText, 3, 4), 0);
   const double p = ReadReal(PositionText, 0);
   const bool graded = GradeAtoD(GradeCD);
 
@@ -244,7 +244,7 @@ void RuleAptitudeMarks(const RaceContext& r, EntryValues& e) {
   if (!UseDistanceAptitude) return;
   const std::string_view col18 = r.Values[18][e.Index];
   int f[10];
-  for (int k = 0; k < 10; ++k) f[k] = ReadIntTrimmed(Part(col18, 3 * k + 1, 3), 0);
+  for (int k = 0; k < 10; ++k) f[k] = ReadIntTrimmed(CopyView(col18, 3 * k + 1, 3), 0);
   e.CourseMark = f[0];
   e.DistanceMark = f[1];
   e.AptitudePts = e.CourseMark + e.DistanceMark;

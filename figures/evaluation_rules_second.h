@@ -11,6 +11,7 @@
 
 #include "figures/evaluation_rules.h"
 #include "figures/race_evaluation.h"
+#include "store/cp932_find.h"
 
 namespace kelto {
 
@@ -18,7 +19,6 @@ namespace evalx {
 
 // Whether `text` holds `part` starting on a character boundary of the CP932 text (a plain byte search could
 // match the trail byte of one character followed by the lead byte of the next). An empty part is contained.
-bool ContainsText(std::string_view text, std::string_view part);
 
 inline bool IsMainCourse(int jyo) { return jyo == 5 || jyo == 6 || jyo == 8 || jyo == 9; }
 inline bool IsJraCourse(int jyo) { return jyo >= 1 && jyo <= 10; }
@@ -36,13 +36,13 @@ inline bool Within200(const RaceContext& r, const EntryValues& e) {
 inline bool GoodGoing(const RaceContext& r) { return !HeavyGoing(r.Params.GoingText); }
 // The short race name holds `part`.
 inline bool RaceNameContains(const RaceContext& r, std::string_view part) {
-  return ContainsText(r.Params.Ryakusyo6, part);
+  return ContainsOnCharBoundary(r.Params.Ryakusyo6, part);
 }
 // The whole short race name (without surrounding spaces) is `name`.
 bool RaceNameIs(const RaceContext& r, std::string_view name);
 // The trimmed short name of the entry's last race holds `part`; never true without a last race.
 inline bool LastRaceContains(const EntryValues& e, std::string_view part) {
-  return !e.LastRunName.empty() && ContainsText(e.LastRunName, part);
+  return !e.LastRunName.empty() && ContainsOnCharBoundary(e.LastRunName, part);
 }
 // Whether a placing text begins with `prefix` (compared from its first character).
 inline bool BeginsWith(std::string_view text, std::string_view prefix) {

@@ -14,21 +14,7 @@ using namespace kelto::evalx;
 
 namespace evalx {
 
-bool ContainsText(std::string_view text, std::string_view part) {
-  if (part.empty()) return true;
-  // Most texts do not hold the bytes at all; only a text that does needs the walk over its characters.
-  if (text.find(part) == std::string_view::npos) return false;
-  std::size_t i = 0;
-  while (i + part.size() <= text.size()) {
-    if (text.compare(i, part.size(), part) == 0) return true;
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const bool two_bytes = (lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC);
-    i += two_bytes ? 2 : 1;
-  }
-  return false;
-}
-
-bool RaceNameIs(const RaceContext& r, std::string_view name) { return TrimmedView(r.Params.Ryakusyo6) == name; }
+bool RaceNameIs(const RaceContext& r, std::string_view name) { return TrimSpacesView(r.Params.Ryakusyo6) == name; }
 
 }  // namespace evalx
 

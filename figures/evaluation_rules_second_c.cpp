@@ -158,10 +158,10 @@ void RuleCourseGradedRecord(const RaceContext& r, EntryValues& e) {
   if (e.MainFigure == -150) e.MainFigure = e.Fig11;
   const EvaluationParams& p = r.Params;
   const std::string record = GetGradedRecordAtCourse(p.Year, p.MonthDay, p.JyoCD, p.CourseText, e.KettoNum);
-  const int wins = ReadIntTrimmed(Part(record, 1, 3), 0);
-  const int seconds = ReadIntTrimmed(Part(record, 4, 3), 0);
-  const int thirds = ReadIntTrimmed(Part(record, 7, 3), 0);
-  const int others = ReadIntTrimmed(Part(record, 10, 3), 0);
+  const int wins = ReadIntTrimmed(CopyView(record, 1, 3), 0);
+  const int seconds = ReadIntTrimmed(CopyView(record, 4, 3), 0);
+  const int thirds = ReadIntTrimmed(CopyView(record, 7, 3), 0);
+  const int others = ReadIntTrimmed(CopyView(record, 10, 3), 0);
   if (wins + seconds + thirds + others > 0 && wins + seconds + thirds > 0) {
     if (wins > 0) e.CourseGradedRecordPts = 2;
     else if (seconds > 0) e.CourseGradedRecordPts = 1;

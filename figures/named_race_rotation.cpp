@@ -41,10 +41,10 @@ void OukaSho(const RaceContext&, EntryValues& e) {
         e.RotationPtsA = BeginsWith(e.PlaceList2, "0101") ? 5 : 2;
     } else if (InRange(e.LastRunPlace, 2, 4)) {
       e.JuvenileFormPts = 3;
-      if (Part(e.PlaceList2, 3, 4) == "0101" && e.LatestFig > 87) e.RotationPtsA = 7;
+      if (CopyView(e.PlaceList2, 3, 4) == "0101" && e.LatestFig > 87) e.RotationPtsA = 7;
     }
   } else if (LastRaceContains(e, "フラワーＣ"_sjv)) {
-    const int seconds = ReadInt(Part(e.LastRunTimeText, 2, 2), 99);
+    const int seconds = ReadInt(CopyView(e.LastRunTimeText, 2, 2), 99);
     if (e.LastRunJyoCD == 6 && LastAt(e, kTurf, 1800) && e.LastRunPlace == 1 && seconds <= 51 && e.Fig2 > 90) {
       e.RotationPtsA = 8;
       e.JuvenileFormPts = 3;
@@ -83,12 +83,12 @@ void SatsukiSho(const RaceContext&, EntryValues& e) {
 }
 
 void TennoShoSpring(const RaceContext&, EntryValues& e) {
-  const int a = ReadInt(Part(e.GradedPlacingsText, 3, 2), 0);
-  const int b = ReadInt(Part(e.GradedPlacingsText, 5, 2), 0);
-  const int c = ReadInt(Part(e.PlaceList1, 3, 2), 20);
-  const int d = ReadInt(Part(e.PlaceList1, 5, 2), 20);
+  const int a = ReadInt(CopyView(e.GradedPlacingsText, 3, 2), 0);
+  const int b = ReadInt(CopyView(e.GradedPlacingsText, 5, 2), 0);
+  const int c = ReadInt(CopyView(e.PlaceList1, 3, 2), 20);
+  const int d = ReadInt(CopyView(e.PlaceList1, 5, 2), 20);
   if (a > 6 || b > 6 || c > 6 || d > 6) {
-    if (ReadInt(Part(e.GradedPlacingsText, 1, 2), 20) > 2 && Present(e.LatestFig) && e.LatestFig <= 100)
+    if (ReadInt(CopyView(e.GradedPlacingsText, 1, 2), 20) > 2 && Present(e.LatestFig) && e.LatestFig <= 100)
       e.RotationPtsA = -3;
     return;
   }
@@ -334,7 +334,7 @@ constexpr NamedRace kNamedRaces[] = {
 
 int FindNamedRace(std::string_view Ryakusyo6) {
   for (std::size_t k = 0; k < std::size(kNamedRaces); ++k)
-    if (ContainsText(Ryakusyo6, kNamedRaces[k].name)) return static_cast<int>(k);
+    if (ContainsOnCharBoundary(Ryakusyo6, kNamedRaces[k].name)) return static_cast<int>(k);
   return -1;
 }
 

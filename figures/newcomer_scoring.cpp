@@ -34,13 +34,13 @@ std::string ReadDebutStats(const StatsLayout& layout, std::string_view year, std
                            std::string_view course_text) {
   // An empty key would match a blank line; a runner without a name has no counts.
   if (key.empty() || FileDir.empty()) return "";
-  const int stats_year = StrToIntDef(TrimmedView(year), 1) - 1;
+  const int stats_year = StrToIntDef(TrimSpacesView(year), 1) - 1;
   const std::string path = FileDir + "shbdat/" + IntToStr(stats_year) + std::string(layout.file_suffix);
   const std::optional<std::string> content = ReadFileIfExists(path);
   if (!content) return "";
 
-  const bool turf = TrimmedView(Part(course_text, 1, 2)) == kTurf;
-  const int distance = StrToIntDef(Part(course_text, 3, 4), 0);
+  const bool turf = TrimSpacesView(CopyView(course_text, 1, 2)) == kTurf;
+  const int distance = StrToIntDef(CopyView(course_text, 3, 4), 0);
   const int band = distance < 1500 ? 0 : (distance < 1900 ? 1 : 2);
   const int surface_at = turf ? layout.turf_total : layout.other_total;
   const int band_at = turf ? layout.turf_bands[band] : layout.other_bands[band];
@@ -51,13 +51,13 @@ std::string ReadDebutStats(const StatsLayout& layout, std::string_view year, std
     std::string_view line = rest.substr(0, end);
     rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (TrimmedView(Part(line, layout.key_from, layout.key_len)) == key)
+    if (TrimSpacesView(CopyView(line, layout.key_from, layout.key_len)) == key)
       return Copy(line, surface_at, kGroupWidth) + Copy(line, band_at, kGroupWidth);
   }
   return "";
 }
 
-int Count(std::string_view stats, int from, int len) { return ReadIntTrimmed(Part(stats, from, len), 0); }
+int Count(std::string_view stats, int from, int len) { return ReadIntTrimmed(CopyView(stats, from, len), 0); }
 
 // Top-2 rate of six 4-character counts: (1st + 2nd) / starts, 0 without starts.
 double Top2Rate(std::string_view counts) {

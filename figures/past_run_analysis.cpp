@@ -56,14 +56,6 @@ bool IsGradedCode(std::string_view grade_cd) {
 // An empty cell of a day line reads "***", a value whose figures are "**", but present all the same.
 bool VariantPresent(std::string_view value) { return !value.empty() && value != "****"; }
 
-// The bytes of a field as Copy gives them, without a copy.
-std::string_view FieldBytes(std::string_view line, const FieldSpec& f) {
-  if (f.length <= 0) return {};
-  const std::size_t start = f.start < 1 ? 0 : static_cast<std::size_t>(f.start) - 1;
-  if (start >= line.size()) return {};
-  return line.substr(start, static_cast<std::size_t>(f.length));
-}
-
 // Neither a half-width space nor the lead byte of a full-width one: TrimSpaces leaves such a text as it is.
 bool NothingToTrim(std::string_view s) {
   for (char c : s)
@@ -79,11 +71,11 @@ bool RunnerKeyIs(std::string_view line, std::string_view wanted) {
   static const FieldSpec* const month_day = SeLayout().Find("MonthDay");
   static const FieldSpec* const ketto_num = SeLayout().Find("KettoNum");
   if (year && month_day && ketto_num) {
-    const std::string_view k = FieldBytes(line, *ketto_num);
+    const std::string_view k = FieldView(line, *ketto_num);
     // The horse number closes the joined key: a line of another horse is seen by it alone.
     if (NothingToTrim(k) && (wanted.size() < k.size() || wanted.substr(wanted.size() - k.size()) != k)) return false;
-    const std::string_view y = FieldBytes(line, *year);
-    const std::string_view m = FieldBytes(line, *month_day);
+    const std::string_view y = FieldView(line, *year);
+    const std::string_view m = FieldView(line, *month_day);
     if (NothingToTrim(y) && NothingToTrim(m) && NothingToTrim(k))
       return wanted.size() == y.size() + m.size() + k.size() && wanted.substr(0, y.size()) == y &&
              wanted.substr(y.size(), m.size()) == m && wanted.substr(y.size() + m.size()) == k;
@@ -148,13 +140,6 @@ int DaysFrom(const std::optional<std::int64_t>& from, const std::optional<std::i
   return from && to ? static_cast<int>(*to - *from) : 0;
 }
 
-// TrimSpaces(bytes) as a view into bytes (what TrimSpaces keeps is always a piece of its text).
-std::string_view TrimmedBytes(std::string_view bytes) {
-  if (NothingToTrim(bytes)) return bytes;
-  const std::size_t left = bytes.size() - TrimLeftSpaces(bytes).size();
-  return bytes.substr(left, TrimSpaces(bytes).size());
-}
-
 // Reads `line` into `r`; the line's bytes must stay as they are while r is used.
 void ReadRunLine(std::string_view line, RunLine& r) {
   static const std::array<const FieldSpec*, kRunFieldCount> specs = [] {
@@ -163,7 +148,7 @@ void ReadRunLine(std::string_view line, RunLine& r) {
     return found;
   }();
   for (std::size_t i = 0; i < kRunFieldCount; ++i)
-    r.*kRunFields[i].member = specs[i] ? TrimmedBytes(FieldBytes(line, *specs[i])) : std::string_view();
+    r.*kRunFields[i].member = specs[i] ? TrimSpacesView(FieldView(line, *specs[i])) : std::string_view();
 
   // A runner stored before its race has no race summary; the race line has the course.
   if (r.kyori.empty() || r.track_cd.empty()) {

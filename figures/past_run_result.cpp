@@ -36,18 +36,6 @@ void PadFrom(std::string& out, std::size_t from, int width) {
   if (out.size() < end) out.append(end - out.size(), ' ');
 }
 
-// PadRight(text, width) appended: a text without a blank to trim goes as it is.
-void AddField(std::string& out, std::string_view text, int width) {
-  for (char c : text)
-    if (c == ' ' || static_cast<unsigned char>(c) == 0x81) {
-      out += PadRight(text, width);
-      return;
-    }
-  const std::size_t from = out.size();
-  out.append(text);
-  PadFrom(out, from, width);
-}
-
 // PadRight(IntToStr(value), width) appended.
 void AddNumberField(std::string& out, long long value, int width) {
   const std::size_t from = out.size();
@@ -57,7 +45,7 @@ void AddNumberField(std::string& out, long long value, int width) {
 
 // PadRight(FigureOr(value, marker), width) appended.
 void AddFigure(std::string& out, int value, std::string_view marker, int width) {
-  if (value == kNoFigure) AddField(out, marker, width);
+  if (value == kNoFigure) AppendPadRight(out, marker, width);
   else AddNumberField(out, value, width);
 }
 
@@ -110,7 +98,7 @@ void AddStyleMean(std::string& out, int sum, int count) {
     return;
   }
   thread_local std::unordered_map<std::uint64_t, std::string> made;
-  AddField(out, MeanTextOf(made, sum, count, [](int s, int c) {
+  AppendPadRight(out, MeanTextOf(made, sum, count, [](int s, int c) {
              return FormatFixed(static_cast<long double>(s) / static_cast<long double>(c), 2);
            }),
            4);
@@ -145,15 +133,15 @@ void AddLastRunSummary(std::string& out, const PastRunToday& today, const PastRu
   out += t.summary;
   AddDigits(out, t.interval_before_last, 4);
   AddDigits(out, today.age, 2);
-  AddField(out, t.summary_surface, 2);
+  AppendPadRight(out, t.summary_surface, 2);
   AddDigits(out, t.summary_distance, 4);
-  AddField(out, t.summary_time, 4);
-  AddField(out, t.summary_l3f, 3);
-  AddField(out, t.kept_place, 2);
-  AddField(out, t.kept_margin, 4);
+  AppendPadRight(out, t.summary_time, 4);
+  AppendPadRight(out, t.summary_l3f, 3);
+  AppendPadRight(out, t.kept_place, 2);
+  AppendPadRight(out, t.kept_margin, 4);
   AddDigits(out, t.last_run, 4);
-  AddField(out, t.going_turf, 1);
-  AddField(out, t.going_dirt, 1);
+  AppendPadRight(out, t.going_turf, 1);
+  AppendPadRight(out, t.going_dirt, 1);
   out += t.summary_corners;
 }
 
@@ -171,10 +159,10 @@ void AddNearRange(std::string& out, const PastRunTotals& t) {
   }
   for (const std::string* places : {&t.jra_surface_places, &t.jra_window_places, &t.local_surface_places,
                                     &t.local_window_places, &t.course_distance_places, &t.course_window_places})
-    AddField(out, *places, 10);
+    AppendPadRight(out, *places, 10);
 }
 
-void AddFigureList(std::string& out, const std::string& list) { AddField(out, list.empty() ? "**" : list, 20); }
+void AddFigureList(std::string& out, const std::string& list) { AppendPadRight(out, list.empty() ? "**" : list, 20); }
 
 }  // namespace
 
@@ -368,10 +356,10 @@ std::vector<std::string> PastRunRowItems(const PastRunToday& today, const PastRu
   AddStyleMean(items[30], t.style_all_sum, t.style_all_count);
   items[30] += '@';
   AddDigits(items[30], t.style_all_count, 1);
-  AddField(items[31], today.kisyu_code, 5);
-  AddField(items[31], today.kisyu_code_before, 5);
-  AddField(items[31], today.chokyosi_code, 5);
-  AddField(items[31], today.tozai_cd, 1);
+  AppendPadRight(items[31], today.kisyu_code, 5);
+  AppendPadRight(items[31], today.kisyu_code_before, 5);
+  AppendPadRight(items[31], today.chokyosi_code, 5);
+  AppendPadRight(items[31], today.tozai_cd, 1);
   for (const std::string* list : {&t.graded_figures, &t.all_figures, &t.surface_figures, &t.surface_window_figures})
     AddFigureList(items[32], *list);
   return items;

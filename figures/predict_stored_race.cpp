@@ -81,13 +81,7 @@ const RunnerFields& Fields() {
   return f;
 }
 
-// A field's bytes as GetSEField gives them (cut where the line ends), without a copy.
-std::string_view FieldOf(std::string_view line, const FieldSpec* f) {
-  const std::size_t start = static_cast<std::size_t>(f->start - 1);
-  return start < line.size() ? line.substr(start, static_cast<std::size_t>(f->length)) : std::string_view();
-}
-
-std::string TrimmedField(std::string_view line, const FieldSpec* f) { return TrimSpaces(FieldOf(line, f)); }
+std::string TrimmedField(std::string_view line, const FieldSpec* f) { return TrimSpaces(FieldView(line, *f)); }
 
 // Whether the race key pieces have their fields' widths, so that a line of the race is one whose key
 // fields hold the pieces as they stand.
@@ -135,7 +129,7 @@ std::vector<std::string_view> RaceRunnerLines(std::string_view content, const st
       continue;
     }
     in_race = true;
-    const std::string_view umaban = FieldOf(line, f.umaban);
+    const std::string_view umaban = FieldView(line, *f.umaban);
     if (umaban == "00") continue;
     if (static_cast<int>(found.size()) >= limit) break;
     found.emplace_back(options.horse_number_order ? StrToIntDef(TrimSpaces(umaban), 0) : 0, line);
@@ -201,7 +195,7 @@ StoredRaceRunners PredictRaceFromStore(std::string_view FormName, std::string_vi
     std::string umaban = field(f.umaban);
     std::string ketto_num = field(f.ketto_num);
     const std::string ijyo_cd = field(f.ijyo_cd);
-    result.umaban.emplace_back(FieldOf(line, f.umaban));
+    result.umaban.emplace_back(FieldView(line, *f.umaban));
     result.kakutei_jyuni.push_back(field(f.kakutei_jyuni));
     result.ijyo_cd.push_back(ijyo_cd);
 

@@ -34,22 +34,6 @@ namespace evalx {
 
 int AverageOf(int x, int y) { return RoundOff((static_cast<long double>(x) + y) / 2); }
 
-std::string_view TrimmedViewOfSpaced(std::string_view s) {
-  while (!s.empty()) {
-    if (s[0] == ' ') s.remove_prefix(1);
-    else if (s.size() >= 2 && s[0] == '\x81' && s[1] == '\x40') s.remove_prefix(2);
-    else break;
-  }
-  std::size_t n = s.size();
-  while (n > 0 && s[n - 1] == ' ') --n;
-  if (n == 0) return {};
-  // A last byte that is neither "@" nor a lead byte ends a character that is no space: only the half-width
-  // spaces after it go. Otherwise a full-width space or a two-byte character may end the text, and the
-  // character walk of TrimRightSpaces decides (it keeps a prefix).
-  const unsigned char last = static_cast<unsigned char>(s[n - 1]);
-  if (last != 0x40 && !IsCp932LeadByte(last)) return s.substr(0, n);
-  return s.substr(0, TrimRightSpaces(s).size());
-}
 
 }  // namespace evalx
 
@@ -179,11 +163,11 @@ RaceContext PrepareRaceEvaluation(const EvaluationParams& params) {
   r.RaceMonthDayNum = ReadInt(p.MonthDay, 0);
   r.JyoNum = ReadInt(p.JyoCD, 0);
   r.JyokenNum = ReadInt(p.JyokenCD5, 0);
-  r.RaceSurface = TrimmedView(Part(p.CourseText, 1, 2));
-  r.RaceDistance = ReadInt(Part(p.CourseText, 3, 4), -150);
-  r.RaceCourseSide = TrimmedView(Part(p.CourseText, 7, 2));
+  r.RaceSurface = TrimSpacesView(CopyView(p.CourseText, 1, 2));
+  r.RaceDistance = ReadInt(CopyView(p.CourseText, 3, 4), -150);
+  r.RaceCourseSide = TrimSpacesView(CopyView(p.CourseText, 7, 2));
   r.LocalTrack = (r.JyoNum >= 1 && r.JyoNum <= 4) || r.JyoNum == 7 || r.JyoNum == 10;
-  r.FemaleOnlyRace = Part(p.KigoCD, 2, 1) == "2";
+  r.FemaleOnlyRace = CopyView(p.KigoCD, 2, 1) == "2";
   r.OffJra = r.JyoNum < 1 || r.JyoNum > 10;
   r.NamedRace = FindNamedRace(p.Ryakusyo6);
 
@@ -195,13 +179,13 @@ RaceContext PrepareRaceEvaluation(const EvaluationParams& params) {
     r.ForecastText.clear();
   } else {
     r.ForecastText = ForecastPace(p.FormName, p.Year, p.MonthDay, p.JyoCD, p.RaceNum);
-    r.PaceClass = TrimmedView(Part(r.ForecastText, 15, 2));
-    r.PaceClass2 = TrimmedView(Part(r.ForecastText, 17, 2));
-    r.PaceAvg3F = ReadInt(Part(r.ForecastText, 6, 3), 0);
+    r.PaceClass = TrimSpacesView(CopyView(r.ForecastText, 15, 2));
+    r.PaceClass2 = TrimSpacesView(CopyView(r.ForecastText, 17, 2));
+    r.PaceAvg3F = ReadInt(CopyView(r.ForecastText, 6, 3), 0);
   }
   PaceClassText = r.PaceClass;
-  PaceStd3FText = TrimmedView(Part(r.ForecastText, 1, 3));
-  PacePositionText = TrimmedView(Part(r.ForecastText, 11, 4));
+  PaceStd3FText = TrimSpacesView(CopyView(r.ForecastText, 1, 3));
+  PacePositionText = TrimSpacesView(CopyView(r.ForecastText, 11, 4));
   PaceAvg3FText = r.PaceAvg3F < 1 ? std::string("---") : IntToStr(r.PaceAvg3F);
   r.PacePositionText = PacePositionText;
   r.PacePosition = ReadReal(PacePositionText, 0);
@@ -233,11 +217,11 @@ RaceContext PrepareRaceEvaluation(const EvaluationParams& params) {
     const int fig8 = ReadInt(r.Values[8][i], -150);
     if (fig8 > r.MaxFig8) r.MaxFig8 = fig8;
     if (ReadInt(r.Values[7][i], 0) == 0) ++r.ZeroPaceCount;
-    const std::string_view odds_text = TrimmedView(r.Odds[i]);
+    const std::string_view odds_text = TrimSpacesView(r.Odds[i]);
     const bool starter = odds_text != kScratched && odds_text != kExcluded;
     if (starter) {
       ++r.StarterCount;
-      const int best = ReadInt(TrimmedView(Part(r.Values[28][i], 9, 4)), -150);
+      const int best = ReadInt(TrimSpacesView(CopyView(r.Values[28][i], 9, 4)), -150);
       if (best >= -149) {
         same_dist_sum += best;
         ++same_dist_count;
@@ -245,7 +229,7 @@ RaceContext PrepareRaceEvaluation(const EvaluationParams& params) {
     }
     const double odds_value = ReadReal(r.Odds[i], 1000.0);
     if (odds_value < r.MinOddsValue) r.MinOddsValue = odds_value;
-    if (ReadInt(Part(r.Values[29][i], 14, 1), 0) == 0 && odds_value < r.DebutMinOdds) {
+    if (ReadInt(CopyView(r.Values[29][i], 14, 1), 0) == 0 && odds_value < r.DebutMinOdds) {
       r.DebutMinOdds = odds_value;
       r.DebutFavPopularity = ReadInt(r.Popularity[i], 0);
     }
@@ -257,7 +241,7 @@ RaceContext PrepareRaceEvaluation(const EvaluationParams& params) {
   long long speed_sum = 0;
   int speed_count = 0;
   for (int i = 0; i < r.N; ++i) {
-    const int speed = ReadInt(TrimmedView(Part(TrimmedView(r.Values[34][i]), 1, 3)), 0);
+    const int speed = ReadInt(TrimSpacesView(CopyView(TrimSpacesView(r.Values[34][i]), 1, 3)), 0);
     if (speed > 0) {
       speed_sum += speed;
       ++speed_count;
@@ -274,16 +258,16 @@ namespace {
 
 // The first three 4-character fields of a figure list, each trimmed (-150 when missing).
 void ReadThreeFigures(std::string_view list, int& a, int& b, int& c) {
-  const std::string_view t = TrimmedView(list);
-  a = ReadIntTrimmed(Part(t, 1, 4), -150);
-  b = ReadIntTrimmed(Part(t, 5, 4), -150);
-  c = ReadIntTrimmed(Part(t, 9, 4), -150);
+  const std::string_view t = TrimSpacesView(list);
+  a = ReadIntTrimmed(CopyView(t, 1, 4), -150);
+  b = ReadIntTrimmed(CopyView(t, 5, 4), -150);
+  c = ReadIntTrimmed(CopyView(t, 9, 4), -150);
 }
 
 // A place text of column 32 (10 characters from `from`), trimmed, and its five two-character placings.
 void ReadPlaceList(std::string_view col32, int from, std::string& text, int* const items[5]) {
-  text = TrimmedView(Part(col32, from, 10));
-  for (int k = 0; k < 5; ++k) *items[k] = ReadIntTrimmed(Part(text, 2 * k + 1, 2), 99);
+  text = TrimSpacesView(CopyView(col32, from, 10));
+  for (int k = 0; k < 5; ++k) *items[k] = ReadIntTrimmed(CopyView(text, 2 * k + 1, 2), 99);
 }
 
 }  // namespace
@@ -299,11 +283,11 @@ EntryValues UnpackEntry(const RaceContext& r, int i) {
   e.Umaban = ReadInt(col(25), 0);
   e.Popularity = ReadInt(e.PopularityText, 0);
   e.Odds = ReadReal(e.OddsText, 0);
-  e.JockeyCode = TrimmedView(Part(col(38), 1, 5));
-  e.PrevJockeyCode = TrimmedView(Part(col(38), 6, 5));
-  e.TrainerTozai = TrimmedView(Part(col(38), 16, 1));
-  e.SexText = TrimmedView(Part(col(30), 1, 2));
-  e.Age = ReadIntTrimmed(Part(col(30), 3, 2), 0);
+  e.JockeyCode = TrimSpacesView(CopyView(col(38), 1, 5));
+  e.PrevJockeyCode = TrimSpacesView(CopyView(col(38), 6, 5));
+  e.TrainerTozai = TrimSpacesView(CopyView(col(38), 16, 1));
+  e.SexText = TrimSpacesView(CopyView(col(30), 1, 2));
+  e.Age = ReadIntTrimmed(CopyView(col(30), 3, 2), 0);
   e.Fig2 = ReadInt(col(2), -150);
   e.Fig3 = ReadInt(col(3), -150);
   e.Fig8 = ReadInt(col(8), -150);
@@ -312,23 +296,23 @@ EntryValues UnpackEntry(const RaceContext& r, int i) {
   e.Fig12 = ReadInt(col(12), -150);
   e.Fig14 = ReadInt(col(14), -150);
   e.Fig15 = ReadInt(col(15), -150);
-  e.Fig13a = ReadIntTrimmed(Part(col(13), 1, 5), -150);
-  e.LatestFig = ReadIntTrimmed(Part(col(17), 1, 4), -150);
-  e.LatestFigRaw = ReadIntTrimmed(Part(col(17), 5, 4), -150);
+  e.Fig13a = ReadIntTrimmed(CopyView(col(13), 1, 5), -150);
+  e.LatestFig = ReadIntTrimmed(CopyView(col(17), 1, 4), -150);
+  e.LatestFigRaw = ReadIntTrimmed(CopyView(col(17), 5, 4), -150);
   if (Present(e.LatestFigRaw)) e.LatestFig = e.LatestFigRaw;
 
   int* const col35[10] = {&e.Col35Fig1, &e.Col35Fig2, &e.Col35Fig3, &e.Col35Fig4, &e.Col35Fig5,
                           &e.Col35Fig6, &e.Col35Fig7, &e.Col35Fig8, &e.Col35Fig9, &e.Col35Fig10};
-  for (int k = 0; k < 10; ++k) *col35[k] = ReadIntTrimmed(Part(col(35), 4 * k + 1, 4), -150);
+  for (int k = 0; k < 10; ++k) *col35[k] = ReadIntTrimmed(CopyView(col(35), 4 * k + 1, 4), -150);
 
-  e.BestGradedPlace = ReadInt(Part(col(36), 1, 2), -150);
-  e.GradedPlacingsText = TrimmedView(Part(col(36), 3, 15));
-  e.GradedPlace1 = ReadInt(Part(e.GradedPlacingsText, 1, 2), -1);
-  e.GradedPlace2 = ReadInt(Part(e.GradedPlacingsText, 3, 2), -1);
-  e.GradedPlace3 = ReadInt(Part(e.GradedPlacingsText, 5, 2), -1);
-  e.GradedPlace4 = ReadInt(Part(e.GradedPlacingsText, 7, 2), -1);
+  e.BestGradedPlace = ReadInt(CopyView(col(36), 1, 2), -150);
+  e.GradedPlacingsText = TrimSpacesView(CopyView(col(36), 3, 15));
+  e.GradedPlace1 = ReadInt(CopyView(e.GradedPlacingsText, 1, 2), -1);
+  e.GradedPlace2 = ReadInt(CopyView(e.GradedPlacingsText, 3, 2), -1);
+  e.GradedPlace3 = ReadInt(CopyView(e.GradedPlacingsText, 5, 2), -1);
+  e.GradedPlace4 = ReadInt(CopyView(e.GradedPlacingsText, 7, 2), -1);
 
-  ReadThreeFigures(Part(col(39), 21, 20), e.AllFig1, e.AllFig2, e.AllFig3);
+  ReadThreeFigures(CopyView(col(39), 21, 20), e.AllFig1, e.AllFig2, e.AllFig3);
   e.Last3FigBest = e.AllFig1;
   e.Last3FigSecond = -150;
   if (e.AllFig2 > e.Last3FigBest) {
@@ -343,58 +327,58 @@ EntryValues UnpackEntry(const RaceContext& r, int i) {
   } else if (e.AllFig3 > e.Last3FigSecond) {
     e.Last3FigSecond = e.AllFig3;
   }
-  ReadThreeFigures(Part(col(39), 41, 20), e.SurfaceFig1, e.SurfaceFig2, e.SurfaceFig3);
-  ReadThreeFigures(Part(col(39), 61, 20), e.SurfDistFig1, e.SurfDistFig2, e.SurfDistFig3);
-  e.SurfaceBestFig = ReadIntTrimmed(Part(col(28), 1, 4), -150);
-  e.Col28Fig4 = ReadIntTrimmed(Part(col(28), 13, 4), -150);
+  ReadThreeFigures(CopyView(col(39), 41, 20), e.SurfaceFig1, e.SurfaceFig2, e.SurfaceFig3);
+  ReadThreeFigures(CopyView(col(39), 61, 20), e.SurfDistFig1, e.SurfDistFig2, e.SurfDistFig3);
+  e.SurfaceBestFig = ReadIntTrimmed(CopyView(col(28), 1, 4), -150);
+  e.Col28Fig4 = ReadIntTrimmed(CopyView(col(28), 13, 4), -150);
 
-  e.TodayBodyWeight = ReadInt(Part(col(29), 1, 3), 0);
-  e.MinBodyWeight = ReadInt(Part(col(29), 4, 3), 0);
-  e.MaxBodyWeight = ReadInt(Part(col(29), 7, 3), 0);
-  e.AvgBodyWeight = ReadInt(Part(col(29), 10, 3), 0);
-  e.WeighedRunCount = ReadInt(Part(col(29), 13, 1), 0);
-  e.PastRunCount = ReadInt(Part(col(29), 14, 1), 0);
+  e.TodayBodyWeight = ReadInt(CopyView(col(29), 1, 3), 0);
+  e.MinBodyWeight = ReadInt(CopyView(col(29), 4, 3), 0);
+  e.MaxBodyWeight = ReadInt(CopyView(col(29), 7, 3), 0);
+  e.AvgBodyWeight = ReadInt(CopyView(col(29), 10, 3), 0);
+  e.WeighedRunCount = ReadInt(CopyView(col(29), 13, 1), 0);
+  e.PastRunCount = ReadInt(CopyView(col(29), 14, 1), 0);
 
   // The last-run block: fixed positions, read as they stand unless trimmed below.
   const std::string_view last = col(31);
-  e.LastRunYear = Part(last, 1, 4);
-  e.LastRunMonthDay = Part(last, 5, 4);
-  e.LastRunJyoCDText = Part(last, 9, 2);
+  e.LastRunYear = CopyView(last, 1, 4);
+  e.LastRunMonthDay = CopyView(last, 5, 4);
+  e.LastRunJyoCDText = CopyView(last, 9, 2);
   e.LastRunJyoCD = ReadInt(e.LastRunJyoCDText, 0);
-  e.LastRunName = TrimmedView(Part(last, 13, 12));
-  e.LastRunJyokenCDText = Part(last, 25, 3);
+  e.LastRunName = TrimSpacesView(CopyView(last, 13, 12));
+  e.LastRunJyokenCDText = CopyView(last, 25, 3);
   e.LastRunJyokenCD = ReadInt(e.LastRunJyokenCDText, 0);
-  e.LastRunGradeCD = Part(last, 28, 1);
-  e.LastRunSyubetuCD = Part(last, 29, 2);
-  e.LastRunPlaceText = Part(last, 31, 2);
+  e.LastRunGradeCD = CopyView(last, 28, 1);
+  e.LastRunSyubetuCD = CopyView(last, 29, 2);
+  e.LastRunPlaceText = CopyView(last, 31, 2);
   e.LastRunPlace = ReadInt(e.LastRunPlaceText, 0);
-  e.LastRunTimeDiff = ReadInt(Part(last, 33, 4), 0);
-  e.LastRunBodyWeight = ReadInt(Part(last, 37, 3), 0);
-  e.LastRunInterval = ReadInt(Part(last, 40, 4), 0);
-  e.Age2 = ReadInt(Part(last, 44, 2), 0);
-  e.LastRunSurface = TrimmedView(Part(last, 46, 2));
-  e.LastRunDistanceText = Part(last, 48, 4);
+  e.LastRunTimeDiff = ReadInt(CopyView(last, 33, 4), 0);
+  e.LastRunBodyWeight = ReadInt(CopyView(last, 37, 3), 0);
+  e.LastRunInterval = ReadInt(CopyView(last, 40, 4), 0);
+  e.Age2 = ReadInt(CopyView(last, 44, 2), 0);
+  e.LastRunSurface = TrimSpacesView(CopyView(last, 46, 2));
+  e.LastRunDistanceText = CopyView(last, 48, 4);
   e.LastRunDistance = ReadInt(e.LastRunDistanceText, 0);
-  e.LastRunTimeText = Part(last, 52, 4);
+  e.LastRunTimeText = CopyView(last, 52, 4);
   e.LastRunTime = ReadInt(e.LastRunTimeText, 0);
-  e.LastRunLast3FText = Part(last, 56, 3);
+  e.LastRunLast3FText = CopyView(last, 56, 3);
   e.LastRunLast3F = ReadInt(e.LastRunLast3FText, 0);
-  e.LastRunPlace2 = ReadInt(Part(last, 59, 2), 0);
-  e.LastRunTimeDiff2 = ReadInt(Part(last, 61, 4), 0);
-  e.LastRunFigure = ReadInt(Part(last, 65, 4), 0);
-  e.LastRunTurfGoing = Part(last, 69, 1);
-  e.LastRunDirtGoing = Part(last, 70, 1);
-  e.LastRunCorner2 = ReadInt(Part(last, 71, 2), 0);
-  e.LastRunCorner3 = ReadInt(Part(last, 73, 2), 0);
-  e.LastRunCorner4 = ReadInt(Part(last, 75, 2), 0);
+  e.LastRunPlace2 = ReadInt(CopyView(last, 59, 2), 0);
+  e.LastRunTimeDiff2 = ReadInt(CopyView(last, 61, 4), 0);
+  e.LastRunFigure = ReadInt(CopyView(last, 65, 4), 0);
+  e.LastRunTurfGoing = CopyView(last, 69, 1);
+  e.LastRunDirtGoing = CopyView(last, 70, 1);
+  e.LastRunCorner2 = ReadInt(CopyView(last, 71, 2), 0);
+  e.LastRunCorner3 = ReadInt(CopyView(last, 73, 2), 0);
+  e.LastRunCorner4 = ReadInt(CopyView(last, 75, 2), 0);
 
   const std::string_view places = col(32);
-  e.BestPlace = ReadInt(Part(places, 1, 2), 0);
-  e.WorstPlace = ReadInt(Part(places, 3, 2), 0);
-  e.AvgPlaceX10 = ReadInt(Part(places, 5, 3), 0);
-  e.PlaceCount = ReadInt(Part(places, 8, 1), 0);
-  e.SameDistWorstPlace = ReadInt(Part(places, 9, 2), 0);
-  e.SameDistBestPlace = ReadInt(Part(places, 11, 2), 0);
+  e.BestPlace = ReadInt(CopyView(places, 1, 2), 0);
+  e.WorstPlace = ReadInt(CopyView(places, 3, 2), 0);
+  e.AvgPlaceX10 = ReadInt(CopyView(places, 5, 3), 0);
+  e.PlaceCount = ReadInt(CopyView(places, 8, 1), 0);
+  e.SameDistWorstPlace = ReadInt(CopyView(places, 9, 2), 0);
+  e.SameDistBestPlace = ReadInt(CopyView(places, 11, 2), 0);
   {
     int* const l1[5] = {&e.PlaceList1Item1, &e.PlaceList1Item2, &e.PlaceList1Item3, &e.PlaceList1Item4,
                         &e.PlaceList1Item5};
@@ -416,22 +400,22 @@ EntryValues UnpackEntry(const RaceContext& r, int i) {
     ReadPlaceList(places, 63, e.PlaceList6, l6);
   }
 
-  e.BestLast3FSurface = ReadInt(Part(TrimmedView(col(33)), 1, 3), 0);
-  const std::string_view col34 = TrimmedView(col(34));
-  e.BestSpeed = ReadIntTrimmed(Part(col34, 1, 3), 0);
-  e.FutanKg = ReadReal(Part(col34, 6, 4), 0);
-  e.MinDistance = ReadInt(Part(col(26), 1, 4), -150);
-  e.MaxDistance = ReadInt(Part(col(26), 5, 4), -150);
-  e.AvgDistance = ReadInt(Part(col(26), 9, 4), -150);
+  e.BestLast3FSurface = ReadInt(CopyView(TrimSpacesView(col(33)), 1, 3), 0);
+  const std::string_view col34 = TrimSpacesView(col(34));
+  e.BestSpeed = ReadIntTrimmed(CopyView(col34, 1, 3), 0);
+  e.FutanKg = ReadReal(CopyView(col34, 6, 4), 0);
+  e.MinDistance = ReadInt(CopyView(col(26), 1, 4), -150);
+  e.MaxDistance = ReadInt(CopyView(col(26), 5, 4), -150);
+  e.AvgDistance = ReadInt(CopyView(col(26), 9, 4), -150);
   e.DistLow = e.MinDistance - 400;
   e.DistHigh = e.MaxDistance + 400;
-  e.PositionText = TrimmedView(col(6));
+  e.PositionText = TrimSpacesView(col(6));
   e.Position = ReadReal(e.PositionText, 0);
   e.Col24Value = ReadInt(col(24), 0);
   // The distance-window figures; the pace-figure rule replaces a missing Fig21a.
-  e.Fig21a = ReadIntTrimmed(Part(col(21), 1, 4), -150);
-  e.Fig21b = ReadIntTrimmed(Part(col(21), 5, 4), -150);
-  e.Fig21c = ReadIntTrimmed(Part(col(21), 9, 4), -150);
+  e.Fig21a = ReadIntTrimmed(CopyView(col(21), 1, 4), -150);
+  e.Fig21b = ReadIntTrimmed(CopyView(col(21), 5, 4), -150);
+  e.Fig21c = ReadIntTrimmed(CopyView(col(21), 9, 4), -150);
   e.Fig22 = ReadInt(col(22), -150);
   e.Fig23 = ReadInt(col(23), -150);
 

@@ -15,14 +15,14 @@ using SecondRulesTest = EvaluationTest;
 const std::string kTurfText = "芝"_sj;
 const std::string kDirtText = "ダ"_sj;
 
-TEST_F(SecondRulesTest, ContainsTextMatchesOnCharacterBoundariesOnly) {
-  EXPECT_TRUE(evalx::ContainsText("アイウ"_sj, "イ"_sj));
-  EXPECT_TRUE(evalx::ContainsText("Ａ東海Ｓ"_sj, "東海Ｓ"_sj));
-  EXPECT_TRUE(evalx::ContainsText("xアイ"_sj, "アイ"_sj));  // a one-byte character before it
-  EXPECT_TRUE(evalx::ContainsText("abc", ""));
+TEST_F(SecondRulesTest, NamesMatchOnCharacterBoundariesOnly) {
+  EXPECT_TRUE(ContainsOnCharBoundary("アイウ"_sj, "イ"_sj));
+  EXPECT_TRUE(ContainsOnCharBoundary("Ａ東海Ｓ"_sj, "東海Ｓ"_sj));
+  EXPECT_TRUE(ContainsOnCharBoundary("xアイ"_sj, "アイ"_sj));  // a one-byte character before it
+  EXPECT_TRUE(ContainsOnCharBoundary("abc", ""));
   // ャ is 83 83 and A is 41: the bytes 83 41 (ア) straddle the two characters.
-  EXPECT_FALSE(evalx::ContainsText("ャA"_sj, "ア"_sj));
-  EXPECT_FALSE(evalx::ContainsText("イ"_sj, "アイ"_sj));
+  EXPECT_FALSE(ContainsOnCharBoundary("ャA"_sj, "ア"_sj));
+  EXPECT_FALSE(ContainsOnCharBoundary("イ"_sj, "アイ"_sj));
 }
 
 TEST_F(SecondRulesTest, PositionTerms) {

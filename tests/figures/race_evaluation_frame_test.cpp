@@ -436,11 +436,11 @@ TEST(EvaluationTextReads, TrimmedViewsAndNumbersMatchTheCopyingTrim) {
                                "\x81\x40\x81\x40", "\x95\x5c",     "\x81\x81\x40", " 5.5\x81\x40", "\x81\x40-0.25 "};
   for (const std::string& s : cases) {
     SCOPED_TRACE(s);
-    EXPECT_EQ(std::string(evalx::TrimmedView(s)), TrimSpaces(s));
+    EXPECT_EQ(std::string(TrimSpacesView(s)), TrimSpaces(s));
     EXPECT_EQ(evalx::ReadIntTrimmed(s, -150), StrToIntDef(TrimSpaces(s), -150));
     EXPECT_EQ(evalx::ReadReal(s, -1), StrToFloatDef(TrimSpaces(s), -1));
     for (int from = 0; from <= 4; ++from)
-      for (int len = -1; len <= 3; ++len) EXPECT_EQ(std::string(evalx::Part(s, from, len)), Copy(s, from, len));
+      for (int len = -1; len <= 3; ++len) EXPECT_EQ(std::string(CopyView(s, from, len)), Copy(s, from, len));
   }
 }
 
