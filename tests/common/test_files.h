@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -21,8 +22,11 @@ namespace kelto::test {
 // test, so that test programs run side by side never share one.
 inline std::filesystem::path TestFolderPath(const std::string& prefix) {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  return std::filesystem::temp_directory_path() /
-         (prefix + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name());
+  std::string name = prefix + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name();
+  // Parameterised suites and tests carry a "/" in their names: one folder, not a folder inside another that
+  // the test's clean-up would leave behind.
+  std::replace(name.begin(), name.end(), '/', '_');
+  return std::filesystem::temp_directory_path() / name;
 }
 
 // TestFolderPath made afresh: emptied first in case an earlier run that crashed left it behind.
