@@ -1,6 +1,7 @@
 #include "platform/fs/files.h"
 
 #include "platform/fs/fault_injection.h"
+#include "platform/fs/fd_io.h"
 #include "platform/fs/line_positions.h"
 #include "platform/fs/write_batch.h"
 
@@ -42,71 +43,10 @@ std::string FileErrorMessage(const std::string& path, int error_number, const st
   return msg;
 }
 
-// Owns a descriptor so every exit path closes it.
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  void Reset(int fd) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = fd;
-  }
-  // Closes now and reports close's errno (0 on success), so a writer can see a late write error.
-  int Close() {
-    if (fd_ < 0) return 0;
-    const int rc = ::close(fd_);
-    fd_ = -1;
-    return rc == 0 ? 0 : errno;
-  }
-
- private:
-  int fd_;
-};
-
-// Real pwrite until everything is written (used to put bytes back, never through the test faults).
-bool PwriteAll(int fd, const char* buf, std::size_t count, std::int64_t offset) {
-  while (count > 0) {
-    const ssize_t n = ::pwrite(fd, buf, count, static_cast<off_t>(offset));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (n == 0) return false;
-    buf += n;
-    count -= static_cast<std::size_t>(n);
-    offset += n;
-  }
-  return true;
-}
-
-// The one read of the door: every byte read from a file comes through here (one pread, retried on EINTR).
-// The count read, 0 at the end of the file, or -1 with errno set.
-long ReadBytesAt(int fd, char* buf, std::size_t count, std::int64_t offset) {
-  for (;;) {
-    const ssize_t n = ::pread(fd, buf, count, static_cast<off_t>(offset));
-    if (n >= 0 || errno != EINTR) return static_cast<long>(n);
-  }
-}
-
-bool PreadAll(int fd, char* buf, std::size_t count, std::int64_t offset) {
-  while (count > 0) {
-    const long n = ReadBytesAt(fd, buf, count, offset);
-    if (n < 0) return false;
-    if (n == 0) {
-      errno = EIO;  // the file shrank under us
-      return false;
-    }
-    buf += n;
-    count -= static_cast<std::size_t>(n);
-    offset += n;
-  }
-  return true;
-}
+using fs_detail::Fd;
+using fs_detail::PreadAll;
+using fs_detail::PwriteAll;
+using fs_detail::ReadBytesAt;
 
 bool IsMissingErrno(int e) { return e == ENOENT || e == ENOTDIR; }
 

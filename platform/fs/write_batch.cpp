@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "platform/fs/fault_injection.h"
+#include "platform/fs/fd_io.h"
 #include "platform/fs/files.h"
 
 namespace kelto {
@@ -136,52 +137,7 @@ struct Entry {
   std::list<std::string>::iterator used;
 };
 
-// Real pwrite until everything is written (used to put bytes back, never through the test faults).
-bool PutBack(int fd, const char* buf, std::size_t count, std::int64_t offset) {
-  while (count > 0) {
-    const ssize_t n = ::pwrite(fd, buf, count, static_cast<off_t>(offset));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    buf += n;
-    count -= static_cast<std::size_t>(n);
-    offset += n;
-  }
-  return true;
-}
-
-bool ReadBack(int fd, char* buf, std::size_t count, std::int64_t offset) {
-  while (count > 0) {
-    const ssize_t n = ::pread(fd, buf, count, static_cast<off_t>(offset));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = EIO;  // the file shrank under us
-      return false;
-    }
-    buf += n;
-    count -= static_cast<std::size_t>(n);
-    offset += n;
-  }
-  return true;
-}
-
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  int Close() {
-    const int rc = fd_ >= 0 ? ::close(fd_) : 0;
-    fd_ = -1;
-    return rc == 0 ? 0 : errno;
-  }
-
- private:
-  int fd_;
-};
+using fs_detail::Fd;
 
 // Writes the changed runs of one file (see the header). On success the entry matches the disk.
 void WriteEntry(const std::string& path, Entry& e) {
@@ -213,7 +169,7 @@ void WriteEntry(const std::string& path, Entry& e) {
     const std::int64_t overlap = std::min(run.to, e.disk_size) - run.from;
     if (overlap > 0) {
       run.saved.resize(static_cast<std::size_t>(overlap));
-      if (!ReadBack(fd.get(), run.saved.data(), run.saved.size(), run.from))
+      if (!fs_detail::PreadAll(fd.get(), run.saved.data(), run.saved.size(), run.from))
         throw FileError(path, errno, "Reading the bytes a write replaces");
     }
     runs.push_back(std::move(run));
@@ -240,7 +196,7 @@ void WriteEntry(const std::string& path, Entry& e) {
       restored = ::unlink(path.c_str()) == 0 || errno == ENOENT;
     } else {
       for (std::size_t i = 0; i <= done; ++i)
-        if (!runs[i].saved.empty() && !PutBack(fd.get(), runs[i].saved.data(), runs[i].saved.size(), runs[i].from))
+        if (!runs[i].saved.empty() && !fs_detail::PwriteAll(fd.get(), runs[i].saved.data(), runs[i].saved.size(), runs[i].from))
           restored = false;
       if (::ftruncate(fd.get(), static_cast<off_t>(e.disk_size)) != 0) restored = false;
       if (fd.Close() != 0) restored = false;
