@@ -895,17 +895,34 @@ bool FillRunners(RaceCard& card, const CardRaceKey& key, const RaceCodes& codes,
     g.SetCell(kRcWeightChange, r, weights.change);
 
     // The past-run analysis: 33 values for the hidden columns.
-    const std::string row =
-        AnalysePastRuns("frmMain", year, month_day, jyo_cd, f.KettoNum, f.KisyuCode, f.KisyuCodeBefore,
-                        f.ChokyosiCode, course_text, futan_kg, f.SyubetuCD, codes.JyokenCD5, codes.GradeCD,
-                        codes.JyuryoCD, f.BaTaijyu, f.SexCD, f.TozaiCD, r);
-    std::vector<std::string> values = SplitPastRunRow(row);
+    PastRunToday today;
+    today.form_name = "frmMain";
+    today.year = year;
+    today.month_day = month_day;
+    today.jyo_cd = jyo_cd;
+    today.ketto_num = f.KettoNum;
+    today.kisyu_code = f.KisyuCode;
+    today.kisyu_code_before = f.KisyuCodeBefore;
+    today.chokyosi_code = f.ChokyosiCode;
+    today.course_text = course_text;
+    today.futan_kg = futan_kg;
+    today.syubetu_cd = f.SyubetuCD;
+    today.jyoken_cd5 = codes.JyokenCD5;
+    today.grade_cd = codes.GradeCD;
+    today.jyuryo_cd = codes.JyuryoCD;
+    today.ba_taijyu = f.BaTaijyu;
+    today.sex_cd = f.SexCD;
+    today.tozai_cd = f.TozaiCD;
+    today.row_index = r;
+    std::vector<std::string> values = AnalysePastRunItems(std::move(today));
     values.resize(kPastRunRowItems);
-    for (std::string& v : values) v = Trim(v);
-    auto value = [&values](int i) -> const std::string& { return values[static_cast<std::size_t>(i)]; };
     g.SetCell(kRcTableFirst, r, "");
     g.SetCell(kRcTableFirst + 1, r, f.UserYoso);
-    for (int i = 0; i < kPastRunRowItems; ++i) g.SetCell(kRcTableFirst + RunnerTableColumnOfItem(i), r, value(i));
+    for (int i = 0; i < kPastRunRowItems; ++i) {
+      std::string& v = values[static_cast<std::size_t>(i)];
+      if (TrimView(v).size() != v.size()) v = Trim(v);
+      g.SetCell(kRcTableFirst + RunnerTableColumnOfItem(i), r, std::move(v));
+    }
     g.SetCell(kRcTableFirst + 25, r, f.Umaban);
     g.SetCell(kRcTableFirst + 30, r, sex_age);
 
