@@ -775,7 +775,7 @@ std::vector<std::string> AnalysePastRunItems(PastRunToday today) {
   return std::move(*items);
 }
 
-std::string AnalysePastRuns(std::string_view form_name, std::string_view year, std::string_view month_day,
+PastRunToday PastRunTodayOf(std::string_view form_name, std::string_view year, std::string_view month_day,
                             std::string_view jyo_cd, std::string_view ketto_num, std::string_view kisyu_code,
                             std::string_view kisyu_code_before, std::string_view chokyosi_code,
                             std::string_view course_text, std::string_view futan_kg, std::string_view syubetu_cd,
@@ -801,7 +801,19 @@ std::string AnalysePastRuns(std::string_view form_name, std::string_view year, s
   today.sex_cd = sex_cd;
   today.tozai_cd = tozai_cd;
   today.row_index = row_index;
-  return AnalysePastRuns(std::move(today));
+  return today;
+}
+
+std::string AnalysePastRuns(std::string_view form_name, std::string_view year, std::string_view month_day,
+                            std::string_view jyo_cd, std::string_view ketto_num, std::string_view kisyu_code,
+                            std::string_view kisyu_code_before, std::string_view chokyosi_code,
+                            std::string_view course_text, std::string_view futan_kg, std::string_view syubetu_cd,
+                            std::string_view jyoken_cd5, std::string_view grade_cd, std::string_view jyuryo_cd,
+                            std::string_view ba_taijyu, std::string_view sex_cd, std::string_view tozai_cd,
+                            int row_index) {
+  return AnalysePastRuns(PastRunTodayOf(form_name, year, month_day, jyo_cd, ketto_num, kisyu_code, kisyu_code_before,
+                                        chokyosi_code, course_text, futan_kg, syubetu_cd, jyoken_cd5, grade_cd,
+                                        jyuryo_cd, ba_taijyu, sex_cd, tozai_cd, row_index));
 }
 
 }  // namespace kelto

@@ -37,6 +37,16 @@ std::string AnalysePastRuns(std::string_view form_name, std::string_view year, s
                             std::string_view ba_taijyu, std::string_view sex_cd, std::string_view tozai_cd,
                             int row_index);
 
+// The inputs of the call above gathered in the text members of a PastRunToday (the derived members are left
+// to the analysis).
+PastRunToday PastRunTodayOf(std::string_view form_name, std::string_view year, std::string_view month_day,
+                            std::string_view jyo_cd, std::string_view ketto_num, std::string_view kisyu_code,
+                            std::string_view kisyu_code_before, std::string_view chokyosi_code,
+                            std::string_view course_text, std::string_view futan_kg, std::string_view syubetu_cd,
+                            std::string_view jyoken_cd5, std::string_view grade_cd, std::string_view jyuryo_cd,
+                            std::string_view ba_taijyu, std::string_view sex_cd, std::string_view tozai_cd,
+                            int row_index);
+
 // The same with the inputs gathered in the text members of `today` (the derived members are filled here).
 std::string AnalysePastRuns(PastRunToday today);
 

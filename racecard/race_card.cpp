@@ -895,26 +895,10 @@ bool FillRunners(RaceCard& card, const CardRaceKey& key, const RaceCodes& codes,
     g.SetCell(kRcWeightChange, r, weights.change);
 
     // The past-run analysis: 33 values for the hidden columns.
-    PastRunToday today;
-    today.form_name = "frmMain";
-    today.year = year;
-    today.month_day = month_day;
-    today.jyo_cd = jyo_cd;
-    today.ketto_num = f.KettoNum;
-    today.kisyu_code = f.KisyuCode;
-    today.kisyu_code_before = f.KisyuCodeBefore;
-    today.chokyosi_code = f.ChokyosiCode;
-    today.course_text = course_text;
-    today.futan_kg = futan_kg;
-    today.syubetu_cd = f.SyubetuCD;
-    today.jyoken_cd5 = codes.JyokenCD5;
-    today.grade_cd = codes.GradeCD;
-    today.jyuryo_cd = codes.JyuryoCD;
-    today.ba_taijyu = f.BaTaijyu;
-    today.sex_cd = f.SexCD;
-    today.tozai_cd = f.TozaiCD;
-    today.row_index = r;
-    std::vector<std::string> values = AnalysePastRunItems(std::move(today));
+    std::vector<std::string> values = AnalysePastRunItems(
+        PastRunTodayOf("frmMain", year, month_day, jyo_cd, f.KettoNum, f.KisyuCode, f.KisyuCodeBefore, f.ChokyosiCode,
+                       course_text, futan_kg, f.SyubetuCD, codes.JyokenCD5, codes.GradeCD, codes.JyuryoCD, f.BaTaijyu,
+                       f.SexCD, f.TozaiCD, r));
     values.resize(kPastRunRowItems);
     g.SetCell(kRcTableFirst, r, "");
     g.SetCell(kRcTableFirst + 1, r, f.UserYoso);
