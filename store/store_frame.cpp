@@ -348,6 +348,9 @@ std::string BuildStoredLine(std::string_view record, const std::vector<int>& uni
   const bool may_hold_nul = source.find('\0') != std::string_view::npos;
   char* const out = line.data();
   std::size_t at = 0;
+  // The record's bytes from blank_from up to blank_to are all spaces: a blank unit inside that run is
+  // already what the line keeps, so long blank tables cost one pass over their bytes.
+  std::size_t blank_from = 0, blank_to = 0;
   for (int w : units) {
     const std::size_t width = static_cast<std::size_t>(std::max(w, 0));
     const std::string_view raw = at < source.size() ? source.substr(at, width) : std::string_view();
@@ -356,6 +359,17 @@ std::string BuildStoredLine(std::string_view record, const std::vector<int>& uni
     if (raw.empty()) continue;
     // Trimming can only take a half-width space, or a full-width one (81 40), from either end.
     const char first = raw.front(), last = raw.back();
+    if (first == ' ') {
+      const std::size_t raw_end = unit + raw.size();
+      if (unit < blank_from || unit >= blank_to) {
+        std::size_t k = unit;
+        while (k + 8 <= source.size() && std::memcmp(source.data() + k, "        ", 8) == 0) k += 8;
+        while (k < source.size() && source[k] == ' ') ++k;
+        blank_from = unit;
+        blank_to = k;
+      }
+      if (raw_end <= blank_to) continue;
+    }
     if (!may_hold_nul && first != ' ' && first != kFullWidthLead && last != ' ' && last != '@') continue;
     const std::string_view text = may_hold_nul ? StoredFieldText(raw) : TrimSpacesView(raw);
     if (text.data() != raw.data() && !text.empty()) std::memcpy(out + unit, text.data(), text.size());
