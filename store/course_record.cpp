@@ -143,7 +143,7 @@ std::string BuildSdLine(const SdVariant& v, RunnerField runner_field, std::strin
   for (const SeSource& f : kSdFromSe) line += runner_field(f);
   int at = 1;
   for (const auto& [name, width] : kSummary) {
-    line += PadRight(Copy(race_summary, at, width), width);
+    AppendPadRight(line, CopyView(race_summary, at, width), width);
     at += width;
   }
   line += StoredField(v.um_field(um, "Ketto3InfoHansyokuNum1"), v.hansyoku_num);
@@ -166,7 +166,7 @@ void StoreSd(const SdVariant& v, std::string_view year, std::string_view month_d
     return;
   }
   const auto from_record = [](const SeSource& f) {
-    return StoredField(Copy(RecordSE, f.record_start, f.width), f.width);
+    return StoredField(CopyView(RecordSE, f.record_start, f.width), f.width);
   };
   UpsertStoredLine(path, BuildSdLine(v, from_record, race_summary, v.find_um(ketto_num)), SdKey());
 }

@@ -135,8 +135,10 @@ std::string RaceSummary(const std::string& line) {
   const std::string ra = FindRARecord(GetSEField(line, "Year"), GetSEField(line, "MonthDay"),
                                       GetSEField(line, "JyoCD"), GetSEField(line, "RaceNum"));
   std::string summary;
-  for (const auto& [name, width] : kSummaryFields)
-    summary += ra.empty() ? std::string(static_cast<std::size_t>(width), ' ') : PadRight(GetRAField(ra, name), width);
+  for (const auto& [name, width] : kSummaryFields) {
+    if (ra.empty()) summary.append(static_cast<std::size_t>(width), ' ');
+    else AppendPadRight(summary, RAFieldView(ra, name), width);
+  }
   return summary;
 }
 
