@@ -161,7 +161,9 @@ TEST(StoredLineRule, LineEqualsItsUnitsStoredOneByOne) {
       "12",         " 12",          "12 ",          "\x81\x40" "AB",     "AB\x81\x40",     "\x81\x81@",
       "\x81\x81@ ",  "\x81 ",         "  \x81\x40  ",  "            ",  "ABCDEFGHIJKLMNOPQ", " A B ",
       "\x94\x6E  ",  "9999999",      "\x81",         "@",              "",                "x\x81\x40\x81\x40 ",
-      " \x81\x40 12345678901234567890   "};
+      " \x81\x40 12345678901234567890   ",
+      // Blank units in a row, then units that start inside the blank run and end past it.
+      "    ", "   ", " ", "  X  ", "  ", "   ", "\x81\x40  ", "    ", " \x94\x6E"};
   for (const bool with_nul : {false, true}) {
     std::string record = "XX";
     std::vector<int> widths;
