@@ -210,7 +210,7 @@ TEST(LayoutBuilderTest, NamesUnitsAndChecks) {
   EXPECT_EQ(layout.Get(line, "Inner"), "cd");
   EXPECT_EQ(layout.Get(line, "head"), "");
   EXPECT_EQ(layout.Get("abc", "Num1"), "c");  // a short line gives a short field
-  // The views read the same bytes, inside the line, without a lookup per read where a caller keeps the spec.
+  // The views read the same bytes, inside the line, without a lookup per read where a caller keeps the field's entry.
   const std::string jp = "ab\x94\x6E\x8F\xEAghijklmnopqrstuvwx\r\n";  // 馬場 at 3-6
   struct ViewCase {
     std::string_view line, name;
