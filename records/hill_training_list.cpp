@@ -1,6 +1,7 @@
 #include "records/hill_training_list.h"
 
 #include "platform/fs/files.h"
+#include "records/horse_search.h"
 #include "platform/text/sj.h"
 #include "platform/text/width.h"
 #include "store/breeding_kinds.h"
@@ -293,23 +294,7 @@ void HillTrainingList::SortByColumn(int col) {
 }
 
 HillListOpen HillTrainingList::OpenFromCell(int col, int row) const {
-  const Grid& g = stgHcList;
-  if (row < g.fixed_rows || row >= g.row_count()) return {};
-  if (col == kHlBamei && !g.Cell(kHlBamei, row).empty()) {
-    HorseOpenKind = "坂路"_sj;
-    HorseOpenName = g.Cell(kHlBamei, row);
-    HorseOpenKettoNum = g.Cell(kHlKettoNum, row);
-    return {"TfrUmaRes"};
-  }
-  if (col == kHlTrainer && !g.Cell(kHlTrainer, row).empty()) {
-    TrainerOpenKind = "坂路"_sj;
-    TrainerOpenName = g.Cell(kHlTrainer, row);
-    TrainerOpenCode = g.Cell(kHlTrainerCode, row);
-    const std::string line = StrToIntDef(TrainerOpenCode, 0) > 0 ? FindCHRecord(TrainerOpenCode)
-                                                                   : FindTrainerByShortName(TrainerOpenName);
-    if (!line.empty()) return {"TfrChokyo"};
-  }
-  return {};
+  return {OpenTrainingRowCell(stgHcList, col, row, {kHlBamei, kHlKettoNum, kHlTrainer, kHlTrainerCode}, "坂路"_sj)};
 }
 
 void HillTrainingList::Clear() {

@@ -300,6 +300,26 @@ HorseSearchOpen HorseSearch::OpenFromCell(int col, int row, int top, int left) c
   return OpenHorseGridCell(stgUmaList, col, row, top, left, "検索"_sj, "馬検索"_sj);
 }
 
+std::string OpenTrainingRowCell(const Grid& g, int col, int row, const TrainingRowColumns& c,
+                                std::string_view kind) {
+  if (row < g.fixed_rows || row >= g.row_count()) return {};
+  if (col == c.bamei && !g.Cell(c.bamei, row).empty()) {
+    HorseOpenKind = std::string(kind);
+    HorseOpenName = g.Cell(c.bamei, row);
+    HorseOpenKettoNum = g.Cell(c.ketto_num, row);
+    return "TfrUmaRes";
+  }
+  if (col == c.trainer && !g.Cell(c.trainer, row).empty()) {
+    TrainerOpenKind = std::string(kind);
+    TrainerOpenName = g.Cell(c.trainer, row);
+    TrainerOpenCode = g.Cell(c.trainer_code, row);
+    const std::string line = StrToIntDef(TrainerOpenCode, 0) > 0 ? FindCHRecord(TrainerOpenCode)
+                                                                   : FindTrainerByShortName(TrainerOpenName);
+    if (!line.empty()) return "TfrChokyo";
+  }
+  return {};
+}
+
 HorseSearchOpen OpenHorseGridCell(const Grid& g, int col, int row, int top, int left, std::string_view horse_kind,
                                   std::string_view trainer_kind) {
   if (row < g.fixed_rows || row >= g.row_count()) return {};

@@ -87,6 +87,16 @@ struct HorseSearchOpen {
 HorseSearchOpen OpenHorseGridCell(const Grid& grid, int col, int row, int top, int left, std::string_view horse_kind,
                                   std::string_view trainer_kind);
 
+// The columns of a training list's row that its double-click opener reads.
+struct TrainingRowColumns {
+  int bamei, ketto_num, trainer, trainer_code;
+};
+// Sets the hand-over of what a double-click on cell (col, row) of a training list opens (the horse on its name,
+// the trainer on his name when he is found by code or short name), both windows with `kind`, and names the
+// window; empty when the cell opens nothing.
+std::string OpenTrainingRowCell(const Grid& grid, int col, int row, const TrainingRowColumns& c,
+                                std::string_view kind);
+
 class HorseSearch {
  public:
   HorseSearch();

@@ -255,23 +255,8 @@ void TrainingVideoList::SortByColumn(int col) {
 }
 
 TrainingVideoListOpen TrainingVideoList::OpenFromCell(int col, int row) const {
-  const Grid& g = stgMvList;
-  if (row < g.fixed_rows || row >= g.row_count()) return {};
-  if (col == kMvBamei && !g.Cell(kMvBamei, row).empty()) {
-    HorseOpenKind = "調教映像"_sj;
-    HorseOpenName = g.Cell(kMvBamei, row);
-    HorseOpenKettoNum = g.Cell(kMvKettoNum, row);
-    return {"TfrUmaRes"};
-  }
-  if (col == kMvTrainer && !g.Cell(kMvTrainer, row).empty()) {
-    TrainerOpenKind = "調教映像"_sj;
-    TrainerOpenName = g.Cell(kMvTrainer, row);
-    TrainerOpenCode = g.Cell(kMvTrainerCode, row);
-    const std::string line = StrToIntDef(TrainerOpenCode, 0) > 0 ? FindCHRecord(TrainerOpenCode)
-                                                                   : FindTrainerByShortName(TrainerOpenName);
-    if (!line.empty()) return {"TfrChokyo"};
-  }
-  return {};
+  return {OpenTrainingRowCell(stgMvList, col, row, {kMvBamei, kMvKettoNum, kMvTrainer, kMvTrainerCode},
+                              "調教映像"_sj)};
 }
 
 std::string TrainingVideoList::PopupCaption(int row) const {
