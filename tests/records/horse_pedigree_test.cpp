@@ -85,8 +85,12 @@ TEST_F(HorsePedigreeTest, ARegisteredHorseAndAnUnregisteredFoalFillTheirFourteen
     if (hn.empty()) continue;
     EXPECT_EQ(panel.birth_year, Trim(GetHNField(hn, "BirthYear")));
     EXPECT_NE(panel.name_eng, panel.name);
-    if (i > 6) EXPECT_EQ(panel.coat, "");
-    if (i > 2) EXPECT_EQ(panel.origin, "");
+    if (i > 6) {
+      EXPECT_EQ(panel.coat, "");
+    }
+    if (i > 2) {
+      EXPECT_EQ(panel.origin, "");
+    }
   }
   EXPECT_FALSE(p.panels[0].coat.empty());
   EXPECT_EQ(p.dam_num(), Trim(GetUMField(um, "Ketto3InfoHansyokuNum2")));
@@ -145,7 +149,9 @@ TEST_F(HorsePedigreeTest, SiblingsAreTheDamsOtherFoalsOneAYearOldestFirst) {
     EXPECT_EQ(s.stgUmaList.Cell(kHsDamNum, r), dam);
     EXPECT_FALSE(s.stgUmaList.Cell(kHsBamei, r).empty());
     const std::string um = FindUMRecord(expected[i]);
-    if (um.empty()) EXPECT_EQ(s.stgUmaList.Cell(kHsPrize, r), "未出走"_sj);
+    if (um.empty()) {
+      EXPECT_EQ(s.stgUmaList.Cell(kHsPrize, r), "未出走"_sj);
+    }
   }
   EXPECT_EQ(s.lbl_ClNum(), "4");
   EXPECT_EQ(s.lbl_SrtAsc(), "FALSE");

@@ -124,7 +124,9 @@ TEST_F(TrainingVideoListTest, WednesdayListsTheComingWeekendWithItsRunsAndPrizes
   for (int row = 2; row < g.row_count(); ++row) {
     const int before = StrToIntDef(g.Cell(kMvTozaiCD, row - 1), 0), now = StrToIntDef(g.Cell(kMvTozaiCD, row), 0);
     EXPECT_LE(before, now);
-    if (before == now) EXPECT_LE(g.Cell(kMvBamei, row - 1), g.Cell(kMvBamei, row));
+    if (before == now) {
+      EXPECT_LE(g.Cell(kMvBamei, row - 1), g.Cell(kMvBamei, row));
+    }
   }
   EXPECT_EQ(g.Cell(kMvWeekday, 1), "[土]"_sj);
   EXPECT_EQ(list.sort_col, kMvDate);

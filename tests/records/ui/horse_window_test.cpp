@@ -449,7 +449,9 @@ TEST_F(HorseWindowTest, SilksOnlyForASixDigitOwnerCode) {
     const SilksResult r = ShowSilks(*jvlink_, 490, p);
     EXPECT_EQ(jvlink_->CallsNamed("MakeSilksImageFile").size(), c.drawn ? 1u : 0u) << c.code;
     EXPECT_EQ(r.rewrite_shown, c.drawn) << c.code;
-    if (!c.drawn) EXPECT_EQ(r.hint, p.silks_description + "<画像を作成できません>"_sj) << c.code;
+    if (!c.drawn) {
+      EXPECT_EQ(r.hint, p.silks_description + "<画像を作成できません>"_sj) << c.code;
+    }
     jvlink_->ClearCallLog();
     RewriteSilks(*jvlink_, p);
     EXPECT_EQ(jvlink_->CallsNamed("MakeSilksImageFile").size(), c.drawn ? 1u : 0u) << c.code;
