@@ -43,6 +43,14 @@ RaceKey RaceKeyOf(std::string_view record) {
           Copy(record, kRaceNumAt, 2)};
 }
 
+// The final registration reads the collected keys 12 characters at a time: a record too short to hold its
+// whole key is left out, so it cannot shift every key after it.
+void AddFinalizedRaceKey(const RecordDispatchOptions& options, const RaceKey& k) {
+  if (options.finalized_race_keys == nullptr) return;
+  const std::string key = k.year + k.month_day + k.jyo + k.race_num;
+  if (key.size() == 12) *options.finalized_race_keys += key;
+}
+
 std::string RaceShown(const RaceKey& k) { return Shown({k.year + k.month_day, k.jyo, k.race_num}); }
 
 using OddsWriter = void (*)(std::string_view, std::string_view, std::string_view, std::string_view);
@@ -151,8 +159,8 @@ DispatchOutcome DispatchToWriter(JVLink& jvlink, std::string_view record, const 
     if (!copied) return Outcome(DispatchResult::kCopyFailed, kind);
     const RaceKey k = RaceKeyOf(record);
     if (kind == "RA" && options.mode == DownloadMode::kUsual && !options.previous_layouts &&
-        options.finalized_race_keys != nullptr && Copy(record, 3, 1) == "7")
-      *options.finalized_race_keys += k.year + k.month_day + k.jyo + k.race_num;
+        Copy(record, 3, 1) == "7")
+      AddFinalizedRaceKey(options, k);
     if (dated_in) {
       if (kind == "TK") StoreTKRecord(k.year, k.month_day, k.jyo, k.race_num);
       else if (kind == "RA") StoreRARecord(k.jyo);
@@ -164,8 +172,7 @@ DispatchOutcome DispatchToWriter(JVLink& jvlink, std::string_view record, const 
     if (!CopyRecordSE(record, size)) return Outcome(DispatchResult::kCopyFailed, kind);
     const RaceKey k = RaceKeyOf(record);
     if (options.previous_layouts) {
-      if (options.finalized_race_keys != nullptr && Copy(record, 3, 1) == "7")
-        *options.finalized_race_keys += k.year + k.month_day + k.jyo + k.race_num;
+      if (Copy(record, 3, 1) == "7") AddFinalizedRaceKey(options, k);
       if (dated_in) StoreSERecordOld(k.jyo);
     } else if (dated_in) {
       StoreSERecord(k.jyo);
