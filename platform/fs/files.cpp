@@ -346,6 +346,9 @@ std::atomic<int> live_cache_count{0};
 // thread does not keep what it read.
 std::atomic<std::uint64_t> change_count{0};
 
+// Moves on every change through the door, whether or not a cache is open (StoreChangeCount).
+std::atomic<std::uint64_t> store_change_count{0};
+
 thread_local ReadCache* thread_cache = nullptr;
 thread_local int thread_scope_depth = 0;
 
@@ -354,6 +357,7 @@ thread_local int thread_scope_depth = 0;
 // and a cache must never answer with what it was before.
 template <class Apply>
 void AfterChange(Apply apply) {
+  fs_detail::NoteStoreChange();
   if (live_cache_count.load() == 0) return;
   std::lock_guard<std::mutex> lock(CacheMutex());
   change_count.fetch_add(1);
@@ -829,6 +833,8 @@ ReadCacheStats CurrentReadCacheStats() {
 
 std::size_t ReadCacheBudget() { return read_cache_limit.load(); }
 
+std::uint64_t StoreChangeCount() { return store_change_count.load(); }
+
 void SetReadCacheLimitForTests(std::size_t bytes) {
   read_cache_limit.store(bytes == 0 ? kDefaultReadCacheLimit : bytes);
 }
@@ -1135,6 +1141,8 @@ std::string WithTrailingSlash(std::string path) {
 }
 
 namespace fs_detail {
+
+void NoteStoreChange() { store_change_count.fetch_add(1); }
 
 DiskFile ReadForBatch(const std::string& path) {
   DiskFile file;

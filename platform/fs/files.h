@@ -97,6 +97,12 @@ class ScopedReadCache {
   ScopedReadCache& operator=(const ScopedReadCache&) = delete;
 };
 
+// A count that moves on every change made through this door, from any thread: WriteAt, TruncateFile,
+// WriteFileAtomic, RemoveFile, a folder created, renamed or removed, and a write held by a write batch.
+// Work that keeps what it derived from store files may use it while the count has not moved since it was
+// derived. A change made around the door (by another program) does not move it.
+std::uint64_t StoreChangeCount();
+
 // What the read cache of the calling thread holds and has done; all zero outside a scope.
 struct ReadCacheStats {
   bool active = false;

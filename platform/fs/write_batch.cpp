@@ -509,8 +509,11 @@ void BatchedWrite(const std::string& path, std::int64_t offset, std::string_view
     WriteAt(path, offset, data);
     return;
   }
-  std::lock_guard<std::mutex> lock(BatchMutex());
-  thread_batch->Write(path, offset, data);
+  {
+    std::lock_guard<std::mutex> lock(BatchMutex());
+    thread_batch->Write(path, offset, data);
+  }
+  fs_detail::NoteStoreChange();
 }
 
 std::int64_t FindBatchedLine(const std::string& path, std::string_view line, const std::vector<KeyPlace>& places) {

@@ -105,6 +105,9 @@ void BatchBeforeChange();
 // what they read of it.
 void BatchAfterChange(const std::string& path);
 
+// Moves the door's change count (StoreChangeCount); defined in files.cpp.
+void NoteStoreChange();
+
 // What the batch needs of the door (defined in files.cpp).
 struct DiskFile {
   bool exists = false;

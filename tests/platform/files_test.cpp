@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -200,6 +201,36 @@ TEST_F(FilesTest, RemoveFile) {
   EXPECT_FALSE(RemoveFile(dir_ + "f"));
   std::filesystem::create_directories(dir_ + "sub");
   EXPECT_THROW(RemoveFile(dir_ + "sub"), FileError);
+}
+
+// Whatever is derived from store files is kept only while this count stands still: every kind of change
+// through the door moves it, a read does not.
+TEST_F(FilesTest, TheStoreChangeCountMovesOnEveryChangeThroughTheDoorAndOnNoRead) {
+  const std::string f = dir_ + "sub/f";
+  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"CreateDirectories", [&] { CreateDirectories(dir_ + "sub"); }},
+      {"WriteAt", [&] { WriteAt(f, 0, "abc\n"); }},
+      {"TruncateFile", [&] { TruncateFile(f, 2); }},
+      {"WriteFileAtomic", [&] { WriteFileAtomic(f, "xyz\n"); }},
+      {"RemoveFile", [&] { RemoveFile(f); }},
+      {"RenameFolder", [&] { RenameFolder(dir_ + "sub", dir_ + "sub2"); }},
+      {"RemoveTree", [&] { RemoveTree(dir_ + "sub2"); }},
+  };
+  for (const auto& [name, change] : changes) {
+    const std::uint64_t before = StoreChangeCount();
+    change();
+    EXPECT_GT(StoreChangeCount(), before) << name;
+  }
+  CreateDirectories(dir_ + "sub");
+  WriteAt(f, 0, "abc\n");
+  const std::uint64_t before = StoreChangeCount();
+  {
+    ScopedReadCache cache;
+    EXPECT_EQ(Get(f), "abc\n");
+    EXPECT_TRUE(ScanFixedLines(f, 3, [](std::string_view) { return true; }));
+  }
+  EXPECT_EQ(Get(dir_ + "missing"), "<missing>");
+  EXPECT_EQ(StoreChangeCount(), before);
 }
 
 TEST_F(FilesTest, RenameFolderSwapsWholeTreesAndTheReadCacheFollows) {

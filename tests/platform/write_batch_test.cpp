@@ -51,7 +51,9 @@ TEST_F(WriteBatchTest, WritesReachTheDiskAtTheFlushAndEveryReadSeesThemBefore) {
   ASSERT_EQ(ReadFileIfExists(b), L("01", "aa"));  // kept by the read cache
   {
     ScopedWriteBatch batch;
+    const std::uint64_t changes_before = StoreChangeCount();
     BatchedWrite(a, 6, L("02", "BB"));
+    EXPECT_GT(StoreChangeCount(), changes_before);  // a held write is a change for what was derived
     BatchedWrite(a, 12, L("03", "cc"));
     BatchedWrite(b, 6, L("02", "bb"));
     BatchedWrite(c, 0, L("01", "new"));
