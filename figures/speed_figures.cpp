@@ -25,7 +25,7 @@ namespace {
 
 constexpr int kNoFigure = -150;
 
-bool IsJump(std::string_view course_key) { return Copy(course_key, 1, 2) == "障"_sjv; }
+bool IsJump(std::string_view course_key) { return CopyView(course_key, 1, 2) == "障"_sjv; }
 
 float Multiplier(std::string_view course_key) {
   return UseDistanceMultiplier ? DistanceMultiplier(course_key) : 1.0f;
@@ -38,7 +38,7 @@ long double WeightTerm(std::string_view futan) {
 
 // Races restricted to Kyushu-bred horses rate 3 points lower, except in open class.
 int KyushuDeduction(std::string_view kigo_cd, std::string_view jyoken_cd5) {
-  return Copy(TrimSpaces(kigo_cd), 1, 1) == "M" && jyoken_cd5 != "999" ? -3 : 0;
+  return CopyView(TrimSpacesView(kigo_cd), 1, 1) == "M" && jyoken_cd5 != "999" ? -3 : 0;
 }
 
 // The figure text of a time-based result: "--" for -100 and below.

@@ -1,20 +1,47 @@
 #include "figures/std_time_tables.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 #include "platform/text/sj.h"
 #include "store/text_helpers.h"
 
 namespace kelto {
 
-std::vector<std::string> StandardTimeTable;
-std::vector<std::string> StandardWeightedTable;
-std::vector<std::string> VariantStandardTimeTable;
-std::vector<std::string> VariantStandardWeightedTable;
-std::vector<std::string> PaceThreeFTable;
-std::vector<std::string> StandardLastThreeFTable;
-std::vector<std::string> CommonStandardTable;
+namespace {
+
+// The rows of one table and, built from them whenever they are filled, each row's values as the lookups
+// give them, found by the row's key.
+struct IndexedTable {
+  std::vector<std::string> rows;
+  // Field i of a row (0 is the key's field), trimmed; `positive` when it reads as a number above 0.
+  struct Cell {
+    std::string text;
+    bool positive = false;
+  };
+  std::vector<std::vector<Cell>> cells;  // per row
+  // (key bytes, row) sorted by key bytes; the first row of each key only.
+  std::vector<std::pair<std::uint64_t, std::size_t>> keys;
+};
+
+enum TableId { kTime, kWeighted, kVariantTime, kVariantWeighted, kPaceThreeF, kLastThreeF, kCommon, kTableCount };
+
+IndexedTable& Table(TableId id) {
+  static IndexedTable tables[kTableCount];
+  return tables[id];
+}
+
+}  // namespace
+
+const std::vector<std::string>& StandardTimeTable = Table(kTime).rows;
+const std::vector<std::string>& StandardWeightedTable = Table(kWeighted).rows;
+const std::vector<std::string>& VariantStandardTimeTable = Table(kVariantTime).rows;
+const std::vector<std::string>& VariantStandardWeightedTable = Table(kVariantWeighted).rows;
+const std::vector<std::string>& PaceThreeFTable = Table(kPaceThreeF).rows;
+const std::vector<std::string>& StandardLastThreeFTable = Table(kLastThreeF).rows;
+const std::vector<std::string>& CommonStandardTable = Table(kCommon).rows;
 
 namespace {
 
@@ -285,54 +312,53 @@ constexpr int kOtherCourseColumn = 11;
 const std::string kNotFoundTime = "**";
 const std::string kNotFoundTenths = "-150";
 
-void Fill(std::vector<std::string>& table, const std::string_view (&rows)[kStdTimeRowCount]) {
-  table.assign(kStdTimeRowCount, std::string());
-  for (int i = 0; i < kStdTimeRowCount; ++i) table[i] = std::string(rows[i]);
+// A key of up to six bytes as one number (its length in the top byte), so keys of different lengths differ.
+std::uint64_t KeyBytes(std::string_view key) {
+  std::uint64_t bytes = static_cast<std::uint64_t>(key.size()) << 56;
+  std::memcpy(&bytes, key.data(), key.size());
+  return bytes;
 }
 
-// Field `column` (1-based after the key) of the row whose first six bytes equal the key, trimmed; "" when
-// no row or no such field.
-std::string FindValue(const std::vector<std::string>& table, std::string_view course_key, int column) {
-  // A row that starts without a blank keeps its first bytes when trimmed: against a key of six bytes
-  // without blanks, its first six bytes alone tell a row of another key, without trimming it. Every lookup
-  // passes over most rows, so those six bytes are compared as one number.
-  bool plain_key = course_key.size() == 6;
-  for (char c : course_key)
-    if (static_cast<unsigned char>(c) <= 0x20) plain_key = false;
-  std::uint64_t key_bytes = 0;
-  if (plain_key) std::memcpy(&key_bytes, course_key.data(), 6);
-  for (const std::string& raw_row : table) {
-    if (plain_key && raw_row.size() >= 6 && static_cast<unsigned char>(raw_row.front()) > 0x20) {
-      std::uint64_t row_bytes = 0;
-      std::memcpy(&row_bytes, raw_row.data(), 6);
-      if (row_bytes != key_bytes) continue;
-    }
-    // Trim's bytes (0x00-0x20) off both ends, without a copy.
-    std::string_view row = raw_row;
-    while (!row.empty() && static_cast<unsigned char>(row.front()) <= 0x20) row.remove_prefix(1);
-    while (!row.empty() && static_cast<unsigned char>(row.back()) <= 0x20) row.remove_suffix(1);
-    // Keys are the surface (two bytes) and the distance: the distance's first digit tells most rows apart
-    // before the whole key is compared.
-    const std::string_view head = row.substr(0, 6);
-    if (head.size() != course_key.size() || (head.size() > 2 && head[2] != course_key[2]) || head != course_key)
-      continue;
-    int field = 0;
-    std::size_t start = 0;
-    while (true) {
+// A row is the key, a comma and the comma-separated values; its key is the first six bytes of the trimmed row
+// (bytes 0x00-0x20 off both ends), and a lookup's value is the trimmed field.
+void Fill(TableId id, const std::string_view (&rows)[kStdTimeRowCount]) {
+  IndexedTable& table = Table(id);
+  table.rows.assign(std::begin(rows), std::end(rows));
+  table.cells.clear();
+  table.keys.clear();
+  for (std::size_t i = 0; i < table.rows.size(); ++i) {
+    const std::string_view row = TrimView(table.rows[i]);
+    std::vector<IndexedTable::Cell>& cells = table.cells.emplace_back();
+    for (std::size_t start = 0;;) {
       const std::size_t comma = row.find(',', start);
-      if (field == column)
-        return Trim(row.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
-      if (comma == std::string_view::npos) return {};
+      IndexedTable::Cell& cell = cells.emplace_back();
+      cell.text = Trim(row.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+      cell.positive = StrToIntDef(cell.text, -1) > 0;
+      if (comma == std::string_view::npos) break;
       start = comma + 1;
-      ++field;
     }
+    table.keys.emplace_back(KeyBytes(row.substr(0, 6)), i);
   }
-  return {};
+  // The first row of a key wins, as a scan from the top would find it.
+  std::stable_sort(table.keys.begin(), table.keys.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  table.keys.erase(std::unique(table.keys.begin(), table.keys.end(),
+                               [](const auto& a, const auto& b) { return a.first == b.first; }),
+                   table.keys.end());
 }
 
-// The stored value when it is a positive number, else the table's not-found text.
-std::string ValueOrMissing(const std::string& value, const std::string& not_found) {
-  return StrToIntDef(value, -1) > 0 ? value : not_found;
+// Field `column` (1-based after the key) of the row whose key is `course_key`, when it is a number above 0;
+// else `not_found`.
+const std::string& FindValue(TableId id, std::string_view course_key, int column, const std::string& not_found) {
+  if (course_key.size() > 6 || column < 0) return not_found;
+  const IndexedTable& table = Table(id);
+  const std::uint64_t key = KeyBytes(course_key);
+  const auto hit = std::lower_bound(table.keys.begin(), table.keys.end(), key,
+                                    [](const auto& entry, std::uint64_t k) { return entry.first < k; });
+  if (hit == table.keys.end() || hit->first != key) return not_found;
+  const std::vector<IndexedTable::Cell>& cells = table.cells[hit->second];
+  if (static_cast<std::size_t>(column) >= cells.size() || !cells[column].positive) return not_found;
+  return cells[column].text;
 }
 
 int CourseNumber(std::string_view jyo_cd) { return StrToIntDef(jyo_cd, 0); }
@@ -344,60 +370,53 @@ int ColumnOf(std::string_view jyo_cd) {
   return IsJraCourse(course) ? course : kOtherCourseColumn;
 }
 
-std::string LookupTenths(const std::vector<std::string>& table, std::string_view jyo_cd, std::string_view course_key) {
-  return ValueOrMissing(FindValue(table, course_key, ColumnOf(jyo_cd)), kNotFoundTenths);
+std::string LookupTenths(TableId id, std::string_view jyo_cd, std::string_view course_key) {
+  return FindValue(id, course_key, ColumnOf(jyo_cd), kNotFoundTenths);
 }
 
 }  // namespace
 
 void InitStandardTimeTables() {
-  Fill(StandardTimeTable, kStandardTimeRows);
-  Fill(StandardWeightedTable, kStandardWeightedRows);
-  Fill(VariantStandardTimeTable, kVariantStandardTimeRows);
-  Fill(VariantStandardWeightedTable, kVariantStandardWeightedRows);
-  Fill(PaceThreeFTable, kPaceThreeFRows);
-  Fill(StandardLastThreeFTable, kStandardLastThreeFRows);
-  Fill(CommonStandardTable, kCommonStandardRows);
+  Fill(kTime, kStandardTimeRows);
+  Fill(kWeighted, kStandardWeightedRows);
+  Fill(kVariantTime, kVariantStandardTimeRows);
+  Fill(kVariantWeighted, kVariantStandardWeightedRows);
+  Fill(kPaceThreeF, kPaceThreeFRows);
+  Fill(kLastThreeF, kStandardLastThreeFRows);
+  Fill(kCommon, kCommonStandardRows);
 }
 
 void ResetStandardTimeTables() {
-  StandardTimeTable.clear();
-  StandardWeightedTable.clear();
-  VariantStandardTimeTable.clear();
-  VariantStandardWeightedTable.clear();
-  PaceThreeFTable.clear();
-  StandardLastThreeFTable.clear();
-  CommonStandardTable.clear();
+  for (int id = 0; id < kTableCount; ++id) Table(static_cast<TableId>(id)) = IndexedTable{};
 }
 
 std::string LookupStandardTime(std::string_view jyo_cd, std::string_view course_key) {
   const int course = CourseNumber(jyo_cd);
   if (course <= 0) return kNotFoundTime;
   // No standard of its own for the 1860 m dirt course; the 1870 m one is close enough.
-  const std::string key = course_key == "ダ1860"_sjv ? "ダ1870"_sj : std::string(course_key);
-  return ValueOrMissing(FindValue(StandardTimeTable, key, IsJraCourse(course) ? course : kOtherCourseColumn),
-                        kNotFoundTime);
+  const std::string_view key = course_key == "ダ1860"_sjv ? "ダ1870"_sjv : course_key;
+  return FindValue(kTime, key, IsJraCourse(course) ? course : kOtherCourseColumn, kNotFoundTime);
 }
 
 std::string LookupStandardWeighted(std::string_view jyo_cd, std::string_view course_key) {
-  return LookupTenths(StandardWeightedTable, jyo_cd, course_key);
+  return LookupTenths(kWeighted, jyo_cd, course_key);
 }
 
 std::string LookupVariantStandardTime(std::string_view course_key, std::string_view jyo_cd) {
-  return LookupTenths(VariantStandardTimeTable, jyo_cd, course_key);
+  return LookupTenths(kVariantTime, jyo_cd, course_key);
 }
 
 std::string LookupVariantStandardWeighted(std::string_view course_key, std::string_view jyo_cd) {
-  return LookupTenths(VariantStandardWeightedTable, jyo_cd, course_key);
+  return LookupTenths(kVariantWeighted, jyo_cd, course_key);
 }
 
 std::string LookupStandardL3F(std::string_view jyo_cd, std::string_view course_key) {
   if (!IsJraCourse(CourseNumber(jyo_cd))) return kNotFoundTenths;
-  return LookupTenths(PaceThreeFTable, jyo_cd, course_key);
+  return LookupTenths(kPaceThreeF, jyo_cd, course_key);
 }
 
 std::string LookupStandardL3F2(std::string_view jyo_cd, std::string_view course_key) {
-  return LookupTenths(StandardLastThreeFTable, jyo_cd, course_key);
+  return LookupTenths(kLastThreeF, jyo_cd, course_key);
 }
 
 std::string LookupCommonStandard(std::string_view course_key, std::string_view which) {
@@ -405,7 +424,7 @@ std::string LookupCommonStandard(std::string_view course_key, std::string_view w
   if (which == "1") column = 1;
   else if (which == "2") column = 2;
   else return kNotFoundTime;
-  return ValueOrMissing(FindValue(CommonStandardTable, course_key, column), kNotFoundTime);
+  return FindValue(kCommon, course_key, column, kNotFoundTime);
 }
 
 float DistanceMultiplier(std::string_view course_key) {
@@ -423,8 +442,8 @@ float DistanceMultiplier(std::string_view course_key) {
       {1300, 1.015}, {1200, 1.02}, {1150, 1.025}, {1000, 1.03}};
   constexpr double kShorter = 1.035;  // below 1000 m on either surface
 
-  const std::string surface = Copy(course_key, 1, 2);
-  const int distance = StrToIntDef(Copy(course_key, 3, 4), 0);
+  const std::string_view surface = CopyView(course_key, 1, 2);
+  const int distance = StrToIntDef(CopyView(course_key, 3, 4), 0);
   const Band* first = nullptr;
   const Band* last = nullptr;
   if (surface == "芝"_sjv) {

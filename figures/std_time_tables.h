@@ -15,16 +15,19 @@ namespace kelto {
 
 inline constexpr int kStdTimeRowCount = 34;
 
-// Together these seven are the standard-time tables. Empty until InitStandardTimeTables.
-extern std::vector<std::string> StandardTimeTable;
-extern std::vector<std::string> StandardWeightedTable;
-extern std::vector<std::string> VariantStandardTimeTable;
-extern std::vector<std::string> VariantStandardWeightedTable;
-extern std::vector<std::string> PaceThreeFTable;          // standard first-3F times of the pace forecast
-extern std::vector<std::string> StandardLastThreeFTable;  // last-3F times belonging to the standard times
-extern std::vector<std::string> CommonStandardTable;
+// Together these seven are the standard-time tables, read-only: only InitStandardTimeTables and
+// ResetStandardTimeTables change them, and each keeps the lookups' index of the rows in step. Empty until
+// InitStandardTimeTables.
+extern const std::vector<std::string>& StandardTimeTable;
+extern const std::vector<std::string>& StandardWeightedTable;
+extern const std::vector<std::string>& VariantStandardTimeTable;
+extern const std::vector<std::string>& VariantStandardWeightedTable;
+extern const std::vector<std::string>& PaceThreeFTable;          // standard first-3F times of the pace forecast
+extern const std::vector<std::string>& StandardLastThreeFTable;  // last-3F times belonging to the standard times
+extern const std::vector<std::string>& CommonStandardTable;
 
-// Fills the seven tables (34 rows each); called once at start-up before any figure is computed.
+// Fills the seven tables (34 rows each) and indexes their rows by key, so a lookup finds its row without
+// passing over the others; called once at start-up before any figure is computed.
 void InitStandardTimeTables();
 // Empties the seven tables (tests): every lookup then gives its not-found result.
 void ResetStandardTimeTables();

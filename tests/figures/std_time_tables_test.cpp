@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/text/sj.h"
 #include "store/text_helpers.h"
@@ -98,6 +100,61 @@ TEST_F(StdTimeTablesTest, OtherSurfacesAndUnlistedDistancesMatchNothing) {
     EXPECT_EQ(LookupStandardL3F("05", key), "-150");
     EXPECT_EQ(LookupStandardL3F2("05", key), "-150");
   }
+}
+
+// What a lookup reads, by a plain pass over the rows from the top: the trimmed field `column` of the first
+// row whose trimmed text starts with the key (compared on its first six bytes), when it is a number above 0.
+std::string ScanRows(const std::vector<std::string>& rows, std::string_view key, int column, std::string missing) {
+  for (const std::string& raw : rows) {
+    const std::string row = Trim(raw);
+    if (row.substr(0, 6) != key) continue;
+    std::string_view rest = row;
+    for (int field = 0;; ++field) {
+      const std::size_t comma = rest.find(',');
+      if (field == column) {
+        const std::string value = Trim(rest.substr(0, comma));
+        return StrToIntDef(value, -1) > 0 ? value : missing;
+      }
+      if (comma == std::string_view::npos) return missing;
+      rest.remove_prefix(comma + 1);
+    }
+  }
+  return missing;
+}
+
+// The lookups find their row by an index of the keys: for every key of every table (and keys that are
+// near one), every course and both common columns they give what a pass over the rows gives.
+TEST_F(StdTimeTablesTest, IndexedLookupsEqualAPassOverTheRows) {
+  std::vector<std::string> keys = {"", "芝"_sj, "芝1"_sj, "芝10000"_sj, "??1600", "障3000"_sj, "ダ1860"_sj};
+  for (const std::string& row : StandardTimeTable) {
+    keys.push_back(row.substr(0, 6));
+    keys.push_back(row.substr(0, 5));
+    keys.push_back(" " + row.substr(0, 6));
+  }
+  const std::string courses[] = {"01", "02", "03", "04", "05", "06", "07", "08", "09", "10",
+                                 "11", "44", "A4", "00", "", "5", "-3"};
+  for (const std::string& key : keys) {
+    for (const std::string& jyo : courses) {
+      const int course = StrToIntDef(jyo, 0);
+      const int column = course >= 1 && course <= 10 ? course : 11;
+      SCOPED_TRACE(jyo + " " + key);
+      const std::string time_key = key == "ダ1860"_sj ? "ダ1870"_sj : key;
+      EXPECT_EQ(LookupStandardTime(jyo, key), course <= 0 ? "**" : ScanRows(StandardTimeTable, time_key, column, "**"));
+      EXPECT_EQ(LookupStandardWeighted(jyo, key), ScanRows(StandardWeightedTable, key, column, "-150"));
+      EXPECT_EQ(LookupVariantStandardTime(key, jyo), ScanRows(VariantStandardTimeTable, key, column, "-150"));
+      EXPECT_EQ(LookupVariantStandardWeighted(key, jyo), ScanRows(VariantStandardWeightedTable, key, column, "-150"));
+      EXPECT_EQ(LookupStandardL3F(jyo, key),
+                column == 11 ? "-150" : ScanRows(PaceThreeFTable, key, column, "-150"));
+      EXPECT_EQ(LookupStandardL3F2(jyo, key), ScanRows(StandardLastThreeFTable, key, column, "-150"));
+    }
+    EXPECT_EQ(LookupCommonStandard(key, "1"), ScanRows(CommonStandardTable, key, 1, "**"));
+    EXPECT_EQ(LookupCommonStandard(key, "2"), ScanRows(CommonStandardTable, key, 2, "**"));
+  }
+  // Filled again after a reset, the index follows the rows.
+  ResetStandardTimeTables();
+  EXPECT_EQ(LookupStandardTime("05", "芝1600"_sj), "**");
+  InitStandardTimeTables();
+  EXPECT_EQ(LookupStandardTime("05", "芝1600"_sj), "1342");
 }
 
 TEST(StdTimeTablesEmpty, BeforeInitEveryLookupIsMissing) {
