@@ -1,9 +1,11 @@
 #include "figures/aptitude.h"
 
 #include <array>
+#include <charconv>
 
 #include "platform/text/sj.h"
 #include "store/runner_counts.h"
+#include "store/store_frame.h"
 #include "store/text_helpers.h"
 
 namespace kelto {
@@ -43,11 +45,34 @@ CountGroup ReadGroup(std::string_view field, int width) {
   return g;
 }
 
+// The CK fields read here, looked up once (aptitude is read for every runner of every race).
+struct CkFields {
+  const FieldSpec* kisyu_code = CkLayout().Find("KisyuCode");
+  const FieldSpec* kyori = CkLayout().Find("Kyori");
+  const FieldSpec* uma_kyori_siba = CkLayout().Find("Uma_KyoriSiba");
+  const FieldSpec* uma_kyori_dart = CkLayout().Find("Uma_KyoriDart");
+  const FieldSpec* uma_jyo_siba = CkLayout().Find("Uma_JyoSiba");
+  const FieldSpec* uma_jyo_dart = CkLayout().Find("Uma_JyoDart");
+  const FieldSpec* kisyu_kyori_siba = CkLayout().Find("Kisyu_KyoriSiba");
+  const FieldSpec* kisyu_kyori_dart = CkLayout().Find("Kisyu_KyoriDart");
+  const FieldSpec* kisyu_jyo_siba = CkLayout().Find("Kisyu_JyoSiba");
+  const FieldSpec* kisyu_jyo_dart = CkLayout().Find("Kisyu_JyoDart");
+};
+const CkFields& Ck() {
+  static const CkFields fields;
+  return fields;
+}
+
+// A field of a CK line as CKFieldView gives it; empty for a field the layout does not have.
+std::string_view Field(std::string_view ck_line, const FieldSpec* spec) {
+  return spec ? FieldView(ck_line, *spec) : std::string_view();
+}
+
 // The group of today's surface; no counts for any other surface.
-CountGroup GroupOfSurface(std::string_view ck_line, Surface surface, std::string_view turf_name,
-                          std::string_view dirt_name, int width) {
-  if (surface == Surface::kTurf) return ReadGroup(CKFieldView(ck_line, turf_name), width);
-  if (surface == Surface::kDirt) return ReadGroup(CKFieldView(ck_line, dirt_name), width);
+CountGroup GroupOfSurface(std::string_view ck_line, Surface surface, const FieldSpec* turf,
+                          const FieldSpec* dirt, int width) {
+  if (surface == Surface::kTurf) return ReadGroup(Field(ck_line, turf), width);
+  if (surface == Surface::kDirt) return ReadGroup(Field(ck_line, dirt), width);
   return CountGroup{};
 }
 
@@ -65,7 +90,13 @@ bool IsGraded(std::string_view grade_cd) {
 }
 
 // The value left-justified in three characters (wider values whole), appended.
-void AppendField3(std::string& out, int value) { AppendPadRight(out, IntToStr(value), 3); }
+void AppendField3(std::string& out, int value) {
+  char digits[16];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  const std::size_t length = static_cast<std::size_t>(end - digits);
+  out.append(digits, length);
+  if (length < 3) out.append(3 - length, ' ');
+}
 
 }  // namespace
 
@@ -75,12 +106,12 @@ std::string JockeyAptitudeFlags(std::string_view year, std::string_view month_da
   const std::string line = FindCKRecord(year, month_day, jyo_cd, race_num, ketto_num);
   if (line.empty()) return "00";
   // Counts stored for another jockey or another distance say nothing about today's ride.
-  if (TrimSpacesView(CKFieldView(line, "KisyuCode")) != TrimSpacesView(kisyu_code)) return "00";
-  if (TrimSpacesView(CKFieldView(line, "Kyori")) != TrimSpacesView(kyori)) return "00";
+  if (TrimSpacesView(Field(line, Ck().kisyu_code)) != TrimSpacesView(kisyu_code)) return "00";
+  if (TrimSpacesView(Field(line, Ck().kyori)) != TrimSpacesView(kyori)) return "00";
 
   const Surface surface = SurfaceOfTrack(track_cd);
-  const CountGroup distance = GroupOfSurface(line, surface, "Kisyu_KyoriSiba", "Kisyu_KyoriDart", 4);
-  const CountGroup course = GroupOfSurface(line, surface, "Kisyu_JyoSiba", "Kisyu_JyoDart", 4);
+  const CountGroup distance = GroupOfSurface(line, surface, Ck().kisyu_kyori_siba, Ck().kisyu_kyori_dart, 4);
+  const CountGroup course = GroupOfSurface(line, surface, Ck().kisyu_jyo_siba, Ck().kisyu_jyo_dart, 4);
   std::string flags = "00";
   if (JockeyFlag(distance, 100)) flags[0] = '1';
   if (JockeyFlag(course, 150)) flags[1] = '1';
@@ -96,8 +127,8 @@ std::string HorseAptitudeText(std::string_view year, std::string_view month_day,
 
   const std::string line = FindCKRecord(year, month_day, jyo_cd, race_num, ketto_num);
   const Surface surface = SurfaceOfTrack(track_cd);
-  const CountGroup distance = GroupOfSurface(line, surface, "Uma_KyoriSiba", "Uma_KyoriDart", 3);
-  const CountGroup course = GroupOfSurface(line, surface, "Uma_JyoSiba", "Uma_JyoDart", 3);
+  const CountGroup distance = GroupOfSurface(line, surface, Ck().uma_kyori_siba, Ck().uma_kyori_dart, 3);
+  const CountGroup course = GroupOfSurface(line, surface, Ck().uma_jyo_siba, Ck().uma_jyo_dart, 3);
 
   int course_mark = 0;
   if (course.Starts() >= 3) {
@@ -106,7 +137,7 @@ std::string HorseAptitudeText(std::string_view year, std::string_view month_day,
   }
 
   int distance_mark = 0;
-  if (!line.empty() && TrimSpacesView(CKFieldView(line, "Kyori")) == TrimSpacesView(kyori)) {
+  if (!line.empty() && TrimSpacesView(Field(line, Ck().kyori)) == TrimSpacesView(kyori)) {
     if (distance.Starts() >= 4) {
       const float r2 = distance.Top2Rate();
       const float r3 = distance.Top3Rate();
@@ -136,7 +167,7 @@ int HorseDistanceAptitude(std::string_view year, std::string_view month_day, std
                           std::string_view /*grade_cd*/) {
   const std::string line = FindCKRecord(year, month_day, jyo_cd, race_num, ketto_num);
   const bool turf = CopyView(course_text, 1, 2) == "芝"_sjv;
-  const CountGroup g = ReadGroup(CKFieldView(line, turf ? "Uma_KyoriSiba" : "Uma_KyoriDart"), 3);
+  const CountGroup g = ReadGroup(Field(line, turf ? Ck().uma_kyori_siba : Ck().uma_kyori_dart), 3);
   const int starts = g.Starts();
   if (starts > 0 && g.Top2() == starts) return g.Top2() >= 3 ? 3 : 2;
   if (g.Top3Rate() <= 0.1 && starts >= 3) return -3;

@@ -58,9 +58,14 @@ int AverageTop3TimeBy(std::string_view placing_field, std::string_view year, std
   const std::string race = std::string(year) + std::string(month_day) + std::string(jyo_cd) + std::string(race_num);
   int count = 0;
   long long sum = 0;
-  // The path's pieces have their full widths, so a whole line of the race holds the day and the course at
-  // characters 10-19: the scan passes over other lines (a read cache answers it from its index).
-  const std::string day_course = race.substr(0, 10);
+  // A day file holds one day and course: a race number of the field's full width sorts out the race's lines,
+  // and the scan passes over the other races' lines (a read cache answers it from its index). The path's
+  // pieces have their full widths, so otherwise every line of the race holds the day and the course at
+  // characters 10-19.
+  static const FieldSpec* const kRaceNum = kKey[3];
+  const LineFilter filter = race_num.size() == static_cast<std::size_t>(kRaceNum->length)
+                                ? LineFilter{static_cast<std::size_t>(kRaceNum->start - 1), race_num}
+                                : LineFilter{9, std::string_view(race).substr(0, 10)};
   ScanFixedLines(
       path, kSeLineLength,
       [&](std::string_view line) {
@@ -78,14 +83,14 @@ int AverageTop3TimeBy(std::string_view placing_field, std::string_view year, std
         sum += TimeToTenths(TrimSpacesView(FieldView(line, *kTime)));
         return ++count >= 3;
       },
-      LineFilter{9, day_course});
+      filter);
   if (sum <= 0 || count <= 0) return 0;
   return RoundOff(static_cast<long double>(sum) / count);
 }
 
 int EarlyPace(std::string_view time, std::string_view course_key, std::string_view last_three_f, int n,
               int short_part) {
-  const int hundreds = StrToIntDef(Copy(course_key, 3, 2), 0);
+  const int hundreds = StrToIntDef(CopyView(course_key, 3, 2), 0);
   const int divisor = hundreds - short_part;
   // A race no longer than the closing part has no early part to measure.
   if (divisor <= 0) return 0;
@@ -292,7 +297,7 @@ std::string CalcEarlyPaceFigure(std::string_view course_key, std::string_view ti
   if (StrToIntDef(last_three_f, 0) == 0) return "**";
   int pace = IsJump(course_key) ? EarlyPaceTimeJump(time, course_key, last_three_f, 6)
                                 : EarlyPaceTime(time, course_key, last_three_f, 6);
-  const int variant = StrToIntDef(TrimSpaces(Copy(variants, 1, 4)), -100);
+  const int variant = StrToIntDef(TrimSpacesView(CopyView(variants, 1, 4)), -100);
   if (variant > -100) pace = RoundOff(pace - static_cast<long double>(static_cast<float>(variant / 8.0L)));
   return IntToStr(pace);
 }

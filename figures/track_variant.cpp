@@ -110,6 +110,19 @@ void RebuildFromRaceLine(std::string_view line) {
 
 bool IsFinalResult(std::string_view race_line) { return GetRAField(race_line, "DataKubun") == "7"; }
 
+// The two cells of race `r` (1-12) of a BB line (or a local table line laid out like one) as ReadTrackVariant
+// gives them.
+std::string VariantCells(std::string_view line, int r) {
+  std::string_view time_value = TrimSpacesView(CopyView(line, 4 * r + 7, 3));
+  std::string_view weighted_value = TrimSpacesView(CopyView(line, 4 * r + 55, 3));
+  if (time_value.empty()) time_value = "****";
+  if (weighted_value.empty()) weighted_value = "****";
+  std::string variants;
+  AppendPadRight(variants, time_value, 4);
+  AppendPadRight(variants, weighted_value, 4);
+  return variants;
+}
+
 }  // namespace
 
 std::string TrackVariantValueText(int value) {
@@ -204,36 +217,31 @@ std::string ReadTrackVariant(std::string_view year_month_day, std::string_view j
   const int r = StrToIntDef(race_num, 0);
   // Other race numbers would read bytes of other cells (or of the next line).
   if (r < 1 || r > kCellsPerKind) return std::string(kNoVariants);
-  const std::string key = std::string(year_month_day) + std::string(jyo_cd);
-  if (key.size() != kKeyLength) return std::string(kNoVariants);
+  if (year_month_day.size() + jyo_cd.size() != kKeyLength) return std::string(kNoVariants);
+  std::string key;
+  key.reserve(kKeyLength);
+  key.append(year_month_day).append(jyo_cd);
 
   const int course = StrToIntDef(jyo_cd, 0);
   const bool jra = course >= 1 && course <= 10;
   const std::string path =
       jra ? BbFilePath(CopyView(year_month_day, 1, 4), CopyView(year_month_day, 5, 4)) : TrackVariantCsvPath;
   if (path.empty()) return std::string(kNoVariants);
-  const auto cells = [r](std::string_view line) {
-    std::string_view time_value = TrimSpacesView(CopyView(line, 4 * r + 7, 3));
-    std::string_view weighted_value = TrimSpacesView(CopyView(line, 4 * r + 55, 3));
-    if (time_value.empty()) time_value = "****";
-    if (weighted_value.empty()) weighted_value = "****";
-    std::string variants;
-    AppendPadRight(variants, time_value, 4);
-    AppendPadRight(variants, weighted_value, 4);
-    return variants;
-  };
   if (jra) {
     // Read for every past run of every runner: a course's month file is looked up by the day and course.
-    std::string variants(kNoVariants);
-    ScanFixedLines(
-        path, kBbLineLength,
-        [&](std::string_view line) {
-          if (line.substr(0, kKeyLength) != key) return false;
-          variants = cells(line);
-          return true;
-        },
-        LineFilter{0, key});
-    return variants;
+    // The visitor holds one reference, so it needs no allocation of its own.
+    struct Found {
+      std::string_view key;
+      int r;
+      std::string variants;
+    } found{key, r, std::string(kNoVariants)};
+    const auto visit = [&found](std::string_view line) {
+      if (line.substr(0, kKeyLength) != found.key) return false;
+      found.variants = VariantCells(line, found.r);
+      return true;
+    };
+    ScanFixedLines(path, kBbLineLength, visit, LineFilter{0, key});
+    return std::move(found.variants);
   }
   // The local table is one file of text lines for every local race day whose lines need not be exactly 108
   // bytes, read for every past run at a local track: shared, not copied, and the key is searched for; only
@@ -248,7 +256,7 @@ std::string ReadTrackVariant(std::string_view year_month_day, std::string_view j
     if (at == 0 || text[at - 1] == '\n') {
       std::string_view line = text.substr(at, text.find('\n', at) - at);
       if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      return cells(line);
+      return VariantCells(line, r);
     }
     from = at + 1;
   }

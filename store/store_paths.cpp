@@ -250,8 +250,7 @@ std::string BbFilePath(std::string_view year, std::string_view month_day) {
                         : month >= 4 && month <= 6 ? "B"
                         : month >= 7 && month <= 9 ? "C"
                                                    : "D";
-  const std::string y(year);
-  return DataDir + "BB/" + y + "/BB" + y + quarter + ".dat";
+  return JoinPieces({DataDir, "BB/", year, "/BB", year, quarter, ".dat"});
 }
 
 std::string SilksBitmapPath(std::string_view banusi_code) {
