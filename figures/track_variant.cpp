@@ -139,35 +139,49 @@ std::string TrackVariantValueText(int value) {
 
 std::string AverageTop3Times(std::string_view year, std::string_view month_day, std::string_view jyo_cd,
                              std::string_view race_num, std::string_view /*course_key*/) {
-  const std::string content = ReadContent(SeFilePath(year, month_day, jyo_cd));
-
-  // The race's lines are stored together; lines of the race after another race's lines are not its own.
+  // Read for every race a rebuild computes: the fields are looked up once and read in place, and the scan
+  // stops once the race's lines are read.
+  struct Fields {
+    const FieldSpec *jyo_cd, *race_num, *arrival, *time, *last_three_f;
+  };
+  static const Fields f{SeLayout().Find("JyoCD"), SeLayout().Find("RaceNum"), SeLayout().Find("NyusenJyuni"),
+                        SeLayout().Find("Time"), SeLayout().Find("HaronTimeL3")};
+  const auto field = [](std::string_view line, const FieldSpec* spec) {
+    return spec ? FieldView(line, *spec) : std::string_view();
+  };
   const std::string race = std::string(jyo_cd) + std::string(race_num);
-  std::vector<std::string_view> kept;
-  for (std::string_view line : SplitStoredLines(content, kSeLineLength)) {
-    if (GetSEField(line, "JyoCD") + GetSEField(line, "RaceNum") == race) {
-      if (kept.size() < 28) kept.push_back(line);
-    } else if (!kept.empty()) {
-      break;
-    }
-  }
+  // JyoCD and RaceNum one after the other spell the race.
+  const auto of_race = [&](std::string_view line) {
+    const std::string_view course = field(line, f.jyo_cd);
+    const std::string_view number = field(line, f.race_num);
+    return race.size() == course.size() + number.size() && race.compare(0, course.size(), course) == 0 &&
+           race.compare(course.size(), number.size(), number) == 0;
+  };
 
+  // The race's lines are stored together; lines of the race after another race's lines are not its own. Of
+  // its first 28 lines, those placed 1st to 3rd on arrival count, until three with a winner or nine in all.
+  int kept = 0;
   int count = 0;
   bool winner = false;
   long long sum_time = 0;
   float sum_weighted = 0.0f;
-  for (std::string_view line : kept) {
-    const int arrival = StrToIntDef(TrimSpaces(GetSEField(line, "NyusenJyuni")), 0);
-    if (arrival < 1 || arrival > 3) continue;
-    if (arrival == 1) winner = true;
-    const int t = TimeToTenths(TrimSpaces(GetSEField(line, "Time")));
-    const int l = StrToIntDef(TrimSpaces(GetSEField(line, "HaronTimeL3")), 0);
-    const float w = static_cast<float>(static_cast<long double>(t - l) / 2 + l);
-    sum_time += t;
-    sum_weighted = static_cast<float>(sum_weighted + w);
-    ++count;
-    if ((winner && count >= 3) || count >= 9) break;
-  }
+  const std::string path = SeFilePath(year, month_day, jyo_cd);
+  if (!path.empty())
+    ScanFixedLines(path, kSeLineLength, [&](std::string_view line) {
+      if (!of_race(line)) return kept > 0;
+      if (kept >= 28) return false;
+      ++kept;
+      const int arrival = StrToIntDef(TrimSpacesView(field(line, f.arrival)), 0);
+      if (arrival < 1 || arrival > 3) return false;
+      if (arrival == 1) winner = true;
+      const int t = TimeToTenths(TrimSpacesView(field(line, f.time)));
+      const int l = StrToIntDef(TrimSpacesView(field(line, f.last_three_f)), 0);
+      const float w = static_cast<float>(static_cast<long double>(t - l) / 2 + l);
+      sum_time += t;
+      sum_weighted = static_cast<float>(sum_weighted + w);
+      ++count;
+      return (winner && count >= 3) || count >= 9;
+    });
   if (!winner || count < 3) return std::string(kNoVariants);
 
   const int average_time = RoundOff(static_cast<float>(static_cast<long double>(sum_time) / count));

@@ -145,6 +145,48 @@ TEST_F(TrackVariantCalc, FirstThreeNeedAWinnerAndThreeLines) {
   EXPECT_EQ(CalcTrackVariant("2023", "0522", "05", "01", "障3000"_sj), "*** *** *");
 }
 
+// Only the race's first run of lines counts (a line of the race stored after another race's lines is not its
+// own), only the first 28 of them, and at most nine placed lines.
+TEST_F(TrackVariantCalc, AverageReadsTheFirstRunOfTheRaceLinesOnly) {
+  Race race;
+  const auto runner = [](int umaban, const char* arrival, const char* time) {
+    const std::string number = (umaban < 10 ? "0" : "") + std::to_string(umaban);
+    return Runner{number, arrival, arrival, time, "349"};
+  };
+  // Race 01: 27 lines out of the first three, then the first three as the 28th to 30th lines.
+  std::vector<Runner> crowded;
+  for (int umaban = 1; umaban <= 27; ++umaban) crowded.push_back(runner(umaban, "05", "1350"));
+  crowded.push_back(runner(28, "01", "1345"));
+  crowded.push_back(runner(29, "02", "1345"));
+  crowded.push_back(runner(30, "03", "1345"));
+  race.race_num = "01";
+  StoreRaceWithRunners(race, crowded);
+  EXPECT_EQ(AverageTop3Times("2023", "0521", "05", "01", "芝1600"_sj), "********");
+
+  // Race 02: its third placed line comes after race 03's lines.
+  race.race_num = "02";
+  StoreRaceWithRunners(race, {runner(1, "01", "1345"), runner(2, "02", "1345")});
+  race.race_num = "03";
+  StoreRaceWithRunners(race, ThreeAlike("1345", "349"));
+  race.race_num = "02";
+  StoreRaceWithRunners(race, {runner(3, "03", "1345")});
+  EXPECT_EQ(AverageTop3Times("2023", "0521", "05", "02", "芝1600"_sj), "********");
+  EXPECT_EQ(AverageTop3Times("2023", "0521", "05", "03", "芝1600"_sj), "945 647 ");
+
+  // Race 04: nine lines placed second, then the winner: the winner is not reached.
+  std::vector<Runner> dead_heat;
+  for (int umaban = 1; umaban <= 9; ++umaban) dead_heat.push_back(runner(umaban, "02", "1345"));
+  dead_heat.push_back(runner(10, "01", "1345"));
+  race.race_num = "04";
+  StoreRaceWithRunners(race, dead_heat);
+  EXPECT_EQ(AverageTop3Times("2023", "0521", "05", "04", "芝1600"_sj), "********");
+  // Race 05: the winner first, then a dead heat for second: the first three lines count.
+  race.race_num = "05";
+  StoreRaceWithRunners(race, {runner(1, "01", "1344"), runner(2, "02", "1345"), runner(3, "02", "1346"),
+                              runner(4, "02", "1350")});
+  EXPECT_EQ(AverageTop3Times("2023", "0521", "05", "05", "芝1600"_sj), "945 647 ");
+}
+
 // ---- writing --------------------------------------------------------------------------------------------
 
 using TrackVariantWrite = FigureStore;
