@@ -61,11 +61,41 @@ inline bool IsJra(const RaceContext& r) { return !r.OffJra; }
 
 // The average of two figures: RoundOff((x + y) / 2).
 int AverageOf(int x, int y);
+// The rules read about a hundred stored numbers per entry, nearly all a few digits padded with blanks: those
+// are read here in place, any other text (a sign, a full-width space, no digit, ten digits or more) by
+// StrToIntDef, so every text reads by its one rule.
+// True and the value when `s` is half-width blanks, one to nine digits and (with `trailing_blanks`) blanks.
+inline bool ReadPlainNumber(std::string_view s, bool trailing_blanks, int& out) {
+  std::size_t i = 0;
+  const std::size_t n = s.size();
+  while (i < n && s[i] == ' ') ++i;
+  const std::size_t first = i;
+  int value = 0;
+  for (; i < n; ++i) {
+    const unsigned digit = static_cast<unsigned char>(s[i]) - static_cast<unsigned>('0');
+    if (digit > 9) break;
+    if (i - first >= 9) return false;
+    value = value * 10 + static_cast<int>(digit);
+  }
+  if (i == first) return false;
+  if (trailing_blanks)
+    while (i < n && s[i] == ' ') ++i;
+  if (i != n) return false;
+  out = value;
+  return true;
+}
+
 // A text read as an integer (optional leading spaces and sign, digits, nothing after), else def.
-inline int ReadInt(std::string_view s, int def) { return StrToIntDef(s, def); }
+inline int ReadInt(std::string_view s, int def) {
+  int value;
+  return ReadPlainNumber(s, false, value) ? value : StrToIntDef(s, def);
+}
 
 // A text read as an integer after removing spaces at both ends, else def.
-inline int ReadIntTrimmed(std::string_view s, int def) { return StrToIntDef(TrimSpacesView(s), def); }
+inline int ReadIntTrimmed(std::string_view s, int def) {
+  int value;
+  return ReadPlainNumber(s, true, value) ? value : StrToIntDef(TrimSpacesView(s), def);
+}
 // A text read as a real number (after removing spaces at both ends), else def.
 inline double ReadReal(std::string_view s, double def) { return StrToFloatDef(TrimSpacesView(s), def); }
 

@@ -427,17 +427,23 @@ TEST_F(RaceFrameTest, ColumnsShorterThanTheSetReadAsEmptyTexts) {
 }
 
 // The rules read their fields as views of the runner table; the trimmed view and the numbers read through it
-// must be exactly those of TrimSpaces, full-width spaces and two-byte characters at the ends included.
+// (plain digits in place, the rest by StrToIntDef) must be exactly those of TrimSpaces and StrToIntDef,
+// full-width spaces and two-byte characters at the ends included.
 TEST(EvaluationTextReads, TrimmedViewsAndNumbersMatchTheCopyingTrim) {
   const std::string cases[] = {"",           " ",          "  ",          "\x81\x40",     " \x81\x40 ",
                                "12",         " 12 ",       "12\x81\x40",  "\x81\x40" "12", "\x83\x41 ",
                                "\x82\xa0\x81\x40", "\x83\x81\x40", "\x83\x81\x40 ", "1\x81",       "1\x81 ",
                                "@",          " @ ",        "-3 ",         "+7\x81\x40",   "1 2",
-                               "\x81\x40\x81\x40", "\x95\x5c",     "\x81\x81\x40", " 5.5\x81\x40", "\x81\x40-0.25 "};
+                               "\x81\x40\x81\x40", "\x95\x5c",     "\x81\x81\x40", " 5.5\x81\x40", "\x81\x40-0.25 ",
+                               // Numbers read in place, and texts next to them that go the long way.
+                               "0",          "007",        "  12",        "12  ",         "999999999",
+                               " 999999999 ", "1000000000", "2147483648",  "0000000000012", "12a",
+                               "1\t",        "\t1",        "- 1",         "+",            "1 \x81\x40"};
   for (const std::string& s : cases) {
     SCOPED_TRACE(s);
     EXPECT_EQ(std::string(TrimSpacesView(s)), TrimSpaces(s));
     EXPECT_EQ(evalx::ReadIntTrimmed(s, -150), StrToIntDef(TrimSpaces(s), -150));
+    EXPECT_EQ(evalx::ReadInt(s, -150), StrToIntDef(s, -150));
     EXPECT_EQ(evalx::ReadReal(s, -1), StrToFloatDef(TrimSpaces(s), -1));
     for (int from = 0; from <= 4; ++from)
       for (int len = -1; len <= 3; ++len) EXPECT_EQ(std::string(CopyView(s, from, len)), Copy(s, from, len));
