@@ -1,6 +1,5 @@
 #include "figures/std_time_tables.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -22,8 +21,13 @@ struct IndexedTable {
     bool positive = false;
   };
   std::vector<std::vector<Cell>> cells;  // per row
-  // (key bytes, row) sorted by key bytes; the first row of each key only.
-  std::vector<std::pair<std::uint64_t, std::size_t>> keys;
+  // Open addressing by key bytes: each key's first row, found in a probe or two (a table has 34 rows).
+  struct Slot {
+    std::uint64_t key = 0;
+    int row = -1;  // -1: empty
+  };
+  static constexpr std::size_t kSlots = 128;
+  std::vector<Slot> slots;
 };
 
 enum TableId { kTime, kWeighted, kVariantTime, kVariantWeighted, kPaceThreeF, kLastThreeF, kCommon, kTableCount };
@@ -319,13 +323,18 @@ std::uint64_t KeyBytes(std::string_view key) {
   return bytes;
 }
 
+// The first slot to probe for a key.
+std::size_t SlotOf(std::uint64_t key) {
+  return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 57) % IndexedTable::kSlots;
+}
+
 // A row is the key, a comma and the comma-separated values; its key is the first six bytes of the trimmed row
 // (bytes 0x00-0x20 off both ends), and a lookup's value is the trimmed field.
 void Fill(TableId id, const std::string_view (&rows)[kStdTimeRowCount]) {
   IndexedTable& table = Table(id);
   table.rows.assign(std::begin(rows), std::end(rows));
   table.cells.clear();
-  table.keys.clear();
+  table.slots.assign(IndexedTable::kSlots, IndexedTable::Slot{});
   for (std::size_t i = 0; i < table.rows.size(); ++i) {
     const std::string_view row = TrimView(table.rows[i]);
     std::vector<IndexedTable::Cell>& cells = table.cells.emplace_back();
@@ -337,14 +346,17 @@ void Fill(TableId id, const std::string_view (&rows)[kStdTimeRowCount]) {
       if (comma == std::string_view::npos) break;
       start = comma + 1;
     }
-    table.keys.emplace_back(KeyBytes(row.substr(0, 6)), i);
+    // The first row of a key wins, as a scan from the top would find it.
+    const std::uint64_t key = KeyBytes(row.substr(0, 6));
+    for (std::size_t at = SlotOf(key);; at = (at + 1) % IndexedTable::kSlots) {
+      IndexedTable::Slot& slot = table.slots[at];
+      if (slot.row < 0) {
+        slot = {key, static_cast<int>(i)};
+        break;
+      }
+      if (slot.key == key) break;
+    }
   }
-  // The first row of a key wins, as a scan from the top would find it.
-  std::stable_sort(table.keys.begin(), table.keys.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  table.keys.erase(std::unique(table.keys.begin(), table.keys.end(),
-                               [](const auto& a, const auto& b) { return a.first == b.first; }),
-                   table.keys.end());
 }
 
 // Field `column` (1-based after the key) of the row whose key is `course_key`, when it is a number above 0;
@@ -352,11 +364,12 @@ void Fill(TableId id, const std::string_view (&rows)[kStdTimeRowCount]) {
 const std::string& FindValue(TableId id, std::string_view course_key, int column, const std::string& not_found) {
   if (course_key.size() > 6 || column < 0) return not_found;
   const IndexedTable& table = Table(id);
+  if (table.slots.empty()) return not_found;
   const std::uint64_t key = KeyBytes(course_key);
-  const auto hit = std::lower_bound(table.keys.begin(), table.keys.end(), key,
-                                    [](const auto& entry, std::uint64_t k) { return entry.first < k; });
-  if (hit == table.keys.end() || hit->first != key) return not_found;
-  const std::vector<IndexedTable::Cell>& cells = table.cells[hit->second];
+  std::size_t at = SlotOf(key);
+  while (table.slots[at].row >= 0 && table.slots[at].key != key) at = (at + 1) % IndexedTable::kSlots;
+  if (table.slots[at].row < 0) return not_found;
+  const std::vector<IndexedTable::Cell>& cells = table.cells[static_cast<std::size_t>(table.slots[at].row)];
   if (static_cast<std::size_t>(column) >= cells.size() || !cells[column].positive) return not_found;
   return cells[column].text;
 }
