@@ -2,19 +2,24 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 
 #include "figures/class_points.h"
 #include "figures/compute_options.h"
 #include "figures/runner_table.h"
 #include "figures/speed_figures.h"
+#include "figures/std_time_tables.h"
 #include "figures/track_variant.h"
 #include "platform/fs/files.h"
 #include "platform/text/sj.h"
 #include "store/code_tables.h"
+#include "store/folders.h"
 #include "store/horse_race_index.h"
 #include "store/race_kinds.h"
 #include "store/runner_kind.h"
@@ -85,26 +90,22 @@ bool RunnerKeyIs(std::string_view line, std::string_view wanted) {
          wanted;
 }
 
-// One stored runner line of the horse, every field trimmed, with the values derived from it. The texts are
-// views into the walk's copy of the line (or into ra_kyori and ra_track_cd), so a RunLine is read in place
-// and never copied.
-struct RunLine {
-  RunLine() = default;
-  RunLine(const RunLine&) = delete;
-  RunLine& operator=(const RunLine&) = delete;
-
-  std::string_view data_kubun, ijyo_cd, year, month_day, jyo_cd, race_num, sex_cd, futan, kakutei_jyuni,
-      nyusen_jyuni, time, haron_l3, time_diff, ba_taijyu, jyuni2c, jyuni3c, jyuni4c, kyori, track_cd,
-      kyakusitu, ryakusyo6, syubetu_cd, kigo_cd, jyoken_cd5, grade_cd;
-  std::string ra_kyori, ra_track_cd;  // the race line's, for a runner stored before its race
-
-  std::string date;        // Year + MonthDay
-  std::optional<std::int64_t> day;  // its day number (DayNumber)
-  std::string course_key;  // CourseKeyText(TrackCD, Kyori)
-  std::string surface;     // first 2 bytes of the course key
+// One stored runner line of the horse, every field trimmed, with the values derived from it: views into
+// the texts of a StoredRun (below), made for each look at the run.
+struct RunNumbers {
+  std::optional<std::int64_t> day;  // the day number of the date (DayNumber)
   int course = 0;          // JyoCD as a number (0 for an overseas code)
   bool jra = false;        // course 1-10
   int distance = 0, class_number = 0, place = 0, time_tenths = 0, l3f = 0, speed = 0;
+};
+
+struct RunLine : RunNumbers {
+  std::string_view data_kubun, ijyo_cd, year, month_day, jyo_cd, race_num, sex_cd, futan, kakutei_jyuni,
+      nyusen_jyuni, time, haron_l3, time_diff, ba_taijyu, jyuni2c, jyuni3c, jyuni4c, kyori, track_cd,
+      kyakusitu, ryakusyo6, syubetu_cd, kigo_cd, jyoken_cd5, grade_cd;
+  std::string_view date;        // Year + MonthDay
+  std::string_view course_key;  // CourseKeyText(TrackCD, Kyori)
+  std::string_view surface;     // first 2 bytes of the course key
 };
 
 // The runner-line fields a RunLine holds, looked up in the layout once.
@@ -112,6 +113,8 @@ struct RunField {
   std::string_view RunLine::*member;
   std::string_view name;
 };
+// The texts of a RunLine besides the fields of the line.
+constexpr std::string_view RunLine::*kDerivedTexts[] = {&RunLine::date, &RunLine::course_key, &RunLine::surface};
 constexpr RunField kRunFields[] = {
     {&RunLine::data_kubun, "DataKubun"},     {&RunLine::ijyo_cd, "IJyoCD"},
     {&RunLine::year, "Year"},                {&RunLine::month_day, "MonthDay"},
@@ -127,6 +130,34 @@ constexpr RunField kRunFields[] = {
     {&RunLine::kigo_cd, "KigoCD"},           {&RunLine::jyoken_cd5, "JyokenCD5"},
     {&RunLine::grade_cd, "GradeCD"}};
 constexpr std::size_t kRunFieldCount = sizeof(kRunFields) / sizeof(kRunFields[0]);
+constexpr std::size_t kRunTextCount = kRunFieldCount + sizeof(kDerivedTexts) / sizeof(kDerivedTexts[0]);
+
+// A RunLine as a past run keeps it: its texts one after another in one string, placed by offset and length,
+// and its numbers. A few hundred bytes, whatever the line's length.
+struct StoredRun {
+  std::string text;
+  std::array<std::pair<std::uint16_t, std::uint16_t>, kRunTextCount> places{};  // offset, length in text
+  RunNumbers numbers;
+
+  // The line's texts placed in `text` (a text that would not fit the offsets reads as empty).
+  void Place(std::size_t i, std::string_view value) {
+    const std::size_t at = text.size();
+    if (at + value.size() > UINT16_MAX) return;
+    text.append(value);
+    places[i] = {static_cast<std::uint16_t>(at), static_cast<std::uint16_t>(value.size())};
+  }
+  std::string_view Text(std::size_t i) const {
+    return std::string_view(text).substr(places[i].first, places[i].second);
+  }
+
+  RunLine View() const {
+    RunLine r;
+    static_cast<RunNumbers&>(r) = numbers;
+    for (std::size_t i = 0; i < kRunFieldCount; ++i) r.*kRunFields[i].member = Text(i);
+    for (std::size_t i = kRunFieldCount; i < kRunTextCount; ++i) r.*kDerivedTexts[i - kRunFieldCount] = Text(i);
+    return r;
+  }
+};
 
 // A date's day number for DaysBetween, read once; nullopt for a date DaysBetween would not read.
 std::optional<std::int64_t> DayNumber(std::string_view ymd) {
@@ -140,29 +171,41 @@ int DaysFrom(const std::optional<std::int64_t>& from, const std::optional<std::i
   return from && to ? static_cast<int>(*to - *from) : 0;
 }
 
-// Reads `line` into `r`; the line's bytes must stay as they are while r is used.
-void ReadRunLine(std::string_view line, RunLine& r) {
+// Reads `line` into `stored`.
+void ReadRunLine(std::string_view line, StoredRun& stored) {
   static const std::array<const FieldSpec*, kRunFieldCount> specs = [] {
     std::array<const FieldSpec*, kRunFieldCount> found{};
     for (std::size_t i = 0; i < kRunFieldCount; ++i) found[i] = SeLayout().Find(kRunFields[i].name);
     return found;
   }();
+  RunLine r;
   for (std::size_t i = 0; i < kRunFieldCount; ++i)
     r.*kRunFields[i].member = specs[i] ? TrimSpacesView(FieldView(line, *specs[i])) : std::string_view();
 
   // A runner stored before its race has no race summary; the race line has the course.
+  std::string ra_kyori, ra_track_cd;
   if (r.kyori.empty() || r.track_cd.empty()) {
     const std::string ra = FindRARecord(r.year, r.month_day, r.jyo_cd, r.race_num);
-    r.ra_kyori = TrimSpaces(GetRAField(ra, "Kyori"));
-    r.ra_track_cd = TrimSpaces(GetRAField(ra, "TrackCD"));
-    r.kyori = r.ra_kyori;
-    r.track_cd = r.ra_track_cd;
+    ra_kyori = TrimSpaces(GetRAField(ra, "Kyori"));
+    ra_track_cd = TrimSpaces(GetRAField(ra, "TrackCD"));
+    r.kyori = ra_kyori;
+    r.track_cd = ra_track_cd;
   }
 
-  r.date.assign(r.year).append(r.month_day);
+  const std::string date = std::string(r.year).append(r.month_day);
+  const std::string course_key = CourseKeyText(r.track_cd, r.kyori);
+  const std::string surface = Copy(course_key, 1, 2);
+  r.date = date;
+  r.course_key = course_key;
+  r.surface = surface;
+  std::size_t length = 0;
+  for (const RunField& field : kRunFields) length += (r.*field.member).size();
+  for (std::string_view RunLine::*text : kDerivedTexts) length += (r.*text).size();
+  stored.text.reserve(length);
+  for (std::size_t i = 0; i < kRunFieldCount; ++i) stored.Place(i, r.*kRunFields[i].member);
+  for (std::size_t i = kRunFieldCount; i < kRunTextCount; ++i) stored.Place(i, r.*kDerivedTexts[i - kRunFieldCount]);
+
   r.day = DayNumber(r.date);
-  r.course_key = CourseKeyText(r.track_cd, r.kyori);
-  r.surface = Copy(r.course_key, 1, 2);
   r.course = StrToIntDef(r.jyo_cd, 0);
   r.jra = InRange(r.course, 1, 10);
   r.distance = StrToIntDef(r.kyori, 0);
@@ -173,6 +216,7 @@ void ReadRunLine(std::string_view line, RunLine& r) {
   r.speed = 0;
   if (r.time_tenths >= 1 && r.distance >= 1)
     r.speed = RoundOff(static_cast<long double>(r.distance) / static_cast<long double>(r.time_tenths) * 3600.0L);
+  stored.numbers = r;
 }
 
 // The texts "消" (scratched), "除" (excluded) and "止" (did not finish) of an abnormal outcome; "" otherwise.
@@ -191,6 +235,160 @@ std::string SummaryOf(const RunLine& r) {
          PadRight(r.ba_taijyu, 3);
 }
 
+// The value in `slot`, made by `make` the first time it is asked for.
+template <class T, class Make>
+const T& Once(std::optional<T>& slot, Make make) {
+  if (!slot) slot.emplace(make());
+  return *slot;
+}
+
+// A short text kept in place (a figure, the track variants): up to 15 bytes; a longer one is not kept.
+class ShortText {
+ public:
+  bool Has() const { return size_ != kNone; }
+  std::string_view View() const { return {data_, size_}; }
+  void Keep(std::string_view text) {
+    if (text.size() > sizeof(data_)) return;
+    std::memcpy(data_, text.data(), text.size());
+    size_ = static_cast<unsigned char>(text.size());
+  }
+
+ private:
+  static constexpr unsigned char kNone = 0xFF;
+  char data_[15];
+  unsigned char size_ = kNone;
+};
+
+// The text in `slot`, made by `make` the first time it is asked for.
+template <class Make>
+std::string Once(ShortText& slot, Make make) {
+  if (slot.Has()) return std::string(slot.View());
+  std::string text = make();
+  slot.Keep(text);
+  return text;
+}
+
+// One entry of a horse's race index: its runner line, once looked up, and what the analysis derives from the
+// line alone (whatever today's race), each made when a walk first needs it. What today's race changes (which
+// days count, the figure chosen, the comparisons) is worked out by each walk.
+struct PastRun {
+  bool found = false;  // a runner line of the horse on that day
+  StoredRun line;
+  ShortText going_turf, going_dirt;  // SibaBabaCD, DirtBabaCD of the race
+  ShortText variants;                // the race's track variants
+  ShortText class_figure, time_figure, local_figure, jump_figure, second_figure, overseas_figure, early_pace;
+  ShortText std_diff_text;
+  std::optional<int> std_minus_time, common_time, common_l3f;
+};
+
+// A horse's race index and its entries' past runs (made when a walk first reaches them).
+struct HorseRuns {
+  std::string index;
+  std::vector<std::unique_ptr<PastRun>> runs;  // per index entry
+  std::size_t bytes = 0;                       // what it holds, roughly
+  std::uint64_t used = 0;                      // when a walk last read it
+};
+
+// The settings the derived values depend on besides the store files.
+struct DerivedSettings {
+  bool compute_track_variant = false, class_figure_central = false, class_figure_local = false;
+  bool use_distance_multiplier = false, standard_tables = false;
+  float weight_per_kg = 0.0f;
+  std::string track_variant_csv_path, data_dir, file_dir;
+
+  bool operator==(const DerivedSettings&) const = default;
+
+  static DerivedSettings Now() {
+    return {ComputeTrackVariant, ClassFigureCentral, ClassFigureLocal,   UseDistanceMultiplier,
+            !StandardTimeTable.empty(), WeightPerKg, TrackVariantCsvPath, DataDir, FileDir};
+  }
+};
+
+// The horses' past runs of one read cache scope: a horse's past run is analysed once, however many of its
+// later races the scope predicts. Kept while the store has not changed through the file door and the
+// settings are the same, and within a budget: past it, the horses read least recently are dropped.
+class PastRunStore final : public ScopedDerivedCache {
+ public:
+  static std::size_t budget;
+
+  // The store of the calling thread's scope, emptied when the store or the settings changed since it was
+  // filled; nullptr outside a scope.
+  static PastRunStore* OfScope() {
+    static const char key = 0;
+    auto* store = static_cast<PastRunStore*>(
+        DerivedCacheOfScope(&key, [] { return std::make_unique<PastRunStore>(); }));
+    if (store) store->Check();
+    return store;
+  }
+
+  // The horse's entry, its index read on first use.
+  HorseRuns& Horse(const std::string& ketto_num) {
+    auto found = horses_.find(ketto_num);
+    if (found == horses_.end()) {
+      HorseRuns horse;
+      horse.index = GetHorseRaceIndex(ketto_num);
+      horse.bytes = sizeof(HorseRuns) + 64 + ketto_num.size() + horse.index.capacity();
+      bytes_ += horse.bytes;
+      found = horses_.emplace(ketto_num, std::move(horse)).first;
+    }
+    found->second.used = ++clock_;
+    return found->second;
+  }
+
+  // Counts the room of `horse`'s past runs grown from `capacity`.
+  void Grown(HorseRuns& horse, std::size_t capacity) {
+    const std::size_t bytes = (horse.runs.capacity() - capacity) * sizeof(std::unique_ptr<PastRun>);
+    horse.bytes += bytes;
+    bytes_ += bytes;
+  }
+
+  // Counts a past run made for `horse`.
+  void Added(HorseRuns& horse, const PastRun& run) {
+    const std::size_t bytes = sizeof(PastRun) + sizeof(std::unique_ptr<PastRun>) + 32 + run.line.text.capacity();
+    horse.bytes += bytes;
+    bytes_ += bytes;
+  }
+
+ private:
+  void Check() {
+    const std::uint64_t changes = StoreChangeCount();
+    DerivedSettings settings = DerivedSettings::Now();
+    if (changes != changes_ || !(settings == settings_)) {
+      horses_.clear();
+      bytes_ = 0;
+      changes_ = changes;
+      settings_ = std::move(settings);
+    }
+    if (bytes_ > budget) DropLeastRecent();
+  }
+
+  // Drops the half of the horses read least recently.
+  void DropLeastRecent() {
+    std::vector<std::uint64_t> used;
+    used.reserve(horses_.size());
+    for (const auto& entry : horses_) used.push_back(entry.second.used);
+    const auto middle = used.begin() + static_cast<std::ptrdiff_t>(used.size() / 2);
+    std::nth_element(used.begin(), middle, used.end());
+    const std::uint64_t keep_from = used.empty() ? 0 : *middle;
+    for (auto it = horses_.begin(); it != horses_.end();) {
+      if (it->second.used < keep_from) {
+        bytes_ -= it->second.bytes;
+        it = horses_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
+  std::unordered_map<std::string, HorseRuns> horses_;
+  std::size_t bytes_ = 0;
+  std::uint64_t clock_ = 0;
+  std::uint64_t changes_ = 0;
+  DerivedSettings settings_;
+};
+
+std::size_t PastRunStore::budget = std::size_t{48} << 20;
+
 class PastRunWalk {
  public:
   explicit PastRunWalk(const PastRunToday& today) : today_(today), today_day_(DayNumber(today.date)) {
@@ -198,17 +396,19 @@ class PastRunWalk {
     abroad_ = today.tozai_cd == "4";
   }
 
-  std::vector<std::string> Run(std::string_view index);
+  // `store` keeps what is made of the horse's past runs for later walks; nullptr: nothing is kept.
+  std::vector<std::string> Run(HorseRuns& horse, PastRunStore* store);
 
  private:
   // Finds the horse's line on a day in the day's file of the course group and keeps it in line_; false
   // when there is none.
   bool FindLineOfDay(std::string_view date, std::string_view jyo_cd);
-  void Examine(const RunLine& r, bool& walk_ends);
-  void AnalyseResult(const RunLine& r, int position);
-  void AnalyseOverseas(const RunLine& r);
-  std::string LocalFirstFigure(const RunLine& r, const std::string& variant) const;
-  std::string ClassFigure(const RunLine& r) const;
+  void Examine(PastRun& p, bool& walk_ends);
+  void AnalyseResult(PastRun& p, const RunLine& r, int position);
+  void AnalyseOverseas(PastRun& p, const RunLine& r);
+  std::string LocalFirstFigure(PastRun& p, const RunLine& r, const std::string& variant) const;
+  static std::string ClassFigure(PastRun& p, const RunLine& r);
+  static std::string TimeFigure(PastRun& p, const RunLine& r, const std::string& variant);
   void KeepSummary(const RunLine& r, bool with_corners);
   void AddToAbroadCells(const PastRunCell& cell);
 
@@ -227,7 +427,6 @@ class PastRunWalk {
   int next_abroad_slot_ = kPastRunSlots - 1;
   std::string wanted_;  // the key of the line FindLineOfDay looks for
   std::string line_;    // the line it found
-  RunLine run_;         // that line read
   std::optional<std::int64_t> today_day_;       // day number of today's race
   std::optional<std::int64_t> last_valid_day_;  // and of t_.last_valid_date
 };
@@ -256,16 +455,34 @@ bool PastRunWalk::FindLineOfDay(std::string_view date, std::string_view jyo_cd) 
   return found;
 }
 
-std::vector<std::string> PastRunWalk::Run(std::string_view index) {
+std::vector<std::string> PastRunWalk::Run(HorseRuns& horse, PastRunStore* store) {
+  const std::string_view index = horse.index;
   const std::size_t entries = index.size() / kRaceIndexEntryLength;
   for (std::size_t k = 0; k < entries; ++k) {
     const std::string_view entry = index.substr(k * kRaceIndexEntryLength, kRaceIndexEntryLength);
     const std::string_view date = entry.substr(0, 8);
     if (StrToIntDef(date, 0) >= today_.date_number) continue;
-    if (!FindLineOfDay(date, entry.substr(8, 2))) continue;
+    // The entries a walk reaches; older ones are never looked at.
+    if (horse.runs.size() <= k) {
+      const std::size_t capacity = horse.runs.capacity();
+      horse.runs.resize(k + 1);
+      if (store) store->Grown(horse, capacity);
+    }
+    std::unique_ptr<PastRun>& slot = horse.runs[k];
+    if (!slot) {
+      // Kept only once looked up whole: a read that fails leaves the entry to the next walk.
+      auto run = std::make_unique<PastRun>();
+      if (FindLineOfDay(date, entry.substr(8, 2))) {
+        ReadRunLine(line_, run->line);
+        run->found = true;
+      }
+      if (store) store->Added(horse, *run);
+      slot = std::move(run);
+    }
+    PastRun& p = *slot;
+    if (!p.found) continue;
     bool walk_ends = false;
-    ReadRunLine(line_, run_);
-    Examine(run_, walk_ends);
+    Examine(p, walk_ends);
     if (walk_ends) break;
   }
 
@@ -283,25 +500,33 @@ std::vector<std::string> PastRunWalk::Run(std::string_view index) {
   return PastRunRowItems(today_, t_);
 }
 
-void PastRunWalk::Examine(const RunLine& r, bool& walk_ends) {
+void PastRunWalk::Examine(PastRun& p, bool& walk_ends) {
+  const RunLine r = p.line.View();
   if (!going_taken_) {
     going_taken_ = true;
-    const std::string ra = FindRARecord(r.year, r.month_day, r.jyo_cd, r.race_num);
-    t_.going_turf = TrimSpaces(GetRAField(ra, "SibaBabaCD"));
-    t_.going_dirt = TrimSpaces(GetRAField(ra, "DirtBabaCD"));
+    if (p.going_turf.Has() && p.going_dirt.Has()) {
+      t_.going_turf = p.going_turf.View();
+      t_.going_dirt = p.going_dirt.View();
+    } else {
+      const std::string ra = FindRARecord(r.year, r.month_day, r.jyo_cd, r.race_num);
+      t_.going_turf = TrimSpaces(GetRAField(ra, "SibaBabaCD"));
+      t_.going_dirt = TrimSpaces(GetRAField(ra, "DirtBabaCD"));
+      p.going_turf.Keep(t_.going_turf);
+      p.going_dirt.Keep(t_.going_dirt);
+    }
   }
   t_.last_sex_cd = r.sex_cd;
   t_.last_line_course = r.course;
 
   if (r.data_kubun == "7" || r.data_kubun == "A") {
-    AnalyseResult(r, results_);
+    AnalyseResult(p, r, results_);
     ++results_;
     if (results_ >= kMaxResults) {
       walk_ends = true;
       return;  // the fifth result does not feed the running style
     }
   } else if (r.data_kubun == "B") {
-    AnalyseOverseas(r);
+    AnalyseOverseas(p, r);
   }
 
   const int style = StrToIntDef(r.kyakusitu, 0);
@@ -315,19 +540,28 @@ void PastRunWalk::Examine(const RunLine& r, bool& walk_ends) {
   }
 }
 
-std::string PastRunWalk::ClassFigure(const RunLine& r) const {
-  return CalcClassFigure(r.year, r.month_day, r.jyo_cd, r.race_num, r.course_key, r.nyusen_jyuni, r.time_diff,
-                         r.futan, r.track_cd, r.syubetu_cd, r.jyoken_cd5, r.grade_cd, r.kigo_cd, r.ryakusyo6);
+std::string PastRunWalk::ClassFigure(PastRun& p, const RunLine& r) {
+  return Once(p.class_figure, [&r] {
+    return CalcClassFigure(r.year, r.month_day, r.jyo_cd, r.race_num, r.course_key, r.nyusen_jyuni, r.time_diff,
+                           r.futan, r.track_cd, r.syubetu_cd, r.jyoken_cd5, r.grade_cd, r.kigo_cd, r.ryakusyo6);
+  });
 }
 
-std::string PastRunWalk::LocalFirstFigure(const RunLine& r, const std::string& variant) const {
-  const auto local = [&] {
-    return CalcLocalFigure(r.year, r.month_day, r.jyo_cd, r.race_num, r.time, r.course_key, r.futan, r.syubetu_cd,
-                           r.jyoken_cd5, r.grade_cd, r.kigo_cd, r.ryakusyo6);
-  };
-  const auto time_figure = [&] {
+// `variant` is the run's own (the first of its variants), so one figure serves every walk.
+std::string PastRunWalk::TimeFigure(PastRun& p, const RunLine& r, const std::string& variant) {
+  return Once(p.time_figure, [&r, &variant] {
     return CalcTimeFigure(r.jyo_cd, r.course_key, r.time, r.futan, r.jyoken_cd5, r.kigo_cd, variant);
+  });
+}
+
+std::string PastRunWalk::LocalFirstFigure(PastRun& p, const RunLine& r, const std::string& variant) const {
+  const auto local = [&] {
+    return Once(p.local_figure, [&r] {
+      return CalcLocalFigure(r.year, r.month_day, r.jyo_cd, r.race_num, r.time, r.course_key, r.futan,
+                             r.syubetu_cd, r.jyoken_cd5, r.grade_cd, r.kigo_cd, r.ryakusyo6);
+    });
   };
+  const auto time_figure = [&] { return TimeFigure(p, r, variant); };
   const auto time_or_local = [&] {
     std::string figure = time_figure();
     return IsNumberText(figure) ? figure : local();
@@ -370,7 +604,7 @@ void PastRunWalk::AddToAbroadCells(const PastRunCell& cell) {
   abroad_cells_[next_abroad_slot_--] = cell;
 }
 
-void PastRunWalk::AnalyseResult(const RunLine& r, int position) {
+void PastRunWalk::AnalyseResult(PastRun& p, const RunLine& r, int position) {
   const PastRunToday& d = today_;
   have_result_surface_ = true;
   result_surface_ = r.surface;
@@ -399,31 +633,34 @@ void PastRunWalk::AnalyseResult(const RunLine& r, int position) {
     }
 
     const bool computed_variants = ComputeTrackVariant && r.jra;
-    const std::string variants = computed_variants
-                                     ? CalcTrackVariant(r.year, r.month_day, r.jyo_cd, r.race_num, r.course_key)
-                                     : ReadTrackVariant(r.date, r.jyo_cd, r.race_num, r.course_key);
+    const std::string variants = Once(p.variants, [&r, computed_variants] {
+      return computed_variants ? CalcTrackVariant(r.year, r.month_day, r.jyo_cd, r.race_num, r.course_key)
+                               : ReadTrackVariant(r.date, r.jyo_cd, r.race_num, r.course_key);
+    });
     const std::string variant = TrimSpaces(Copy(variants, 1, 4));
     const std::string variant2 = TrimSpaces(Copy(variants, 5, 4));
 
     // First figure.
     const bool jump_run = r.surface == "障"_sjv;
     if (!r.jra) {
-      first_text = LocalFirstFigure(r, variant);
+      first_text = LocalFirstFigure(p, r, variant);
     } else if (jump_run) {
-      first_text = d.surface == "障"_sjv ? CalcJumpFigure(r.year, r.month_day, r.jyo_cd, r.race_num, r.time,
-                                                         r.course_key, r.futan, r.syubetu_cd, r.jyoken_cd5,
-                                                         r.grade_cd, r.kigo_cd, r.ryakusyo6)
+      first_text = d.surface == "障"_sjv ? Once(p.jump_figure,
+                                               [&r] {
+                                                 return CalcJumpFigure(r.year, r.month_day, r.jyo_cd, r.race_num,
+                                                                       r.time, r.course_key, r.futan, r.syubetu_cd,
+                                                                       r.jyoken_cd5, r.grade_cd, r.kigo_cd,
+                                                                       r.ryakusyo6);
+                                               })
                                         : std::string("**");
     } else {
-      first_text = ClassFigureCentral
-                       ? ClassFigure(r)
-                       : CalcTimeFigure(r.jyo_cd, r.course_key, r.time, r.futan, r.jyoken_cd5, r.kigo_cd, variant);
+      first_text = ClassFigureCentral ? ClassFigure(p, r) : TimeFigure(p, r, variant);
     }
     int first = FigureOf(first_text);
 
     // Before a graded race a time figure far above the run's class is pulled halfway back to it.
     if (IsGradedCode(d.grade_cd) && first != kNoFigure && (d.syubetu_cd == "13" || d.syubetu_cd == "14")) {
-      const int class_figure = FigureOf(ClassFigure(r));
+      const int class_figure = FigureOf(ClassFigure(p, r));
       if (class_figure != kNoFigure && first - class_figure > 2)
         first = RoundOff(static_cast<long double>(first + class_figure) / 2.0L);
     }
@@ -431,24 +668,33 @@ void PastRunWalk::AnalyseResult(const RunLine& r, int position) {
     // Second figure: JRA turf and dirt runs only.
     const bool flat_jra = r.jra && (r.surface == "芝"_sjv || r.surface == "ダ"_sjv);
     if (flat_jra && r.l3f >= 1) {
-      second_text = ClassFigureCentral ? CalcClassFinishFigure(r.jyo_cd, r.course_key, r.time, r.haron_l3, r.futan,
-                                                               r.time_diff, first_text)
-                                       : CalcWeightedTimeFigure(r.jyo_cd, r.course_key, r.time, r.haron_l3, r.futan,
-                                                                r.time_diff, r.jyoken_cd5, r.kigo_cd, variant2);
+      // A JRA flat run's first figure is the class or time figure, whatever today's race: one serves all.
+      second_text = Once(p.second_figure, [&] {
+        return ClassFigureCentral ? CalcClassFinishFigure(r.jyo_cd, r.course_key, r.time, r.haron_l3, r.futan,
+                                                          r.time_diff, first_text)
+                                  : CalcWeightedTimeFigure(r.jyo_cd, r.course_key, r.time, r.haron_l3, r.futan,
+                                                           r.time_diff, r.jyoken_cd5, r.kigo_cd, variant2);
+      });
     }
     int second = FigureOf(second_text);
 
     // Reference values against the standards.
     if (r.jra) {
       if (InRange(d.course, 1, 10)) {
-        Raise(t_.std_minus_time, StandardMinusTime(r.jyo_cd, r.course_key, r.time, r.haron_l3));
+        Raise(t_.std_minus_time,
+              Once(p.std_minus_time, [&r] { return StandardMinusTime(r.jyo_cd, r.course_key, r.time, r.haron_l3); }));
         if (same_surface) {
-          Raise(t_.common_time, FigureOf(CommonStandardTimeFigure(r.course_key, r.time, "80")));
-          Raise(t_.common_l3f, FigureOf(CommonStandardL3FFigure(r.course_key, r.haron_l3)));
+          Raise(t_.common_time, Once(p.common_time, [&r] {
+                  return FigureOf(CommonStandardTimeFigure(r.course_key, r.time, "80"));
+                }));
+          Raise(t_.common_l3f, Once(p.common_l3f, [&r] {
+                  return FigureOf(CommonStandardL3FFigure(r.course_key, r.haron_l3));
+                }));
         }
       }
       if (same_surface) {
-        const std::string diff_text = StandardMinusTimeText(r.jyo_cd, r.course_key, r.time);
+        const std::string diff_text =
+            Once(p.std_diff_text, [&r] { return StandardMinusTimeText(r.jyo_cd, r.course_key, r.time); });
         if (diff_text != "**") {
           const int diff = FigureOf(diff_text);
           Raise(t_.std_diff_surface, diff);
@@ -640,9 +886,11 @@ void PastRunWalk::AnalyseResult(const RunLine& r, int position) {
         t_.same_surface_stored = true;
 
         // The pace takes the stored variants, read above unless they were computed.
-        const std::string pace =
-            computed_variants ? CalcEarlyPaceFigure(r.date, r.jyo_cd, r.race_num, r.course_key, r.time, r.haron_l3)
-                              : CalcEarlyPaceFigure(r.course_key, r.time, r.haron_l3, variants);
+        const std::string pace = Once(p.early_pace, [&] {
+          return computed_variants
+                     ? CalcEarlyPaceFigure(r.date, r.jyo_cd, r.race_num, r.course_key, r.time, r.haron_l3)
+                     : CalcEarlyPaceFigure(r.course_key, r.time, r.haron_l3, variants);
+        });
         if (IsNumberText(pace)) {
           t_.early_pace_sum += FigureOf(pace);
           ++t_.early_pace_count;
@@ -709,15 +957,16 @@ void PastRunWalk::AnalyseResult(const RunLine& r, int position) {
   }
 }
 
-void PastRunWalk::AnalyseOverseas(const RunLine& r) {
+void PastRunWalk::AnalyseOverseas(PastRun& p, const RunLine& r) {
   if (t_.days_since_last_run == 0) t_.days_since_last_run = DaysFrom(r.day, today_day_);
 
   std::string first_text = AbnormalOutcomeText(r.ijyo_cd);
   const bool finished = first_text.empty();
   if (finished) {
-    first_text = r.time_tenths < 1 ? std::string("**")
-                                   : CalcOverseasFigure(r.jyo_cd, r.course_key, r.futan, r.kakutei_jyuni,
-                                                        r.time_diff, r.grade_cd, r.jyoken_cd5);
+    first_text = r.time_tenths < 1 ? std::string("**") : Once(p.overseas_figure, [&r] {
+      return CalcOverseasFigure(r.jyo_cd, r.course_key, r.futan, r.kakutei_jyuni, r.time_diff, r.grade_cd,
+                                r.jyoken_cd5);
+    });
   }
   const int first = FigureOf(first_text);
 
@@ -752,10 +1001,15 @@ std::optional<std::vector<std::string>> AnalyseItems(PastRunToday& today) {
     if (!NothingToTrim(*text)) *text = TrimSpaces(*text);
   DeriveToday(today);
 
-  const std::string index = GetHorseRaceIndex(today.ketto_num);
-  if (index.empty()) return std::nullopt;
+  // Within a read cache scope a horse's past runs are analysed once for all its races; outside one the
+  // walk keeps them for this call only.
+  PastRunStore* const store = PastRunStore::OfScope();
+  HorseRuns alone;
+  if (!store) alone.index = GetHorseRaceIndex(today.ketto_num);
+  HorseRuns& horse = store ? store->Horse(today.ketto_num) : alone;
+  if (horse.index.empty()) return std::nullopt;
   PastRunWalk walk(today);
-  return walk.Run(index);
+  return walk.Run(horse, store);
 }
 
 }  // namespace

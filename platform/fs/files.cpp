@@ -351,6 +351,8 @@ std::atomic<std::uint64_t> store_change_count{0};
 
 thread_local ReadCache* thread_cache = nullptr;
 thread_local int thread_scope_depth = 0;
+// What work derived while the thread's outermost scope lives (DerivedCacheOfScope); only that thread uses it.
+thread_local std::vector<std::pair<const void*, std::unique_ptr<ScopedDerivedCache>>> thread_derived;
 
 // Runs `apply` on every open cache after a change on disk; nothing to do while none is open.
 // A cache that cannot follow (no memory for a copy) drops everything instead: the change itself was made,
@@ -811,12 +813,22 @@ ScopedReadCache::ScopedReadCache() {
 
 ScopedReadCache::~ScopedReadCache() {
   if (--thread_scope_depth > 0 || thread_cache == nullptr) return;
+  thread_derived.clear();
   std::unique_ptr<ReadCache> cache(thread_cache);
   thread_cache = nullptr;
   std::lock_guard<std::mutex> lock(CacheMutex());
   std::vector<ReadCache*>& live = LiveCaches();
   live.erase(std::remove(live.begin(), live.end(), cache.get()), live.end());
   live_cache_count.fetch_sub(1);
+}
+
+ScopedDerivedCache* DerivedCacheOfScope(const void* key,
+                                        const std::function<std::unique_ptr<ScopedDerivedCache>()>& make) {
+  if (thread_cache == nullptr) return nullptr;
+  for (const auto& [held_key, held] : thread_derived)
+    if (held_key == key) return held.get();
+  thread_derived.emplace_back(key, make());
+  return thread_derived.back().second.get();
 }
 
 ReadCacheStats CurrentReadCacheStats() {

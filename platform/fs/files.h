@@ -97,6 +97,19 @@ class ScopedReadCache {
   ScopedReadCache& operator=(const ScopedReadCache&) = delete;
 };
 
+// What a piece of work derived from store files and keeps for the rest of the read cache scope it was made
+// in (the figures of a horse's past runs, read again for each later race of the horse). The holder checks
+// StoreChangeCount itself and keeps within a budget of its own; the scope drops it when the outermost scope
+// ends (or, off for tests, never makes one).
+class ScopedDerivedCache {
+ public:
+  virtual ~ScopedDerivedCache() = default;
+};
+// The calling thread's holder under `key` (the address of a static of the kind of work), made by `make`
+// on first use in the scope; nullptr outside a scope and while the read cache is off.
+ScopedDerivedCache* DerivedCacheOfScope(const void* key,
+                                        const std::function<std::unique_ptr<ScopedDerivedCache>()>& make);
+
 // A count that moves on every change made through this door, from any thread: WriteAt, TruncateFile,
 // WriteFileAtomic, RemoveFile, a folder created, renamed or removed, and a write held by a write batch.
 // Work that keeps what it derived from store files may use it while the count has not moved since it was
