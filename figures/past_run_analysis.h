@@ -12,7 +12,10 @@
 // local figure; weighted-time or class-finish figure) and feeds the accumulators of PastRunTotals.
 //
 // Options read: ComputeTrackVariant, ClassFigureCentral, ClassFigureLocal, WeightPerKg (the caller runs
-// LoadComputeSettings first) and CardFromLocalSearch. Only reads the store; nothing is kept between calls.
+// LoadComputeSettings first) and CardFromLocalSearch. Only reads the store. Within a read cache scope
+// (platform/fs/files.h) what a past run gives whatever today's race (its runner line, figures, variants)
+// and each horse's race index are kept for the scope's later rows, while nothing changes through the file
+// door and the options stay the same; outside a scope nothing is kept between calls.
 // FileError when a file that exists cannot be read (the row is then not produced).
 #include <string>
 #include <string_view>

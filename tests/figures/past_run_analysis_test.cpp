@@ -3,10 +3,16 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+
 #include "figures/past_run_result.h"
 #include "figures/speed_figures.h"
 #include "figures/track_variant.h"
 #include "past_run_fixture.h"
+#include "platform/fs/files.h"
 #include "figures/class_points.h"
 #include "store/horse_race_index.h"
 #include "store/text_helpers.h"
@@ -723,6 +729,75 @@ TEST_F(PastRunStoreTest, SteeplechaseRunCountsOnlyBeforeASteeplechase) {
   t.course_text = "芝1600"_sj;
   items = ItemsOf(t);
   EXPECT_EQ(items[1], "**");
+}
+
+
+// ---- kept within a read cache scope -----------------------------------------------------------------------
+
+// The row of `t` made afresh: on another thread, outside any read cache scope.
+std::string FreshRow(const PastRunToday& t) {
+  std::string row;
+  std::thread([&row, &t] { row = AnalysePastRuns(t); }).join();
+  return row;
+}
+
+std::string Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A scope analyses a past run once for every later race of the horse; a write through the file door to the
+// run's day file, its race's variants or the horse's race index is seen by the next row all the same.
+TEST_F(PastRunStoreTest, AKeptPastRunGivesWayToAWriteThroughTheDoor) {
+  StoreTokyoMile("2024", "0428", "11", "1342");  // 90
+  PastRunToday t = TodayAt55();
+  t.form_name = "frResult";
+  PastRunToday later = t;
+  later.month_day = "0601";
+  const ScopedReadCache scope;
+  EXPECT_EQ(SplitPastRunRow(AnalysePastRuns(t))[1], "90");
+  EXPECT_EQ(SplitPastRunRow(AnalysePastRuns(later))[1], "90");
+
+  StoreTokyoMile("2024", "0428", "11", "1352");  // the runner line rewritten: 80
+  std::string row = AnalysePastRuns(later);
+  EXPECT_EQ(SplitPastRunRow(row)[1], "80");
+  EXPECT_EQ(row, FreshRow(later));
+
+  StoreVariant({.month_day = "0428", .jyo = "05", .race = "11"}, "+05 +00 T");  // the race's variants
+  row = AnalysePastRuns(later);
+  EXPECT_NE(SplitPastRunRow(row)[1], "80");
+  EXPECT_EQ(row, FreshRow(later));
+
+  StoreTokyoMile("2024", "0512", "11", "1332");  // a newer run in the race index: 100
+  row = AnalysePastRuns(later);
+  EXPECT_EQ(SplitPastRunRow(row)[1], "100");
+  EXPECT_EQ(row, FreshRow(later));
+  EXPECT_EQ(AnalysePastRuns(t), FreshRow(t));  // before the newer run's day: as it was
+}
+
+// Outside a scope every row reads the store as it is; what a scope kept goes with it.
+TEST_F(PastRunStoreTest, NothingOfAPastRunIsKeptOutsideAScope) {
+  StoreTokyoMile("2024", "0428", "11", "1352");
+  const std::string day_file = SeFilePath("2024", "0428", "05");
+  const std::string slower = Bytes(day_file);
+  StoreTokyoMile("2024", "0428", "11", "1342");
+  const std::string faster = Bytes(day_file);
+  ASSERT_NE(slower, faster);
+  // Written around the door, so the store change count does not move.
+  const auto put_around = [&day_file](const std::string& bytes) {
+    std::ofstream(day_file, std::ios::binary | std::ios::trunc) << bytes;
+  };
+
+  EXPECT_EQ(ItemsOf(TodayAt55())[1], "90");
+  put_around(slower);
+  EXPECT_EQ(ItemsOf(TodayAt55())[1], "80");
+  {
+    const ScopedReadCache scope;
+    EXPECT_EQ(ItemsOf(TodayAt55())[1], "80");
+    put_around(faster);
+    EXPECT_EQ(ItemsOf(TodayAt55())[1], "80");  // the scope keeps what it read
+  }
+  EXPECT_EQ(ItemsOf(TodayAt55())[1], "90");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -61,6 +62,45 @@ TEST_F(ReadCacheTest, NothingIsKeptOutsideAScope) {
   EXPECT_EQ(*ReadFileShared(f), "BBBB");
   EXPECT_FALSE(CurrentReadCacheStats().active);
   EXPECT_EQ(CurrentReadCacheStats().hits, 0);
+}
+
+// What work derives from store files lives with the outermost scope: made once per scope, shared by nested
+// scopes, gone when the outermost ends, and never made outside a scope or with the cache off.
+TEST_F(ReadCacheTest, DerivedWorkLivesAndEndsWithTheOutermostScope) {
+  struct Held : ScopedDerivedCache {
+    explicit Held(int& alive) : alive_(alive) { ++alive_; }
+    ~Held() override { --alive_; }
+    int& alive_;
+  };
+  static const char key = 0;
+  int alive = 0, made = 0;
+  const auto make = [&] {
+    ++made;
+    return std::make_unique<Held>(alive);
+  };
+  EXPECT_EQ(DerivedCacheOfScope(&key, make), nullptr);
+  {
+    ScopedReadCache outer;
+    ScopedDerivedCache* held = DerivedCacheOfScope(&key, make);
+    ASSERT_NE(held, nullptr);
+    {
+      ScopedReadCache inner;
+      EXPECT_EQ(DerivedCacheOfScope(&key, make), held);
+    }
+    EXPECT_EQ(DerivedCacheOfScope(&key, make), held);
+    static const char other_key = 0;
+    EXPECT_NE(DerivedCacheOfScope(&other_key, make), held);
+    EXPECT_EQ(alive, 2);
+  }
+  EXPECT_EQ(alive, 0);
+  EXPECT_EQ(made, 2);
+  EXPECT_EQ(DerivedCacheOfScope(&key, make), nullptr);
+  SetReadCacheEnabledForTests(false);
+  {
+    ScopedReadCache off;
+    EXPECT_EQ(DerivedCacheOfScope(&key, make), nullptr);
+  }
+  EXPECT_EQ(made, 2);
 }
 
 TEST_F(ReadCacheTest, AScopeAnswersRepeatedReadsFromMemoryAndEndsWithIt) {
