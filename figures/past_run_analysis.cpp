@@ -274,11 +274,16 @@ std::string Once(ShortText& slot, Make make) {
 struct PastRun {
   bool found = false;  // a runner line of the horse on that day
   StoredRun line;
-  ShortText going_turf, going_dirt;  // SibaBabaCD, DirtBabaCD of the race
-  ShortText variants;                // the race's track variants
+  ShortText variants;  // the race's track variants (as RaceFacts has them)
   ShortText class_figure, time_figure, local_figure, jump_figure, second_figure, overseas_figure, early_pace;
   ShortText std_diff_text;
   std::optional<int> std_minus_time, common_time, common_l3f;
+};
+
+// What a past race gives each of its runners alike, made when a walk first needs it.
+struct RaceFacts {
+  ShortText going_turf, going_dirt;  // SibaBabaCD, DirtBabaCD
+  ShortText variants;                // its track variants
 };
 
 // A horse's race index and its entries' past runs (made when a walk first reaches them).
@@ -335,6 +340,14 @@ class PastRunStore final : public ScopedDerivedCache {
     return found->second;
   }
 
+  // The facts of the race of `key` (Year + MonthDay + JyoCD + RaceNum + the course key).
+  RaceFacts& Race(const std::string& key) {
+    const auto found = races_.find(key);
+    if (found != races_.end()) return found->second;
+    bytes_ += sizeof(RaceFacts) + 64 + key.size();
+    return races_.emplace(key, RaceFacts()).first->second;
+  }
+
   // Counts the room of `horse`'s past runs grown from `capacity`.
   void Grown(HorseRuns& horse, std::size_t capacity) {
     const std::size_t bytes = (horse.runs.capacity() - capacity) * sizeof(std::unique_ptr<PastRun>);
@@ -355,6 +368,7 @@ class PastRunStore final : public ScopedDerivedCache {
     DerivedSettings settings = DerivedSettings::Now();
     if (changes != changes_ || !(settings == settings_)) {
       horses_.clear();
+      races_.clear();
       bytes_ = 0;
       changes_ = changes;
       settings_ = std::move(settings);
@@ -362,8 +376,10 @@ class PastRunStore final : public ScopedDerivedCache {
     if (bytes_ > budget) DropLeastRecent();
   }
 
-  // Drops the half of the horses read least recently.
+  // Drops the half of the horses read least recently, and the races' facts (each walk finds them again).
   void DropLeastRecent() {
+    races_.clear();
+    bytes_ = 0;
     std::vector<std::uint64_t> used;
     used.reserve(horses_.size());
     for (const auto& entry : horses_) used.push_back(entry.second.used);
@@ -372,15 +388,16 @@ class PastRunStore final : public ScopedDerivedCache {
     const std::uint64_t keep_from = used.empty() ? 0 : *middle;
     for (auto it = horses_.begin(); it != horses_.end();) {
       if (it->second.used < keep_from) {
-        bytes_ -= it->second.bytes;
         it = horses_.erase(it);
       } else {
+        bytes_ += it->second.bytes;
         ++it;
       }
     }
   }
 
   std::unordered_map<std::string, HorseRuns> horses_;
+  std::unordered_map<std::string, RaceFacts> races_;
   std::size_t bytes_ = 0;
   std::uint64_t clock_ = 0;
   std::uint64_t changes_ = 0;
@@ -398,6 +415,9 @@ class PastRunWalk {
 
   // `store` keeps what is made of the horse's past runs for later walks; nullptr: nothing is kept.
   std::vector<std::string> Run(HorseRuns& horse, PastRunStore* store);
+
+  // The facts of the run's race: kept in the store, or made afresh without one.
+  RaceFacts& FactsOf(const RunLine& r);
 
  private:
   // Finds the horse's line on a day in the day's file of the course group and keeps it in line_; false
@@ -425,6 +445,9 @@ class PastRunWalk {
   // A horse trained abroad shows its results and overseas runs in walk order in these cells instead.
   std::array<PastRunCell, kPastRunSlots> abroad_cells_{};
   int next_abroad_slot_ = kPastRunSlots - 1;
+  PastRunStore* store_ = nullptr;
+  RaceFacts own_facts_;  // without a store
+  std::string race_key_;
   std::string wanted_;  // the key of the line FindLineOfDay looks for
   std::string line_;    // the line it found
   std::optional<std::int64_t> today_day_;       // day number of today's race
@@ -455,7 +478,18 @@ bool PastRunWalk::FindLineOfDay(std::string_view date, std::string_view jyo_cd) 
   return found;
 }
 
+RaceFacts& PastRunWalk::FactsOf(const RunLine& r) {
+  if (!store_) {
+    own_facts_ = RaceFacts();
+    return own_facts_;
+  }
+  // The course key too: the variants computed from the lines take the runner's.
+  race_key_.assign(r.date).append(r.jyo_cd).append(r.race_num).append(r.course_key);
+  return store_->Race(race_key_);
+}
+
 std::vector<std::string> PastRunWalk::Run(HorseRuns& horse, PastRunStore* store) {
+  store_ = store;
   const std::string_view index = horse.index;
   const std::size_t entries = index.size() / kRaceIndexEntryLength;
   for (std::size_t k = 0; k < entries; ++k) {
@@ -504,15 +538,16 @@ void PastRunWalk::Examine(PastRun& p, bool& walk_ends) {
   const RunLine r = p.line.View();
   if (!going_taken_) {
     going_taken_ = true;
-    if (p.going_turf.Has() && p.going_dirt.Has()) {
-      t_.going_turf = p.going_turf.View();
-      t_.going_dirt = p.going_dirt.View();
+    RaceFacts& race = FactsOf(r);
+    if (race.going_turf.Has() && race.going_dirt.Has()) {
+      t_.going_turf = race.going_turf.View();
+      t_.going_dirt = race.going_dirt.View();
     } else {
       const std::string ra = FindRARecord(r.year, r.month_day, r.jyo_cd, r.race_num);
       t_.going_turf = TrimSpaces(GetRAField(ra, "SibaBabaCD"));
       t_.going_dirt = TrimSpaces(GetRAField(ra, "DirtBabaCD"));
-      p.going_turf.Keep(t_.going_turf);
-      p.going_dirt.Keep(t_.going_dirt);
+      race.going_turf.Keep(t_.going_turf);
+      race.going_dirt.Keep(t_.going_dirt);
     }
   }
   t_.last_sex_cd = r.sex_cd;
@@ -633,9 +668,11 @@ void PastRunWalk::AnalyseResult(PastRun& p, const RunLine& r, int position) {
     }
 
     const bool computed_variants = ComputeTrackVariant && r.jra;
-    const std::string variants = Once(p.variants, [&r, computed_variants] {
-      return computed_variants ? CalcTrackVariant(r.year, r.month_day, r.jyo_cd, r.race_num, r.course_key)
-                               : ReadTrackVariant(r.date, r.jyo_cd, r.race_num, r.course_key);
+    const std::string variants = Once(p.variants, [&] {
+      return Once(FactsOf(r).variants, [&r, computed_variants] {
+        return computed_variants ? CalcTrackVariant(r.year, r.month_day, r.jyo_cd, r.race_num, r.course_key)
+                                 : ReadTrackVariant(r.date, r.jyo_cd, r.race_num, r.course_key);
+      });
     });
     const std::string variant = TrimSpaces(Copy(variants, 1, 4));
     const std::string variant2 = TrimSpaces(Copy(variants, 5, 4));
