@@ -229,10 +229,20 @@ std::string AbnormalOutcomeText(std::string_view ijyo_cd) {
 
 // The first 39 characters of the last-run summary.
 std::string SummaryOf(const RunLine& r) {
-  return PadRight(r.year, 4) + PadRight(r.month_day, 4) + PadRight(r.jyo_cd, 2) + PadRight(r.race_num, 2) +
-         PadRight(r.ryakusyo6, 12) + PadRight(r.jyoken_cd5, 3) + PadRight(r.grade_cd.empty() ? "_" : r.grade_cd, 1) +
-         PadRight(r.syubetu_cd, 2) + PadRight(r.kakutei_jyuni, 2) + PadRight(r.time_diff, 4) +
-         PadRight(r.ba_taijyu, 3);
+  std::string summary;
+  summary.reserve(39);
+  AppendPadRight(summary, r.year, 4);
+  AppendPadRight(summary, r.month_day, 4);
+  AppendPadRight(summary, r.jyo_cd, 2);
+  AppendPadRight(summary, r.race_num, 2);
+  AppendPadRight(summary, r.ryakusyo6, 12);
+  AppendPadRight(summary, r.jyoken_cd5, 3);
+  AppendPadRight(summary, r.grade_cd.empty() ? "_" : r.grade_cd, 1);
+  AppendPadRight(summary, r.syubetu_cd, 2);
+  AppendPadRight(summary, r.kakutei_jyuni, 2);
+  AppendPadRight(summary, r.time_diff, 4);
+  AppendPadRight(summary, r.ba_taijyu, 3);
+  return summary;
 }
 
 // The value in `slot`, made by `make` the first time it is asked for.
@@ -274,7 +284,8 @@ std::string Once(ShortText& slot, Make make) {
 struct PastRun {
   bool found = false;  // a runner line of the horse on that day
   StoredRun line;
-  ShortText variants;  // the race's track variants (as RaceFacts has them)
+  // The race's (as RaceFacts has them): going, track variants.
+  ShortText going_turf, going_dirt, variants;
   ShortText class_figure, time_figure, local_figure, jump_figure, second_figure, overseas_figure, early_pace;
   ShortText std_diff_text;
   std::optional<int> std_minus_time, common_time, common_l3f;
@@ -538,16 +549,23 @@ void PastRunWalk::Examine(PastRun& p, bool& walk_ends) {
   const RunLine r = p.line.View();
   if (!going_taken_) {
     going_taken_ = true;
-    RaceFacts& race = FactsOf(r);
-    if (race.going_turf.Has() && race.going_dirt.Has()) {
-      t_.going_turf = race.going_turf.View();
-      t_.going_dirt = race.going_dirt.View();
-    } else {
+    if (!p.going_turf.Has() || !p.going_dirt.Has()) {
+      RaceFacts& race = FactsOf(r);
+      if (!race.going_turf.Has() || !race.going_dirt.Has()) {
+        const std::string ra = FindRARecord(r.year, r.month_day, r.jyo_cd, r.race_num);
+        race.going_turf.Keep(TrimSpaces(GetRAField(ra, "SibaBabaCD")));
+        race.going_dirt.Keep(TrimSpaces(GetRAField(ra, "DirtBabaCD")));
+      }
+      p.going_turf = race.going_turf;
+      p.going_dirt = race.going_dirt;
+    }
+    if (p.going_turf.Has() && p.going_dirt.Has()) {
+      t_.going_turf = p.going_turf.View();
+      t_.going_dirt = p.going_dirt.View();
+    } else {  // longer than a short text: read each time
       const std::string ra = FindRARecord(r.year, r.month_day, r.jyo_cd, r.race_num);
       t_.going_turf = TrimSpaces(GetRAField(ra, "SibaBabaCD"));
       t_.going_dirt = TrimSpaces(GetRAField(ra, "DirtBabaCD"));
-      race.going_turf.Keep(t_.going_turf);
-      race.going_dirt.Keep(t_.going_dirt);
     }
   }
   t_.last_sex_cd = r.sex_cd;

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
-#include <unordered_map>
+#include <vector>
 
 #include "figures/compute_options.h"
 #include "figures/runner_table.h"
@@ -71,20 +71,32 @@ int MeanCorrected(float mean, const PastRunToday& today) {
   return RoundOff(static_cast<long double>(mean) - static_cast<long double>(today.weight));
 }
 
+// The texts of means already made, by count and sum (small ones only).
+struct MadeMeans {
+  static constexpr int kLimit = 1024;
+  std::vector<std::vector<std::string>> by_count;
+  std::string other;  // a mean outside the table, made each time
+};
+
 // The text of a mean of two small counts, made by `make` once per thread for each pair: every row asks for
-// the same few means again and again, and the decimal formatting is dear.
+// the same few means again and again, and the decimal formatting is dear. A mean text is never empty.
 template <typename Make>
-const std::string& MeanTextOf(std::unordered_map<std::uint64_t, std::string>& made, int sum, int count, Make make) {
-  const std::uint64_t key = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(sum)) << 32) |
-                            static_cast<std::uint32_t>(count);
-  auto it = made.find(key);
-  if (it == made.end()) it = made.emplace(key, make(sum, count)).first;
-  return it->second;
+const std::string& MeanTextOf(MadeMeans& made, int sum, int count, Make make) {
+  if (sum < 0 || count < 0 || sum >= MadeMeans::kLimit || count >= MadeMeans::kLimit) {
+    made.other = make(sum, count);
+    return made.other;
+  }
+  if (made.by_count.size() <= static_cast<std::size_t>(count)) made.by_count.resize(static_cast<std::size_t>(count) + 1);
+  std::vector<std::string>& by_sum = made.by_count[static_cast<std::size_t>(count)];
+  if (by_sum.size() <= static_cast<std::size_t>(sum)) by_sum.resize(static_cast<std::size_t>(sum) + 1);
+  std::string& text = by_sum[static_cast<std::size_t>(sum)];
+  if (text.empty()) text = make(sum, count);
+  return text;
 }
 
 // Mean corner position written with two significant digits and one decimal (5.3, 12.0).
 std::string CornerMeanText(int sum, int count) {
-  thread_local std::unordered_map<std::uint64_t, std::string> made;
+  thread_local MadeMeans made;
   return MeanTextOf(made, sum, count, [](int s, int c) {
     const long double mean = static_cast<long double>(s) / static_cast<long double>(c);
     if (mean >= 10.0L) return IntToStr(RoundOff(mean)) + ".0";
@@ -97,7 +109,7 @@ void AddStyleMean(std::string& out, int sum, int count) {
     out += "-.--";
     return;
   }
-  thread_local std::unordered_map<std::uint64_t, std::string> made;
+  thread_local MadeMeans made;
   AppendPadRight(out, MeanTextOf(made, sum, count, [](int s, int c) {
              return FormatFixed(static_cast<long double>(s) / static_cast<long double>(c), 2);
            }),
