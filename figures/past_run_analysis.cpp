@@ -135,19 +135,35 @@ constexpr std::size_t kRunTextCount = kRunFieldCount + sizeof(kDerivedTexts) / s
 // A RunLine as a past run keeps it: its texts one after another in one string, placed by offset and length,
 // and its numbers. A few hundred bytes, whatever the line's length.
 struct StoredRun {
-  std::string text;
-  std::array<std::pair<std::uint16_t, std::uint16_t>, kRunTextCount> places{};  // offset, length in text
+  // The texts in place when they fit (as a usual line's do), else in `more`.
+  static constexpr std::size_t kInline = 112;
+  std::array<char, kInline> inline_text;
+  std::uint16_t inline_length = 0;
+  bool in_more = false;
+  std::string more;
+  std::array<std::pair<std::uint16_t, std::uint16_t>, kRunTextCount> places{};  // offset, length
   RunNumbers numbers;
 
-  // The line's texts placed in `text` (a text that would not fit the offsets reads as empty).
+  // Room for texts of `length` bytes in all.
+  void Reserve(std::size_t length) {
+    in_more = length > kInline;
+    if (in_more) more.reserve(length);
+  }
+  // The line's texts placed one after another (a text that would not fit the offsets reads as empty).
   void Place(std::size_t i, std::string_view value) {
-    const std::size_t at = text.size();
-    if (at + value.size() > UINT16_MAX) return;
-    text.append(value);
+    const std::size_t at = in_more ? more.size() : inline_length;
+    if (at + value.size() > (in_more ? std::size_t{UINT16_MAX} : kInline)) return;
+    if (in_more) {
+      more.append(value);
+    } else {
+      std::memcpy(inline_text.data() + at, value.data(), value.size());
+      inline_length = static_cast<std::uint16_t>(at + value.size());
+    }
     places[i] = {static_cast<std::uint16_t>(at), static_cast<std::uint16_t>(value.size())};
   }
   std::string_view Text(std::size_t i) const {
-    return std::string_view(text).substr(places[i].first, places[i].second);
+    const std::string_view all = in_more ? std::string_view(more) : std::string_view(inline_text.data(), inline_length);
+    return all.substr(places[i].first, places[i].second);
   }
 
   RunLine View() const {
@@ -201,7 +217,7 @@ void ReadRunLine(std::string_view line, StoredRun& stored) {
   std::size_t length = 0;
   for (const RunField& field : kRunFields) length += (r.*field.member).size();
   for (std::string_view RunLine::*text : kDerivedTexts) length += (r.*text).size();
-  stored.text.reserve(length);
+  stored.Reserve(length);
   for (std::size_t i = 0; i < kRunFieldCount; ++i) stored.Place(i, r.*kRunFields[i].member);
   for (std::size_t i = kRunFieldCount; i < kRunTextCount; ++i) stored.Place(i, r.*kDerivedTexts[i - kRunFieldCount]);
 
@@ -368,7 +384,8 @@ class PastRunStore final : public ScopedDerivedCache {
 
   // Counts a past run made for `horse`.
   void Added(HorseRuns& horse, const PastRun& run) {
-    const std::size_t bytes = sizeof(PastRun) + sizeof(std::unique_ptr<PastRun>) + 32 + run.line.text.capacity();
+    const std::size_t bytes = sizeof(PastRun) + sizeof(std::unique_ptr<PastRun>) + 16 +
+                              (run.line.in_more ? run.line.more.capacity() + 16 : 0);
     horse.bytes += bytes;
     bytes_ += bytes;
   }

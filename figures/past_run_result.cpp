@@ -266,6 +266,9 @@ int RestIntervalPoints(std::string_view /*jyoken_cd5*/, std::string_view grade_c
 
 std::vector<std::string> PastRunRowItems(const PastRunToday& today, const PastRunTotals& t) {
   std::vector<std::string> items(kPastRunRowItems);
+  // The long items get their room at once rather than growing piece by piece.
+  for (const auto& [item, length] : {std::pair{22, 24}, {24, 80}, {25, 72}, {28, 40}, {31, 16}, {32, 80}})
+    items[static_cast<std::size_t>(item)].reserve(static_cast<std::size_t>(length));
 
   AddFigure(items[0], WeightCorrected(t.last_first, today), "****", 4);
   AddFigure(items[0], t.overseas, "****", 4);
