@@ -90,6 +90,57 @@ bool RunnerKeyIs(std::string_view line, std::string_view wanted) {
          wanted;
 }
 
+// A key of 18 digits (Year + MonthDay + KettoNum, trimmed and joined) as a number; nullopt for any other.
+std::optional<std::uint64_t> DigitKey(std::string_view a, std::string_view b = {}, std::string_view c = {}) {
+  if (a.size() + b.size() + c.size() != 18) return std::nullopt;
+  std::uint64_t key = 0;
+  for (std::string_view part : {a, b, c})
+    for (char ch : part) {
+      if (ch < '0' || ch > '9') return std::nullopt;
+      key = key * 10 + static_cast<std::uint64_t>(ch - '0');
+    }
+  return key;
+}
+
+// Where the horses' lines of one day file lie: a day file read once serves every horse that ran that day.
+// Only lines whose key (RunnerKeyIs) is 18 digits are listed; the first line of each key counts, as a scan
+// in file order finds it.
+struct DayFileLines {
+  std::size_t content_size = 0;  // of the content the places are of
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> lines;  // key, offset; sorted by key
+
+  static DayFileLines Of(std::string_view content) {
+    static const FieldSpec* const year = SeLayout().Find("Year");
+    static const FieldSpec* const month_day = SeLayout().Find("MonthDay");
+    static const FieldSpec* const ketto_num = SeLayout().Find("KettoNum");
+    DayFileLines day;
+    day.content_size = content.size();
+    if (!year || !month_day || !ketto_num || content.size() > UINT32_MAX) return day;
+    std::size_t pos = 0;
+    while (pos < content.size()) {
+      const std::size_t at = pos;
+      const std::string_view line = NextFixedLine(content, pos, kSeLineLength);
+      const auto key = DigitKey(TrimSpacesView(FieldView(line, *year)), TrimSpacesView(FieldView(line, *month_day)),
+                                TrimSpacesView(FieldView(line, *ketto_num)));
+      if (key) day.lines.emplace_back(*key, static_cast<std::uint32_t>(at));
+    }
+    // Equal keys keep their file order, so the first line of a key is found first.
+    std::stable_sort(day.lines.begin(), day.lines.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    return day;
+  }
+
+  // The offset of the first line of `key`; nullopt when the file has none.
+  std::optional<std::size_t> Find(std::uint64_t key) const {
+    const auto it = std::lower_bound(lines.begin(), lines.end(), key,
+                                     [](const auto& entry, std::uint64_t k) { return entry.first < k; });
+    if (it == lines.end() || it->first != key) return std::nullopt;
+    return it->second;
+  }
+
+  std::size_t Bytes() const { return sizeof(DayFileLines) + lines.capacity() * sizeof(lines[0]); }
+};
+
 // One stored runner line of the horse, every field trimmed, with the values derived from it: views into
 // the texts of a StoredRun (below), made for each look at the run.
 struct RunNumbers {
@@ -375,6 +426,21 @@ class PastRunStore final : public ScopedDerivedCache {
     return races_.emplace(key, RaceFacts()).first->second;
   }
 
+  // Where the lines of the day file at `path` lie, for its content as the read cache holds it now.
+  const DayFileLines& DayFile(const std::string& path, std::string_view content) {
+    auto found = day_files_.find(path);
+    if (found != day_files_.end() && found->second.content_size == content.size()) return found->second;
+    if (found == day_files_.end()) {
+      found = day_files_.emplace(path, DayFileLines()).first;
+      bytes_ += 64 + path.size();
+    } else {
+      bytes_ -= found->second.Bytes();
+    }
+    found->second = DayFileLines::Of(content);
+    bytes_ += found->second.Bytes();
+    return found->second;
+  }
+
   // Counts the room of `horse`'s past runs grown from `capacity`.
   void Grown(HorseRuns& horse, std::size_t capacity) {
     const std::size_t bytes = (horse.runs.capacity() - capacity) * sizeof(std::unique_ptr<PastRun>);
@@ -397,6 +463,7 @@ class PastRunStore final : public ScopedDerivedCache {
     if (changes != changes_ || !(settings == settings_)) {
       horses_.clear();
       races_.clear();
+      day_files_.clear();
       bytes_ = 0;
       changes_ = changes;
       settings_ = std::move(settings);
@@ -407,6 +474,7 @@ class PastRunStore final : public ScopedDerivedCache {
   // Drops the half of the horses read least recently, and the races' facts (each walk finds them again).
   void DropLeastRecent() {
     races_.clear();
+    day_files_.clear();
     bytes_ = 0;
     std::vector<std::uint64_t> used;
     used.reserve(horses_.size());
@@ -426,6 +494,7 @@ class PastRunStore final : public ScopedDerivedCache {
 
   std::unordered_map<std::string, HorseRuns> horses_;
   std::unordered_map<std::string, RaceFacts> races_;
+  std::unordered_map<std::string, DayFileLines> day_files_;
   std::size_t bytes_ = 0;
   std::uint64_t clock_ = 0;
   std::uint64_t changes_ = 0;
@@ -488,6 +557,22 @@ bool PastRunWalk::FindLineOfDay(std::string_view date, std::string_view jyo_cd) 
   // A day file that is gone (deleted, or never taken in) leaves the entry without a line, like a line
   // missing from its file; a file that is there but unreadable still raises FileError.
   wanted_.assign(date).append(today_.ketto_num);
+  // Within a scope the day file is read once (from the read cache) and its horses' lines are placed by key.
+  if (store_) {
+    if (const auto key = DigitKey(wanted_)) {
+      const std::shared_ptr<const std::string> content = ReadFileShared(path);
+      if (!content) return false;
+      const std::optional<std::size_t> at = store_->DayFile(path, *content).Find(*key);
+      if (!at) return false;
+      std::size_t pos = *at;
+      const std::string_view line = pos < content->size() ? NextFixedLine(*content, pos, kSeLineLength) : "";
+      if (RunnerKeyIs(line, wanted_)) {
+        line_.assign(line);
+        return true;
+      }
+      // Not where it was noted (changed around the door since): the file is scanned.
+    }
+  }
   // A horse number of the field's full width can only match a line that holds it as it is.
   static const FieldSpec* const ketto_field = SeLayout().Find("KettoNum");
   LineFilter filter;

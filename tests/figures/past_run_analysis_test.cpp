@@ -15,6 +15,7 @@
 #include "platform/fs/files.h"
 #include "figures/class_points.h"
 #include "store/horse_race_index.h"
+#include "store/runner_kind.h"
 #include "store/text_helpers.h"
 
 namespace kelto::pastrun_test {
@@ -798,6 +799,34 @@ TEST_F(PastRunStoreTest, NothingOfAPastRunIsKeptOutsideAScope) {
     EXPECT_EQ(ItemsOf(TodayAt55())[1], "80");  // the scope keeps what it read
   }
   EXPECT_EQ(ItemsOf(TodayAt55())[1], "90");
+}
+
+
+// A day file read from the disk again within a scope (one the read cache does not keep) and changed around
+// the door since: a horse's line that is no longer where the scope noted it is found by a scan.
+TEST_F(PastRunStoreTest, ALineNoLongerWhereItWasNotedIsFoundAgain) {
+  StoreTokyoMile("2024", "0428", "11", "1342");  // horse 1: 90
+  StoreRun({.month_day = "0428", .jyo = "05", .race = "11", .umaban = "02", .ketto = "2020100002",
+            .time = "1352", .l3f = "000"});  // horse 2: 80
+  const std::string day_file = SeFilePath("2024", "0428", "05");
+  const std::string both = Bytes(day_file);
+  ASSERT_EQ(both.size(), 2u * kSeLineLength);
+  const std::string swapped = both.substr(kSeLineLength) + both.substr(0, kSeLineLength);
+  PastRunToday first = TodayAt55();
+  first.form_name = "frResult";
+  PastRunToday second = first;
+  second.ketto_num = "2020100002";
+
+  SetReadCacheLimitForTests(1);  // no file is kept: every read goes to the disk
+  {
+    const ScopedReadCache scope;
+    EXPECT_EQ(SplitPastRunRow(AnalysePastRuns(first))[1], "90");
+    std::ofstream(day_file, std::ios::binary | std::ios::trunc) << swapped;  // around the door
+    const std::string row = AnalysePastRuns(second);
+    EXPECT_EQ(SplitPastRunRow(row)[1], "80");
+    EXPECT_EQ(row, FreshRow(second));
+  }
+  SetReadCacheLimitForTests(0);
 }
 
 }  // namespace
