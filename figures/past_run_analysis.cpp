@@ -90,6 +90,17 @@ bool RunnerKeyIs(std::string_view line, std::string_view wanted) {
          wanted;
 }
 
+// StrToIntDef(date, 0) of an index entry's date, eight digits read in place (the usual entry).
+int DateNumber(std::string_view date) {
+  if (date.size() != 8) return StrToIntDef(date, 0);
+  int value = 0;
+  for (char c : date) {
+    if (c < '0' || c > '9') return StrToIntDef(date, 0);
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
 // A key of 18 digits (Year + MonthDay + KettoNum, trimmed and joined) as a number; nullopt for any other.
 std::optional<std::uint64_t> DigitKey(std::string_view a, std::string_view b = {}, std::string_view c = {}) {
   if (a.size() + b.size() + c.size() != 18) return std::nullopt;
@@ -379,11 +390,16 @@ struct DerivedSettings {
   float weight_per_kg = 0.0f;
   std::string track_variant_csv_path, data_dir, file_dir;
 
-  bool operator==(const DerivedSettings&) const = default;
-
   static DerivedSettings Now() {
     return {ComputeTrackVariant, ClassFigureCentral, ClassFigureLocal,   UseDistanceMultiplier,
             !StandardTimeTable.empty(), WeightPerKg, TrackVariantCsvPath, DataDir, FileDir};
+  }
+  // Whether they are still those of Now(), without a copy of the texts.
+  bool StillHeld() const {
+    return compute_track_variant == ComputeTrackVariant && class_figure_central == ClassFigureCentral &&
+           class_figure_local == ClassFigureLocal && use_distance_multiplier == UseDistanceMultiplier &&
+           standard_tables == !StandardTimeTable.empty() && weight_per_kg == WeightPerKg &&
+           track_variant_csv_path == TrackVariantCsvPath && data_dir == DataDir && file_dir == FileDir;
   }
 };
 
@@ -459,14 +475,13 @@ class PastRunStore final : public ScopedDerivedCache {
  private:
   void Check() {
     const std::uint64_t changes = StoreChangeCount();
-    DerivedSettings settings = DerivedSettings::Now();
-    if (changes != changes_ || !(settings == settings_)) {
+    if (changes != changes_ || !settings_.StillHeld()) {
       horses_.clear();
       races_.clear();
       day_files_.clear();
       bytes_ = 0;
       changes_ = changes;
-      settings_ = std::move(settings);
+      settings_ = DerivedSettings::Now();
     }
     if (bytes_ > budget) DropLeastRecent();
   }
@@ -608,7 +623,7 @@ std::vector<std::string> PastRunWalk::Run(HorseRuns& horse, PastRunStore* store)
   for (std::size_t k = 0; k < entries; ++k) {
     const std::string_view entry = index.substr(k * kRaceIndexEntryLength, kRaceIndexEntryLength);
     const std::string_view date = entry.substr(0, 8);
-    if (StrToIntDef(date, 0) >= today_.date_number) continue;
+    if (DateNumber(date) >= today_.date_number) continue;
     // The entries a walk reaches; older ones are never looked at.
     if (horse.runs.size() <= k) {
       const std::size_t capacity = horse.runs.capacity();
