@@ -774,6 +774,12 @@ TEST_F(PastRunStoreTest, AKeptPastRunGivesWayToAWriteThroughTheDoor) {
   EXPECT_EQ(SplitPastRunRow(row)[1], "100");
   EXPECT_EQ(row, FreshRow(later));
   EXPECT_EQ(AnalysePastRuns(t), FreshRow(t));  // before the newer run's day: as it was
+
+  // The options the figures read are part of what was kept: variants computed from the lines instead.
+  ComputeTrackVariant = true;
+  const std::string computed_row = AnalysePastRuns(later);
+  EXPECT_NE(computed_row, row);
+  EXPECT_EQ(computed_row, FreshRow(later));
 }
 
 // Outside a scope every row reads the store as it is; what a scope kept goes with it.
