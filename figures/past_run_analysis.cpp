@@ -152,8 +152,7 @@ struct DayFileLines {
   std::size_t Bytes() const { return sizeof(DayFileLines) + lines.capacity() * sizeof(lines[0]); }
 };
 
-// One stored runner line of the horse, every field trimmed, with the values derived from it: views into
-// the texts of a StoredRun (below), made for each look at the run.
+// The numbers read from a stored runner line of the horse.
 struct RunNumbers {
   std::optional<std::int64_t> day;  // the day number of the date (DayNumber)
   int course = 0;          // JyoCD as a number (0 for an overseas code)
@@ -161,6 +160,8 @@ struct RunNumbers {
   int distance = 0, class_number = 0, place = 0, time_tenths = 0, l3f = 0, speed = 0;
 };
 
+// One stored runner line of the horse, every field trimmed, with the values derived from it: views into
+// the texts of a StoredRun (below), made for each look at the run.
 struct RunLine : RunNumbers {
   std::string_view data_kubun, ijyo_cd, year, month_day, jyo_cd, race_num, sex_cd, futan, kakutei_jyuni,
       nyusen_jyuni, time, haron_l3, time_diff, ba_taijyu, jyuni2c, jyuni3c, jyuni4c, kyori, track_cd,
@@ -408,7 +409,7 @@ struct DerivedSettings {
 // settings are the same, and within a budget: past it, the horses read least recently are dropped.
 class PastRunStore final : public ScopedDerivedCache {
  public:
-  static std::size_t budget;
+  static constexpr std::size_t kBudget = std::size_t{48} << 20;
 
   // The store of the calling thread's scope, emptied when the store or the settings changed since it was
   // filled; nullptr outside a scope.
@@ -483,7 +484,7 @@ class PastRunStore final : public ScopedDerivedCache {
       changes_ = changes;
       settings_ = DerivedSettings::Now();
     }
-    if (bytes_ > budget) DropLeastRecent();
+    if (bytes_ > kBudget) DropLeastRecent();
   }
 
   // Drops the half of the horses read least recently, and the races' facts (each walk finds them again).
@@ -515,8 +516,6 @@ class PastRunStore final : public ScopedDerivedCache {
   std::uint64_t changes_ = 0;
   DerivedSettings settings_;
 };
-
-std::size_t PastRunStore::budget = std::size_t{48} << 20;
 
 class PastRunWalk {
  public:
