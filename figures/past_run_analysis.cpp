@@ -435,7 +435,8 @@ class PastRunStore final : public ScopedDerivedCache {
     return found->second;
   }
 
-  // The facts of the race of `key` (Year + MonthDay + JyoCD + RaceNum + the course key).
+  // The facts of the race of `key` (Year + MonthDay + JyoCD + RaceNum, and the course key when the
+  // variants are computed).
   RaceFacts& Race(const std::string& key) {
     const auto found = races_.find(key);
     if (found != races_.end()) return found->second;
@@ -558,6 +559,7 @@ class PastRunWalk {
   int next_abroad_slot_ = kPastRunSlots - 1;
   PastRunStore* store_ = nullptr;
   RaceFacts own_facts_;  // without a store
+  RaceFacts* run_facts_ = nullptr;  // of the run being examined, once found
   std::string race_key_;
   std::string wanted_;  // the key of the line FindLineOfDay looks for
   std::string line_;    // the line it found
@@ -606,13 +608,18 @@ bool PastRunWalk::FindLineOfDay(std::string_view date, std::string_view jyo_cd) 
 }
 
 RaceFacts& PastRunWalk::FactsOf(const RunLine& r) {
+  if (run_facts_) return *run_facts_;
   if (!store_) {
     own_facts_ = RaceFacts();
+    run_facts_ = &own_facts_;
     return own_facts_;
   }
-  // The course key too: the variants computed from the lines take the runner's.
-  race_key_.assign(r.date).append(r.jyo_cd).append(r.race_num).append(r.course_key);
-  return store_->Race(race_key_);
+  // The course key only where the variants are computed from the lines (they take the runner's): the
+  // stored variants and the going are the race's.
+  race_key_.assign(r.date).append(r.jyo_cd).append(r.race_num);
+  if (ComputeTrackVariant) race_key_.append(r.course_key);
+  run_facts_ = &store_->Race(race_key_);
+  return *run_facts_;
 }
 
 std::vector<std::string> PastRunWalk::Run(HorseRuns& horse, PastRunStore* store) {
@@ -663,6 +670,7 @@ std::vector<std::string> PastRunWalk::Run(HorseRuns& horse, PastRunStore* store)
 
 void PastRunWalk::Examine(PastRun& p, bool& walk_ends) {
   const RunLine r = p.line.View();
+  run_facts_ = nullptr;
   if (!going_taken_) {
     going_taken_ = true;
     if (!p.going_turf.Has() || !p.going_dirt.Has()) {
