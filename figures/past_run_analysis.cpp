@@ -526,7 +526,8 @@ class PastRunWalk {
   }
 
   // `store` keeps what is made of the horse's past runs for later walks; nullptr: nothing is kept.
-  std::vector<std::string> Run(HorseRuns& horse, PastRunStore* store);
+  // Fills `items` with the row's items.
+  void Run(HorseRuns& horse, PastRunStore* store, std::vector<std::string>& items);
 
   // The facts of the run's race: kept in the store, or made afresh without one.
   RaceFacts& FactsOf(const RunLine& r);
@@ -622,7 +623,7 @@ RaceFacts& PastRunWalk::FactsOf(const RunLine& r) {
   return *run_facts_;
 }
 
-std::vector<std::string> PastRunWalk::Run(HorseRuns& horse, PastRunStore* store) {
+void PastRunWalk::Run(HorseRuns& horse, PastRunStore* store, std::vector<std::string>& items) {
   store_ = store;
   const std::string_view index = horse.index;
   const std::size_t entries = index.size() / kRaceIndexEntryLength;
@@ -665,7 +666,7 @@ std::vector<std::string> PastRunWalk::Run(HorseRuns& horse, PastRunStore* store)
     if (race_card_)
       for (int slot = 0; slot < kPastRunSlots; ++slot) WritePastRunCell(slot, today_.row_index - 1, abroad_cells_[slot]);
   }
-  return PastRunRowItems(today_, t_);
+  PastRunRowItemsInto(today_, t_, items);
 }
 
 void PastRunWalk::Examine(PastRun& p, bool& walk_ends) {
@@ -1170,8 +1171,8 @@ void PastRunWalk::AnalyseOverseas(PastRun& p, const RunLine& r) {
 
 namespace {
 
-// The items of the row; nullopt for a horse without a race index.
-std::optional<std::vector<std::string>> AnalyseItems(PastRunToday& today) {
+// The items of the row into `items`; false (and `items` as it was) for a horse without a race index.
+bool AnalyseItems(PastRunToday& today, std::vector<std::string>& items) {
   // The window name is compared exactly ("frmMain " is not the race card).
   for (std::string* text : {&today.year, &today.month_day, &today.jyo_cd, &today.ketto_num,
                             &today.kisyu_code, &today.kisyu_code_before, &today.chokyosi_code, &today.course_text,
@@ -1186,26 +1187,37 @@ std::optional<std::vector<std::string>> AnalyseItems(PastRunToday& today) {
   HorseRuns alone;
   if (!store) alone.index = GetHorseRaceIndex(today.ketto_num);
   HorseRuns& horse = store ? store->Horse(today.ketto_num) : alone;
-  if (horse.index.empty()) return std::nullopt;
+  if (horse.index.empty()) return false;
   PastRunWalk walk(today);
-  return walk.Run(horse, store);
+  walk.Run(horse, store, items);
+  return true;
 }
 
 }  // namespace
 
 std::string AnalysePastRuns(PastRunToday today) {
-  const std::optional<std::vector<std::string>> items = AnalyseItems(today);
-  return items ? JoinPastRunRow(*items) : EmptyPastRunRow();
+  std::vector<std::string> items;
+  return AnalyseItems(today, items) ? JoinPastRunRow(items) : EmptyPastRunRow();
 }
 
 std::vector<std::string> AnalysePastRunItems(PastRunToday today) {
-  std::optional<std::vector<std::string>> items = AnalyseItems(today);
-  if (!items) return std::vector<std::string>(kPastRunRowItems);
+  std::vector<std::string> items;
+  AnalysePastRunItemsInto(std::move(today), items);
+  return items;
+}
+
+void AnalysePastRunItemsInto(PastRunToday today, std::vector<std::string>& items) {
+  if (!AnalyseItems(today, items)) {
+    items.assign(kPastRunRowItems, std::string());
+    return;
+  }
   // The row quotes its items without doubling a quote inside one: such an item splits differently, and
   // only the round trip gives what the row's readers get.
-  for (const std::string& item : *items)
-    if (item.find('"') != std::string::npos) return SplitPastRunRow(JoinPastRunRow(*items));
-  return std::move(*items);
+  for (const std::string& item : items)
+    if (item.find('"') != std::string::npos) {
+      items = SplitPastRunRow(JoinPastRunRow(items));
+      return;
+    }
 }
 
 PastRunToday PastRunTodayOf(std::string_view form_name, std::string_view year, std::string_view month_day,

@@ -56,5 +56,8 @@ std::string AnalysePastRuns(PastRunToday today);
 // The row's 33 items exactly as SplitPastRunRow gives them back from the row (33 empty items for a horse
 // without a race index), without joining them into text first: for callers that store the items.
 std::vector<std::string> AnalysePastRunItems(PastRunToday today);
+// The same into `items` (what its texts held is dropped, their room is used again): for a caller that
+// analyses entry after entry.
+void AnalysePastRunItemsInto(PastRunToday today, std::vector<std::string>& items);
 
 }  // namespace kelto

@@ -264,8 +264,15 @@ int RestIntervalPoints(std::string_view /*jyoken_cd5*/, std::string_view grade_c
   return kPoints[row][column];
 }
 
-std::vector<std::string> PastRunRowItems(const PastRunToday& today, const PastRunTotals& t) {
-  std::vector<std::string> items(kPastRunRowItems);
+std::vector<std::string> PastRunRowItems(const PastRunToday& today, const PastRunTotals& totals) {
+  std::vector<std::string> items;
+  PastRunRowItemsInto(today, totals, items);
+  return items;
+}
+
+void PastRunRowItemsInto(const PastRunToday& today, const PastRunTotals& t, std::vector<std::string>& items) {
+  items.resize(kPastRunRowItems);
+  for (std::string& item : items) item.clear();
   // The long items get their room at once rather than growing piece by piece.
   for (const auto& [item, length] : {std::pair{22, 24}, {24, 80}, {25, 72}, {28, 40}, {31, 16}, {32, 80}})
     items[static_cast<std::size_t>(item)].reserve(static_cast<std::size_t>(length));
@@ -377,7 +384,6 @@ std::vector<std::string> PastRunRowItems(const PastRunToday& today, const PastRu
   AppendPadRight(items[31], today.tozai_cd, 1);
   for (const std::string* list : {&t.graded_figures, &t.all_figures, &t.surface_figures, &t.surface_window_figures})
     AddFigureList(items[32], *list);
-  return items;
 }
 
 std::string JoinPastRunRow(const std::vector<std::string>& items) {

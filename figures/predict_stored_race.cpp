@@ -228,7 +228,10 @@ StoredRaceRunners PredictRaceFromStore(std::string_view FormName, std::string_vi
     today.sex_cd = sex_cd;
     today.tozai_cd = field(f.tozai_cd);
     today.row_index = i + 1;
-    StorePastRunItems(FormName, i, AnalysePastRunItems(std::move(today)));
+    // One set of item texts goes back and forth between the analysis and the set, so their room is kept.
+    thread_local std::vector<std::string> items;
+    AnalysePastRunItemsInto(std::move(today), items);
+    TakePastRunItems(FormName, i, items);
     values[30][i] = PadRight(SexText(sex_cd), 2) + PadRight(field(f.barei), 2);
 
     if (!jra_course || !(UseDistanceAptitude || UseJockeyAptitude)) continue;

@@ -87,6 +87,9 @@ void StorePastRunItems(std::string_view form_name, int entry, const std::vector<
 }
 
 void StorePastRunItems(std::string_view form_name, int entry, std::vector<std::string>&& items) {
+  TakePastRunItems(form_name, entry, items);
+}
+void TakePastRunItems(std::string_view form_name, int entry, std::vector<std::string>& items) {
   const RunnerTableSet set = SelectRunnerTableSet(form_name);
   if (entry < 0) return;
   const std::size_t e = static_cast<std::size_t>(entry);
@@ -103,7 +106,7 @@ void StorePastRunItems(std::string_view form_name, int entry, std::vector<std::s
     while (begin < end && static_cast<unsigned char>(text[begin]) <= 0x20) ++begin;
     text.erase(end);
     text.erase(0, begin);
-    values[e] = std::move(text);
+    values[e].swap(text);
   }
 }
 

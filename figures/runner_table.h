@@ -87,6 +87,9 @@ int RunnerTableColumnOfItem(int item);
 void StorePastRunItems(std::string_view form_name, int entry, const std::vector<std::string>& items);
 // The same, taking the items' texts over instead of copying them.
 void StorePastRunItems(std::string_view form_name, int entry, std::vector<std::string>&& items);
+// The same again, and `items` gets the texts the entry held before (emptied or not), so that a caller
+// storing entry after entry uses their room again.
+void TakePastRunItems(std::string_view form_name, int entry, std::vector<std::string>& items);
 
 // Empties both sets (tests).
 void ResetRunnerTables();

@@ -56,6 +56,16 @@ TEST_F(RunnerTableItemsTest, RowItemsGoTrimmedIntoTheEntryOfTheNamedSet) {
   StorePastRunItems("frRcSel", 2, items);  // beyond the entries: nothing
   StorePastRunItems("frRcSel", -1, items);
   EXPECT_EQ(OtherCardValues[2].size(), 2u);
+
+  // Taken over entry after entry: the caller gets back what the entry held, and each entry its own items.
+  std::vector<std::string> taken = items;
+  TakePastRunItems("frRcSel", 1, taken);
+  EXPECT_EQ(OtherCardValues[17][1], "92  ****");
+  EXPECT_EQ(taken[1], "104");  // the entry's earlier text
+  taken.assign(33, " 7 ");
+  TakePastRunItems("frRcSel", 0, taken);
+  EXPECT_EQ(OtherCardValues[2][0], "7");
+  EXPECT_EQ(OtherCardValues[2][1], "104");
 }
 
 }  // namespace
