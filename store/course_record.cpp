@@ -4,6 +4,7 @@
 
 #include "store/folders.h"
 #include "store/horse_master.h"
+#include "store/kept_lookups.h"
 #include "store/runner_kind.h"
 #include "store/store_paths.h"
 #include "store/text_helpers.h"
@@ -128,34 +129,62 @@ struct SdVariant {
   const KindLayout& layout;
   std::string (*path)(std::string_view, std::string_view, std::string_view);
   std::string (*find_um)(std::string_view);
+  std::string (*um_path)(std::string_view);  // the file find_um reads
   std::string (*um_field)(std::string_view, std::string_view);
   int hansyoku_num;
 };
 
-// The SD line of one runner: its runner fields (each at its stored width, from `runner_field`), the race
-// summary and the horse's pedigree from its UM line (blank when the horse has no UM line yet: the sire-data
+// The pedigree an SD line ends with: the sire's and the dam's sire's breeding numbers and names from the
+// horse's UM line `um`, each at its stored width (blank when the horse has no UM line yet: the sire-data
 // rebuild fills it later).
+std::string SdPedigree(const SdVariant& v, std::string_view um) {
+  std::string pedigree;
+  pedigree.reserve(static_cast<std::size_t>(2 * v.hansyoku_num + 72));
+  AppendStoredField(pedigree, v.um_field(um, "Ketto3InfoHansyokuNum1"), v.hansyoku_num);
+  AppendStoredField(pedigree, v.um_field(um, "Ketto3InfoBamei1"), 36);
+  AppendStoredField(pedigree, v.um_field(um, "Ketto3InfoHansyokuNum5"), v.hansyoku_num);
+  AppendStoredField(pedigree, v.um_field(um, "Ketto3InfoBamei5"), 36);
+  return pedigree;
+}
+
+// The SD line of one runner: its runner fields (each at its stored width, from `runner_field`), the race
+// summary and the horse's pedigree (SdPedigree).
 template <typename RunnerField>
 std::string BuildSdLine(const SdVariant& v, RunnerField runner_field, std::string_view race_summary,
-                        std::string_view um) {
+                        std::string_view pedigree) {
   std::string line;
   line.reserve(static_cast<std::size_t>(v.layout.line_length));
-  for (const SeSource& f : kSdFromSe) line += runner_field(f);
+  for (const SeSource& f : kSdFromSe) runner_field(line, f);
   int at = 1;
   for (const auto& [name, width] : kSummary) {
     AppendPadRight(line, CopyView(race_summary, at, width), width);
     at += width;
   }
-  line += StoredField(v.um_field(um, "Ketto3InfoHansyokuNum1"), v.hansyoku_num);
-  line += StoredField(v.um_field(um, "Ketto3InfoBamei1"), 36);
-  line += StoredField(v.um_field(um, "Ketto3InfoHansyokuNum5"), v.hansyoku_num);
-  line += StoredField(v.um_field(um, "Ketto3InfoBamei5"), 36);
+  line += pedigree;
   line += "\r\n";
   if (static_cast<int>(line.size()) != v.layout.line_length)
     throw std::logic_error(std::string(v.layout.kind) + " line of " +
                            IntToStr(static_cast<std::int64_t>(line.size())) + " bytes");
   return line;
 }
+
+// The horse's pedigree for its SD lines. Every final result of the horse asks for it, and the masters are
+// stored before the races, so it is kept while the horse's UM file stays as it was (store/kept_lookups.h).
+std::string KeptPedigree(const SdVariant& v, std::string_view ketto_num) {
+  const std::string path = v.um_path(ketto_num);
+  if (path.empty()) return SdPedigree(v, v.find_um(ketto_num));
+  std::string key = path;
+  key.append(1, '\0').append(ketto_num);
+  thread_local KeptLookups kept(1 << 16);
+  if (const std::string* pedigree = kept.Find(key)) return *pedigree;
+  const KeptLookups::Start start = KeptLookups::Begin();
+  std::string pedigree = SdPedigree(v, v.find_um(ketto_num));
+  kept.Keep(start, path, key, pedigree);
+  return pedigree;
+}
+
+SdVariant CurrentSd() { return {SdLayout(), SdFilePath, FindUMRecord, UMRecordPath, GetUMField, 10}; }
+SdVariant PreviousSd() { return {SdLayoutOld(), SdFilePathOld, FindUMRecordOld, UMRecordPathOld, GetUMFieldOld, 8}; }
 
 void StoreSd(const SdVariant& v, std::string_view year, std::string_view month_day, std::string_view jyo_cd,
              std::string_view ketto_num, std::string_view se_file, std::string_view race_summary) {
@@ -165,10 +194,10 @@ void StoreSd(const SdVariant& v, std::string_view year, std::string_view month_d
     ++SkippedKeyRecords;
     return;
   }
-  const auto from_record = [](const SeSource& f) {
-    return StoredField(CopyView(RecordSE, f.record_start, f.width), f.width);
+  const auto from_record = [](std::string& line, const SeSource& f) {
+    AppendStoredField(line, CopyView(RecordSE, f.record_start, f.width), f.width);
   };
-  UpsertStoredLine(path, BuildSdLine(v, from_record, race_summary, v.find_um(ketto_num)), SdKey());
+  UpsertStoredLine(path, BuildSdLine(v, from_record, race_summary, KeptPedigree(v, ketto_num)), SdKey());
 }
 
 }  // namespace
@@ -235,14 +264,12 @@ void AppendHCRecordUnder(const std::string& record, const std::string& hc_folder
 
 void StoreSDLine(std::string_view year, std::string_view month_day, std::string_view jyo_cd,
                  std::string_view ketto_num, std::string_view se_file, std::string_view race_summary) {
-  StoreSd({SdLayout(), SdFilePath, FindUMRecord, GetUMField, 10}, year, month_day, jyo_cd, ketto_num, se_file,
-          race_summary);
+  StoreSd(CurrentSd(), year, month_day, jyo_cd, ketto_num, se_file, race_summary);
 }
 
 void StoreSDLineOld(std::string_view year, std::string_view month_day, std::string_view jyo_cd,
                     std::string_view ketto_num, std::string_view se_file, std::string_view race_summary) {
-  StoreSd({SdLayoutOld(), SdFilePathOld, FindUMRecordOld, GetUMFieldOld, 8}, year, month_day, jyo_cd, ketto_num,
-          se_file, race_summary);
+  StoreSd(PreviousSd(), year, month_day, jyo_cd, ketto_num, se_file, race_summary);
 }
 
 std::string SireDataLineFromStoredSE(std::string_view se_line, std::string_view um_line) {
@@ -256,12 +283,12 @@ std::string SireDataLineFromStoredSE(std::string_view se_line, std::string_view 
     return slices;
   }();
   static const Slice summary_at{SeLayout().Find(kSummary[0].first)->start, kRaceSummaryLength};
-  const auto from_line = [se_line](const SeSource& f) {
+  const auto from_line = [se_line](std::string& line, const SeSource& f) {
     const Slice& at = runner[static_cast<std::size_t>(&f - kSdFromSe)];
-    return PadRight(Copy(se_line, at.start, at.length), at.length);
+    line += PadRight(Copy(se_line, at.start, at.length), at.length);
   };
-  const SdVariant v{SdLayout(), SdFilePath, FindUMRecord, GetUMField, 10};
-  return BuildSdLine(v, from_line, Copy(se_line, summary_at.start, summary_at.length), um_line);
+  const SdVariant v = CurrentSd();
+  return BuildSdLine(v, from_line, Copy(se_line, summary_at.start, summary_at.length), SdPedigree(v, um_line));
 }
 
 std::string GetRCField(std::string_view line, std::string_view field_name) { return RcLayout().Get(line, field_name); }

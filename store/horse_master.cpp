@@ -121,6 +121,10 @@ std::string FindUMRecord(std::string_view ketto_num) {
   return FindStoredLine(CurrentPath(ketto_num), UmLayout().line_length, UmKey(), {ketto_num});
 }
 
+std::string UMRecordPath(std::string_view ketto_num) { return CurrentPath(ketto_num); }
+
+std::string UMRecordPathOld(std::string_view ketto_num) { return PreviousPath(ketto_num); }
+
 std::string FindUMRecordOld(std::string_view ketto_num) {
   return FindStoredLine(PreviousPath(ketto_num), UmLayoutOld().line_length, UmKey(), {ketto_num});
 }

@@ -43,6 +43,9 @@ std::string GetUMFieldOld(std::string_view line, std::string_view field_name);
 // nothing), the file is missing or holds no line of the horse. FileError when the file cannot be read.
 std::string FindUMRecord(std::string_view ketto_num);
 std::string FindUMRecordOld(std::string_view ketto_num);
+// The file each finder reads for the horse; "" when the key makes no path.
+std::string UMRecordPath(std::string_view ketto_num);
+std::string UMRecordPathOld(std::string_view ketto_num);
 
 // FindUMRecord (current layout) for a scan over many runners: each UM file is read once, when a horse of it
 // is first asked for, and its lines indexed by KettoNum (the first line of a key wins, as for the finder).

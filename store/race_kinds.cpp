@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "store/kept_lookups.h"
 #include "store/store_paths.h"
 #include "store/text_helpers.h"
 
@@ -215,6 +216,21 @@ std::string GetHRField(std::string_view line, std::string_view field_name) {
 std::string FindRARecord(std::string_view year, std::string_view month_day, std::string_view jyo_cd,
                          std::string_view race_num) {
   return FindRace(RaFilePath(year, month_day, jyo_cd), RaLayout(), year, month_day, jyo_cd, race_num);
+}
+
+std::string FindRARecordForWriter(std::string_view year, std::string_view month_day, std::string_view jyo_cd,
+                                  std::string_view race_num) {
+  const std::string path = RaFilePath(year, month_day, jyo_cd);
+  if (path.empty()) return "";
+  // The pieces may come in any width (a caller may trim them): each is ended, so no two asks share a key.
+  std::string key = path;
+  for (std::string_view piece : {year, month_day, jyo_cd, race_num}) key.append(1, '\0').append(piece);
+  thread_local KeptLookups kept(64);
+  if (const std::string* line = kept.Find(key)) return *line;
+  const KeptLookups::Start start = KeptLookups::Begin();
+  std::string line = FindRace(path, RaLayout(), year, month_day, jyo_cd, race_num);
+  kept.Keep(start, path, key, line);
+  return line;
 }
 
 std::string FindTKRecord(std::string_view year, std::string_view month_day, std::string_view jyo_cd,

@@ -132,8 +132,8 @@ std::string AbnormalPlace(std::string_view ijyo_cd) {
 
 // The 27-character summary of the race from its stored RA line, or 27 spaces without one.
 std::string RaceSummary(const std::string& line) {
-  const std::string ra = FindRARecord(GetSEField(line, "Year"), GetSEField(line, "MonthDay"),
-                                      GetSEField(line, "JyoCD"), GetSEField(line, "RaceNum"));
+  const std::string ra = FindRARecordForWriter(SEFieldView(line, "Year"), SEFieldView(line, "MonthDay"),
+                                               SEFieldView(line, "JyoCD"), SEFieldView(line, "RaceNum"));
   std::string summary;
   for (const auto& [name, width] : kSummaryFields) {
     if (ra.empty()) summary.append(static_cast<std::size_t>(width), ' ');

@@ -10,6 +10,7 @@
 #include "platform/fs/files.h"
 #include "platform/fs/write_batch.h"
 #include "platform/text/cp932.h"
+#include "store/kept_lookups.h"
 #include "store/text_helpers.h"
 
 namespace kelto {
@@ -428,6 +429,9 @@ void UpsertStoredLine(const std::string& path, const std::string& line, const st
     if (k.start < 1 || k.length < 1 || static_cast<std::size_t>(k.start - 1 + k.length) > length)
       throw std::invalid_argument("UpsertStoredLine: key outside the line for " + path);
 
+  // Lookups kept by the writers hold across this upsert unless it changes a file they came from.
+  const std::uint64_t count_before = StoreChangeCount();
+
   // A file that is there has its folder; only a new file may need one made.
   const auto make_folder = [&path] {
     const std::string folder = ParentFolder(path);
@@ -494,6 +498,7 @@ void UpsertStoredLine(const std::string& path, const std::string& line, const st
   if (written.size() != length)
     throw std::logic_error("UpsertStoredLine: the merged line changed its length for " + path);
   BatchedWrite(path, offset, written);
+  KeptLookups::NoteOwnUpsert(count_before, StoreChangeCount(), path);
 }
 
 // ---- reading --------------------------------------------------------------------------------------------

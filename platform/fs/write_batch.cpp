@@ -454,6 +454,8 @@ std::vector<Batch*>& LiveBatches() {
 std::atomic<int> live_batch_count{0};
 thread_local Batch* thread_batch = nullptr;
 thread_local int thread_batch_depth = 0;
+thread_local std::uint64_t thread_batch_id = 0;
+std::atomic<std::uint64_t> last_batch_id{0};
 
 }  // namespace
 
@@ -464,12 +466,14 @@ ScopedWriteBatch::ScopedWriteBatch(std::size_t budget) {
   LiveBatches().push_back(batch.get());
   live_batch_count.fetch_add(1);
   thread_batch = batch.release();
+  thread_batch_id = last_batch_id.fetch_add(1) + 1;
 }
 
 ScopedWriteBatch::~ScopedWriteBatch() {
   if (--thread_batch_depth > 0) return;
   std::unique_ptr<Batch> batch(thread_batch);
   thread_batch = nullptr;
+  thread_batch_id = 0;
   std::lock_guard<std::mutex> lock(BatchMutex());
   try {
     batch->FlushAll();
@@ -497,6 +501,8 @@ std::uint64_t ScopedWriteBatch::CompletedFlushes() const {
 }
 
 bool InWriteBatch() { return thread_batch != nullptr; }
+
+std::uint64_t CurrentWriteBatchId() { return thread_batch_id; }
 
 std::shared_ptr<const std::string> BatchedContent(const std::string& path) {
   if (!thread_batch) return ReadFileShared(path);

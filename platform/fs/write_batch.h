@@ -68,6 +68,10 @@ class ScopedWriteBatch {
 // True when a ScopedWriteBatch lives on this thread.
 bool InWriteBatch();
 
+// Names the batch living on this thread (its outermost scope), never the same for two batches of a run; 0
+// when none lives. Work that keeps what it read inside a batch ties it to the batch by this id.
+std::uint64_t CurrentWriteBatchId();
+
 // The content of `path` as the batch of this thread holds it: read from the disk at first use, with every
 // batched write applied. nullptr when the file does not exist (and no batched write made it). FileError as
 // ReadFileIfExists. Outside a batch: ReadFileShared. The content never changes under the holder.

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
+#include <memory>
 #include <vector>
 
+#include "platform/fs/files.h"
 #include "platform/fs/line_positions.h"
+#include "platform/fs/write_batch.h"
 #include "platform/text/sj.h"
 #include "runner_store_fixture.h"
 #include "store/course_record.h"
@@ -353,6 +357,64 @@ TEST_F(RunnerStore, PreviousLayoutSdLine) {
   EXPECT_EQ(SizeOf(SePath("05")), 566);
   EXPECT_EQ(SizeOf(DataDir + "SD/2023/06/SD2023060405.dat"), 197);
   EXPECT_EQ(SizeOf(DataDir + "SD/2023/06/SD2023060405.datn"), -1);
+}
+
+// ---- lookups kept inside a write batch ------------------------------------------------------------------
+
+// Inside a write batch the runners of a race read the race's line once, and a horse's final results read
+// its UM line once: what they keep must never outlive a change of those lines, whoever makes it. Stored
+// without a batch (where nothing is kept) the same steps give the reference.
+TEST_F(RunnerStore, KeptRaceAndHorseLookupsFollowEveryChange) {
+  const auto run = [this](const std::string& program, bool batched) {
+    test::fs::create_directories(program);
+    SetFolders(program);
+    CreateDataTree();
+    {
+      std::unique_ptr<ScopedWriteBatch> batch;
+      if (batched) batch = std::make_unique<ScopedWriteBatch>();
+      StoreHorse("2020103451", "SireA");
+      StoreHorse("2020103452", "SireA");
+      StoreRace("05", "01", "First");
+      Runner r;
+      const auto runner = [&r](const char* race, const char* umaban, const char* ketto) {
+        r.race = race;
+        r.umaban = umaban;
+        r.ketto = ketto;
+        StoreRunner(r);
+      };
+      runner("01", "01", "2020103451");
+      runner("01", "02", "2020103452");
+      StoreRace("05", "01", "Renamed");  // the race's line replaced by the store
+      runner("01", "03", "2020103453");
+      // The line patched in place (Ryakusyo6 at characters 591-602), as the result edit does.
+      WriteAt(RaFilePath("2023", "0604", "05"), 590, "Patched     ");
+      runner("01", "04", "2020103454");
+      StoreHorse("2020103451", "SireB");  // the horse's UM line replaced
+      runner("02", "01", "2020103451");
+      StoreRace("05", "02", "Second");
+      runner("02", "02", "2020103452");
+      runner("02", "01", "2020103451");
+      if (batch) batch->Flush();
+    }
+    std::map<std::string, std::string> files;
+    for (const auto& e : test::fs::recursive_directory_iterator(DataDir))
+      if (e.is_regular_file()) files[test::fs::relative(e.path(), DataDir).string()] = ReadAll(e.path().string());
+    return files;
+  };
+  const auto reference = run((root_ / "plain").string(), false);
+  const auto batched = run((root_ / "batched").string(), true);
+  EXPECT_EQ(batched, reference);
+
+  // Ryakusyo6 of each runner's summary (characters 551-562), in the order the runners were stored.
+  const std::string se = reference.at("SE/2023/06/SE2023060405.dat");
+  ASSERT_EQ(se.size(), 6u * 566);
+  const std::string names[] = {"First", "First", "Renamed", "Patched", "Second", "Second"};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(At(se, i * 566 + 551, 12), names[i] + std::string(12 - names[i].size(), ' ')) << i;
+  const std::string sd = reference.at("SD/2023/06/SD2023060405.datn");
+  ASSERT_EQ(sd.size(), 6u * 201);
+  EXPECT_EQ(At(sd, 118, 5), "SireA");
+  EXPECT_EQ(At(sd, 4 * 201 + 118, 5), "SireB");
+  EXPECT_EQ(At(sd, 4 * 201 + 81, 27), ExpectedSummary("Second"));
 }
 
 // ---- finders --------------------------------------------------------------------------------------------

@@ -1,0 +1,63 @@
+#pragma once
+// Lookups a store writer repeats record after record, kept between its records: every runner of a race
+// reads the race's line for its summary, every final result reads its horse's master line.
+//
+// A kept value is used only while nothing can have changed the file it came from:
+//   - inside the write batch it was found in (platform/fs/write_batch.h): a batch does not see a change
+//     made around the file door either, and a new batch (the next data request) starts with nothing kept;
+//   - while the door's change count (StoreChangeCount) has moved only by this thread's own upserts into
+//     other files, which UpsertStoredLine reports one by one. Anything else that moves the count (an upsert
+//     into a file a value came from, a write the batch makes on its way, a settings key, a file removed, a
+//     change on another thread, an upsert that also made a folder) drops everything kept.
+// Outside a write batch nothing is kept. Each instance belongs to the thread that made it.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace kelto {
+
+class KeptLookups {
+ public:
+  // `limit`: the most values kept; past it everything kept is dropped.
+  explicit KeptLookups(std::size_t limit);
+  ~KeptLookups();
+  KeptLookups(const KeptLookups&) = delete;
+  KeptLookups& operator=(const KeptLookups&) = delete;
+
+  // The value kept under `key`, or nullptr (nothing kept, or what was kept may be out of date).
+  const std::string* Find(const std::string& key);
+
+  // Where a lookup began: taken before the file is read, handed to Keep with what was found.
+  struct Start {
+    std::uint64_t batch = 0;
+    std::uint64_t count = 0;
+  };
+  static Start Begin();
+  // Keeps `value` under `key`, found in the file `path` by the lookup begun at `start`. Nothing is kept
+  // outside a write batch, or when the door's change count moved while the lookup ran (the lookup itself
+  // may have made the batch write the file).
+  void Keep(const Start& start, const std::string& path, const std::string& key, std::string value);
+
+  // Number of values kept and usable now (tests).
+  std::size_t Size();
+
+  // UpsertStoredLine's report: this thread changed `path` through the door, and the change count went from
+  // `before` to `after` meanwhile.
+  static void NoteOwnUpsert(std::uint64_t before, std::uint64_t after, const std::string& path);
+
+ private:
+  bool Fresh() const;
+  void Clear();
+
+  std::size_t limit_;
+  std::uint64_t batch_ = 0;     // the batch the values were found in
+  std::uint64_t valid_at_ = 0;  // the change count at which they are known to hold
+  std::unordered_map<std::string, std::string> values_;
+  std::unordered_set<std::size_t> path_hashes_;  // the files they came from
+  KeptLookups* next_ = nullptr;                  // the thread's other instances
+  KeptLookups* previous_ = nullptr;
+};
+
+}  // namespace kelto
