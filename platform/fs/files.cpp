@@ -357,9 +357,10 @@ thread_local std::vector<std::pair<const void*, std::unique_ptr<ScopedDerivedCac
 // Runs `apply` on every open cache after a change on disk; nothing to do while none is open.
 // A cache that cannot follow (no memory for a copy) drops everything instead: the change itself was made,
 // and a cache must never answer with what it was before.
+// `store_changed` false: the disk took what a write batch held, which changes nothing a read gets.
 template <class Apply>
-void AfterChange(Apply apply) {
-  fs_detail::NoteStoreChange();
+void AfterChange(Apply apply, bool store_changed = true) {
+  if (store_changed) fs_detail::NoteStoreChange();
   if (live_cache_count.load() == 0) return;
   std::lock_guard<std::mutex> lock(CacheMutex());
   change_count.fetch_add(1);
@@ -1168,14 +1169,17 @@ DiskFile ReadForBatch(const std::string& path) {
   return file;
 }
 
-void ForgetInReadCaches(const std::string& path, bool have_id, std::uint64_t dev, std::uint64_t ino, bool created) {
+void ForgetInReadCaches(const std::string& path, bool have_id, std::uint64_t dev, std::uint64_t ino, bool created,
+                        bool dropped) {
   ForgetLinesOf(path);
   if (have_id) ForgetLinesOfFile(static_cast<dev_t>(dev), static_cast<ino_t>(ino));
-  AfterChange([&](ReadCache& cache) {
-    cache.Forget(path);
-    if (have_id) cache.ForgetFile(FileId{static_cast<dev_t>(dev), static_cast<ino_t>(ino)});
-    if (created) cache.ForgetMissing();
-  });
+  AfterChange(
+      [&](ReadCache& cache) {
+        cache.Forget(path);
+        if (have_id) cache.ForgetFile(FileId{static_cast<dev_t>(dev), static_cast<ino_t>(ino)});
+        if (created) cache.ForgetMissing();
+      },
+      dropped);
 }
 
 }  // namespace fs_detail

@@ -111,7 +111,9 @@ ScopedDerivedCache* DerivedCacheOfScope(const void* key,
                                         const std::function<std::unique_ptr<ScopedDerivedCache>()>& make);
 
 // A count that moves on every change made through this door, from any thread: WriteAt, TruncateFile,
-// WriteFileAtomic, RemoveFile, a folder created, renamed or removed, and a write held by a write batch.
+// WriteFileAtomic, RemoveFile, a folder created, renamed or removed, and a write held by a write batch (when
+// the batch takes it, and again when a failed flush drops it; the batch writing it to the disk changes
+// nothing a read gets).
 // Work that keeps what it derived from store files may use it while the count has not moved since it was
 // derived. A change made around the door (by another program) does not move it.
 std::uint64_t StoreChangeCount();

@@ -350,11 +350,11 @@ class Batch {
     try {
       WriteEntry(path, e);
     } catch (...) {
-      fs_detail::ForgetInReadCaches(path, had_id, dev, ino, !had_id);
+      fs_detail::ForgetInReadCaches(path, had_id, dev, ino, !had_id, /*dropped=*/true);
       DropChanged();
       throw;
     }
-    fs_detail::ForgetInReadCaches(path, true, e.dev, e.ino, !had_id);
+    fs_detail::ForgetInReadCaches(path, true, e.dev, e.ino, !had_id, /*dropped=*/false);
   }
 
   void DropChanged() {

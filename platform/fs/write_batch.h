@@ -121,8 +121,12 @@ struct DiskFile {
 // The whole file as ReadFileIfExists reads it from the disk (never from a read cache), with its identity.
 DiskFile ReadForBatch(const std::string& path);
 // A flush changed `path` (created: it did not exist before): every read cache forgets what it kept of it,
-// and the noted places of its lines are dropped.
-void ForgetInReadCaches(const std::string& path, bool have_id, std::uint64_t dev, std::uint64_t ino, bool created);
+// and the noted places of its lines are dropped. `dropped`: the flush failed and the batch dropped what it
+// held, so a read now gets other content than before, which moves the store change count; a flush that
+// wrote what the batch held changes nothing a read gets (every read of a changed file writes it first), so
+// it does not move the count.
+void ForgetInReadCaches(const std::string& path, bool have_id, std::uint64_t dev, std::uint64_t ino, bool created,
+                        bool dropped);
 
 }  // namespace fs_detail
 }  // namespace kelto

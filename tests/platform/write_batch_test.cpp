@@ -76,7 +76,10 @@ TEST_F(WriteBatchTest, WritesReachTheDiskAtTheFlushAndEveryReadSeesThemBefore) {
     });
     EXPECT_EQ(lines, (std::vector<std::string>{"01aa", "02dd"}));
     EXPECT_TRUE(batch.Pending());  // a is still held
+    // Writing what the batch holds changes nothing a read gets: what was derived since still holds.
+    const std::uint64_t changes_before_flush = StoreChangeCount();
     batch.Flush();
+    EXPECT_EQ(StoreChangeCount(), changes_before_flush);
     EXPECT_FALSE(batch.Pending());
     EXPECT_EQ(ReadAll(a), L("01", "aa") + L("02", "BB") + L("03", "cc"));
   }
@@ -143,7 +146,10 @@ TEST_F(WriteBatchTest, AFailedFlushLeavesEveryFileWholeAsItWasOrAsWritten) {
     } else {
       SetFileFaultForTests(FileFault{FileOps(FileOp::kWrite), t.failing_write, 1, ENOSPC, ""});
     }
+    const std::uint64_t changes_before_flush = StoreChangeCount();
     EXPECT_THROW(batch.Flush(), FileError);
+    // What the batch held is dropped: reads get other content now.
+    EXPECT_GT(StoreChangeCount(), changes_before_flush);
     ClearFileFaultForTests();
     SetPwriteHookForTests(nullptr);
     EXPECT_EQ(OnDisk(first), t.failing_write > 1);

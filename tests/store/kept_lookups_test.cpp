@@ -85,15 +85,18 @@ TEST_F(KeptLookupsTest, EveryOtherChangeThroughTheDoorDropsWhatWasFound) {
   }
 }
 
-TEST_F(KeptLookupsTest, AnUpsertThatMakesTheBatchWriteDropsWhatWasFound) {
-  // A batch of a few bytes writes on the way: the flush moves the count beyond the upsert's own change.
+TEST_F(KeptLookupsTest, TheBatchWritingWhatItHoldsKeepsWhatWasFound) {
+  // A batch of a few bytes writes on the way; that changes nothing a read gets.
   ScopedWriteBatch batch(16);
+  Upsert("race.dat", "1000");
   KeptLookups kept(8);
   KeepFrom(kept, "race.dat");
-  ASSERT_NE(kept.Find("key"), nullptr);
   Upsert("runners.dat", "1000");
   Upsert("runners.dat", "1001");
-  EXPECT_EQ(kept.Find("key"), nullptr);
+  batch.Flush();
+  EXPECT_NE(kept.Find("key"), nullptr);
+  EXPECT_EQ(ReadFileIfExists(Path("race.dat")).value_or(""), "1000xxxx\r\n");  // a read that writes nothing more
+  EXPECT_NE(kept.Find("key"), nullptr);
 }
 
 TEST_F(KeptLookupsTest, ALookupDuringWhichTheStoreChangedIsNotKept) {
