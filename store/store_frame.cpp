@@ -1,6 +1,7 @@
 #include "store/store_frame.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -336,46 +337,73 @@ std::string StoredField(std::string_view raw, int width) {
   return field;
 }
 
+namespace {
+
+// The first place at or after `from` whose byte can make a unit's stored text differ from its bytes: a NUL,
+// or 40, the second byte of a full-width space (81 40); the size of `s` when there is none. Eight bytes at
+// a time: the lowest flagged byte of a word is always a true match.
+std::size_t NextMarkedByte(std::string_view s, std::size_t from) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  const auto zero_bytes = [](std::uint64_t x) { return (x - kOnes) & ~x & kHigh; };
+  std::size_t at = from;
+  for (; at + 8 <= s.size(); at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, s.data() + at, 8);
+    const std::uint64_t marked = zero_bytes(word) | zero_bytes(word ^ (kOnes * 0x40));
+    if (marked != 0) return at + static_cast<std::size_t>(__builtin_ctzll(marked) / 8);  // little-endian
+  }
+  for (; at < s.size(); ++at)
+    if (s[at] == '\0' || s[at] == '\x40') return at;
+  return s.size();
+}
+
+}  // namespace
+
 std::string BuildStoredLine(std::string_view record, const std::vector<int>& units) {
   std::size_t body = 0;
   for (int w : units) body += static_cast<std::size_t>(std::max(w, 0));
   // The record's bytes go over in one copy; a record shorter than its layout leaves blank fields, never a
   // short line. Then each unit is mended in place: its text (bytes up to a NUL, trimmed) moves to the
-  // unit's start and the rest of the unit becomes spaces. Most units are whole numbers or blank and need
-  // nothing done.
+  // unit's start and the rest of the unit becomes spaces. A unit that does not start with a space and holds
+  // no NUL and no full-width space (no 40 byte) keeps its bytes (trimming takes only half-width spaces from
+  // its end, and padding puts them back): most units are whole numbers or blank and need nothing done, so
+  // those are passed over without looking at their bytes.
   std::string line(body + 2, ' ');
   const std::string_view source = record.size() > 2 ? record.substr(2, body) : std::string_view();
   if (!source.empty()) std::memcpy(line.data(), source.data(), source.size());
   const bool may_hold_nul = source.find('\0') != std::string_view::npos;
   char* const out = line.data();
+  const std::size_t size = source.size();
+  std::size_t marked = NextMarkedByte(source, 0);
   std::size_t at = 0;
-  // The record's bytes from blank_from up to blank_to are all spaces: a blank unit inside that run is
-  // already what the line keeps, so long blank tables cost one pass over their bytes.
-  std::size_t blank_from = 0, blank_to = 0;
+  // The record's bytes from the last measured blank run's start up to blank_to are all spaces: a blank
+  // unit inside that run is already what the line keeps, so long blank tables cost one pass over their bytes.
+  std::size_t blank_to = 0;
   for (int w : units) {
     const std::size_t width = static_cast<std::size_t>(std::max(w, 0));
-    const std::string_view raw = at < source.size() ? source.substr(at, width) : std::string_view();
     const std::size_t unit = at;
     at += width;
-    if (raw.empty()) continue;
-    // Trimming can only take a half-width space, or a full-width one (81 40), from either end.
-    const char first = raw.front(), last = raw.back();
-    if (first == ' ') {
-      const std::size_t raw_end = unit + raw.size();
-      if (unit < blank_from || unit >= blank_to) {
+    if (unit >= size || width == 0) continue;  // past the record's end: blank already
+    const std::size_t raw_end = std::min(at, size);
+    if (source[unit] == ' ') {
+      if (unit >= blank_to) {
         std::size_t k = unit;
-        while (k + 8 <= source.size() && std::memcmp(source.data() + k, "        ", 8) == 0) k += 8;
-        while (k < source.size() && source[k] == ' ') ++k;
-        blank_from = unit;
+        while (k + 8 <= size && std::memcmp(source.data() + k, "        ", 8) == 0) k += 8;
+        while (k < size && source[k] == ' ') ++k;
         blank_to = k;
       }
       if (raw_end <= blank_to) continue;
+    } else {
+      if (marked < unit) marked = NextMarkedByte(source, unit);
+      if (raw_end <= marked) continue;
     }
+    const std::string_view raw = source.substr(unit, raw_end - unit);
+    // Trimming can only take a half-width space, or a full-width one (81 40), from either end.
+    const char first = raw.front(), last = raw.back();
     if (!may_hold_nul && first != ' ' && first != kFullWidthLead && last != ' ' && last != '@') continue;
     const std::string_view text = may_hold_nul ? StoredFieldText(raw) : TrimSpacesView(raw);
     if (text.data() != raw.data() && !text.empty()) std::memcpy(out + unit, text.data(), text.size());
     std::size_t k = unit + text.size();
-    const std::size_t raw_end = unit + raw.size();
     while (k + 8 <= raw_end && std::memcmp(out + k, "        ", 8) == 0) k += 8;
     while (k < raw_end && out[k] == ' ') ++k;
     if (k < raw_end) std::memset(out + k, ' ', raw_end - k);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -187,6 +188,39 @@ TEST(StoredLineRule, LineEqualsItsUnitsStoredOneByOne) {
       at += static_cast<std::size_t>(w);
     }
     EXPECT_EQ(BuildStoredLine(record.substr(0, cut), widths), short_want + "\r\n");
+  }
+}
+
+// Units of random widths made of the bytes that decide what a unit keeps (spaces, both bytes of a full-width
+// space, NUL, a lead byte, digits, letters), on both sides of every eight-byte boundary: the line equals
+// the units stored one by one.
+TEST(StoredLineRule, RandomUnitsEqualTheirUnitsStoredOneByOne) {
+  const char alphabet[] = {' ', ' ', ' ', '\x81', '\x40', '@', '\0', '\x94', '1', '2', 'A', 'x'};
+  std::uint32_t x = 12345;
+  const auto next = [&x](std::uint32_t n) {
+    x = x * 1103515245u + 12345u;
+    return (x >> 16) % n;
+  };
+  for (int round = 0; round < 400; ++round) {
+    std::string record = "XX";
+    std::vector<int> widths;
+    std::string want;
+    const int count = 1 + static_cast<int>(next(40));
+    // Some rounds are mostly digits or mostly blank, as odds tables are.
+    const std::uint32_t plain = next(3);
+    for (int i = 0; i < count; ++i) {
+      const int width = static_cast<int>(next(12));
+      std::string raw;
+      for (int k = 0; k < width; ++k) {
+        const std::uint32_t pick = next(20);
+        raw += pick < 12 ? alphabet[pick] : (plain == 1 ? '7' : plain == 2 ? ' ' : alphabet[next(12)]);
+      }
+      record += raw;
+      widths.push_back(width);
+      want += StoredField(raw, width);
+    }
+    SCOPED_TRACE(round);
+    ASSERT_EQ(BuildStoredLine(record, widths), want + "\r\n");
   }
 }
 
