@@ -63,18 +63,26 @@ std::size_t KeptLookups::Size() {
   return values_.size();
 }
 
-void KeptLookups::NoteOwnUpsert(std::uint64_t before, std::uint64_t after, const std::string& path) {
+KeptLookups::ChangeMark KeptLookups::MarkBeforeOwnUpsert() {
+  return ChangeMark{StoreChangeCount(), StoreChangesOfThisThread()};
+}
+
+void KeptLookups::NoteOwnUpsert(const ChangeMark& mark, const std::string& path) {
+  if (thread_first == nullptr) return;
+  const std::uint64_t now = StoreChangeCount();
+  // Moves by another thread meanwhile: what they changed is not known.
+  if (now - mark.count != StoreChangesOfThisThread() - mark.own) return;
   bool hashed = false;
   std::size_t hash = 0;
   for (KeptLookups* kept = thread_first; kept != nullptr; kept = kept->next_) {
     // Only values that held just before this change can hold after it; the others are dropped at their
     // next use.
-    if (kept->values_.empty() || kept->valid_at_ != before || after != before + 1) continue;
+    if (kept->values_.empty() || kept->valid_at_ != mark.count) continue;
     if (!hashed) {
       hash = std::hash<std::string>()(path);
       hashed = true;
     }
-    if (kept->path_hashes_.count(hash) == 0) kept->valid_at_ = after;
+    if (kept->path_hashes_.count(hash) == 0) kept->valid_at_ = now;
   }
 }
 

@@ -7,8 +7,8 @@
 //     made around the file door either, and a new batch (the next data request) starts with nothing kept;
 //   - while the door's change count (StoreChangeCount) has moved only by this thread's own upserts into
 //     other files, which UpsertStoredLine reports one by one. Anything else that moves the count (an upsert
-//     into a file a value came from, a write the batch makes on its way, a settings key, a file removed, a
-//     change on another thread, an upsert that also made a folder) drops everything kept.
+//     into a file a value came from, a settings key, a file removed, a change on another thread) drops
+//     everything kept.
 // Outside a write batch nothing is kept. Each instance belongs to the thread that made it.
 #include <cstddef>
 #include <cstdint>
@@ -43,9 +43,16 @@ class KeptLookups {
   // Number of values kept and usable now (tests).
   std::size_t Size();
 
-  // UpsertStoredLine's report: this thread changed `path` through the door, and the change count went from
-  // `before` to `after` meanwhile.
-  static void NoteOwnUpsert(std::uint64_t before, std::uint64_t after, const std::string& path);
+  // Taken by UpsertStoredLine before its change, handed to NoteOwnUpsert after it.
+  struct ChangeMark {
+    std::uint64_t count = 0;  // StoreChangeCount
+    std::uint64_t own = 0;    // StoreChangesOfThisThread
+  };
+  static ChangeMark MarkBeforeOwnUpsert();
+  // UpsertStoredLine's report after it changed `path` through the door (making its folder when missing):
+  // when every move of the change count since `mark` was this thread's own, what was kept from other files
+  // still holds (a folder made changes no file).
+  static void NoteOwnUpsert(const ChangeMark& mark, const std::string& path);
 
  private:
   bool Fresh() const;

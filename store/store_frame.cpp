@@ -458,7 +458,7 @@ void UpsertStoredLine(const std::string& path, const std::string& line, const st
       throw std::invalid_argument("UpsertStoredLine: key outside the line for " + path);
 
   // Lookups kept by the writers hold across this upsert unless it changes a file they came from.
-  const std::uint64_t count_before = StoreChangeCount();
+  const KeptLookups::ChangeMark change_mark = KeptLookups::MarkBeforeOwnUpsert();
 
   // A file that is there has its folder; only a new file may need one made.
   const auto make_folder = [&path] {
@@ -526,7 +526,7 @@ void UpsertStoredLine(const std::string& path, const std::string& line, const st
   if (written.size() != length)
     throw std::logic_error("UpsertStoredLine: the merged line changed its length for " + path);
   BatchedWrite(path, offset, written);
-  KeptLookups::NoteOwnUpsert(count_before, StoreChangeCount(), path);
+  KeptLookups::NoteOwnUpsert(change_mark, path);
 }
 
 // ---- reading --------------------------------------------------------------------------------------------

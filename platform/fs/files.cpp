@@ -348,6 +348,8 @@ std::atomic<std::uint64_t> change_count{0};
 
 // Moves on every change through the door, whether or not a cache is open (StoreChangeCount).
 std::atomic<std::uint64_t> store_change_count{0};
+// The moves this thread made (StoreChangesOfThisThread).
+thread_local std::uint64_t own_store_changes = 0;
 
 thread_local ReadCache* thread_cache = nullptr;
 thread_local int thread_scope_depth = 0;
@@ -848,6 +850,8 @@ std::size_t ReadCacheBudget() { return read_cache_limit.load(); }
 
 std::uint64_t StoreChangeCount() { return store_change_count.load(); }
 
+std::uint64_t StoreChangesOfThisThread() { return own_store_changes; }
+
 void SetReadCacheLimitForTests(std::size_t bytes) {
   read_cache_limit.store(bytes == 0 ? kDefaultReadCacheLimit : bytes);
 }
@@ -1155,7 +1159,10 @@ std::string WithTrailingSlash(std::string path) {
 
 namespace fs_detail {
 
-void NoteStoreChange() { store_change_count.fetch_add(1); }
+void NoteStoreChange() {
+  ++own_store_changes;
+  store_change_count.fetch_add(1);
+}
 
 DiskFile ReadForBatch(const std::string& path) {
   DiskFile file;

@@ -117,6 +117,9 @@ ScopedDerivedCache* DerivedCacheOfScope(const void* key,
 // Work that keeps what it derived from store files may use it while the count has not moved since it was
 // derived. A change made around the door (by another program) does not move it.
 std::uint64_t StoreChangeCount();
+// How often this thread moved StoreChangeCount. Work that knows what its own changes touched tells by it
+// whether the count moved by anything else meanwhile.
+std::uint64_t StoreChangesOfThisThread();
 
 // What the read cache of the calling thread holds and has done; all zero outside a scope.
 struct ReadCacheStats {

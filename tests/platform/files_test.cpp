@@ -233,6 +233,21 @@ TEST_F(FilesTest, TheStoreChangeCountMovesOnEveryChangeThroughTheDoorAndOnNoRead
   EXPECT_EQ(StoreChangeCount(), before);
 }
 
+TEST_F(FilesTest, EachThreadCountsTheStoreChangesItMade) {
+  const std::uint64_t count = StoreChangeCount(), own = StoreChangesOfThisThread();
+  WriteAt(dir_ + "mine", 0, "abc\n");
+  EXPECT_EQ(StoreChangesOfThisThread(), own + 1);
+  std::uint64_t other_own = 0;
+  std::thread([&] {
+    const std::uint64_t before = StoreChangesOfThisThread();
+    WriteAt(dir_ + "other", 0, "abc\n");
+    other_own = StoreChangesOfThisThread() - before;
+  }).join();
+  EXPECT_EQ(other_own, 1u);
+  EXPECT_EQ(StoreChangesOfThisThread(), own + 1);
+  EXPECT_EQ(StoreChangeCount(), count + 2);
+}
+
 TEST_F(FilesTest, RenameFolderSwapsWholeTreesAndTheReadCacheFollows) {
   std::filesystem::create_directories(dir_ + "HC/2024");
   std::filesystem::create_directories(dir_ + "HC_new/2024");

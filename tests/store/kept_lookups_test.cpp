@@ -52,6 +52,7 @@ TEST_F(KeptLookupsTest, OwnUpsertsIntoOtherFilesKeepWhatWasFound) {
   // The runner's own line, its pedigree line, its index line: other files, so the race's value holds.
   for (int i = 0; i < 5; ++i) Upsert("runners.dat", std::to_string(1000 + i));
   Upsert("index.dat", "2000");
+  Upsert("new/folder/index.dat", "2000");  // its folders made on the way
   ASSERT_NE(kept.Find("key"), nullptr);
   // The race's own file changes: what was found there is dropped.
   Upsert("race.dat", "3000");
@@ -83,6 +84,17 @@ TEST_F(KeptLookupsTest, EveryOtherChangeThroughTheDoorDropsWhatWasFound) {
     c.change(root_.string());
     EXPECT_EQ(kept.Find("key"), nullptr) << c.what;
   }
+}
+
+TEST_F(KeptLookupsTest, AnUpsertDuringWhichAnotherThreadChangedTheStoreDropsWhatWasFound) {
+  ScopedWriteBatch batch;
+  KeptLookups kept(8);
+  KeepFrom(kept, "race.dat");
+  const KeptLookups::ChangeMark mark = KeptLookups::MarkBeforeOwnUpsert();
+  std::thread([this] { WriteAt(Path("race.dat"), 0, "9999"); }).join();
+  BatchedWrite(Path("runners.dat"), 0, "1000xxxx\r\n");
+  KeptLookups::NoteOwnUpsert(mark, Path("runners.dat"));
+  EXPECT_EQ(kept.Find("key"), nullptr);
 }
 
 TEST_F(KeptLookupsTest, TheBatchWritingWhatItHoldsKeepsWhatWasFound) {
