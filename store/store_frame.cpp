@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <memory>
 #include <optional>
 #include <set>
@@ -340,21 +343,32 @@ std::string StoredField(std::string_view raw, int width) {
 namespace {
 
 // The first place at or after `from` whose byte can make a unit's stored text differ from its bytes: a NUL,
-// or 40, the second byte of a full-width space (81 40); the size of `s` when there is none. Eight bytes at
-// a time: the lowest flagged byte of a word is always a true match.
-std::size_t NextMarkedByte(std::string_view s, std::size_t from) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
-  const auto zero_bytes = [](std::uint64_t x) { return (x - kOnes) & ~x & kHigh; };
+// a 40 (the second byte of a full-width space, 81 40), or a byte other than a space right after a space
+// (text after leading spaces); the size of `s` when there is none. A unit without such a byte, other than
+// at its first place, keeps its bytes: it starts with no space (or is blank), and trimming takes only
+// half-width spaces from its end, which padding puts back.
+std::size_t NextChangingByte(std::string_view s, std::size_t from) {
+  const char* const p = s.data();
+  const std::size_t n = s.size();
   std::size_t at = from;
-  for (; at + 8 <= s.size(); at += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, s.data() + at, 8);
-    const std::uint64_t marked = zero_bytes(word) | zero_bytes(word ^ (kOnes * 0x40));
-    if (marked != 0) return at + static_cast<std::size_t>(__builtin_ctzll(marked) / 8);  // little-endian
+#if defined(__SSE2__)
+  const __m128i nul = _mm_setzero_si128(), second_of_wide_space = _mm_set1_epi8(0x40), space = _mm_set1_epi8(' ');
+  unsigned after_space = at > 0 && p[at - 1] == ' ' ? 1u : 0u;
+  for (; at + 16 <= n; at += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+    const unsigned spaces = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, space)));
+    const unsigned marked = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(v, nul), _mm_cmpeq_epi8(v, second_of_wide_space))));
+    const unsigned changing = marked | (((spaces << 1) | after_space) & ~spaces & 0xFFFFu);
+    if (changing != 0) return at + static_cast<std::size_t>(__builtin_ctz(changing));
+    after_space = spaces >> 15;
   }
-  for (; at < s.size(); ++at)
-    if (s[at] == '\0' || s[at] == '\x40') return at;
-  return s.size();
+#endif
+  for (; at < n; ++at) {
+    const char c = p[at];
+    if (c == '\0' || c == '\x40' || (c != ' ' && at > 0 && p[at - 1] == ' ')) return at;
+  }
+  return n;
 }
 
 }  // namespace
@@ -364,39 +378,28 @@ std::string BuildStoredLine(std::string_view record, const std::vector<int>& uni
   for (int w : units) body += static_cast<std::size_t>(std::max(w, 0));
   // The record's bytes go over in one copy; a record shorter than its layout leaves blank fields, never a
   // short line. Then each unit is mended in place: its text (bytes up to a NUL, trimmed) moves to the
-  // unit's start and the rest of the unit becomes spaces. A unit that does not start with a space and holds
-  // no NUL and no full-width space (no 40 byte) keeps its bytes (trimming takes only half-width spaces from
-  // its end, and padding puts them back): most units are whole numbers or blank and need nothing done, so
-  // those are passed over without looking at their bytes.
-  std::string line(body + 2, ' ');
+  // unit's start and the rest of the unit becomes spaces. Most units are whole numbers or blank and need
+  // nothing done: only a unit that holds a byte NextChangingByte finds is looked at.
   const std::string_view source = record.size() > 2 ? record.substr(2, body) : std::string_view();
-  if (!source.empty()) std::memcpy(line.data(), source.data(), source.size());
+  std::string line;
+  line.reserve(body + 2);
+  line.append(source).append(body - source.size(), ' ').append("\r\n");
   const bool may_hold_nul = source.find('\0') != std::string_view::npos;
   char* const out = line.data();
   const std::size_t size = source.size();
-  std::size_t marked = NextMarkedByte(source, 0);
+  const auto width = [](int w) { return static_cast<std::size_t>(std::max(w, 0)); };
+  std::size_t changing = NextChangingByte(source, 0);
   std::size_t at = 0;
-  // The record's bytes from the last measured blank run's start up to blank_to are all spaces: a blank
-  // unit inside that run is already what the line keeps, so long blank tables cost one pass over their bytes.
-  std::size_t blank_to = 0;
-  for (int w : units) {
-    const std::size_t width = static_cast<std::size_t>(std::max(w, 0));
+  auto w = units.begin();
+  // Past the record's end the units are blank already.
+  while (changing < size) {
+    // The units that end before the changing byte keep their bytes; the next one holds it.
+    while (w != units.end() && at + width(*w) <= changing) at += width(*w++);
+    if (w == units.end()) break;
     const std::size_t unit = at;
-    at += width;
-    if (unit >= size || width == 0) continue;  // past the record's end: blank already
+    at += width(*w++);
     const std::size_t raw_end = std::min(at, size);
-    if (source[unit] == ' ') {
-      if (unit >= blank_to) {
-        std::size_t k = unit;
-        while (k + 8 <= size && std::memcmp(source.data() + k, "        ", 8) == 0) k += 8;
-        while (k < size && source[k] == ' ') ++k;
-        blank_to = k;
-      }
-      if (raw_end <= blank_to) continue;
-    } else {
-      if (marked < unit) marked = NextMarkedByte(source, unit);
-      if (raw_end <= marked) continue;
-    }
+    changing = NextChangingByte(source, raw_end);
     const std::string_view raw = source.substr(unit, raw_end - unit);
     // Trimming can only take a half-width space, or a full-width one (81 40), from either end.
     const char first = raw.front(), last = raw.back();
@@ -408,8 +411,6 @@ std::string BuildStoredLine(std::string_view record, const std::vector<int>& uni
     while (k < raw_end && out[k] == ' ') ++k;
     if (k < raw_end) std::memset(out + k, ' ', raw_end - k);
   }
-  line[body] = '\r';
-  line[body + 1] = '\n';
   return line;
 }
 
