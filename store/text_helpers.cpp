@@ -217,14 +217,25 @@ std::string_view TrimRightSpacesView(std::string_view s) {
   while (n > 0 && s[n - 1] == ' ') --n;
   // A byte that can neither lead a two-byte character, nor be a half-width space, nor end a full-width one
   // ends a character that is no space: the walk starts right after the last such byte.
+  // Names are padded with full-width spaces: both walks take four of them (81 40 81 40 81 40 81 40) at a
+  // time, whose bytes the byte-wise walk back would pass and the walk forward take as four spaces.
+  static constexpr char kFourWideSpaces[] = "\x81\x40\x81\x40\x81\x40\x81\x40";
   std::size_t start = n;
   while (start > 0) {
+    if (start >= 8 && std::memcmp(s.data() + start - 8, kFourWideSpaces, 8) == 0) {
+      start -= 8;
+      continue;
+    }
     const unsigned char c = static_cast<unsigned char>(s[start - 1]);
     if (!IsCp932LeadByte(c) && c != ' ' && c != 0x40) break;
     --start;
   }
   std::size_t keep = start;
   for (std::size_t i = start; i < n;) {
+    if (i + 8 <= n && std::memcmp(s.data() + i, kFourWideSpaces, 8) == 0) {
+      i += 8;
+      continue;
+    }
     const std::size_t len = CharLen(s, i);
     const bool space = (len == 1 && s[i] == ' ') || (len == 2 && s.substr(i, 2) == kFullWidthSpace);
     i += len;

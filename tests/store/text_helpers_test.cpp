@@ -85,6 +85,33 @@ TEST(TextTrimSpaces, HalfAndFullWidthSpacesOnly) {
   }
 }
 
+// Random texts of the bytes that decide a trim (half- and full-width spaces, lead bytes, "@", 40 after a
+// lead byte in its trail, letters), against a walk over every character from the first byte.
+TEST(TextTrimSpaces, RightTrimEqualsACharacterWalkFromTheStart) {
+  const auto reference = [](std::string_view s) {
+    std::size_t keep = 0;
+    for (std::size_t i = 0; i < s.size();) {
+      const std::size_t len = IsCp932LeadByte(static_cast<unsigned char>(s[i])) && i + 1 < s.size() ? 2 : 1;
+      const bool space = (len == 1 && s[i] == ' ') || (len == 2 && s.substr(i, 2) == "\x81\x40");
+      i += len;
+      if (!space) keep = i;
+    }
+    return s.substr(0, keep);
+  };
+  const std::string pieces[] = {" ", "\x81\x40", "\x81\x40\x81\x40\x81\x40\x81\x40", "\x81", "@", "\x83\x4A", "\x81\x81", "A", "        "};
+  std::uint32_t x = 7;
+  const auto next = [&x](std::uint32_t n) {
+    x = x * 1103515245u + 12345u;
+    return (x >> 16) % n;
+  };
+  for (int round = 0; round < 3000; ++round) {
+    std::string s;
+    const std::uint32_t count = next(12);
+    for (std::uint32_t i = 0; i < count; ++i) s += pieces[next(9)];
+    ASSERT_EQ(TrimRightSpacesView(s), reference(s)) << round;
+  }
+}
+
 TEST(TextTrim, RemovesControlBytesButNotTheFullWidthSpace) {
   const std::string fs = "　"_sj;
   EXPECT_EQ(Trim(std::string("\0\t ab \r\n", 8)), "ab");
