@@ -1,5 +1,6 @@
 #include "store/runner_kind.h"
 
+#include <iterator>
 #include <stdexcept>
 
 #include "store/course_record.h"
@@ -105,22 +106,41 @@ const std::vector<KeyRange>& SeKey() {
   return key;
 }
 
-// Writes `text` over the field `name` of a line, left-justified at the field's width.
-void PutField(std::string& line, std::string_view name, std::string_view text) {
-  const FieldSpec* f = SeLayout().Find(name);
-  line.replace(static_cast<std::size_t>(f->start - 1), static_cast<std::size_t>(f->length),
-               PadRight(text, f->length).substr(0, static_cast<std::size_t>(f->length)));
+// The fields the writer reads and writes, looked up once.
+struct SeFields {
+  const FieldSpec *data_kubun, *year, *month_day, *jyo_cd, *race_num, *ketto_num, *bamei, *sex_cd, *ijyo_cd,
+      *nyusen_jyuni, *kakutei_jyuni, *user_yoso;
+  std::vector<const FieldSpec*> kept_at_local_tracks;
+};
+const SeFields& Fields() {
+  static const SeFields fields = [] {
+    const KindLayout& l = SeLayout();
+    SeFields f{l.Find("DataKubun"), l.Find("Year"),     l.Find("MonthDay"), l.Find("JyoCD"),
+               l.Find("RaceNum"),   l.Find("KettoNum"), l.Find("Bamei"),    l.Find("SexCD"),
+               l.Find("IJyoCD"),    l.Find("NyusenJyuni"), l.Find("KakuteiJyuni"), l.Find("UserYoso"), {}};
+    // Fields the stored line keeps when a later record of the runner replaces it at a local track: the local
+    // data gives corner places and the last 600 m once, and later records come without them.
+    for (std::string_view name : {"Jyuni1c", "Jyuni2c", "Jyuni3c", "Jyuni4c", "HaronTimeL3"})
+      f.kept_at_local_tracks.push_back(l.Find(name));
+    return f;
+  }();
+  return fields;
 }
 
-// Copies the field `name` byte for byte from a stored block into a line of the same layout.
-void KeepField(std::string& line, const std::string& block, std::string_view name) {
-  const FieldSpec* f = SeLayout().Find(name);
-  line.replace(static_cast<std::size_t>(f->start - 1), static_cast<std::size_t>(f->length), block,
-               static_cast<std::size_t>(f->start - 1), static_cast<std::size_t>(f->length));
+// Writes `text` over the field `f` of a line, left-justified at the field's width.
+void PutField(std::string& line, const FieldSpec& f, std::string_view text) {
+  line.replace(static_cast<std::size_t>(f.start - 1), static_cast<std::size_t>(f.length),
+               PadRight(text, f.length).substr(0, static_cast<std::size_t>(f.length)));
+}
+
+// Copies the field `f` byte for byte from a stored block into a line of the same layout.
+void KeepField(std::string& line, const std::string& block, const FieldSpec& f) {
+  line.replace(static_cast<std::size_t>(f.start - 1), static_cast<std::size_t>(f.length), block,
+               static_cast<std::size_t>(f.start - 1), static_cast<std::size_t>(f.length));
 }
 
 // The abnormal outcomes take the places 96 to 99; "" keeps the record's places.
-std::string AbnormalPlace(std::string_view ijyo_cd) {
+std::string_view AbnormalPlace(std::string_view ijyo_cd) {
   switch (StrToIntDef(TrimSpacesView(ijyo_cd), -1)) {
     case 1: return "96";
     case 2: return "97";
@@ -131,59 +151,64 @@ std::string AbnormalPlace(std::string_view ijyo_cd) {
 }
 
 // The 27-character summary of the race from its stored RA line, or 27 spaces without one.
-std::string RaceSummary(const std::string& line) {
-  const std::string ra = FindRARecordForWriter(SEFieldView(line, "Year"), SEFieldView(line, "MonthDay"),
-                                               SEFieldView(line, "JyoCD"), SEFieldView(line, "RaceNum"));
+std::string RaceSummary(std::string_view line) {
+  const SeFields& f = Fields();
+  const std::string ra = FindRARecordForWriter(FieldView(line, *f.year), FieldView(line, *f.month_day),
+                                               FieldView(line, *f.jyo_cd), FieldView(line, *f.race_num));
+  static const std::vector<const FieldSpec*> ra_fields = [] {
+    std::vector<const FieldSpec*> v;
+    for (const auto& [name, width] : kSummaryFields) v.push_back(RaLayout().Find(name));
+    return v;
+  }();
   std::string summary;
-  for (const auto& [name, width] : kSummaryFields) {
+  summary.reserve(27);
+  for (std::size_t i = 0; i < std::size(kSummaryFields); ++i) {
+    const int width = kSummaryFields[i].second;
     if (ra.empty()) summary.append(static_cast<std::size_t>(width), ' ');
-    else AppendPadRight(summary, RAFieldView(ra, name), width);
+    else AppendPadRight(summary, ra_fields[i] ? FieldView(ra, *ra_fields[i]) : std::string_view(), width);
   }
   return summary;
 }
-
-// Fields the stored line keeps when a later record of the runner replaces it at a local track: the local
-// data gives corner places and the last 600 m once, and later records come without them.
-constexpr std::string_view kKeptAtLocalTracks[] = {"Jyuni1c", "Jyuni2c", "Jyuni3c", "Jyuni4c", "HaronTimeL3"};
 
 using SdWriter = void (*)(std::string_view, std::string_view, std::string_view, std::string_view, std::string_view,
                           std::string_view);
 
 void StoreSe(std::string_view jyo_cd, SdWriter store_sd) {
+  const SeFields& f = Fields();
   std::string line = BuildStoredLine(RecordSE, RecordFieldUnits());
   line.resize(kRecordFieldsLength);  // without the CR LF the builder adds
-  if (const std::string place = AbnormalPlace(GetSEField(line, "IJyoCD")); !place.empty()) {
-    PutField(line, "NyusenJyuni", place);
-    PutField(line, "KakuteiJyuni", place);
+  if (const std::string_view place = AbnormalPlace(FieldView(line, *f.ijyo_cd)); !place.empty()) {
+    PutField(line, *f.nyusen_jyuni, place);
+    PutField(line, *f.kakutei_jyuni, place);
   }
-  const std::string year = GetSEField(line, "Year");
-  const std::string month_day = GetSEField(line, "MonthDay");
+  const std::string year(FieldView(line, *f.year));
+  const std::string month_day(FieldView(line, *f.month_day));
   const std::string path = SeFilePath(year, month_day, jyo_cd);
   if (path.empty()) {
     ++SkippedKeyRecords;
     return;
   }
   const std::string summary = RaceSummary(line);
-  line += StoredField(Copy(RecordSE, kKyakusituRecordByte, 1), 1);
+  AppendStoredField(line, CopyView(RecordSE, kKyakusituRecordByte, 1), 1);
   line += summary;
   line += "  ";  // UserYoso: only the user writes it
   line += "\r\n";
   if (static_cast<int>(line.size()) != kSeLineLength)
     throw std::logic_error("SE line of " + IntToStr(static_cast<std::int64_t>(line.size())) + " bytes");
 
-  const bool local_track = StrToIntDef(TrimSpacesView(SEFieldView(line, "JyoCD")), 0) > 10;
-  UpsertStoredLine(path, line, SeKey(), [local_track](std::string& new_line, const std::string* matched) {
+  const bool local_track = StrToIntDef(TrimSpacesView(FieldView(line, *f.jyo_cd)), 0) > 10;
+  UpsertStoredLine(path, line, SeKey(), [local_track, &f](std::string& new_line, const std::string* matched) {
     if (!matched) return;
     if (local_track)
-      for (std::string_view name : kKeptAtLocalTracks) KeepField(new_line, *matched, name);
-    KeepField(new_line, *matched, "UserYoso");
+      for (const FieldSpec* kept : f.kept_at_local_tracks) KeepField(new_line, *matched, *kept);
+    KeepField(new_line, *matched, *f.user_yoso);
   });
 
-  const std::string ketto_num = GetSEField(line, "KettoNum");
-  if (GetSEField(line, "DataKubun") == "7") store_sd(year, month_day, jyo_cd, ketto_num, path, summary);
+  const std::string_view ketto_num = FieldView(line, *f.ketto_num);
+  if (FieldView(line, *f.data_kubun) == "7") store_sd(year, month_day, jyo_cd, ketto_num, path, summary);
   if (StrToInt64Def(TrimSpacesView(ketto_num), 0) > 0)
-    AddHorseRaceIndexEntry(ketto_num, GetSEField(line, "Bamei"), GetSEField(line, "SexCD"), year + month_day,
-                           TrimSpaces(GetSEField(line, "JyoCD")));
+    AddHorseRaceIndexEntry(ketto_num, FieldView(line, *f.bamei), FieldView(line, *f.sex_cd), year + month_day,
+                           TrimSpaces(FieldView(line, *f.jyo_cd)));
 }
 
 std::string FindSe(std::string_view year, std::string_view month_day, std::string_view jyo_cd,
