@@ -98,10 +98,11 @@ std::string* RecordBuffer(std::string_view kind) {
 
 bool CopyRecordTo(std::string& record, int record_length, std::string_view data, int size) {
   if (size < 0 || record_length < 0) return false;
-  // A short record must not inherit the tail of the previous one, so the whole buffer is cleared first.
-  record.assign(static_cast<std::size_t>(record_length), '\0');
+  // A short record must not inherit the tail of the previous one: what the data does not fill is cleared.
+  record.resize(static_cast<std::size_t>(record_length));
   const std::size_t n = std::min({static_cast<std::size_t>(size), data.size(), record.size()});
   if (n > 0) std::memcpy(record.data(), data.data(), n);
+  std::memset(record.data() + n, 0, record.size() - n);
   return true;
 }
 
