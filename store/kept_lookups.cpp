@@ -32,9 +32,35 @@ bool KeptLookups::Fresh() const {
 
 void KeptLookups::Clear() {
   values_.clear();
+  last_found_ = nullptr;
   path_hashes_.clear();
+  path_head_.clear();
+  path_tail_.clear();
   batch_ = 0;
 }
+
+namespace {
+
+// Shortens `head` to what it shares with the start of `path`, `tail` to what it shares with its end.
+void KeepCommonEnds(std::string& head, std::string& tail, const std::string& path, bool first) {
+  if (first) {
+    head = tail = path;
+    return;
+  }
+  std::size_t h = 0;
+  while (h < head.size() && h < path.size() && head[h] == path[h]) ++h;
+  head.resize(h);
+  std::size_t t = 0;
+  while (t < tail.size() && t < path.size() && tail[tail.size() - 1 - t] == path[path.size() - 1 - t]) ++t;
+  tail.erase(0, tail.size() - t);
+}
+
+bool StartsWith(const std::string& s, const std::string& head) { return s.compare(0, head.size(), head) == 0; }
+bool EndsWith(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+}  // namespace
 
 const std::string* KeptLookups::Find(const std::string& key) {
   if (values_.empty()) return nullptr;
@@ -42,8 +68,11 @@ const std::string* KeptLookups::Find(const std::string& key) {
     Clear();
     return nullptr;
   }
+  if (last_found_ != nullptr && last_found_->first == key) return &last_found_->second;
   const auto it = values_.find(key);
-  return it == values_.end() ? nullptr : &it->second;
+  if (it == values_.end()) return nullptr;
+  last_found_ = &*it;
+  return &it->second;
 }
 
 KeptLookups::Start KeptLookups::Begin() { return Start{CurrentWriteBatchId(), StoreChangeCount()}; }
@@ -54,6 +83,7 @@ void KeptLookups::Keep(const Start& start, const std::string& path, const std::s
   if (values_.size() >= limit_) Clear();
   batch_ = start.batch;
   valid_at_ = start.count;
+  KeepCommonEnds(path_head_, path_tail_, path, path_hashes_.empty());
   path_hashes_.insert(std::hash<std::string>()(path));
   values_.insert_or_assign(key, std::move(value));
 }
@@ -78,6 +108,10 @@ void KeptLookups::NoteOwnUpsert(const ChangeMark& mark, const std::string& path)
     // Only values that held just before this change can hold after it; the others are dropped at their
     // next use.
     if (kept->values_.empty() || kept->valid_at_ != mark.count) continue;
+    if (!StartsWith(path, kept->path_head_) || !EndsWith(path, kept->path_tail_)) {
+      kept->valid_at_ = now;
+      continue;
+    }
     if (!hashed) {
       hash = std::hash<std::string>()(path);
       hashed = true;

@@ -62,7 +62,10 @@ class KeptLookups {
   std::uint64_t batch_ = 0;     // the batch the values were found in
   std::uint64_t valid_at_ = 0;  // the change count at which they are known to hold
   std::unordered_map<std::string, std::string> values_;
+  const std::pair<const std::string, std::string>* last_found_ = nullptr;  // the runners of a race ask in a row
   std::unordered_set<std::size_t> path_hashes_;  // the files they came from
+  // What every one of those paths begins and ends with: a path that does not is none of them.
+  std::string path_head_, path_tail_;
   KeptLookups* next_ = nullptr;                  // the thread's other instances
   KeptLookups* previous_ = nullptr;
 };

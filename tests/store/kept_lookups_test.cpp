@@ -60,6 +60,24 @@ TEST_F(KeptLookupsTest, OwnUpsertsIntoOtherFilesKeepWhatWasFound) {
   EXPECT_EQ(kept.Size(), 0u);
 }
 
+TEST_F(KeptLookupsTest, AValueFromAnyOfManyFilesIsDroppedWhenThatFileChanges) {
+  for (const char* changed : {"UM/2019/UM2019101A.datn", "UM/2020/UM2020101A.datn", "UM/2019/UM2019102A.datn"}) {
+    ScopedWriteBatch batch;
+    KeptLookups kept(8);
+    for (const char* name : {"UM/2019/UM2019101A.datn", "UM/2020/UM2020101A.datn", "UM/2019/UM2019102A.datn"}) {
+      const KeptLookups::Start start = KeptLookups::Begin();
+      kept.Keep(start, Path(name), name, "pedigree");
+    }
+    // Files beside them, and files of other names in the same folders, are no source of what was kept.
+    Upsert("UM/2019/UM2019101A.idx", "2019");
+    Upsert("UM/2019/UM2019103A.datn", "2019");
+    Upsert("SD/2019/SD2019010105.datn", "2019");
+    EXPECT_EQ(kept.Size(), 3u) << changed;
+    Upsert(changed, "2019");
+    EXPECT_EQ(kept.Size(), 0u) << changed;
+  }
+}
+
 TEST_F(KeptLookupsTest, EveryOtherChangeThroughTheDoorDropsWhatWasFound) {
   struct Case {
     const char* what;
