@@ -21,8 +21,10 @@ const std::vector<KeyRange>& IndexKey() {
 }
 
 // Trimmed, cut to the width on a character boundary, padded: never wider than the field.
-std::string FitField(std::string_view s, int width) {
-  return PadRight(CutToWidth(TrimSpaces(s), static_cast<std::size_t>(width)), width);
+void AppendFitField(std::string& line, std::string_view s, int width) {
+  const std::string_view text = TrimSpacesView(s);
+  if (text.size() <= static_cast<std::size_t>(width)) AppendPadRight(line, text, width);
+  else AppendPadRight(line, CutToWidth(text, static_cast<std::size_t>(width)), width);
 }
 
 // The list with the new entry in date order; unchanged when the date is already listed. Entries whose
@@ -102,10 +104,15 @@ void AddHorseRaceIndexEntry(std::string_view ketto_num, std::string_view bamei, 
     return;
   }
   const std::string entry = std::string(race_date) + course;
-  const std::string head = std::string(ketto_num) + FitField(sex_cd, 1) + FitField(bamei, 36);
-  std::string line = head;
+  std::string line;
+  line.reserve(kRaceIndexLineLength);
+  line.append(ketto_num);
+  AppendFitField(line, sex_cd, 1);
+  AppendFitField(line, bamei, 36);
+  const std::size_t head_size = line.size();
   AppendPadRight(line, entry, kRaceIndexListLength);
   line += "\r\n";
+  const std::string_view head = std::string_view(line).substr(0, head_size);  // KettoNum, SexCD, Bamei
   if (static_cast<int>(line.size()) != kRaceIndexLineLength)
     throw std::logic_error("race index line of " + IntToStr(static_cast<std::int64_t>(line.size())) + " bytes");
 
@@ -115,7 +122,9 @@ void AddHorseRaceIndexEntry(std::string_view ketto_num, std::string_view bamei, 
         std::string_view(*matched).substr(kListStart - 1, static_cast<std::size_t>(kRaceIndexListLength));
     if (MergeIntoLine(new_line, field, race_date, entry)) return;
     const std::string list = TrimSpaces(field);
-    new_line = head + PadRight(MergeEntry(list, race_date, entry), kRaceIndexListLength) + "\r\n";
+    new_line.assign(head);
+    AppendPadRight(new_line, MergeEntry(list, race_date, entry), kRaceIndexListLength);
+    new_line += "\r\n";
   });
 }
 
