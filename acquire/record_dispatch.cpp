@@ -25,11 +25,11 @@ constexpr int kCourseRecordDateAt = 13;  // RC: RecInfoKubun comes first
 constexpr int kLastDateBeforeCourseRecords = 19660100;
 
 // The parts joined by one blank, each without surrounding blanks.
-std::string Shown(std::initializer_list<std::string> parts) {
+std::string Shown(std::initializer_list<std::string_view> parts) {
   std::string out;
-  for (const std::string& p : parts) {
+  for (const std::string_view p : parts) {
     if (!out.empty()) out += ' ';
-    out += TrimSpaces(p);
+    out += TrimSpacesView(p);
   }
   return out;
 }
@@ -73,14 +73,14 @@ struct MasterKind {
   std::string (*shown)(std::string_view record);
 };
 
-std::string HorseShown(std::string_view r) { return Shown({Copy(r, 12, 10), Copy(r, 47, 36)}); }       // UM
-std::string HorseNameShown(std::string_view r) { return Shown({Copy(r, 12, 10), Copy(r, 22, 36)}); }   // HY
-std::string JockeyShown(std::string_view r) { return Shown({Copy(r, 12, 5), Copy(r, 42, 34)}); }       // KS
-std::string TrainerShown(std::string_view r) { return Shown({Copy(r, 12, 5), Copy(r, 42, 34)}); }      // CH
-std::string BreederShown(std::string_view r) { return Shown({Copy(r, 12, 8), Copy(r, 20, 72)}); }      // BR
-std::string OwnerShown(std::string_view r) { return Shown({Copy(r, 12, 6), Copy(r, 18, 64)}); }        // BN
+std::string HorseShown(std::string_view r) { return Shown({CopyView(r, 12, 10), CopyView(r, 47, 36)}); }       // UM
+std::string HorseNameShown(std::string_view r) { return Shown({CopyView(r, 12, 10), CopyView(r, 22, 36)}); }   // HY
+std::string JockeyShown(std::string_view r) { return Shown({CopyView(r, 12, 5), CopyView(r, 42, 34)}); }       // KS
+std::string TrainerShown(std::string_view r) { return Shown({CopyView(r, 12, 5), CopyView(r, 42, 34)}); }      // CH
+std::string BreederShown(std::string_view r) { return Shown({CopyView(r, 12, 8), CopyView(r, 20, 72)}); }      // BR
+std::string OwnerShown(std::string_view r) { return Shown({CopyView(r, 12, 6), CopyView(r, 18, 64)}); }        // BN
 std::string BreedingShown(std::string_view r) {                                                       // HN
-  return Shown({Copy(r, 30, 10), Copy(r, 12, 10), Copy(r, 41, 36)});
+  return Shown({CopyView(r, 30, 10), CopyView(r, 12, 10), CopyView(r, 41, 36)});
 }
 std::string ProduceShown(std::string_view r) {  // SK: the sire's and the dam's numbers joined by "x"
   return Shown({Copy(r, 12, 10), TrimSpaces(Copy(r, 67, 10)) + "x" + TrimSpaces(Copy(r, 77, 10))});
@@ -100,9 +100,9 @@ void StoreHNOld(std::string_view) { StoreHNRecordOld(); }
 void StoreSKOld(std::string_view) { StoreSKRecordOld(); }
 
 // The previous layouts: 6-character breeder codes with 70-byte names, 8-digit breeding numbers.
-std::string BreederShownOld(std::string_view r) { return Shown({Copy(r, 12, 6), Copy(r, 18, 70)}); }
-std::string BreedingShownOld(std::string_view r) { return Shown({Copy(r, 12, 8)}); }
-std::string ProduceShownOld(std::string_view r) { return Shown({Copy(r, 12, 10)}); }
+std::string BreederShownOld(std::string_view r) { return Shown({CopyView(r, 12, 6), CopyView(r, 18, 70)}); }
+std::string BreedingShownOld(std::string_view r) { return Shown({CopyView(r, 12, 8)}); }
+std::string ProduceShownOld(std::string_view r) { return Shown({CopyView(r, 12, 10)}); }
 
 struct MasterEntry {
   MasterKind kind;
@@ -140,7 +140,8 @@ DispatchOutcome Outcome(DispatchResult result, std::string_view kind, std::strin
 }  // namespace
 
 int RecordRaceDate(std::string_view record) {
-  return StrToIntDef(Copy(record, kYearAt, 4) + Copy(record, kMonthDayAt, 4), 0);
+  static_assert(kMonthDayAt == kYearAt + 4, "Year and MonthDay stand side by side");
+  return StrToIntDef(CopyView(record, kYearAt, 8), 0);
 }
 
 namespace {
@@ -178,7 +179,7 @@ DispatchOutcome DispatchToWriter(JVLink& jvlink, std::string_view record, const 
       StoreSERecord(k.jyo);
     }
     return Outcome(stored_or_not(dated_in), kind,
-                   Shown({k.year + k.month_day, k.jyo, k.race_num, Copy(record, 29, 2), Copy(record, 41, 36)}));
+                   Shown({k.year + k.month_day, k.jyo, k.race_num, CopyView(record, 29, 2), CopyView(record, 41, 36)}));
   }
   for (const OddsKind& o : kOddsKinds) {
     if (kind != o.kind) continue;
@@ -202,14 +203,14 @@ DispatchOutcome DispatchToWriter(JVLink& jvlink, std::string_view record, const 
       else StoreCKRecord(k.jyo);
     }
     return Outcome(stored_or_not(dated_in), kind,
-                   Shown({k.year + k.month_day, k.jyo, k.race_num, Copy(record, 28, 10)}));
+                   Shown({k.year + k.month_day, k.jyo, k.race_num, CopyView(record, 28, 10)}));
   }
   if (kind == "RC") {
     if (!CopyRecordRC(record, size)) return Outcome(DispatchResult::kCopyFailed, kind);
     const std::string date = Copy(record, kCourseRecordDateAt, 8);
     const bool stored = StrToIntDef(date, 0) > kLastDateBeforeCourseRecords;
     if (stored) StoreRCRecord();
-    return Outcome(stored_or_not(stored), kind, Shown({date, Copy(record, 21, 2), Copy(record, 27, 2)}));
+    return Outcome(stored_or_not(stored), kind, Shown({date, CopyView(record, 21, 2), CopyView(record, 27, 2)}));
   }
   if (kind == "HC" && options.mode == DownloadMode::kUsual) {
     if (!CopyRecordHC(record, size)) return Outcome(DispatchResult::kCopyFailed, kind);

@@ -409,7 +409,8 @@ TEST_F(RunnerStore, KeptRaceAndHorseLookupsFollowEveryChange) {
   const std::string se = reference.at("SE/2023/06/SE2023060405.dat");
   ASSERT_EQ(se.size(), 6u * 566);
   const std::string names[] = {"First", "First", "Renamed", "Patched", "Second", "Second"};
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(At(se, i * 566 + 551, 12), names[i] + std::string(12 - names[i].size(), ' ')) << i;
+  for (int i = 0; i < 6; ++i)
+    EXPECT_EQ(At(se, i * 566 + 551, 12), names[i] + std::string(12 - names[i].size(), ' ')) << i;
   const std::string sd = reference.at("SD/2023/06/SD2023060405.datn");
   ASSERT_EQ(sd.size(), 6u * 201);
   EXPECT_EQ(At(sd, 118, 5), "SireA");
