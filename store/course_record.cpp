@@ -173,13 +173,17 @@ std::string BuildSdLine(const SdVariant& v, RunnerField runner_field, std::strin
 std::string KeptPedigree(const SdVariant& v, std::string_view ketto_num) {
   const std::string path = v.um_path(ketto_num);
   if (path.empty()) return SdPedigree(v, v.find_um(ketto_num));
-  std::string key = path;
-  key.append(1, '\0').append(ketto_num);
+  // Kept by the horse's number alone (a short key that needs no allocation of its own), with the file it
+  // was found in ahead of it: the pedigree of another layout's file, or of another store, is no answer.
+  const std::string key(ketto_num);
   thread_local KeptLookups kept(1 << 16);
-  if (const std::string* pedigree = kept.Find(key)) return *pedigree;
+  if (const std::string* found = kept.Find(key)) {
+    if (found->size() > path.size() && found->compare(0, path.size(), path) == 0 && (*found)[path.size()] == '\0')
+      return found->substr(path.size() + 1);
+  }
   const KeptLookups::Start start = KeptLookups::Begin();
   std::string pedigree = SdPedigree(v, v.find_um(ketto_num));
-  kept.Keep(start, path, key, pedigree);
+  kept.Keep(start, path, key, path + '\0' + pedigree);
   return pedigree;
 }
 
