@@ -218,19 +218,24 @@ std::string FindRARecord(std::string_view year, std::string_view month_day, std:
   return FindRace(RaFilePath(year, month_day, jyo_cd), RaLayout(), year, month_day, jyo_cd, race_num);
 }
 
-std::string FindRARecordForWriter(std::string_view year, std::string_view month_day, std::string_view jyo_cd,
-                                  std::string_view race_num) {
+const std::string& FindRARecordForWriter(std::string_view year, std::string_view month_day,
+                                         std::string_view jyo_cd, std::string_view race_num) {
+  thread_local std::string found;  // a line that was not kept
   const std::string path = RaFilePath(year, month_day, jyo_cd);
-  if (path.empty()) return "";
+  if (path.empty()) {
+    found.clear();
+    return found;
+  }
   // The pieces may come in any width (a caller may trim them): each is ended, so no two asks share a key.
-  std::string key = path;
+  thread_local std::string key;
+  key.assign(path);
   for (std::string_view piece : {year, month_day, jyo_cd, race_num}) key.append(1, '\0').append(piece);
   thread_local KeptLookups kept(64);
   if (const std::string* line = kept.Find(key)) return *line;
   const KeptLookups::Start start = KeptLookups::Begin();
-  std::string line = FindRace(path, RaLayout(), year, month_day, jyo_cd, race_num);
-  kept.Keep(start, path, key, line);
-  return line;
+  found = FindRace(path, RaLayout(), year, month_day, jyo_cd, race_num);
+  kept.Keep(start, path, key, found);
+  return found;
 }
 
 std::string FindTKRecord(std::string_view year, std::string_view month_day, std::string_view jyo_cd,

@@ -61,9 +61,10 @@ std::string GetHRField(std::string_view line, std::string_view field_name);
 std::string FindRARecord(std::string_view year, std::string_view month_day, std::string_view jyo_cd,
                          std::string_view race_num);
 // FindRARecord for a writer that reads the same race's line for record after record (each runner of a
-// race): the answer is kept while nothing can have changed the race's file (store/kept_lookups.h).
-std::string FindRARecordForWriter(std::string_view year, std::string_view month_day, std::string_view jyo_cd,
-                                  std::string_view race_num);
+// race): the answer is kept while nothing can have changed the race's file (store/kept_lookups.h). It stays
+// valid until the next call on the same thread.
+const std::string& FindRARecordForWriter(std::string_view year, std::string_view month_day,
+                                         std::string_view jyo_cd, std::string_view race_num);
 std::string FindTKRecord(std::string_view year, std::string_view month_day, std::string_view jyo_cd,
                          std::string_view race_num);
 std::string FindHRRecord(std::string_view year, std::string_view month_day, std::string_view jyo_cd,

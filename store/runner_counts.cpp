@@ -173,7 +173,7 @@ std::string BuildCKLine(std::string_view record) {
   const std::string month_day = Copy(record, kRecMonthDay, 4);
   const std::string jyo_cd = Trim(Copy(record, kRecJyoCD, 2));
   const std::string race_num = Trim(Copy(record, kRecRaceNum, 2));
-  const std::string ra = FindRARecordForWriter(year, month_day, jyo_cd, race_num);
+  const std::string& ra = FindRARecordForWriter(year, month_day, jyo_cd, race_num);
   const std::string kyori = GetRAField(ra, "Kyori");
   const std::string track_cd = GetRAField(ra, "TrackCD");
 

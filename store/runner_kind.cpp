@@ -153,8 +153,8 @@ std::string_view AbnormalPlace(std::string_view ijyo_cd) {
 // The 27-character summary of the race from its stored RA line, or 27 spaces without one.
 std::string RaceSummary(std::string_view line) {
   const SeFields& f = Fields();
-  const std::string ra = FindRARecordForWriter(FieldView(line, *f.year), FieldView(line, *f.month_day),
-                                               FieldView(line, *f.jyo_cd), FieldView(line, *f.race_num));
+  const std::string& ra = FindRARecordForWriter(FieldView(line, *f.year), FieldView(line, *f.month_day),
+                                                FieldView(line, *f.jyo_cd), FieldView(line, *f.race_num));
   static const std::vector<const FieldSpec*> ra_fields = [] {
     std::vector<const FieldSpec*> v;
     for (const auto& [name, width] : kSummaryFields) v.push_back(RaLayout().Find(name));
