@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "figures/class_points.h"
@@ -444,6 +445,18 @@ class PastRunStore final : public ScopedDerivedCache {
     return races_.emplace(key, RaceFacts()).first->second;
   }
 
+  // True when a past run's line was looked for in the day file at `path` before in this scope. The first
+  // look is a filtered scan (a card looks into most of its day files once); from the second on, the
+  // file is read whole and its lines placed by key (a season looks into each many times).
+  bool DayFileAskedBefore(const std::string& path) {
+    if (day_files_.count(path) != 0) return true;
+    if (day_files_asked_.insert(path).second) {
+      bytes_ += 64 + path.size();
+      return false;
+    }
+    return true;
+  }
+
   // Where the lines of the day file at `path` lie, for its content as the read cache holds it now.
   const DayFileLines& DayFile(const std::string& path, std::string_view content) {
     auto found = day_files_.find(path);
@@ -481,6 +494,7 @@ class PastRunStore final : public ScopedDerivedCache {
       horses_.clear();
       races_.clear();
       day_files_.clear();
+      day_files_asked_.clear();
       bytes_ = 0;
       changes_ = changes;
       settings_ = DerivedSettings::Now();
@@ -492,6 +506,7 @@ class PastRunStore final : public ScopedDerivedCache {
   void DropLeastRecent() {
     races_.clear();
     day_files_.clear();
+    day_files_asked_.clear();
     bytes_ = 0;
     std::vector<std::uint64_t> used;
     used.reserve(horses_.size());
@@ -512,6 +527,7 @@ class PastRunStore final : public ScopedDerivedCache {
   std::unordered_map<std::string, HorseRuns> horses_;
   std::unordered_map<std::string, RaceFacts> races_;
   std::unordered_map<std::string, DayFileLines> day_files_;
+  std::unordered_set<std::string> day_files_asked_;
   std::size_t bytes_ = 0;
   std::uint64_t clock_ = 0;
   std::uint64_t changes_ = 0;
@@ -574,8 +590,9 @@ bool PastRunWalk::FindLineOfDay(std::string_view date, std::string_view jyo_cd) 
   // A day file that is gone (deleted, or never taken in) leaves the entry without a line, like a line
   // missing from its file; a file that is there but unreadable still raises FileError.
   wanted_.assign(date).append(today_.ketto_num);
-  // Within a scope the day file is read once (from the read cache) and its horses' lines are placed by key.
-  if (store_) {
+  // Within a scope a day file looked into again is read once (from the read cache) and its horses' lines
+  // are placed by key.
+  if (store_ && store_->DayFileAskedBefore(path)) {
     if (const auto key = DigitKey(wanted_)) {
       const std::shared_ptr<const std::string> content = ReadFileShared(path);
       if (!content) return false;
