@@ -61,40 +61,53 @@ inline bool IsJra(const RaceContext& r) { return !r.OffJra; }
 
 // The average of two figures: RoundOff((x + y) / 2).
 int AverageOf(int x, int y);
-// The rules read about a hundred stored numbers per entry, nearly all a few digits padded with blanks: those
-// are read here in place, any other text (a sign, a full-width space, no digit, ten digits or more) by
-// StrToIntDef, so every text reads by its one rule.
-// True and the value when `s` is half-width blanks, one to nine digits and (with `trailing_blanks`) blanks.
-inline bool ReadPlainNumber(std::string_view s, bool trailing_blanks, int& out) {
+// The rules read about a hundred stored numbers per entry, nearly all a few digits padded with blanks or
+// no number at all (blanks): those are read here in place, any other text (a sign, a full-width space, ten
+// digits or more) by StrToIntDef, so every text reads by its one rule.
+enum class PlainText { kNumber, kBlank, kOther };
+// kNumber and the value when `s` is half-width blanks, one to nine digits and (with `trailing_blanks`)
+// blanks; kBlank when it is empty or half-width blanks only (StrToIntDef gives the default for it).
+inline PlainText ReadPlainNumber(std::string_view s, bool trailing_blanks, int& out) {
   std::size_t i = 0;
   const std::size_t n = s.size();
   while (i < n && s[i] == ' ') ++i;
+  if (i == n) return PlainText::kBlank;
   const std::size_t first = i;
   int value = 0;
   for (; i < n; ++i) {
     const unsigned digit = static_cast<unsigned char>(s[i]) - static_cast<unsigned>('0');
     if (digit > 9) break;
-    if (i - first >= 9) return false;
+    if (i - first >= 9) return PlainText::kOther;
     value = value * 10 + static_cast<int>(digit);
   }
-  if (i == first) return false;
+  if (i == first) return PlainText::kOther;
   if (trailing_blanks)
     while (i < n && s[i] == ' ') ++i;
-  if (i != n) return false;
+  if (i != n) return PlainText::kOther;
   out = value;
-  return true;
+  return PlainText::kNumber;
 }
 
 // A text read as an integer (optional leading spaces and sign, digits, nothing after), else def.
 inline int ReadInt(std::string_view s, int def) {
   int value;
-  return ReadPlainNumber(s, false, value) ? value : StrToIntDef(s, def);
+  switch (ReadPlainNumber(s, false, value)) {
+    case PlainText::kNumber: return value;
+    case PlainText::kBlank: return def;
+    case PlainText::kOther: break;
+  }
+  return StrToIntDef(s, def);
 }
 
 // A text read as an integer after removing spaces at both ends, else def.
 inline int ReadIntTrimmed(std::string_view s, int def) {
   int value;
-  return ReadPlainNumber(s, true, value) ? value : StrToIntDef(TrimSpacesView(s), def);
+  switch (ReadPlainNumber(s, true, value)) {
+    case PlainText::kNumber: return value;
+    case PlainText::kBlank: return def;
+    case PlainText::kOther: break;
+  }
+  return StrToIntDef(TrimSpacesView(s), def);
 }
 // A text read as a real number (after removing spaces at both ends), else def.
 inline double ReadReal(std::string_view s, double def) { return StrToFloatDef(TrimSpacesView(s), def); }

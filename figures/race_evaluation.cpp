@@ -265,7 +265,7 @@ void ReadThreeFigures(std::string_view list, int& a, int& b, int& c) {
 }
 
 // A place text of column 32 (10 characters from `from`), trimmed, and its five two-character placings.
-void ReadPlaceList(std::string_view col32, int from, std::string& text, int* const items[5]) {
+void ReadPlaceList(std::string_view col32, int from, std::string_view& text, int* const items[5]) {
   text = TrimSpacesView(CopyView(col32, from, 10));
   for (int k = 0; k < 5; ++k) *items[k] = ReadIntTrimmed(CopyView(text, 2 * k + 1, 2), 99);
 }
@@ -278,10 +278,9 @@ EntryValues UnpackEntry(const RaceContext& r, int i) {
   e.Index = i;
   e.KettoNum = r.KettoNums[i];
   e.OddsText = r.Odds[i];
-  e.PopularityText = r.Popularity[i];
 
   e.Umaban = ReadInt(col(25), 0);
-  e.Popularity = ReadInt(e.PopularityText, 0);
+  e.Popularity = ReadInt(r.Popularity[i], 0);
   e.Odds = ReadReal(e.OddsText, 0);
   e.JockeyCode = TrimSpacesView(CopyView(col(38), 1, 5));
   e.PrevJockeyCode = TrimSpacesView(CopyView(col(38), 6, 5));
@@ -346,8 +345,8 @@ EntryValues UnpackEntry(const RaceContext& r, int i) {
   e.LastRunJyoCDText = CopyView(last, 9, 2);
   e.LastRunJyoCD = ReadInt(e.LastRunJyoCDText, 0);
   e.LastRunName = TrimSpacesView(CopyView(last, 13, 12));
-  e.LastRunJyokenCDText = CopyView(last, 25, 3);
-  e.LastRunJyokenCD = ReadInt(e.LastRunJyokenCDText, 0);
+  const std::string_view last_jyoken = CopyView(last, 25, 3);
+  e.LastRunJyokenCD = ReadInt(last_jyoken, 0);
   e.LastRunGradeCD = CopyView(last, 28, 1);
   e.LastRunSyubetuCD = CopyView(last, 29, 2);
   e.LastRunPlaceText = CopyView(last, 31, 2);
@@ -366,8 +365,6 @@ EntryValues UnpackEntry(const RaceContext& r, int i) {
   e.LastRunPlace2 = ReadInt(CopyView(last, 59, 2), 0);
   e.LastRunTimeDiff2 = ReadInt(CopyView(last, 61, 4), 0);
   e.LastRunFigure = ReadInt(CopyView(last, 65, 4), 0);
-  e.LastRunTurfGoing = CopyView(last, 69, 1);
-  e.LastRunDirtGoing = CopyView(last, 70, 1);
   e.LastRunCorner2 = ReadInt(CopyView(last, 71, 2), 0);
   e.LastRunCorner3 = ReadInt(CopyView(last, 73, 2), 0);
   e.LastRunCorner4 = ReadInt(CopyView(last, 75, 2), 0);
@@ -384,6 +381,7 @@ EntryValues UnpackEntry(const RaceContext& r, int i) {
                         &e.PlaceList1Item5};
     int* const l2[5] = {&e.PlaceList2Item1, &e.PlaceList2Item2, &e.PlaceList2Item3, &e.PlaceList2Item4,
                         &e.PlaceList2Item5};
+    std::string_view unused_text;
     int* const l3[5] = {&e.PlaceList3Item1, &e.PlaceList3Item2, &e.PlaceList3Item3, &e.PlaceList3Item4,
                         &e.PlaceList3Item5};
     int* const l4[5] = {&e.PlaceList4Item1, &e.PlaceList4Item2, &e.PlaceList4Item3, &e.PlaceList4Item4,
@@ -392,12 +390,15 @@ EntryValues UnpackEntry(const RaceContext& r, int i) {
                         &e.PlaceList5Item5};
     int* const l6[5] = {&e.PlaceList6Item1, &e.PlaceList6Item2, &e.PlaceList6Item3, &e.PlaceList6Item4,
                         &e.PlaceList6Item5};
-    ReadPlaceList(places, 13, e.PlaceList1, l1);
-    ReadPlaceList(places, 23, e.PlaceList2, l2);
-    ReadPlaceList(places, 33, e.PlaceList3, l3);
-    ReadPlaceList(places, 43, e.PlaceList4, l4);
-    ReadPlaceList(places, 53, e.PlaceList5, l5);
-    ReadPlaceList(places, 63, e.PlaceList6, l6);
+    std::string_view text;
+    ReadPlaceList(places, 13, text, l1);
+    e.PlaceList1 = text;
+    ReadPlaceList(places, 23, text, l2);
+    e.PlaceList2 = text;
+    ReadPlaceList(places, 33, unused_text, l3);
+    ReadPlaceList(places, 43, unused_text, l4);
+    ReadPlaceList(places, 53, unused_text, l5);
+    ReadPlaceList(places, 63, unused_text, l6);
   }
 
   e.BestLast3FSurface = ReadInt(CopyView(TrimSpacesView(col(33)), 1, 3), 0);
@@ -422,9 +423,9 @@ EntryValues UnpackEntry(const RaceContext& r, int i) {
   const std::string last_date = e.LastRunYear + e.LastRunMonthDay;
   e.RestDays = ReadInt(last_date, 0) >= 19800101 ? DaysBetween(last_date, r.Params.Year + r.Params.MonthDay) : 0;
   e.LayoffBeforeLast = r.JyokenNum != 703 && e.LastRunInterval >= 120;
-  e.ClassChange = GetClassChange(e.LastRunJyokenCDText, e.LastRunGradeCD, r.Params.JyokenCD5, r.Params.GradeCD);
-  if (e.LastRunSurface == kTurf) e.LastRunGoingText = GoingText(e.LastRunTurfGoing);
-  else if (e.LastRunSurface == kDirt) e.LastRunGoingText = GoingText(e.LastRunDirtGoing);
+  e.ClassChange = GetClassChange(last_jyoken, e.LastRunGradeCD, r.Params.JyokenCD5, r.Params.GradeCD);
+  if (e.LastRunSurface == kTurf) e.LastRunGoingText = GoingText(CopyView(last, 69, 1));
+  else if (e.LastRunSurface == kDirt) e.LastRunGoingText = GoingText(CopyView(last, 70, 1));
   else e.LastRunGoingText = "**";
   e.LastFigureChange = e.LastRunFigure > 0 ? e.LastRunFigure - e.LatestFig : 0;
   return e;

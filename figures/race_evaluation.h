@@ -102,7 +102,6 @@ struct EntryValues {
   int Index = 0;  // entry index in the set
   std::string KettoNum;
   std::string OddsText;
-  std::string PopularityText;
 
   // ---- unpacked from the runner table ----
   int Umaban = 0;
@@ -136,7 +135,6 @@ struct EntryValues {
   std::string LastRunJyoCDText;
   std::string LastRunName;
   int LastRunJyokenCD = 0;
-  std::string LastRunJyokenCDText;
   std::string LastRunGradeCD;
   std::string LastRunSyubetuCD;
   int LastRunPlace = 0;
@@ -155,12 +153,11 @@ struct EntryValues {
   int LastRunPlace2 = 0;
   int LastRunTimeDiff2 = 0;
   int LastRunFigure = 0;
-  std::string LastRunTurfGoing, LastRunDirtGoing;
   int LastRunCorner2 = 0, LastRunCorner3 = 0, LastRunCorner4 = 0;
 
   int BestPlace = 0, WorstPlace = 0, AvgPlaceX10 = 0, PlaceCount = 0, SameDistWorstPlace = 0,
       SameDistBestPlace = 0;
-  std::string PlaceList1, PlaceList2, PlaceList3, PlaceList4, PlaceList5, PlaceList6;
+  std::string PlaceList1, PlaceList2;  // the first two place texts (the rules read the others' items only)
   int PlaceList1Item1 = 0, PlaceList1Item2 = 0, PlaceList1Item3 = 0, PlaceList1Item4 = 0, PlaceList1Item5 = 0;
   int PlaceList2Item1 = 0, PlaceList2Item2 = 0, PlaceList2Item3 = 0, PlaceList2Item4 = 0, PlaceList2Item5 = 0;
   int PlaceList3Item1 = 0, PlaceList3Item2 = 0, PlaceList3Item3 = 0, PlaceList3Item4 = 0, PlaceList3Item5 = 0;

@@ -174,13 +174,6 @@ std::atomic<DateTime (*)()> g_clock{nullptr};
 
 // ---- substrings and trimming ---------------------------------------------------------------------------
 
-std::string_view CopyView(std::string_view s, int from, int len) {
-  if (len <= 0) return {};
-  const std::size_t start = from < 1 ? 0 : static_cast<std::size_t>(from) - 1;
-  if (start >= s.size()) return {};
-  return s.substr(start, static_cast<std::size_t>(len));
-}
-
 std::string Copy(std::string_view s, int from, int len) { return std::string(CopyView(s, from, len)); }
 
 std::string_view TrimLeftSpacesView(std::string_view s) {

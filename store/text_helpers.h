@@ -14,7 +14,13 @@ namespace kelto {
 // Bytes from..from+len-1 (1-based) of s; shorter or empty past the end, never throws. from < 1 counts from 1.
 std::string Copy(std::string_view s, int from, int len);
 // The same bytes as a view into s (valid while s's bytes are), for callers that only compare or convert.
-std::string_view CopyView(std::string_view s, int from, int len);
+// Inline: the figure routines take a hundred fields per runner this way.
+inline std::string_view CopyView(std::string_view s, int from, int len) {
+  if (len <= 0) return {};
+  const std::size_t start = from < 1 ? 0 : static_cast<std::size_t>(from) - 1;
+  if (start >= s.size()) return {};
+  return s.substr(start, static_cast<std::size_t>(len));
+}
 
 // Half-width spaces (0x20) and full-width spaces (81 40) at the start / end / both ends. A full-width space
 // counts only as a character of its own: the trail byte 0x81 of a two-byte character followed by "@" stays.
