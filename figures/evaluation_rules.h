@@ -64,14 +64,15 @@ int AverageOf(int x, int y);
 // The rules read about a hundred stored numbers per entry, nearly all a few digits padded with blanks or
 // no number at all (blanks): those are read here in place, any other text (a sign, a full-width space, ten
 // digits or more) by StrToIntDef, so every text reads by its one rule.
-enum class PlainText { kNumber, kBlank, kOther };
+enum class PlainText { kNumber, kDefault, kOther };
 // kNumber and the value when `s` is half-width blanks, one to nine digits and (with `trailing_blanks`)
-// blanks; kBlank when it is empty or half-width blanks only (StrToIntDef gives the default for it).
+// blanks; kDefault when StrToIntDef gives the default for it for sure: empty or half-width blanks only, or
+// (without `trailing_blanks`) a byte other than a digit where a digit must stand (no sign); kOther else.
 inline PlainText ReadPlainNumber(std::string_view s, bool trailing_blanks, int& out) {
   std::size_t i = 0;
   const std::size_t n = s.size();
   while (i < n && s[i] == ' ') ++i;
-  if (i == n) return PlainText::kBlank;
+  if (i == n) return PlainText::kDefault;
   const std::size_t first = i;
   int value = 0;
   for (; i < n; ++i) {
@@ -80,9 +81,14 @@ inline PlainText ReadPlainNumber(std::string_view s, bool trailing_blanks, int& 
     if (i - first >= 9) return PlainText::kOther;
     value = value * 10 + static_cast<int>(digit);
   }
-  if (i == first) return PlainText::kOther;
+  if (i == first) {
+    const bool sign = s[i] == '+' || s[i] == '-';
+    return sign || trailing_blanks ? PlainText::kOther : PlainText::kDefault;
+  }
   if (trailing_blanks)
     while (i < n && s[i] == ' ') ++i;
+  else if (i != n)
+    return PlainText::kDefault;
   if (i != n) return PlainText::kOther;
   out = value;
   return PlainText::kNumber;
@@ -93,7 +99,7 @@ inline int ReadInt(std::string_view s, int def) {
   int value;
   switch (ReadPlainNumber(s, false, value)) {
     case PlainText::kNumber: return value;
-    case PlainText::kBlank: return def;
+    case PlainText::kDefault: return def;
     case PlainText::kOther: break;
   }
   return StrToIntDef(s, def);
@@ -104,7 +110,7 @@ inline int ReadIntTrimmed(std::string_view s, int def) {
   int value;
   switch (ReadPlainNumber(s, true, value)) {
     case PlainText::kNumber: return value;
-    case PlainText::kBlank: return def;
+    case PlainText::kDefault: return def;
     case PlainText::kOther: break;
   }
   return StrToIntDef(TrimSpacesView(s), def);

@@ -438,7 +438,9 @@ TEST(EvaluationTextReads, TrimmedViewsAndNumbersMatchTheCopyingTrim) {
                                // Numbers read in place, and texts next to them that go the long way.
                                "0",          "007",        "  12",        "12  ",         "999999999",
                                " 999999999 ", "1000000000", "2147483648",  "0000000000012", "12a",
-                               "1\t",        "\t1",        "- 1",         "+",            "1 \x81\x40"};
+                               "1\t",        "\t1",        "- 1",         "+",            "1 \x81\x40",
+                               // Texts that read as the default at once, and signed ones next to them.
+                               "**",         " 12*",       "-150",        "  -5",         "x 1"};
   for (const std::string& s : cases) {
     SCOPED_TRACE(s);
     EXPECT_EQ(std::string(TrimSpacesView(s)), TrimSpaces(s));
