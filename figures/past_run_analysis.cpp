@@ -8,7 +8,6 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
 #include "figures/class_points.h"
@@ -411,6 +410,8 @@ struct DerivedSettings {
 class PastRunStore final : public ScopedDerivedCache {
  public:
   static constexpr std::size_t kBudget = std::size_t{48} << 20;
+  // Filtered scans of a day file before it is read whole and its lines placed by key.
+  static constexpr int kScansBeforeWholeRead = 3;
 
   // The store of the calling thread's scope, emptied when the store or the settings changed since it was
   // filled; nullptr outside a scope.
@@ -445,16 +446,15 @@ class PastRunStore final : public ScopedDerivedCache {
     return races_.emplace(key, RaceFacts()).first->second;
   }
 
-  // True when a past run's line was looked for in the day file at `path` before in this scope. The first
-  // look is a filtered scan (a card looks into most of its day files once); from the second on, the
-  // file is read whole and its lines placed by key (a season looks into each many times).
-  bool DayFileAskedBefore(const std::string& path) {
+  // True when past runs' lines were looked for in the day file at `path` often enough in this scope to
+  // read it whole and place its horses' lines by key (a season looks into each day file many times). The
+  // first looks are filtered scans, which read only the lines that can match: a card looks into most of
+  // its day files once or twice, and reading each whole would cost it more than the scans.
+  bool DayFileAskedOften(const std::string& path) {
     if (day_files_.count(path) != 0) return true;
-    if (day_files_asked_.insert(path).second) {
-      bytes_ += 64 + path.size();
-      return false;
-    }
-    return true;
+    const auto [asked, added] = day_files_asked_.try_emplace(path, 0);
+    if (added) bytes_ += 64 + path.size();
+    return ++asked->second > kScansBeforeWholeRead;
   }
 
   // Where the lines of the day file at `path` lie, for its content as the read cache holds it now.
@@ -527,7 +527,7 @@ class PastRunStore final : public ScopedDerivedCache {
   std::unordered_map<std::string, HorseRuns> horses_;
   std::unordered_map<std::string, RaceFacts> races_;
   std::unordered_map<std::string, DayFileLines> day_files_;
-  std::unordered_set<std::string> day_files_asked_;
+  std::unordered_map<std::string, int> day_files_asked_;  // looks into each day file
   std::size_t bytes_ = 0;
   std::uint64_t clock_ = 0;
   std::uint64_t changes_ = 0;
@@ -590,9 +590,9 @@ bool PastRunWalk::FindLineOfDay(std::string_view date, std::string_view jyo_cd) 
   // A day file that is gone (deleted, or never taken in) leaves the entry without a line, like a line
   // missing from its file; a file that is there but unreadable still raises FileError.
   wanted_.assign(date).append(today_.ketto_num);
-  // Within a scope a day file looked into again is read once (from the read cache) and its horses' lines
+  // Within a scope a day file looked into often is read once (from the read cache) and its horses' lines
   // are placed by key.
-  if (store_ && store_->DayFileAskedBefore(path)) {
+  if (store_ && store_->DayFileAskedOften(path)) {
     if (const auto key = DigitKey(wanted_)) {
       const std::shared_ptr<const std::string> content = ReadFileShared(path);
       if (!content) return false;
