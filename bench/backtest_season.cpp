@@ -122,6 +122,7 @@ void Record(const std::string& season, MarkSource marks, const char* what) {
   w.criteria.conditions.distance_from = 0;
   w.criteria.conditions.distance_to = 9999;
   bench::opened_for_reading.clear();
+  CloseOpenFilesHeld();  // every file read is opened while recording
   bench::recording = true;
   const BacktestResult r = RunOnce(w);
   bench::recording = false;

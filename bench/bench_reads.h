@@ -20,6 +20,7 @@ struct FileSet {
 // The files `work` opened for reading (folder listings left out) and their total size.
 inline FileSet WatchReads(const std::function<void()>& work) {
   opened_for_reading.clear();
+  CloseOpenFilesHeld();  // every file read is opened while recording
   recording = true;
   work();
   recording = false;

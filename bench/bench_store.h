@@ -24,6 +24,7 @@
 #include "figures/std_time_tables.h"
 #include "figures/track_variant.h"
 #include "platform/fs/files.h"
+#include "platform/fs/line_positions.h"
 #include "platform/jvlink/local_jvlink.h"
 #include "store/folders.h"
 #include "tools/setup_load.h"

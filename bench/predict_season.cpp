@@ -169,6 +169,7 @@ int main(int argc, char** argv) {
     Workload& w = TheWorkload();
     w.races = NewestSeason();
     bench::opened_for_reading.clear();
+    CloseOpenFilesHeld();  // every file read is opened while recording
     bench::recording = true;
     std::vector<std::string> unmarked;
     {

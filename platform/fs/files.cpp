@@ -648,6 +648,14 @@ bool ScanFromDisk(const std::string& path, std::size_t line_length, const LineFi
     if (IsMissingErrno(fault)) return false;
     throw FileError(path, fault, "Opening a file for reading");
   }
+  const bool filtered = line_length > 2 && !filter.bytes.empty() &&
+                        filter.offset + filter.bytes.size() <= line_length - 2;
+  std::int64_t now = 0;  // read before the state of the file: see Settled
+  bool have_state = false;
+  if (!file && filtered) {
+    file = fs_detail::ReuseOpenFile(path, st, now);
+    have_state = file != nullptr;
+  }
   if (!file) {
     auto opened = std::make_shared<Fd>(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (opened->get() < 0) {
@@ -656,15 +664,20 @@ bool ScanFromDisk(const std::string& path, std::size_t line_length, const LineFi
       throw FileError(path, e, "Opening a file for reading");
     }
     file = std::move(opened);
+    now = fs_detail::CoarseNowNs();
+    if (::fstat(file->get(), &st) != 0) throw FileError(path, errno, "Reading the size of a file");
+    if (filtered) fs_detail::HoldOpenFile(path, st, file);
+    have_state = true;
   }
   const Fd& fd = *file;
-  const std::int64_t now = fs_detail::CoarseNowNs();  // before the fstat: see Settled
-  if (::fstat(fd.get(), &st) != 0) throw FileError(path, errno, "Reading the size of a file");
+  if (!have_state) {
+    now = fs_detail::CoarseNowNs();
+    if (::fstat(fd.get(), &st) != 0) throw FileError(path, errno, "Reading the size of a file");
+  }
   if (S_ISDIR(st.st_mode)) throw FileError(path, EISDIR, "Reading a file");
 
   const fs_detail::LineShape shape{line_length, filter.offset, filter.bytes.size()};
-  const bool notable = S_ISREG(st.st_mode) && line_length > 2 && !filter.bytes.empty() &&
-                       filter.offset + filter.bytes.size() <= line_length - 2;
+  const bool notable = S_ISREG(st.st_mode) && filtered;
   const fs_detail::FileStamp stamp = fs_detail::StampOf(st);
   std::int64_t offset = 0;  // where the next read starts
   if (notable) {

@@ -1,5 +1,6 @@
 #include "platform/fs/line_positions.h"
 
+#include <sys/resource.h>
 #include <time.h>
 
 #include <algorithm>
@@ -8,6 +9,8 @@
 #include <list>
 #include <mutex>
 #include <unordered_map>
+
+#include "platform/fs/fd_io.h"
 
 namespace kelto {
 
@@ -28,6 +31,10 @@ bool ByHashThenPlace(const std::pair<std::uint64_t, std::uint64_t>& a,
 // Every note of the program, under one mutex (nothing in here reads or writes a file).
 class Memory {
  public:
+  static std::uint64_t FileKey(dev_t dev, ino_t ino) {
+    return static_cast<std::uint64_t>(ino) * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(dev);
+  }
+
   bool Recall(const std::string& path, const FileStamp& stamp, const LineShape& shape, std::uint64_t hash,
               fs_detail::Recalled& out) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -136,10 +143,6 @@ class Memory {
   };
   using List = std::list<Notes>;  // most recently used first
 
-  static std::uint64_t FileKey(dev_t dev, ino_t ino) {
-    return static_cast<std::uint64_t>(ino) * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(dev);
-  }
-
   List::iterator FindNotes(const std::string& path, const LineShape& shape) {
     const auto named = by_path_.find(path);
     if (named == by_path_.end()) return used_.end();
@@ -187,17 +190,137 @@ Memory& TheMemory() {
   return *memory;
 }
 
+constexpr std::size_t kDefaultOpenFilesHeld = 128;
+
+// Descriptors are a limited resource: the program keeps most of its limit for everything else.
+std::size_t OpenFilesAllowed(std::size_t wanted) {
+  struct rlimit limit;
+  if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+    wanted = std::min<std::size_t>(wanted, static_cast<std::size_t>(limit.rlim_cur / 8));
+  return wanted;
+}
+
+std::atomic<std::size_t> open_files_held{OpenFilesAllowed(kDefaultOpenFilesHeld)};
+
+// The descriptors held open between scans, under their own mutex (no file is opened or read under it;
+// one is closed under it only when no scan holds it any longer).
+class HeldFiles {
+ public:
+  std::shared_ptr<fs_detail::Fd> Find(const std::string& path, dev_t& dev, ino_t& ino) {
+    if (count_.load() == 0) return nullptr;
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto it = by_path_.find(path);
+    if (it == by_path_.end()) return nullptr;
+    used_.splice(used_.begin(), used_, it->second);
+    dev = it->second->dev;
+    ino = it->second->ino;
+    return it->second->fd;
+  }
+
+  void Hold(const std::string& path, dev_t dev, ino_t ino, std::shared_ptr<fs_detail::Fd> fd) {
+    const std::size_t most = open_files_held.load();
+    if (most == 0) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    ErasePath(path);
+    used_.push_front(Held{path, dev, ino, std::move(fd)});
+    by_path_[path] = used_.begin();
+    by_file_.emplace(Memory::FileKey(dev, ino), used_.begin());
+    count_.fetch_add(1);
+    while (used_.size() > most) Erase(std::prev(used_.end()));
+  }
+
+  void ForgetPath(const std::string& path) {
+    if (count_.load() == 0) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    ErasePath(path);
+  }
+
+  void ForgetFile(dev_t dev, ino_t ino) {
+    if (count_.load() == 0) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto [first, last] = by_file_.equal_range(Memory::FileKey(dev, ino));
+    std::vector<List::iterator> held;
+    for (auto it = first; it != last; ++it)
+      if (it->second->dev == dev && it->second->ino == ino) held.push_back(it->second);
+    for (const List::iterator it : held) Erase(it);
+  }
+
+  void ForgetAll() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    used_.clear();
+    by_path_.clear();
+    by_file_.clear();
+    count_.store(0);
+  }
+
+  void Trim() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    while (used_.size() > open_files_held.load()) Erase(std::prev(used_.end()));
+  }
+
+  std::int64_t count() const { return static_cast<std::int64_t>(count_.load()); }
+  std::atomic<std::int64_t> reused{0};
+
+ private:
+  struct Held {
+    std::string path;
+    dev_t dev;
+    ino_t ino;
+    std::shared_ptr<fs_detail::Fd> fd;  // a scan that reads through it holds it too
+  };
+  using List = std::list<Held>;  // most recently used first
+
+  void ErasePath(const std::string& path) {
+    const auto it = by_path_.find(path);
+    if (it != by_path_.end()) Erase(it->second);
+  }
+
+  void Erase(List::iterator it) {
+    by_path_.erase(it->path);
+    const auto [first, last] = by_file_.equal_range(Memory::FileKey(it->dev, it->ino));
+    for (auto f = first; f != last; ++f)
+      if (f->second == it) {
+        by_file_.erase(f);
+        break;
+      }
+    used_.erase(it);
+    count_.fetch_sub(1);
+  }
+
+  std::mutex mutex_;
+  List used_;
+  std::unordered_map<std::string, List::iterator> by_path_;
+  std::unordered_multimap<std::uint64_t, List::iterator> by_file_;
+  std::atomic<std::size_t> count_{0};
+};
+
+HeldFiles& TheHeldFiles() {
+  static HeldFiles* held = new HeldFiles;  // never destroyed, as the notes
+  return *held;
+}
+
 std::int64_t Ns(const struct timespec& t) { return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec; }
 
 }  // namespace
 
-LinePositionStats CurrentLinePositionStats() { return TheMemory().Stats(); }
+LinePositionStats CurrentLinePositionStats() {
+  LinePositionStats stats = TheMemory().Stats();
+  stats.kept_open = TheHeldFiles().count();
+  stats.reused = TheHeldFiles().reused.load();
+  return stats;
+}
 
 std::size_t LinePositionBudget() { return budget.load(); }
 
 void SetLinePositionBudgetForTests(std::size_t bytes) { budget.store(bytes == 0 ? kDefaultBudget : bytes); }
 
-void ForgetLinePositionsForTests() { TheMemory().ForgetAll(true); }
+void CloseOpenFilesHeld() { TheHeldFiles().ForgetAll(); }
+
+void ForgetLinePositionsForTests() {
+  TheMemory().ForgetAll(true);
+  TheHeldFiles().ForgetAll();
+  TheHeldFiles().reused.store(0);
+}
 
 namespace fs_detail {
 
@@ -241,11 +364,45 @@ void NoteLines(const std::string& path, const FileStamp& stamp, const LineShape&
   TheMemory().Note(path, stamp, shape, from, covered, lines);
 }
 
-void ForgetLinesOf(const std::string& path) { TheMemory().ForgetPath(path); }
+std::shared_ptr<Fd> ReuseOpenFile(const std::string& path, struct stat& st, std::int64_t& now_ns) {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  std::shared_ptr<Fd> fd = TheHeldFiles().Find(path, dev, ino);
+  if (!fd) return nullptr;
+  now_ns = CoarseNowNs();
+  // The descriptor holds its file, so no other file can take its device and inode meanwhile.
+  if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == dev && st.st_ino == ino) {
+    TheHeldFiles().reused.fetch_add(1);
+    return fd;
+  }
+  TheHeldFiles().ForgetPath(path);
+  return nullptr;
+}
 
-void ForgetLinesOfFile(dev_t dev, ino_t ino) { TheMemory().ForgetFile(dev, ino); }
+void HoldOpenFile(const std::string& path, const struct stat& st, std::shared_ptr<Fd> fd) {
+  if (!S_ISREG(st.st_mode) || !fd || fd->get() < 0) return;
+  TheHeldFiles().Hold(path, st.st_dev, st.st_ino, std::move(fd));
+}
 
-void ForgetAllLines() { TheMemory().ForgetAll(false); }
+void SetOpenFilesHeldForTests(std::size_t count) {
+  open_files_held.store(count == 0 ? OpenFilesAllowed(kDefaultOpenFilesHeld) : count);
+  TheHeldFiles().Trim();
+}
+
+void ForgetLinesOf(const std::string& path) {
+  TheMemory().ForgetPath(path);
+  TheHeldFiles().ForgetPath(path);
+}
+
+void ForgetLinesOfFile(dev_t dev, ino_t ino) {
+  TheMemory().ForgetFile(dev, ino);
+  TheHeldFiles().ForgetFile(dev, ino);
+}
+
+void ForgetAllLines() {
+  TheMemory().ForgetAll(false);
+  TheHeldFiles().ForgetAll();
+}
 
 }  // namespace fs_detail
 }  // namespace kelto

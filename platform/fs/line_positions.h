@@ -17,8 +17,18 @@
 // so notes can never be taken for a file that changed since. Every change through the door (WriteAt,
 // TruncateFile, WriteFileAtomic, RemoveFile, RenameFolder, RemoveTree) drops the notes of what it
 // touched as well. The notes stay within a budget: past it, the files used least recently are forgotten.
+//
+// A few of the files scanned that way stay open from one scan to the next, across pieces of work (a card
+// opened again), so a later scan checks a file with one stat of its name instead of opening it again: when
+// the name still reaches the file held open (same device and inode), that descriptor reads it, and the
+// stat gives the state the notes are checked against, as an fstat of a new descriptor would; otherwise it
+// is closed and the name opened anew. A file rewritten, cut or grown in place is read as it is now through
+// the descriptor; one replaced, renamed or removed is seen by the stat. Every change through the door
+// closes what it touched (so a removed file's space is given back), and past their count the files used
+// least recently are closed.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -33,6 +43,8 @@ struct LinePositionStats {
   std::int64_t recalls = 0;    // scans answered from notes (fully or up to where they stop)
   std::int64_t stale = 0;      // notes found for a file that changed since, or whose lines failed the check
   std::int64_t evictions = 0;  // files forgotten to stay within the budget
+  std::int64_t kept_open = 0;  // descriptors held open between scans
+  std::int64_t reused = 0;     // scans that read through a descriptor held open instead of opening the file
 };
 LinePositionStats CurrentLinePositionStats();
 
@@ -40,10 +52,15 @@ LinePositionStats CurrentLinePositionStats();
 std::size_t LinePositionBudget();
 // Sets the budget; 0 restores the default.
 void SetLinePositionBudgetForTests(std::size_t bytes);
+// Closes every descriptor held open between scans (the notes stay), so that a watch on the opens of a
+// piece of work (a benchmark learning which files it reads) sees every file it reads.
+void CloseOpenFilesHeld();
 // Forgets every note (and the counts of LinePositionStats), so a test starts from nothing.
 void ForgetLinePositionsForTests();
 
 namespace fs_detail {
+
+class Fd;
 
 // What tells one state of a file from another.
 struct FileStamp {
@@ -93,7 +110,19 @@ std::int64_t NotedFileSize(const std::string& path, const LineShape& shape);
 void NoteLines(const std::string& path, const FileStamp& stamp, const LineShape& shape, std::uint64_t from,
                std::uint64_t covered, NotedLines& lines);
 
-// The notes of a file that changed or was found changed: under `path`, and under any name of the file.
+// The descriptor of `path` held open from an earlier scan, when the name still reaches that file: `st` is
+// then the file's state from a stat of the name, taken after `now_ns` was read (see Settled). nullptr when
+// none is held, or the name no longer reaches it (it is closed then): open the file as usual.
+std::shared_ptr<Fd> ReuseOpenFile(const std::string& path, struct stat& st, std::int64_t& now_ns);
+// Holds `fd`, open on the file `st` describes as `path`, for later scans (the least recently used past
+// the count are closed).
+void HoldOpenFile(const std::string& path, const struct stat& st, std::shared_ptr<Fd> fd);
+// How many descriptors are held open at most (128 unless set for tests; never over an eighth of the
+// process's limit); 0 restores the default.
+void SetOpenFilesHeldForTests(std::size_t count);
+
+// The notes of a file that changed or was found changed, and its descriptor held open: under `path`, and
+// under any name of the file.
 void ForgetLinesOf(const std::string& path);
 void ForgetLinesOfFile(dev_t dev, ino_t ino);
 void ForgetAllLines();
