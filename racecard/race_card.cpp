@@ -79,9 +79,9 @@ std::string Ra(std::string_view line, std::string_view name) { return std::strin
 std::string Tk(std::string_view line, std::string_view name) { return TrimSpaces(GetTKField(line, name)); }
 
 // Which lines of a race's file can belong to the race. Race (RA) and registration (TK) files hold many
-// days: only lines with the race's day and course; a runner (SE) file holds one day and course: only lines
-// with its race number. A key piece that is not of its field's full width filters nothing. The filter's
-// bytes are kept in `bytes`.
+// days: only lines with the race's day and course, and its race number; a runner (SE) file holds one day
+// and course: only lines with its race number. A key piece that is not of its field's full width filters
+// nothing. The filter's bytes are kept in `bytes`.
 LineFilter RaceLineFilter(const CardRaceKey& key, bool runner_file, std::string& bytes) {
   const std::vector<KeyRange>& at = RaceKeyRanges();  // year, month-day, course, race number
   const auto full = [&](std::size_t k, const std::string& piece) {
@@ -95,7 +95,12 @@ LineFilter RaceLineFilter(const CardRaceKey& key, bool runner_file, std::string&
   // Year, month-day and course lie side by side.
   if (!full(0, key.year) || !full(1, key.month_day) || !full(2, key.jyo_cd)) return {};
   bytes = key.year + key.month_day + key.jyo_cd;
-  return {static_cast<std::size_t>(at[0].start - 1), bytes};
+  LineFilter filter{static_cast<std::size_t>(at[0].start - 1), bytes};
+  if (full(3, key.race_num)) {
+    filter.offset2 = static_cast<std::size_t>(at[3].start - 1);
+    filter.bytes2 = key.race_num;
+  }
+  return filter;
 }
 
 // Calls `each` with the lines of the race's file that may belong to the race, in file order (each still

@@ -554,29 +554,33 @@ std::vector<std::string_view> SplitStoredLines(std::string_view content, int lin
 std::string FindStoredLine(const std::string& path, int line_length, const std::vector<KeyRange>& key,
                            const std::vector<std::string_view>& values) {
   if (path.empty() || key.size() != values.size()) return "";
-  // The longest run of key pieces that lie side by side (each value of its piece's width) passes over the
-  // other lines without a call: the day and course of a race, a horse's number.
-  std::string run, best;
-  std::size_t run_start = 0, best_start = 0;
+  // The two longest runs of key pieces that lie side by side (each value of its piece's width) pass over
+  // the other lines without a call: the day and course of a race and its number, a horse's number.
+  struct Run {
+    std::size_t start = 0;
+    std::string bytes;
+  };
+  std::vector<Run> runs;
+  bool joined = false;  // the last piece went to the last run
   for (std::size_t i = 0; i < key.size(); ++i) {
     const KeyRange& k = key[i];
     if (k.start < 1 || k.length < 1 || values[i].size() != static_cast<std::size_t>(k.length)) {
-      run.clear();
+      joined = false;
       continue;
     }
     const std::size_t start = static_cast<std::size_t>(k.start - 1);
-    if (run.empty() || run_start + run.size() != start) {
-      run.clear();
-      run_start = start;
-    }
-    run.append(values[i]);
-    if (run.size() >= best.size()) {
-      best = run;
-      best_start = run_start;
-    }
+    if (!joined || runs.back().start + runs.back().bytes.size() != start) runs.push_back(Run{start, {}});
+    runs.back().bytes.append(values[i]);
+    joined = true;
   }
+  // Longest first (of equal ones the first).
+  std::stable_sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.bytes.size() > b.bytes.size(); });
   LineFilter filter;
-  if (!best.empty()) filter = {best_start, best};
+  if (!runs.empty()) filter = {runs[0].start, runs[0].bytes};
+  if (runs.size() > 1) {
+    filter.offset2 = runs[1].start;
+    filter.bytes2 = runs[1].bytes;
+  }
   std::string found;
   ScanFixedLines(
       path, line_length > 2 ? static_cast<std::size_t>(line_length) : 0,

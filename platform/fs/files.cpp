@@ -77,30 +77,49 @@ constexpr std::int64_t kSmallestFileReadByNotes = 64 * 1024;
 std::atomic<std::size_t> read_cache_limit{kDefaultReadCacheLimit};
 std::atomic<bool> read_cache_enabled{true};
 
-// Where the lines of kept content that hold given bytes at a given place start, so a filtered scan that
+// Whether both pieces of `filter` lie within a line of `line_length` bytes (its CR LF left out).
+bool FilterFits(const LineFilter& filter, std::size_t line_length) {
+  return line_length > 2 && filter.offset + filter.bytes.size() <= line_length - 2 &&
+         (filter.bytes2.empty() || filter.offset2 + filter.bytes2.size() <= line_length - 2);
+}
+
+// Whether the line at `line` (long enough for the filter: FilterFits) holds the filter's bytes.
+bool HoldsFilter(const char* line, const LineFilter& filter) {
+  return std::memcmp(line + filter.offset, filter.bytes.data(), filter.bytes.size()) == 0 &&
+         (filter.bytes2.empty() || std::memcmp(line + filter.offset2, filter.bytes2.data(), filter.bytes2.size()) == 0);
+}
+
+fs_detail::LineShape ShapeOf(std::size_t line_length, const LineFilter& filter) {
+  const bool second = !filter.bytes2.empty();
+  return {line_length, filter.offset, filter.bytes.size(), second ? filter.offset2 : 0, filter.bytes2.size()};
+}
+
+// The hash of the filter bytes of the line at `line` (long enough for `shape`).
+std::uint64_t HashOfLine(const char* line, const fs_detail::LineShape& shape) {
+  return fs_detail::HashLineBytes(std::string_view(line + shape.offset, shape.length),
+                                  std::string_view(line + shape.offset2, shape.length2));
+}
+
+// Where the lines of kept content that hold given bytes at given places start, so a filtered scan that
 // a piece of work repeats goes straight to them. Built only for content whose lines are all in step.
 struct LineIndex {
-  std::size_t line_length = 0, offset = 0, length = 0;
-  std::unordered_map<std::string_view, std::vector<std::uint32_t>> starts;  // views into the content
+  fs_detail::LineShape shape;
+  std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> starts;  // by the hash of the filter bytes
 
   static std::shared_ptr<const LineIndex> Build(const std::string& content, std::size_t line_length,
                                                 const LineFilter& filter) {
-    if (line_length <= 2 || content.size() % line_length != 0 || content.size() > UINT32_MAX ||
-        filter.offset + filter.bytes.size() > line_length - 2)
+    if (!FilterFits(filter, line_length) || content.size() % line_length != 0 || content.size() > UINT32_MAX)
       return nullptr;
     auto index = std::make_shared<LineIndex>();
-    index->line_length = line_length;
-    index->offset = filter.offset;
-    index->length = filter.bytes.size();
+    index->shape = ShapeOf(line_length, filter);
     for (std::size_t pos = 0; pos < content.size(); pos += line_length) {
       if (content[pos + line_length - 2] != '\r' || content[pos + line_length - 1] != '\n') return nullptr;
-      index->starts[std::string_view(content).substr(pos + filter.offset, filter.bytes.size())].push_back(
-          static_cast<std::uint32_t>(pos));
+      index->starts[HashOfLine(content.data() + pos, index->shape)].push_back(static_cast<std::uint32_t>(pos));
     }
     return index;
   }
   bool Serves(std::size_t line_length_wanted, const LineFilter& filter) const {
-    return line_length == line_length_wanted && offset == filter.offset && length == filter.bytes.size();
+    return shape == ShapeOf(line_length_wanted, filter);
   }
 };
 
@@ -545,7 +564,7 @@ namespace {
 
 // What a scan from the disk learns of where the lines of its file lie (platform/fs/line_positions.h).
 struct LineNotesTaker {
-  std::size_t offset = 0, length = 0;  // the filter's place
+  fs_detail::LineShape shape;          // the filter's places
   std::int64_t base = 0;               // the file offset of the first byte held
   bool in_step = true;                 // false once a line out of step passed: such a file is not noted
   fs_detail::NotedLines lines;
@@ -559,18 +578,15 @@ bool ScanHeld(std::string_view held, std::size_t& pos, std::size_t line_length, 
               const LineVisitor& visit, LineNotesTaker* notes = nullptr) {
   const bool fixed = line_length > 2;
   const bool filtered = fixed && !filter.bytes.empty();
-  const bool filter_fits = filtered && filter.offset + filter.bytes.size() <= line_length - 2;
+  const bool filter_fits = filtered && FilterFits(filter, line_length);
   while (pos < held.size()) {
     if (fixed && pos + line_length <= held.size() && held[pos + line_length - 2] == '\r' &&
         held[pos + line_length - 1] == '\n') {
       const char* line = held.data() + pos;
       if (notes && notes->in_step)
-        notes->lines.emplace_back(fs_detail::HashLineBytes(std::string_view(line + notes->offset, notes->length)),
-                                  static_cast<std::uint64_t>(notes->base) + pos);
+        notes->lines.emplace_back(HashOfLine(line, notes->shape), static_cast<std::uint64_t>(notes->base) + pos);
       pos += line_length;
-      if (filtered &&
-          (!filter_fits || std::memcmp(line + filter.offset, filter.bytes.data(), filter.bytes.size()) != 0))
-        continue;
+      if (filtered && (!filter_fits || !HoldsFilter(line, filter))) continue;
       if (visit(std::string_view(line, line_length - 2))) return true;
       continue;
     }
@@ -629,8 +645,7 @@ Recall VisitNotedLines(const std::string& path, int fd, std::size_t line_length,
   }
   for (std::size_t k = 0; k < starts.size(); ++k) {
     const char* line = buffer.data() + k * line_length;
-    if (line[line_length - 2] != '\r' || line[line_length - 1] != '\n' ||
-        std::memcmp(line + filter.offset, filter.bytes.data(), filter.bytes.size()) != 0)
+    if (line[line_length - 2] != '\r' || line[line_length - 1] != '\n' || !HoldsFilter(line, filter))
       return Recall::kStale;
   }
   for (std::size_t k = 0; k < starts.size(); ++k)
@@ -648,8 +663,7 @@ bool ScanFromDisk(const std::string& path, std::size_t line_length, const LineFi
     if (IsMissingErrno(fault)) return false;
     throw FileError(path, fault, "Opening a file for reading");
   }
-  const bool filtered = line_length > 2 && !filter.bytes.empty() &&
-                        filter.offset + filter.bytes.size() <= line_length - 2;
+  const bool filtered = !filter.bytes.empty() && FilterFits(filter, line_length);
   std::int64_t now = 0;  // read before the state of the file: see Settled
   bool have_state = false;
   if (!file && filtered) {
@@ -676,13 +690,13 @@ bool ScanFromDisk(const std::string& path, std::size_t line_length, const LineFi
   }
   if (S_ISDIR(st.st_mode)) throw FileError(path, EISDIR, "Reading a file");
 
-  const fs_detail::LineShape shape{line_length, filter.offset, filter.bytes.size()};
+  const fs_detail::LineShape shape = ShapeOf(line_length, filter);
   const bool notable = S_ISREG(st.st_mode) && filtered;
   const fs_detail::FileStamp stamp = fs_detail::StampOf(st);
   std::int64_t offset = 0;  // where the next read starts
   if (notable) {
     fs_detail::Recalled recalled;
-    if (fs_detail::RecallLines(path, stamp, shape, filter.bytes, recalled)) {
+    if (fs_detail::RecallLines(path, stamp, shape, fs_detail::HashLineBytes(filter.bytes, filter.bytes2), recalled)) {
       const std::uint64_t covered = recalled.covered;
       switch (VisitNotedLines(path, fd.get(), line_length, filter, recalled.starts, visit)) {
         case Recall::kStopped:
@@ -701,8 +715,7 @@ bool ScanFromDisk(const std::string& path, std::size_t line_length, const LineFi
   std::optional<LineNotesTaker> notes;
   if (notable && fs_detail::Settled(stamp, now)) {
     notes.emplace();
-    notes->offset = filter.offset;
-    notes->length = filter.bytes.size();
+    notes->shape = shape;
   }
   // Notes what the scan passed, up to `covered`, if every line was in step.
   const auto note = [&](std::int64_t covered) {
@@ -774,7 +787,7 @@ bool ScanFixedLines(const std::string& path, std::size_t line_length, const Line
         const int scans = cache->CountScan(path);
         read_whole = scans >= 2 &&
                      (scans >= kScansOfNotedFileBeforeKeeping || !filtered ||
-                      fs_detail::NotedFileSize(path, {line_length, filter.offset, filter.bytes.size()}) <=
+                      fs_detail::NotedFileSize(path, ShapeOf(line_length, filter)) <=
                           kSmallestFileReadByNotes);
         if (!read_whole && filtered) {
           open_file = cache->OpenFileOf(path);
@@ -801,10 +814,12 @@ bool ScanFixedLines(const std::string& path, std::size_t line_length, const Line
   }
   if (index) {
     // Every line is in step: only those holding the bytes, in file order.
-    const auto found = index->starts.find(filter.bytes);
+    const auto found = index->starts.find(fs_detail::HashLineBytes(filter.bytes, filter.bytes2));
     if (found != index->starts.end())
       for (const std::uint32_t start : found->second)
-        if (visit(std::string_view(*kept).substr(start, line_length - 2))) break;
+        if (HoldsFilter(kept->data() + start, filter) &&
+            visit(std::string_view(*kept).substr(start, line_length - 2)))
+          break;
     return true;
   }
   std::size_t pos = 0;

@@ -66,11 +66,15 @@ std::string_view NextFixedLine(std::string_view content, std::size_t& pos, std::
 // answers a filtered scan it repeats from an index of the lines (dropped with the content by a write). A
 // file shortened or changed by another program meanwhile gives the lines it holds when each piece is read.
 // false when the file does not exist; FileError as ReadFileIfExists.
-// With a filter, a line in step whose bytes at `offset` (from 0) are not `bytes` is passed over without a
-// call (a visitor wants no such line); a line out of step always reaches the visitor.
+// With a filter, a line in step whose bytes at `offset` (from 0) are not `bytes`, or (when given) at
+// `offset2` not `bytes2`, is passed over without a call (a visitor wants no such line); a line out of step
+// always reaches the visitor. A second piece lets a finder name a line whose key lies in two places (a
+// race: its day and course, then its number after the meeting's count), so only that line is read.
 struct LineFilter {
   std::size_t offset = 0;
   std::string_view bytes;  // empty: every line
+  std::size_t offset2 = 0;
+  std::string_view bytes2;  // empty: no second piece (counts only with `bytes`)
 };
 using LineVisitor = std::function<bool(std::string_view line)>;
 bool ScanFixedLines(const std::string& path, std::size_t line_length, const LineVisitor& visit,

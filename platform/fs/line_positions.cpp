@@ -314,6 +314,11 @@ std::size_t LinePositionBudget() { return budget.load(); }
 
 void SetLinePositionBudgetForTests(std::size_t bytes) { budget.store(bytes == 0 ? kDefaultBudget : bytes); }
 
+void SetOpenFilesHeldForTests(std::size_t count) {
+  open_files_held.store(count == 0 ? OpenFilesAllowed(kDefaultOpenFilesHeld) : count);
+  TheHeldFiles().Trim();
+}
+
 void CloseOpenFilesHeld() { TheHeldFiles().ForgetAll(); }
 
 void ForgetLinePositionsForTests() {
@@ -340,19 +345,20 @@ FileStamp StampOf(const struct stat& st) {
   return s;
 }
 
-std::uint64_t HashLineBytes(std::string_view bytes) {
+std::uint64_t HashLineBytes(std::string_view bytes, std::string_view bytes2) {
   // FNV-1a: the bytes are a few digits of a key.
   std::uint64_t h = 0xcbf29ce484222325ull;
-  for (const char c : bytes) {
-    h ^= static_cast<unsigned char>(c);
-    h *= 0x100000001b3ull;
-  }
+  for (const std::string_view piece : {bytes, bytes2})
+    for (const char c : piece) {
+      h ^= static_cast<unsigned char>(c);
+      h *= 0x100000001b3ull;
+    }
   return h;
 }
 
-bool RecallLines(const std::string& path, const FileStamp& stamp, const LineShape& shape, std::string_view bytes,
+bool RecallLines(const std::string& path, const FileStamp& stamp, const LineShape& shape, std::uint64_t hash,
                  Recalled& out) {
-  return TheMemory().Recall(path, stamp, shape, HashLineBytes(bytes), out);
+  return TheMemory().Recall(path, stamp, shape, hash, out);
 }
 
 std::int64_t NotedFileSize(const std::string& path, const LineShape& shape) {
@@ -382,11 +388,6 @@ std::shared_ptr<Fd> ReuseOpenFile(const std::string& path, struct stat& st, std:
 void HoldOpenFile(const std::string& path, const struct stat& st, std::shared_ptr<Fd> fd) {
   if (!S_ISREG(st.st_mode) || !fd || fd->get() < 0) return;
   TheHeldFiles().Hold(path, st.st_dev, st.st_ino, std::move(fd));
-}
-
-void SetOpenFilesHeldForTests(std::size_t count) {
-  open_files_held.store(count == 0 ? OpenFilesAllowed(kDefaultOpenFilesHeld) : count);
-  TheHeldFiles().Trim();
 }
 
 void ForgetLinesOf(const std::string& path) {

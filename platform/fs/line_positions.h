@@ -52,6 +52,9 @@ LinePositionStats CurrentLinePositionStats();
 std::size_t LinePositionBudget();
 // Sets the budget; 0 restores the default.
 void SetLinePositionBudgetForTests(std::size_t bytes);
+// How many descriptors are held open between scans at most (128 unless set for tests; never over an
+// eighth of the process's limit); 0 restores the default.
+void SetOpenFilesHeldForTests(std::size_t count);
 // Closes every descriptor held open between scans (the notes stay), so that a watch on the opens of a
 // piece of work (a benchmark learning which files it reads) sees every file it reads.
 void CloseOpenFilesHeld();
@@ -79,27 +82,30 @@ FileStamp StampOf(const struct stat& st);
 // True when any later change of the file gives it another stamp (its change time lies before `now_ns`).
 inline bool Settled(const FileStamp& stamp, std::int64_t now_ns) { return stamp.ctime_ns < now_ns; }
 
-// Which lines: files of `line_length` bytes a line, filtered on `length` bytes at `offset`.
+// Which lines: files of `line_length` bytes a line, filtered on `length` bytes at `offset` (and `length2`
+// bytes at `offset2`, when a filter has a second piece).
 struct LineShape {
-  std::size_t line_length = 0, offset = 0, length = 0;
+  std::size_t line_length = 0, offset = 0, length = 0, offset2 = 0, length2 = 0;
   bool operator==(const LineShape& o) const {
-    return line_length == o.line_length && offset == o.offset && length == o.length;
+    return line_length == o.line_length && offset == o.offset && length == o.length && offset2 == o.offset2 &&
+           length2 == o.length2;
   }
 };
 
-std::uint64_t HashLineBytes(std::string_view bytes);
+// The hash of a line's filter bytes: its first piece, then its second (empty when none).
+std::uint64_t HashLineBytes(std::string_view bytes, std::string_view bytes2 = {});
 
-// (hash of the filter bytes, place of the line) of each line noted, in file order.
+// (HashLineBytes of the filter bytes, place of the line) of each line noted, in file order.
 using NotedLines = std::vector<std::pair<std::uint64_t, std::uint64_t>>;
 
-// The places of the lines of `path` whose filter bytes hash as `bytes` does, in file order, and how far
+// The places of the lines of `path` whose filter bytes hash to `hash`, in file order, and how far
 // from the start the notes reach (`covered`, at a line's end). false when nothing is noted for this file as
 // it is (`stamp`) and this shape; notes of another stamp are dropped then.
 struct Recalled {
   std::vector<std::uint64_t> starts;
   std::uint64_t covered = 0;
 };
-bool RecallLines(const std::string& path, const FileStamp& stamp, const LineShape& shape, std::string_view bytes,
+bool RecallLines(const std::string& path, const FileStamp& stamp, const LineShape& shape, std::uint64_t hash,
                  Recalled& out);
 // The size of `path` when its lines of this shape were noted (the notes may be of an older state); -1 when
 // none are.
@@ -117,9 +123,6 @@ std::shared_ptr<Fd> ReuseOpenFile(const std::string& path, struct stat& st, std:
 // Holds `fd`, open on the file `st` describes as `path`, for later scans (the least recently used past
 // the count are closed).
 void HoldOpenFile(const std::string& path, const struct stat& st, std::shared_ptr<Fd> fd);
-// How many descriptors are held open at most (128 unless set for tests; never over an eighth of the
-// process's limit); 0 restores the default.
-void SetOpenFilesHeldForTests(std::size_t count);
 
 // The notes of a file that changed or was found changed, and its descriptor held open: under `path`, and
 // under any name of the file.

@@ -52,6 +52,7 @@ class LinePositionsTest : public ::testing::Test {
   }
   void TearDown() override {
     SetLinePositionBudgetForTests(0);
+    SetOpenFilesHeldForTests(0);
     ForgetLinePositionsForTests();
     std::filesystem::remove_all(dir_);
   }
@@ -109,6 +110,112 @@ TEST_F(LinePositionsTest, AFilteredScanOfASettledFileReadsOnlyTheNotedLinesAndGi
   EXPECT_EQ(CurrentLinePositionStats().files, 2);
   EXPECT_EQ(Scanned(path, kLength).size(), 300u);
   EXPECT_EQ(CurrentLinePositionStats().files, 2);
+}
+
+TEST_F(LinePositionsTest, AFilterOfTwoPiecesGivesTheLinesHoldingBothFromTheDiskTheNotesAndAReadCache) {
+  // Key at 0 (five values) and the line's number mod 3 at the end: a line is named by both, as a race
+  // is by its day and course and its number.
+  const std::string path = dir_ + "f";
+  std::string content;
+  for (int i = 0; i < 120; ++i) {
+    std::string line = "K" + std::to_string(i % 5) + " line " + std::to_string(i) + " ";
+    line.resize(kLength - 3, '.');
+    content += line + std::to_string(i % 3) + "\r\n";
+  }
+  PutOutside(path, content);
+  test::WaitUntilSettled(path);
+  const auto expected = [&](const std::string& key, const std::string& tail) {
+    std::vector<std::string> out;
+    for (const std::string& line : SplitWhole(content, kLength))
+      if (line.compare(0, 2, key) == 0 && line.compare(kLength - 3, 1, tail) == 0) out.push_back(line);
+    return out;
+  };
+  const auto scanned = [&](const std::string& key, const std::string& tail) {
+    LineFilter filter{0, key};
+    filter.offset2 = kLength - 3;
+    filter.bytes2 = tail;
+    return Scanned(path, kLength, filter);
+  };
+  for (int pass = 0; pass < 2; ++pass)  // from the disk (taking notes), then from the notes
+    for (const char* key : {"K0", "K3", "K9"})
+      for (const char* tail : {"0", "2", "7"}) EXPECT_EQ(scanned(key, tail), expected(key, tail)) << key << tail;
+  EXPECT_GE(CurrentLinePositionStats().recalls, 9);
+  {
+    ScopedReadCache scope;  // the file kept, and an index of it built and used
+    for (int pass = 0; pass < 20; ++pass) EXPECT_EQ(scanned("K1", "1"), expected("K1", "1")) << pass;
+    EXPECT_EQ(scanned("K1", "2"), expected("K1", "2"));
+    EXPECT_EQ(Scanned(path, kLength, LineFilter{0, "K1"}).size(), 24u);  // one piece is another filter
+  }
+  // A second piece past the line's end: no line in step holds it.
+  LineFilter beyond{0, "K1"};
+  beyond.offset2 = kLength - 2;
+  beyond.bytes2 = "\r";
+  EXPECT_TRUE(Scanned(path, kLength, beyond).empty());
+}
+
+TEST_F(LinePositionsTest, AFileKeptOpenBetweenScansGivesWhatTheNameHoldsNowAndAWriteClosesIt) {
+  const std::string path = dir_ + "f";
+  PutOutside(path, KeyedLines(60));
+  NoteAndUse(path);
+  EXPECT_EQ(CurrentLinePositionStats().kept_open, 1);
+  const std::int64_t reused = CurrentLinePositionStats().reused;
+  ExpectEveryKeyRight(path);
+  EXPECT_GT(CurrentLinePositionStats().reused, reused) << "the scans opened the file again";
+
+  // Another program replaces, removes, cuts or rewrites the file: the next scan reads it as it is now.
+  const std::string other = dir_ + "other";
+  ASSERT_EQ(::rename(path.c_str(), other.c_str()), 0);
+  EXPECT_FALSE(ScanFixedLines(path, kLength, [](std::string_view) { return false; }, LineFilter{0, "K1"}))
+      << "a file renamed away still read under its old name";
+  PutOutside(path, KeyedLines(30, 2));
+  ExpectEveryKeyRight(path);
+  ASSERT_EQ(::truncate(path.c_str(), 7 * kLength), 0);
+  ExpectEveryKeyRight(path);
+  {
+    const int fd = ::open(path.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    const std::string line = KeyedLines(1, 9);
+    ASSERT_EQ(::pwrite(fd, line.data(), line.size(), 2 * kLength), static_cast<ssize_t>(line.size()));
+    ::close(fd);
+  }
+  ExpectEveryKeyRight(path);
+
+  // A change through the door closes what it touched; a removal gives the space back at once.
+  NoteAndUse(path);
+  EXPECT_EQ(CurrentLinePositionStats().kept_open, 1);
+  WriteAt(path, 0, KeyedLines(1, 4));
+  EXPECT_EQ(CurrentLinePositionStats().kept_open, 0);
+  ExpectEveryKeyRight(path);
+  EXPECT_EQ(CurrentLinePositionStats().kept_open, 1);
+  EXPECT_TRUE(RemoveFile(path));
+  EXPECT_EQ(CurrentLinePositionStats().kept_open, 0);
+  // A benchmark that watches the opens of a piece of work closes them first.
+  ExpectEveryKeyRight(other);
+  EXPECT_EQ(CurrentLinePositionStats().kept_open, 1);
+  CloseOpenFilesHeld();
+  EXPECT_EQ(CurrentLinePositionStats().kept_open, 0);
+}
+
+TEST_F(LinePositionsTest, OnlyAFewFilesAreKeptOpenTheLeastRecentlyUsedClosedFirst) {
+  SetOpenFilesHeldForTests(4);
+  std::vector<std::string> paths;
+  for (int f = 0; f < 10; ++f) {
+    paths.push_back(dir_ + "f" + std::to_string(f));
+    PutOutside(paths.back(), KeyedLines(20, f));
+  }
+  test::WaitUntilSettled(paths.back());
+  for (const std::string& path : paths) {
+    ExpectEveryKeyRight(path);
+    EXPECT_LE(CurrentLinePositionStats().kept_open, 4);
+  }
+  // The newest are held: scanning them opens nothing; the first was closed and is opened again.
+  std::int64_t reused = CurrentLinePositionStats().reused;
+  EXPECT_EQ(Holding(paths.back(), "K1"), Expected(paths.back(), "K1"));
+  EXPECT_EQ(CurrentLinePositionStats().reused, reused + 1);
+  reused = CurrentLinePositionStats().reused;
+  EXPECT_EQ(Holding(paths.front(), "K1"), Expected(paths.front(), "K1"));
+  EXPECT_EQ(CurrentLinePositionStats().reused, reused);
+  SetOpenFilesHeldForTests(0);
 }
 
 TEST_F(LinePositionsTest, AFileWithALineOutOfStepIsNotNoted) {
