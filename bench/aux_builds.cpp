@@ -125,7 +125,6 @@ int main(int argc, char** argv) {
     w.last_year = StrToIntDef(years.back(), 0);
 
     bench::opened_for_reading.clear();
-
     CloseOpenFilesHeld();  // every file read is opened while recording
     bench::recording = true;
     const bool built = BuildNewcomerYears();
@@ -138,7 +137,6 @@ int main(int argc, char** argv) {
     w.newcomer = Recorded();
 
     bench::opened_for_reading.clear();
-
     CloseOpenFilesHeld();  // every file read is opened while recording
     bench::recording = true;
     SilentProgress files;

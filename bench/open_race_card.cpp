@@ -270,7 +270,6 @@ int main(int argc, char** argv) {
   if (sqlite > 0 && card > 0)
     std::printf("opening the card takes %.2f x the time of the SQLite peer's same lookups (goal: under 1)\n",
                 card / sqlite);
-  { const LinePositionStats s = CurrentLinePositionStats(); std::printf("DBG notes files=%lld bytes=%lld recalls=%lld stale=%lld evictions=%lld kept=%lld reused=%lld\n", (long long)s.files, (long long)s.bytes, (long long)s.recalls, (long long)s.stale, (long long)s.evictions, (long long)s.kept_open, (long long)s.reused); }
   benchmark::Shutdown();
   return 0;
 }
