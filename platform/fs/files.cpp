@@ -252,6 +252,7 @@ class ReadCache {
     if (!files_.empty()) ++stats.clears;
     open_.clear();
     open_by_path_.clear();
+    folders_.clear();
     files_.clear();
     by_id_.clear();
     missing_.clear();
@@ -273,6 +274,18 @@ class ReadCache {
     open_.push_front(OpenFile{path, id, std::move(fd)});
     open_by_path_[path] = open_.begin();
     if (open_.size() > kMaxOpenFiles) CloseOpen(std::string(open_.back().path));
+  }
+
+  // The folder's state as this scope first found it (settled), when it was taken; nullptr when not yet.
+  // Found: whether it was taken (a folder found unsettled or missing gives nullptr then).
+  const fs_detail::FileStamp* FolderStamp(const std::string& folder, bool& found) {
+    const auto it = folders_.find(folder);
+    found = it != folders_.end();
+    return found && it->second ? &*it->second : nullptr;
+  }
+  void NoteFolderStamp(const std::string& folder, std::optional<fs_detail::FileStamp> stamp) {
+    if (folders_.size() >= kMaxFolders) folders_.clear();
+    folders_.emplace(folder, stamp);
   }
 
   std::int64_t files() const { return static_cast<std::int64_t>(files_.size()); }
@@ -341,6 +354,11 @@ class ReadCache {
 
   Files files_;
   std::unordered_map<std::string, int> scanned_;  // files scanned piece by piece, and how often
+  static constexpr std::size_t kMaxFolders = 4096;
+  // Folders whose files a scan checked, as the scope first found them (nullopt: unsettled or missing).
+  // A change through the door meanwhile may leave one older than the folder: a file it opens is then
+  // held with that older state, which only makes the next piece of work check the file by its name.
+  std::unordered_map<std::string, std::optional<fs_detail::FileStamp>> folders_;
   std::list<OpenFile> open_;                      // most recently used first
   std::unordered_map<std::string, std::list<OpenFile>::iterator> open_by_path_;
   std::list<std::string> used_;  // paths with content, most recently used first
@@ -653,12 +671,36 @@ Recall VisitNotedLines(const std::string& path, int fd, std::size_t line_length,
   return Recall::kPassed;
 }
 
+// The settled state of the folder of `path` as the scope `cache` first found it; nullopt outside a scope,
+// for a name without a folder, or a folder found changing or missing. Taken before any file of the folder
+// is opened in the scope, so a file opened later is held with a state no newer than its opening.
+std::optional<fs_detail::FileStamp> ScopeFolderStamp(ReadCache* cache, const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (!cache || slash == std::string::npos || slash == 0) return std::nullopt;
+  const std::string folder = path.substr(0, slash);
+  {
+    std::lock_guard<std::mutex> lock(CacheMutex());
+    bool found = false;
+    if (const fs_detail::FileStamp* stamp = cache->FolderStamp(folder, found)) return *stamp;
+    if (found) return std::nullopt;
+  }
+  const std::int64_t now = fs_detail::CoarseNowNs();
+  struct stat st;
+  std::optional<fs_detail::FileStamp> stamp;
+  if (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && fs_detail::Settled(fs_detail::StampOf(st), now))
+    stamp = fs_detail::StampOf(st);
+  std::lock_guard<std::mutex> lock(CacheMutex());
+  cache->NoteFolderStamp(folder, stamp);
+  return stamp;
+}
+
 // Reads the file piece by piece into a buffer kept for the thread, handing `visit` each whole line. A
 // filtered scan reads only the noted lines that can match when the file has notes, and notes the places
 // of the lines it passes when the file has settled. `file`: the file as a read cache kept it open, or
-// nullptr to open it (then the descriptor opened, for the cache to keep).
+// nullptr to open it (then the descriptor opened, for the cache to keep). `cache`: the calling thread's
+// read cache, or nullptr.
 bool ScanFromDisk(const std::string& path, std::size_t line_length, const LineFilter& filter,
-                  const LineVisitor& visit, std::shared_ptr<Fd>& file, struct stat& st) {
+                  const LineVisitor& visit, std::shared_ptr<Fd>& file, struct stat& st, ReadCache* cache) {
   if (const int fault = fs_detail::CheckFileFault(FileOp::kRead, path)) {
     if (IsMissingErrno(fault)) return false;
     throw FileError(path, fault, "Opening a file for reading");
@@ -666,8 +708,10 @@ bool ScanFromDisk(const std::string& path, std::size_t line_length, const LineFi
   const bool filtered = !filter.bytes.empty() && FilterFits(filter, line_length);
   std::int64_t now = 0;  // read before the state of the file: see Settled
   bool have_state = false;
+  std::optional<fs_detail::FileStamp> folder;
   if (!file && filtered) {
-    file = fs_detail::ReuseOpenFile(path, st, now);
+    folder = ScopeFolderStamp(cache, path);
+    file = fs_detail::ReuseOpenFile(path, st, now, folder ? &*folder : nullptr);
     have_state = file != nullptr;
   }
   if (!file) {
@@ -680,7 +724,7 @@ bool ScanFromDisk(const std::string& path, std::size_t line_length, const LineFi
     file = std::move(opened);
     now = fs_detail::CoarseNowNs();
     if (::fstat(file->get(), &st) != 0) throw FileError(path, errno, "Reading the size of a file");
-    if (filtered) fs_detail::HoldOpenFile(path, st, file);
+    if (filtered) fs_detail::HoldOpenFile(path, st, file, folder ? &*folder : nullptr);
     have_state = true;
   }
   const Fd& fd = *file;
@@ -803,7 +847,7 @@ bool ScanFixedLines(const std::string& path, std::size_t line_length, const Line
   }
   if (!kept) {
     struct stat st;
-    const bool found = ScanFromDisk(path, line_length, filter, visit, open_file, st);
+    const bool found = ScanFromDisk(path, line_length, filter, visit, open_file, st, cache);
     // A file opened for a filtered scan in a scope stays open for the next, unless a change meanwhile
     // may have given the name another file.
     if (found && may_keep_open && S_ISREG(st.st_mode)) {

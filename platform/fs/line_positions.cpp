@@ -8,6 +8,7 @@
 #include <iterator>
 #include <list>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 
 #include "platform/fs/fd_io.h"
@@ -206,23 +207,37 @@ std::atomic<std::size_t> open_files_held{OpenFilesAllowed(kDefaultOpenFilesHeld)
 // one is closed under it only when no scan holds it any longer).
 class HeldFiles {
  public:
-  std::shared_ptr<fs_detail::Fd> Find(const std::string& path, dev_t& dev, ino_t& ino) {
-    if (count_.load() == 0) return nullptr;
+  struct Found {
+    std::shared_ptr<fs_detail::Fd> fd;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    std::optional<FileStamp> folder;
+  };
+
+  bool Find(const std::string& path, Found& out) {
+    if (count_.load() == 0) return false;
     std::lock_guard<std::mutex> lock(mutex_);
     const auto it = by_path_.find(path);
-    if (it == by_path_.end()) return nullptr;
+    if (it == by_path_.end()) return false;
     used_.splice(used_.begin(), used_, it->second);
-    dev = it->second->dev;
-    ino = it->second->ino;
-    return it->second->fd;
+    out = Found{it->second->fd, it->second->dev, it->second->ino, it->second->folder};
+    return true;
   }
 
-  void Hold(const std::string& path, dev_t dev, ino_t ino, std::shared_ptr<fs_detail::Fd> fd) {
+  // The name was found to reach the file held (by `fd`) while its folder was as `folder` says.
+  void SetFolder(const std::string& path, const fs_detail::Fd* fd, const FileStamp& folder) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto it = by_path_.find(path);
+    if (it != by_path_.end() && it->second->fd.get() == fd) it->second->folder = folder;
+  }
+
+  void Hold(const std::string& path, dev_t dev, ino_t ino, std::shared_ptr<fs_detail::Fd> fd,
+            std::optional<FileStamp> folder) {
     const std::size_t most = open_files_held.load();
     if (most == 0) return;
     std::lock_guard<std::mutex> lock(mutex_);
     ErasePath(path);
-    used_.push_front(Held{path, dev, ino, std::move(fd)});
+    used_.push_front(Held{path, dev, ino, std::move(fd), folder});
     by_path_[path] = used_.begin();
     by_file_.emplace(Memory::FileKey(dev, ino), used_.begin());
     count_.fetch_add(1);
@@ -267,6 +282,7 @@ class HeldFiles {
     dev_t dev;
     ino_t ino;
     std::shared_ptr<fs_detail::Fd> fd;  // a scan that reads through it holds it too
+    std::optional<FileStamp> folder;    // the folder's state when the name was last seen to reach the file
   };
   using List = std::list<Held>;  // most recently used first
 
@@ -370,24 +386,31 @@ void NoteLines(const std::string& path, const FileStamp& stamp, const LineShape&
   TheMemory().Note(path, stamp, shape, from, covered, lines);
 }
 
-std::shared_ptr<Fd> ReuseOpenFile(const std::string& path, struct stat& st, std::int64_t& now_ns) {
-  dev_t dev = 0;
-  ino_t ino = 0;
-  std::shared_ptr<Fd> fd = TheHeldFiles().Find(path, dev, ino);
-  if (!fd) return nullptr;
+std::shared_ptr<Fd> ReuseOpenFile(const std::string& path, struct stat& st, std::int64_t& now_ns,
+                                  const FileStamp* folder) {
+  HeldFiles::Found held;
+  if (!TheHeldFiles().Find(path, held)) return nullptr;
   now_ns = CoarseNowNs();
-  // The descriptor holds its file, so no other file can take its device and inode meanwhile.
-  if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == dev && st.st_ino == ino) {
+  // Creating, removing or renaming an entry of a folder changes the folder's state (settled: to another
+  // one), and a folder found by its name is the one the name reaches now.
+  if (folder && held.folder && *held.folder == *folder && ::fstat(held.fd->get(), &st) == 0 && S_ISREG(st.st_mode)) {
     TheHeldFiles().reused.fetch_add(1);
-    return fd;
+    return held.fd;
+  }
+  // The descriptor holds its file, so no other file can take its device and inode meanwhile.
+  if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == held.dev && st.st_ino == held.ino) {
+    TheHeldFiles().reused.fetch_add(1);
+    if (folder) TheHeldFiles().SetFolder(path, held.fd.get(), *folder);
+    return held.fd;
   }
   TheHeldFiles().ForgetPath(path);
   return nullptr;
 }
 
-void HoldOpenFile(const std::string& path, const struct stat& st, std::shared_ptr<Fd> fd) {
+void HoldOpenFile(const std::string& path, const struct stat& st, std::shared_ptr<Fd> fd, const FileStamp* folder) {
   if (!S_ISREG(st.st_mode) || !fd || fd->get() < 0) return;
-  TheHeldFiles().Hold(path, st.st_dev, st.st_ino, std::move(fd));
+  TheHeldFiles().Hold(path, st.st_dev, st.st_ino, std::move(fd),
+                      folder ? std::optional<FileStamp>(*folder) : std::nullopt);
 }
 
 void ForgetLinesOf(const std::string& path) {

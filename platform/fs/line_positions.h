@@ -117,12 +117,17 @@ void NoteLines(const std::string& path, const FileStamp& stamp, const LineShape&
                std::uint64_t covered, NotedLines& lines);
 
 // The descriptor of `path` held open from an earlier scan, when the name still reaches that file: `st` is
-// then the file's state from a stat of the name, taken after `now_ns` was read (see Settled). nullptr when
-// none is held, or the name no longer reaches it (it is closed then): open the file as usual.
-std::shared_ptr<Fd> ReuseOpenFile(const std::string& path, struct stat& st, std::int64_t& now_ns);
+// then the file's state, taken after `now_ns` was read (see Settled). When `folder` (the state of the
+// file's folder as the calling piece of work found it, settled, or nullptr) is the one the descriptor was
+// held with, no entry of the folder changed since, so the name still reaches the file: an fstat of the
+// descriptor gives its state; otherwise a stat of the name tells. nullptr when none is held, or the name
+// no longer reaches it (it is closed then): open the file as usual.
+std::shared_ptr<Fd> ReuseOpenFile(const std::string& path, struct stat& st, std::int64_t& now_ns,
+                                  const FileStamp* folder);
 // Holds `fd`, open on the file `st` describes as `path`, for later scans (the least recently used past
-// the count are closed).
-void HoldOpenFile(const std::string& path, const struct stat& st, std::shared_ptr<Fd> fd);
+// the count are closed). `folder`: the settled state of its folder taken before the file was opened, or
+// nullptr.
+void HoldOpenFile(const std::string& path, const struct stat& st, std::shared_ptr<Fd> fd, const FileStamp* folder);
 
 // The notes of a file that changed or was found changed, and its descriptor held open: under `path`, and
 // under any name of the file.

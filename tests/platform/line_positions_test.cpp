@@ -196,6 +196,56 @@ TEST_F(LinePositionsTest, AFileKeptOpenBetweenScansGivesWhatTheNameHoldsNowAndAW
   EXPECT_EQ(CurrentLinePositionStats().kept_open, 0);
 }
 
+TEST_F(LinePositionsTest, PiecesOfWorkSeeWhatAnotherProgramDidToAFileKeptOpenOrToItsFolders) {
+  // Each piece of work (a scope, as a card's load) finds the file as it is when it begins.
+  const std::string folder = dir_ + "sub";
+  const std::string path = folder + "/f";
+  std::filesystem::create_directories(folder);
+  PutOutside(path, KeyedLines(60));
+  const auto piece_of_work = [&] {
+    ScopedReadCache scope;
+    ExpectEveryKeyRight(path);
+  };
+  const auto settle = [&] {
+    test::WaitUntilSettled(folder);
+    test::WaitUntilSettled(path);
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+  } cases[] = {
+      {"replaced by another file",
+       [&] {
+         PutOutside(dir_ + "new", KeyedLines(50, 2));
+         ASSERT_EQ(::rename((dir_ + "new").c_str(), path.c_str()), 0);
+       }},
+      {"removed", [&] { ASSERT_EQ(::unlink(path.c_str()), 0); }},
+      {"its folder replaced by another with a file of the same name",
+       [&] {
+         ASSERT_EQ(::rename(folder.c_str(), (dir_ + "old").c_str()), 0);
+         std::filesystem::create_directories(folder);
+         PutOutside(path, KeyedLines(40, 3));
+       }},
+      {"cut in place", [&] { ASSERT_EQ(::truncate(path.c_str(), 11 * kLength), 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!std::filesystem::exists(path)) PutOutside(path, KeyedLines(60));
+    settle();
+    piece_of_work();  // notes the file and holds it open with its folder's state
+    piece_of_work();  // checks it by its folder
+    EXPECT_EQ(CurrentLinePositionStats().kept_open, 1);
+    c.change();
+    test::WaitUntilSettled(folder);  // a folder that changes still is checked by the file's name anyway
+    piece_of_work();
+    if (!std::filesystem::exists(path)) {
+      ScopedReadCache scope;
+      EXPECT_FALSE(ScanFixedLines(path, kLength, [](std::string_view) { return false; }, LineFilter{0, "K1"}));
+    }
+    std::filesystem::remove_all(dir_ + "old");
+  }
+}
+
 TEST_F(LinePositionsTest, OnlyAFewFilesAreKeptOpenTheLeastRecentlyUsedClosedFirst) {
   SetOpenFilesHeldForTests(4);
   std::vector<std::string> paths;
