@@ -641,7 +641,8 @@ enum class Recall { kStopped, kPassed, kStale };
 // read that each is a line in step holding them, and only then hands them to `visit`: a file that changed
 // since is scanned again with no line handed out twice.
 Recall VisitNotedLines(const std::string& path, int fd, std::size_t line_length, const LineFilter& filter,
-                       const std::vector<std::uint64_t>& starts, const LineVisitor& visit) {
+                       const std::vector<std::uint64_t>& starts, const LineVisitor& visit,
+                       const std::function<void(const char* lines)>& checked) {
   if (starts.empty()) return Recall::kPassed;
   ScanBuffer scratch;
   std::vector<char>& buffer = scratch.get();
@@ -666,8 +667,20 @@ Recall VisitNotedLines(const std::string& path, int fd, std::size_t line_length,
     if (line[line_length - 2] != '\r' || line[line_length - 1] != '\n' || !HoldsFilter(line, filter))
       return Recall::kStale;
   }
+  checked(buffer.data());
   for (std::size_t k = 0; k < starts.size(); ++k)
     if (visit(std::string_view(buffer.data() + k * line_length, line_length - 2))) return Recall::kStopped;
+  return Recall::kPassed;
+}
+
+// Hands `visit` the lines kept from an earlier read of the file in the state it is in now (checked as
+// VisitNotedLines checks what it reads: a line of other bytes that hashed alike makes the notes stale).
+Recall VisitKeptLines(const std::string& lines, std::size_t line_length, const LineFilter& filter,
+                      const LineVisitor& visit) {
+  for (std::size_t at = 0; at + line_length <= lines.size(); at += line_length)
+    if (!HoldsFilter(lines.data() + at, filter)) return Recall::kStale;
+  for (std::size_t at = 0; at + line_length <= lines.size(); at += line_length)
+    if (visit(std::string_view(lines.data() + at, line_length - 2))) return Recall::kStopped;
   return Recall::kPassed;
 }
 
@@ -742,7 +755,17 @@ bool ScanFromDisk(const std::string& path, std::size_t line_length, const LineFi
     fs_detail::Recalled recalled;
     if (fs_detail::RecallLines(path, stamp, shape, fs_detail::HashLineBytes(filter.bytes, filter.bytes2), recalled)) {
       const std::uint64_t covered = recalled.covered;
-      switch (VisitNotedLines(path, fd.get(), line_length, filter, recalled.starts, visit)) {
+      // Lines read while the file stayed in its settled state (the same before and after the reads) are
+      // that state's: kept, a later scan of the file in that state needs no read.
+      const auto keep = [&](const char* lines) {
+        struct stat after;
+        if (::fstat(fd.get(), &after) == 0 && fs_detail::StampOf(after) == stamp && fs_detail::Settled(stamp, now))
+          fs_detail::KeepNotedLines(path, stamp, shape, recalled.starts, lines);
+      };
+      const Recall recall = recalled.from_memory
+                                ? VisitKeptLines(recalled.lines, line_length, filter, visit)
+                                : VisitNotedLines(path, fd.get(), line_length, filter, recalled.starts, visit, keep);
+      switch (recall) {
         case Recall::kStopped:
           return true;
         case Recall::kPassed:

@@ -60,7 +60,8 @@ std::string_view NextFixedLine(std::string_view content, std::size_t& pos, std::
 // piece by piece into a reused buffer and the reading stops where `visit` does: a finder pays for the lines
 // up to its match, never for a copy of the whole file. A filtered scan also notes where the file's lines
 // lie and, for a file that has not changed since, reads only the lines that can match
-// (platform/fs/line_positions.h: places are remembered for the whole run, content never). A read cache
+// (platform/fs/line_positions.h: places, and the lines read at them, are remembered for the whole run, for
+// the state the file was in, checked against the file before each use). A read cache
 // keeps a file that a piece of work scans again (from the second scan on; a file over 64 KiB whose lines
 // are noted from the sixteenth, and the file stays open meanwhile), scans what it keeps in memory, and
 // answers a filtered scan it repeats from an index of the lines (dropped with the content by a write). A

@@ -53,8 +53,44 @@ class Memory {
     out.starts.resize(static_cast<std::size_t>(upper - lower));
     std::transform(lower, upper, out.starts.begin(), [](const auto& noted) { return noted.second; });
     out.covered = it->covered;
+    out.from_memory = false;
+    out.lines.clear();
+    if (!it->kept.empty() && !out.starts.empty()) {
+      out.from_memory = true;
+      for (const std::uint64_t start : out.starts) {
+        const auto kept = it->kept.find(start);
+        if (kept == it->kept.end()) {
+          out.from_memory = false;
+          out.lines.clear();
+          break;
+        }
+        out.lines += kept->second;
+      }
+    }
     ++stats_.recalls;
     return true;
+  }
+
+  void Keep(const std::string& path, const FileStamp& stamp, const LineShape& shape,
+            const std::vector<std::uint64_t>& starts, const char* lines) {
+    const std::size_t limit = budget.load() / 4;
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto it = FindNotes(path, shape);
+    if (it == used_.end() || !(it->stamp == stamp)) return;
+    for (std::size_t k = 0; k < starts.size(); ++k) {
+      auto [kept, added] = it->kept.try_emplace(starts[k]);
+      if (!added) continue;
+      kept->second.assign(lines + k * shape.line_length, shape.line_length);
+      it->kept_bytes += shape.line_length + kKeptLineOverhead;
+      bytes_ += shape.line_length + kKeptLineOverhead;
+      kept_bytes_ += shape.line_length + kKeptLineOverhead;
+    }
+    // Kept lines take at most a part of the budget: the files used least recently lose theirs first.
+    for (auto old = used_.rbegin(); kept_bytes_ > limit && old != used_.rend(); ++old) DropKept(*old);
+    while (bytes_ > budget.load() && !used_.empty()) {
+      ++stats_.evictions;
+      Erase(std::prev(used_.end()));
+    }
   }
 
   std::int64_t NotedSize(const std::string& path, const LineShape& shape) {
@@ -119,6 +155,7 @@ class Memory {
     by_path_.clear();
     by_file_.clear();
     bytes_ = 0;
+    kept_bytes_ = 0;
     count_.store(0);
     if (counts_too) stats_ = {};
   }
@@ -128,6 +165,7 @@ class Memory {
     LinePositionStats s = stats_;
     s.files = static_cast<std::int64_t>(used_.size());
     s.bytes = static_cast<std::int64_t>(bytes_);
+    s.kept_lines = static_cast<std::int64_t>(kept_bytes_);
     return s;
   }
 
@@ -138,10 +176,20 @@ class Memory {
     LineShape shape;
     std::uint64_t covered = 0;
     NotedLines lines;  // by hash, then place
+    std::unordered_map<std::uint64_t, std::string> kept;  // bytes of lines read while the file was as `stamp`
+    std::size_t kept_bytes = 0;
     std::size_t Bytes() const {
-      return sizeof(Notes) + path.capacity() + lines.capacity() * sizeof(NotedLines::value_type) + 64;
+      return sizeof(Notes) + path.capacity() + lines.capacity() * sizeof(NotedLines::value_type) + 64 + kept_bytes;
     }
   };
+  static constexpr std::size_t kKeptLineOverhead = 64;  // a map node and its string
+
+  void DropKept(Notes& notes) {
+    bytes_ -= notes.kept_bytes;
+    kept_bytes_ -= notes.kept_bytes;
+    notes.kept_bytes = 0;
+    notes.kept.clear();
+  }
   using List = std::list<Notes>;  // most recently used first
 
   List::iterator FindNotes(const std::string& path, const LineShape& shape) {
@@ -160,6 +208,7 @@ class Memory {
   }
 
   void Erase(List::iterator it) {
+    kept_bytes_ -= it->kept_bytes;
     bytes_ -= it->Bytes();
     const auto named = by_path_.find(it->path);
     if (named != by_path_.end()) {
@@ -182,6 +231,7 @@ class Memory {
   std::unordered_map<std::string, std::vector<List::iterator>> by_path_;
   std::unordered_map<std::uint64_t, std::vector<std::string>> by_file_;  // names noted per (device, inode)
   std::size_t bytes_ = 0;
+  std::size_t kept_bytes_ = 0;  // of kept lines (in bytes_ too)
   std::atomic<std::size_t> count_{0};  // notes held: lets the door's writes skip the lock when there are none
   LinePositionStats stats_;
 };
@@ -375,6 +425,11 @@ std::uint64_t HashLineBytes(std::string_view bytes, std::string_view bytes2) {
 bool RecallLines(const std::string& path, const FileStamp& stamp, const LineShape& shape, std::uint64_t hash,
                  Recalled& out) {
   return TheMemory().Recall(path, stamp, shape, hash, out);
+}
+
+void KeepNotedLines(const std::string& path, const FileStamp& stamp, const LineShape& shape,
+                    const std::vector<std::uint64_t>& starts, const char* lines) {
+  TheMemory().Keep(path, stamp, shape, starts, lines);
 }
 
 std::int64_t NotedFileSize(const std::string& path, const LineShape& shape) {

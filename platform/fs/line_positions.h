@@ -8,9 +8,11 @@
 // places were noted of (same device, inode, size, modification and change times, taken with fstat on the
 // open file) it reads only the lines whose hash is the filter's, checks on the bytes read that each is a
 // line in step holding the filter's bytes, and hands those to the visitor; where the notes stop short of
-// the file's end it scans on from there. Content is never kept, only places: every line handed out is
-// read from the file at that moment. A file whose identity differs, or whose lines fail the check, is
-// scanned whole again and its notes renewed. Files that hold a line out of step are not noted.
+// the file's end it scans on from there. The bytes of lines read that way while the file stayed in its
+// noted state (the same before and after the reads) are kept for that state, within a quarter of the
+// budget, so the next scan of the file in the same state reads nothing: a file in any other state is read
+// again. A file whose identity differs, or whose lines fail the check, is scanned whole again and its notes
+// renewed. Files that hold a line out of step are not noted.
 //
 // A file is noted only once its change time lies before the moment the scan began (a coarse clock read
 // before the fstat): a change made later, by this program or another, gives the file another change time,
@@ -43,6 +45,7 @@ struct LinePositionStats {
   std::int64_t recalls = 0;    // scans answered from notes (fully or up to where they stop)
   std::int64_t stale = 0;      // notes found for a file that changed since, or whose lines failed the check
   std::int64_t evictions = 0;  // files forgotten to stay within the budget
+  std::int64_t kept_lines = 0;  // bytes of lines kept (KeepNotedLines), part of `bytes`
   std::int64_t kept_open = 0;  // descriptors held open between scans
   std::int64_t reused = 0;     // scans that read through a descriptor held open instead of opening the file
 };
@@ -101,12 +104,23 @@ using NotedLines = std::vector<std::pair<std::uint64_t, std::uint64_t>>;
 // The places of the lines of `path` whose filter bytes hash to `hash`, in file order, and how far
 // from the start the notes reach (`covered`, at a line's end). false when nothing is noted for this file as
 // it is (`stamp`) and this shape; notes of another stamp are dropped then.
+// `from_memory`: the bytes of every one of those lines were kept (KeepNotedLines) and are in `lines`, one
+// after another, each with its CR LF.
 struct Recalled {
   std::vector<std::uint64_t> starts;
   std::uint64_t covered = 0;
+  bool from_memory = false;
+  std::string lines;
 };
 bool RecallLines(const std::string& path, const FileStamp& stamp, const LineShape& shape, std::uint64_t hash,
                  Recalled& out);
+// Keeps the bytes of the noted lines at `starts` of `path` (`lines`: one after another, `line_length` each,
+// in step and holding the filter's bytes), read while the file was as `stamp` says (a settled state found
+// again after the reads), so a later recall of the same file in the same state needs no read. Dropped with
+// the notes; within a part of the budget, the files used least recently lose theirs first.
+void KeepNotedLines(const std::string& path, const FileStamp& stamp, const LineShape& shape,
+                    const std::vector<std::uint64_t>& starts, const char* lines);
+
 // The size of `path` when its lines of this shape were noted (the notes may be of an older state); -1 when
 // none are.
 std::int64_t NotedFileSize(const std::string& path, const LineShape& shape);

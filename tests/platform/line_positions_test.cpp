@@ -246,6 +246,39 @@ TEST_F(LinePositionsTest, PiecesOfWorkSeeWhatAnotherProgramDidToAFileKeptOpenOrT
   }
 }
 
+TEST_F(LinePositionsTest, LinesReadFromAFileInASettledStateAreKeptForThatStateOnlyWithinAPartOfTheBudget) {
+  const std::string path = dir_ + "f";
+  PutOutside(path, KeyedLines(60));
+  NoteAndUse(path);
+  EXPECT_GT(CurrentLinePositionStats().kept_lines, 0);
+  ExpectEveryKeyRight(path);
+  // Changed in place, same size, its lines where they were but holding other text: the new text.
+  std::string changed = KeyedLines(60);
+  for (std::size_t at = 3; at < changed.size(); at += kLength) changed[at] = '#';
+  {
+    const int fd = ::open(path.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, changed.data(), changed.size(), 0), static_cast<ssize_t>(changed.size()));
+    ::close(fd);
+  }
+  ExpectEveryKeyRight(path);
+  test::WaitUntilSettled(path);
+  ExpectEveryKeyRight(path);
+  WriteAt(path, 0, KeyedLines(1, 2));
+  EXPECT_EQ(CurrentLinePositionStats().kept_lines, 0);
+  ExpectEveryKeyRight(path);
+
+  constexpr std::size_t kBudget = 64 * 1024;
+  SetLinePositionBudgetForTests(kBudget);
+  for (int f = 0; f < 20; ++f) {
+    const std::string other = dir_ + "g" + std::to_string(f);
+    PutOutside(other, KeyedLines(100, f));
+    NoteAndUse(other);
+    EXPECT_LE(CurrentLinePositionStats().kept_lines, static_cast<std::int64_t>(kBudget / 4));
+    EXPECT_LE(CurrentLinePositionStats().bytes, static_cast<std::int64_t>(kBudget));
+  }
+}
+
 TEST_F(LinePositionsTest, OnlyAFewFilesAreKeptOpenTheLeastRecentlyUsedClosedFirst) {
   SetOpenFilesHeldForTests(4);
   std::vector<std::string> paths;
