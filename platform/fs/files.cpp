@@ -175,12 +175,12 @@ class ReadCache {
     used_.push_front(path);
     bytes_ += size;
     by_id_[id].push_back(path);
-    files_.emplace(path, Entry{std::move(content), id, used_.begin()});
+    files_.emplace(path, Entry{std::move(content), id, used_.begin(), {}, 0});
   }
 
   void KeepMissing(const std::string& path) {
     Forget(path);
-    files_.emplace(path, Entry{nullptr, FileId{}, used_.end()});
+    files_.emplace(path, Entry{nullptr, FileId{}, used_.end(), {}, 0});
     missing_.insert(path);
   }
 

@@ -72,6 +72,10 @@ std::string_view NextFixedLine(std::string_view content, std::size_t& pos, std::
 // always reaches the visitor. A second piece lets a finder name a line whose key lies in two places (a
 // race: its day and course, then its number after the meeting's count), so only that line is read.
 struct LineFilter {
+  LineFilter() = default;
+  LineFilter(std::size_t first_offset, std::string_view first_bytes, std::size_t second_offset = 0,
+             std::string_view second_bytes = {})
+      : offset(first_offset), bytes(first_bytes), offset2(second_offset), bytes2(second_bytes) {}
   std::size_t offset = 0;
   std::string_view bytes;  // empty: every line
   std::size_t offset2 = 0;

@@ -107,7 +107,7 @@ class Memory {
     auto it = FindNotes(path, shape);
     if (from == 0) {
       if (it != used_.end()) Erase(it);
-      used_.push_front(Notes{path, stamp, shape, covered, NotedLines(lines.begin(), lines.end())});
+      used_.push_front(Notes{path, stamp, shape, covered, NotedLines(lines.begin(), lines.end()), {}, 0});
       it = used_.begin();
       by_path_[path].push_back(it);
       by_file_[FileKey(stamp.dev, stamp.ino)].push_back(path);

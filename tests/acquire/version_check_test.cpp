@@ -82,8 +82,9 @@ TEST_F(SupportSiteTest, TheCheckAsksOnlyForANewerVersionWithAnInstaller) {
     Notes(c.row);
     const std::string q = NewVersionQuestion();
     EXPECT_EQ(!q.empty(), c.asks) << c.row;
-    if (c.asks)
+    if (c.asks) {
       EXPECT_EQ(q, "KELTO2の最新バージョン [2.10] が公開されています\r\nダウンロード画面を開きますか？"_sj);
+    }
   }
   server_.Set("/kelto/updnote.csv", 404, "KELTO2,9.0,x.exe");
   EXPECT_EQ(NewVersionQuestion(), "");

@@ -153,7 +153,9 @@ TEST_F(WriteBatchTest, AFailedFlushLeavesEveryFileWholeAsItWasOrAsWritten) {
     ClearFileFaultForTests();
     SetPwriteHookForTests(nullptr);
     EXPECT_EQ(OnDisk(first), t.failing_write > 1);
-    if (t.failing_write > 1) EXPECT_EQ(ReadAll(first), L("01", "xx"));
+    if (t.failing_write > 1) {
+      EXPECT_EQ(ReadAll(first), L("01", "xx"));
+    }
     EXPECT_EQ(ReadAll(second), before);
     EXPECT_EQ(ReadAll(third), before);
     EXPECT_FALSE(batch.Pending());

@@ -65,7 +65,9 @@ TEST_F(OffspringSearchTest, EveryProduceLineOfTheAgesIsListedNamedAndOrderedByNa
   int named_from_um = 0;
   for (int r = 1; r <= s.hit_count; ++r) {
     const Grid& g = s.stgUmaList;
-    if (r > 1) EXPECT_LE(g.Cell(kOsBamei, r - 1), g.Cell(kOsBamei, r));
+    if (r > 1) {
+      EXPECT_LE(g.Cell(kOsBamei, r - 1), g.Cell(kOsBamei, r));
+    }
     const std::string ketto = g.Cell(kOsKettoNum, r);
     const std::string sk = FindSKRecord(ketto);
     ASSERT_FALSE(sk.empty()) << ketto;

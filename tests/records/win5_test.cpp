@@ -155,8 +155,9 @@ TEST_F(Win5Test, SettledDayShowsFiveLegsWithWinnersMarksAndThePayout) {
   // The winning mark is drawn on #FFDEAD.
   for (int row = 1; row < g.row_count(); ++row)
     for (int col = kW5Honmei; col <= kW5Renka; ++col)
-      if (!g.Cell(col, row).empty() && g.Cell(col, row) == g.Cell(kW5Umaban, row))
+      if (!g.Cell(col, row).empty() && g.Cell(col, row) == g.Cell(kW5Umaban, row)) {
         EXPECT_EQ(g.draw_rule(g, col, row).background, 0xFFDEADu);
+      }
 }
 
 TEST_F(Win5Test, DeadHeatInLegThreeGivesTwoRowsAndStateTwoCountsTheLegOnce) {
@@ -307,7 +308,9 @@ TEST_F(Win5Test, HistoryGivesOneRowPerCombinationNewestDayFirst) {
   const Grid& g = history.stgWFList;
   std::vector<int> rows_of_day;
   for (int row = 1; row < g.row_count(); ++row) {
-    if (row > 1) EXPECT_GE(g.Cell(kWhDateKey, row - 1), g.Cell(kWhDateKey, row)) << row;
+    if (row > 1) {
+      EXPECT_GE(g.Cell(kWhDateKey, row - 1), g.Cell(kWhDateKey, row)) << row;
+    }
     if (g.Cell(kWhDateKey, row) == year + month_day) rows_of_day.push_back(row);
   }
   ASSERT_EQ(rows_of_day.size(), 2u);
@@ -338,7 +341,9 @@ TEST_F(Win5Test, HistoryGivesOneRowPerCombinationNewestDayFirst) {
   for (int row = 2; row < g.row_count(); ++row) {
     const int before = StrToIntDef(g.Cell(kWhNinkiSum, row - 1), 0), now = StrToIntDef(g.Cell(kWhNinkiSum, row), 0);
     EXPECT_GE(before, now);
-    if (before == now) EXPECT_GE(g.Cell(kWhNinkiDigits, row - 1), g.Cell(kWhNinkiDigits, row));
+    if (before == now) {
+      EXPECT_GE(g.Cell(kWhNinkiDigits, row - 1), g.Cell(kWhNinkiDigits, row));
+    }
   }
 
   // A double-click on a day's cell opens its WIN5 window; on a leg's name the leg's result.

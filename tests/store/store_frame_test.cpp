@@ -264,7 +264,9 @@ TEST(LayoutBuilderTest, NamesUnitsAndChecks) {
     EXPECT_EQ(v, c.want);
     EXPECT_EQ(layout.Get(c.line, c.name, c.index), c.want);
     EXPECT_TRUE(v.empty() || (v.data() >= c.line.data() && v.data() + v.size() <= c.line.data() + c.line.size()));
-    if (const FieldSpec* f = layout.Find(c.name)) EXPECT_EQ(FieldView(c.line, *f, c.index), c.want);
+    if (const FieldSpec* f = layout.Find(c.name)) {
+      EXPECT_EQ(FieldView(c.line, *f, c.index), c.want);
+    }
   }
   ASSERT_NE(layout.Find("Num1"), nullptr);
   EXPECT_EQ(layout.Find("Num1")->start, 3);

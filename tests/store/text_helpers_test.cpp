@@ -166,7 +166,7 @@ TEST(TextFindOnCharBoundary, MatchesStartOnCharactersOnly) {
       {"\x81\x81\x81\x81", "\x81\x81\x81", 0},
       {"\x81\x81\x81\x81\x81", "\x81\x81\x81\x81", 0},
       {"a\x81\x81\x81\x81\x81", "\x81\x81\x81\x81", 1},
-      {"\x81\x81a\x81\x81", "\x81a", none},
+      {"\x81\x81" "a\x81\x81", "\x81" "a", none},
       {"a\x81", "\x81", 1},  // a lead byte cut off at the end is a character of its own
   };
   for (const Case& c : cases) {

@@ -111,7 +111,9 @@ TEST_F(OwnerBreederWindowTest, AnOwnerWithHisSilksDrawnOnceThenLoaded) {
   const Grid& g = w->horses().stgUmaList;
   ASSERT_GE(g.row_count(), 2);
   for (int r = 1; r < g.row_count(); ++r)
-    if (!g.Cell(kUlKettoNum, r).empty()) EXPECT_EQ(g.Cell(kUlOwnerCode, r), code);
+    if (!g.Cell(kUlKettoNum, r).empty()) {
+      EXPECT_EQ(g.Cell(kUlOwnerCode, r), code);
+    }
   test::SaveWindowShot(w, "42-owner.png");
 
   // A second window loads the stored picture without asking the data control.
@@ -153,7 +155,9 @@ TEST_F(OwnerBreederWindowTest, ABreederWithHisAddress) {
   w->horse_list->btnDpkClick();
   const Grid& g = w->horses().stgUmaList;
   for (int r = 1; r < g.row_count(); ++r)
-    if (!g.Cell(kUlKettoNum, r).empty()) EXPECT_EQ(g.Cell(kUlBreederCode, r), code);
+    if (!g.Cell(kUlKettoNum, r).empty()) {
+      EXPECT_EQ(g.Cell(kUlBreederCode, r), code);
+    }
   test::SaveWindowShot(w, "42-breeder.png");
 }
 
