@@ -171,7 +171,7 @@ TEST_F(HorseListTest, DamListTakesOneFoalAYearUnderEitherNumber) {
 TEST_F(HorseListTest, ManagedHorsesOfTheRangeStandInNameOrderAndTheGridGrows) {
   for (int i = 0; i < 1005; ++i) {
     Racehorse h;
-    char ketto[16];
+    char ketto[32];
     std::snprintf(ketto, sizeof ketto, "2019%d%05d", i < 500 ? 1 : 2, i);  // two UM files
     h.ketto = ketto;
     h.name = std::to_string(2000 - i).insert(0, 1, 'H');

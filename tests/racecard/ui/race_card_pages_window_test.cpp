@@ -255,7 +255,9 @@ TEST_F(RaceCardPagesWindowTest, ClosingTheCardWhileItWorksClosesAfterTheLoop) {
       rows_done = card_->prgKyori->value();
     }
     EXPECT_NE(card_, nullptr);
-    if (!silks) EXPECT_LT(rows_done, card_->card().stgSubList2.row_count() - 1);  // it stopped early
+    if (!silks) {
+      EXPECT_LT(rows_done, card_->card().stgSubList2.row_count() - 1);  // it stopped early
+    }
     Pump();
     EXPECT_EQ(card_, nullptr);
   }
