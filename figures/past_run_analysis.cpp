@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -37,11 +38,6 @@ namespace {
 constexpr int kMaxResults = 5;
 
 bool InRange(int v, int low, int high) { return v >= low && v <= high; }
-
-bool IsNumberText(std::string_view text) {
-  int value = 0;
-  return TryStrToInt(text, value);
-}
 
 int FigureOf(std::string_view text) { return StrToIntDef(text, kNoFigure); }
 
@@ -152,12 +148,44 @@ struct DayFileLines {
   std::size_t Bytes() const { return sizeof(DayFileLines) + lines.capacity() * sizeof(lines[0]); }
 };
 
+// A course's surface as the first two bytes of its course key give it.
+enum class Surface : std::uint8_t { kTurf, kDirt, kJump, kOther };
+
+Surface SurfaceOf(std::string_view surface) {
+  if (surface == "芝"_sjv) return Surface::kTurf;
+  if (surface == "ダ"_sjv) return Surface::kDirt;
+  if (surface == "障"_sjv) return Surface::kJump;
+  return Surface::kOther;
+}
+
+// Whether two surfaces are the same text, by their kinds where they have one.
+bool SameSurface(Surface a, std::string_view a_text, Surface b, std::string_view b_text) {
+  if (a != Surface::kOther || b != Surface::kOther) return a == b;
+  return a_text == b_text;
+}
+
+// IJyoCD as the outcome of a run: finished, or scratched "1", excluded "2"/"3", did not finish "4".
+enum class Outcome : std::uint8_t { kFinished, kScratched, kExcluded, kDidNotFinish };
+
+Outcome OutcomeOf(std::string_view ijyo_cd) {
+  if (ijyo_cd == "1") return Outcome::kScratched;
+  if (ijyo_cd == "2" || ijyo_cd == "3") return Outcome::kExcluded;
+  if (ijyo_cd == "4") return Outcome::kDidNotFinish;
+  return Outcome::kFinished;
+}
+
 // The numbers read from a stored runner line of the horse.
 struct RunNumbers {
   std::optional<std::int64_t> day;  // the day number of the date (DayNumber)
   int course = 0;          // JyoCD as a number (0 for an overseas code)
   bool jra = false;        // course 1-10
   int distance = 0, class_number = 0, place = 0, time_tenths = 0, l3f = 0, speed = 0;
+  int body_weight = 0;                 // BaTaijyu (0 when not a number)
+  int style = 0;                       // KyakusituKubun (0 when not a number)
+  int corner_sum = 0, corner_count = 0;  // the corner positions above 0
+  bool graded = false;                 // GradeCD "A" to "D"
+  Surface surface_kind = Surface::kOther;
+  Outcome outcome = Outcome::kFinished;
 };
 
 // One stored runner line of the horse, every field trimmed, with the values derived from it: views into
@@ -201,32 +229,32 @@ struct StoredRun {
   // The texts in place when they fit (as a usual line's do), else in `more`.
   static constexpr std::size_t kInline = 112;
   std::array<char, kInline> inline_text;
-  std::uint16_t inline_length = 0;
-  bool in_more = false;
-  std::string more;
-  std::array<std::pair<std::uint16_t, std::uint16_t>, kRunTextCount> places{};  // offset, length
+  std::unique_ptr<std::string> more;
+  std::array<std::uint16_t, kRunTextCount> ends{};  // where each text ends; the next one starts there
   RunNumbers numbers;
 
   // Room for texts of `length` bytes in all.
   void Reserve(std::size_t length) {
-    in_more = length > kInline;
-    if (in_more) more.reserve(length);
-  }
-  // The line's texts placed one after another (a text that would not fit the offsets reads as empty).
-  void Place(std::size_t i, std::string_view value) {
-    const std::size_t at = in_more ? more.size() : inline_length;
-    if (at + value.size() > (in_more ? std::size_t{UINT16_MAX} : kInline)) return;
-    if (in_more) {
-      more.append(value);
-    } else {
-      std::memcpy(inline_text.data() + at, value.data(), value.size());
-      inline_length = static_cast<std::uint16_t>(at + value.size());
+    if (length > kInline) {
+      more = std::make_unique<std::string>();
+      more->reserve(length);
     }
-    places[i] = {static_cast<std::uint16_t>(at), static_cast<std::uint16_t>(value.size())};
+  }
+  std::size_t Length(std::size_t count) const { return count == 0 ? 0 : ends[count - 1]; }
+  // The line's texts placed one after another, in order (a text that would not fit the offsets reads as
+  // empty).
+  void Place(std::size_t i, std::string_view value) {
+    const std::size_t at = Length(i);
+    ends[i] = static_cast<std::uint16_t>(at);
+    if (at + value.size() > (more ? std::size_t{UINT16_MAX} : kInline)) return;
+    if (more) more->append(value);
+    else std::memcpy(inline_text.data() + at, value.data(), value.size());
+    ends[i] = static_cast<std::uint16_t>(at + value.size());
   }
   std::string_view Text(std::size_t i) const {
-    const std::string_view all = in_more ? std::string_view(more) : std::string_view(inline_text.data(), inline_length);
-    return all.substr(places[i].first, places[i].second);
+    const char* data = more ? more->data() : inline_text.data();
+    const std::size_t from = Length(i);
+    return {data + from, ends[i] - from};
   }
 
   RunLine View() const {
@@ -295,15 +323,30 @@ void ReadRunLine(std::string_view line, StoredRun& stored) {
   r.speed = 0;
   if (r.time_tenths >= 1 && r.distance >= 1)
     r.speed = RoundOff(static_cast<long double>(r.distance) / static_cast<long double>(r.time_tenths) * 3600.0L);
+  r.body_weight = StrToIntDef(r.ba_taijyu, 0);
+  r.style = StrToIntDef(r.kyakusitu, 0);
+  for (std::string_view corner : {r.jyuni2c, r.jyuni3c, r.jyuni4c}) {
+    const int value = StrToIntDef(corner, 0);
+    if (value > 0) {
+      r.corner_sum += value;
+      ++r.corner_count;
+    }
+  }
+  r.graded = IsGradedCode(r.grade_cd);
+  r.surface_kind = SurfaceOf(r.surface);
+  r.outcome = OutcomeOf(r.ijyo_cd);
   stored.numbers = r;
 }
 
 // The texts "消" (scratched), "除" (excluded) and "止" (did not finish) of an abnormal outcome; "" otherwise.
-std::string AbnormalOutcomeText(std::string_view ijyo_cd) {
-  if (ijyo_cd == "1") return "消"_sj;
-  if (ijyo_cd == "2" || ijyo_cd == "3") return "除"_sj;
-  if (ijyo_cd == "4") return "止"_sj;
-  return "";
+std::string_view AbnormalOutcomeText(Outcome outcome) {
+  switch (outcome) {
+    case Outcome::kScratched: return "消"_sjv;
+    case Outcome::kExcluded: return "除"_sjv;
+    case Outcome::kDidNotFinish: return "止"_sjv;
+    case Outcome::kFinished: break;
+  }
+  return {};
 }
 
 // The first 39 characters of the last-run summary.
@@ -331,7 +374,8 @@ const T& Once(std::optional<T>& slot, Make make) {
   return *slot;
 }
 
-// A short text kept in place (a figure, the track variants): up to 15 bytes; a longer one is not kept.
+// A short text kept in place (a figure, the track variants): up to `N` bytes; a longer one is not kept.
+template <std::size_t N = 15>
 class ShortText {
  public:
   bool Has() const { return size_ != kNone; }
@@ -344,17 +388,67 @@ class ShortText {
 
  private:
   static constexpr unsigned char kNone = 0xFF;
-  char data_[15];
+  static_assert(N < kNone);
+  char data_[N];
   unsigned char size_ = kNone;
 };
 
 // The text in `slot`, made by `make` the first time it is asked for.
-template <class Make>
-std::string Once(ShortText& slot, Make make) {
+template <std::size_t N, class Make>
+std::string Once(ShortText<N>& slot, Make make) {
   if (slot.Has()) return std::string(slot.View());
   std::string text = make();
   slot.Keep(text);
   return text;
+}
+
+// IntToStr(value) written into `buffer`.
+std::string_view NumberText(char (&buffer)[16], int value) {
+  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return {buffer, static_cast<std::size_t>(end - buffer)};
+}
+
+// A figure's text, what it reads as (FigureOf) and whether it is a number at all.
+struct FigureView {
+  std::string_view text;
+  int value = kNoFigure;
+  bool number = false;
+};
+
+FigureView ViewOf(std::string_view text) {
+  FigureView view{text};
+  int value = 0;
+  view.number = TryStrToInt(text, value);
+  if (view.number) view.value = value;
+  return view;
+}
+
+// A figure kept in place with what it reads as, read once.
+class KeptFigure {
+ public:
+  bool Has() const { return text_.Has(); }
+  FigureView View() const { return {text_.View(), value_, number_}; }
+  void Keep(std::string_view text) {
+    text_.Keep(text);
+    const FigureView view = ViewOf(text);
+    value_ = view.value;
+    number_ = view.number;
+  }
+
+ private:
+  ShortText<10> text_;
+  bool number_ = false;
+  int value_ = kNoFigure;
+};
+
+// The figure in `slot`, made by `make` the first time it is asked for. A text too long to keep stays in
+// `made` (and the view reads it there).
+template <class Make>
+FigureView Once(KeptFigure& slot, std::string& made, Make make) {
+  if (slot.Has()) return slot.View();
+  made = make();
+  slot.Keep(made);
+  return slot.Has() ? slot.View() : ViewOf(made);
 }
 
 // One entry of a horse's race index: its runner line, once looked up, and what the analysis derives from the
@@ -364,16 +458,20 @@ struct PastRun {
   bool found = false;  // a runner line of the horse on that day
   StoredRun line;
   // The race's (as RaceFacts has them): going, track variants.
-  ShortText going_turf, going_dirt, variants;
-  ShortText class_figure, time_figure, local_figure, jump_figure, second_figure, overseas_figure, early_pace;
-  ShortText std_diff_text;
+  ShortText<3> going_turf, going_dirt;
+  ShortText<> variants;
+  // The first and second four bytes of the variants, trimmed (once `variants_read`).
+  ShortText<6> variant, variant2;
+  bool variants_read = false;
+  KeptFigure class_figure, time_figure, local_figure, jump_figure, second_figure, overseas_figure, early_pace;
+  KeptFigure std_diff_text;
   std::optional<int> std_minus_time, common_time, common_l3f;
 };
 
 // What a past race gives each of its runners alike, made when a walk first needs it.
 struct RaceFacts {
-  ShortText going_turf, going_dirt;  // SibaBabaCD, DirtBabaCD
-  ShortText variants;                // its track variants
+  ShortText<3> going_turf, going_dirt;  // SibaBabaCD, DirtBabaCD
+  ShortText<> variants;                 // its track variants
 };
 
 // A horse's race index and its entries' past runs (made when a walk first reaches them).
@@ -482,7 +580,7 @@ class PastRunStore final : public ScopedDerivedCache {
   // Counts a past run made for `horse`.
   void Added(HorseRuns& horse, const PastRun& run) {
     const std::size_t bytes = sizeof(PastRun) + sizeof(std::unique_ptr<PastRun>) + 16 +
-                              (run.line.in_more ? run.line.more.capacity() + 16 : 0);
+                              (run.line.more ? sizeof(std::string) + run.line.more->capacity() + 32 : 0);
     horse.bytes += bytes;
     bytes_ += bytes;
   }
@@ -539,6 +637,10 @@ class PastRunWalk {
   explicit PastRunWalk(const PastRunToday& today) : today_(today), today_day_(DayNumber(today.date)) {
     race_card_ = IsRaceCardForm(today.form_name);
     abroad_ = today.tozai_cd == "4";
+    today_surface_ = SurfaceOf(today.surface);
+    today_graded_ = IsGradedCode(today.grade_cd);
+    today_month_day_ = StrToIntDef(today.month_day, 0);
+    recent_days_ = today.jyoken_cd5 == "703" ? 240 : today.jyoken_cd5 == "999" ? 366 : 185;
   }
 
   // `store` keeps what is made of the horse's past runs for later walks; nullptr: nothing is kept.
@@ -555,9 +657,10 @@ class PastRunWalk {
   void Examine(PastRun& p, bool& walk_ends);
   void AnalyseResult(PastRun& p, const RunLine& r, int position);
   void AnalyseOverseas(PastRun& p, const RunLine& r);
-  std::string LocalFirstFigure(PastRun& p, const RunLine& r, const std::string& variant) const;
-  static std::string ClassFigure(PastRun& p, const RunLine& r);
-  static std::string TimeFigure(PastRun& p, const RunLine& r, const std::string& variant);
+  // The figures of the run; a text too long to keep in the run stays in `made`.
+  FigureView LocalFirstFigure(PastRun& p, const RunLine& r, std::string_view variant, std::string& made) const;
+  static FigureView ClassFigure(PastRun& p, const RunLine& r, std::string& made);
+  static FigureView TimeFigure(PastRun& p, const RunLine& r, std::string_view variant, std::string& made);
   void KeepSummary(const RunLine& r, bool with_corners);
   void AddToAbroadCells(const PastRunCell& cell);
 
@@ -569,8 +672,19 @@ class PastRunWalk {
   bool finished_seen_ = false;
   bool class_drop_spent_ = false;
   bool have_result_surface_ = false;
-  std::string result_surface_;  // surface of the most recently analysed result
+  Surface result_surface_ = Surface::kOther;  // surface of the most recently analysed result
+  std::string_view result_surface_text_;
   int results_ = 0;
+  Surface today_surface_ = Surface::kOther;
+  bool today_graded_ = false;
+  int today_month_day_ = 0;
+  int recent_days_ = 0;
+  // Texts of the walk's lines, turned into the totals' texts when the walk ends: SexCD of the last line
+  // read, KakuteiJyuni and TimeDiff of the oldest finished result.
+  std::string_view last_sex_cd_, kept_place_, kept_margin_;
+  bool kept_ = false;
+  // Figure texts made that were too long to keep in their run.
+  std::string made_first_, made_second_, made_class_, made_other_;
   // A horse trained abroad shows its results and overseas runs in walk order in these cells instead.
   std::array<PastRunCell, kPastRunSlots> abroad_cells_{};
   int next_abroad_slot_ = kPastRunSlots - 1;
@@ -683,6 +797,11 @@ void PastRunWalk::Run(HorseRuns& horse, PastRunStore* store, std::vector<std::st
     if (race_card_)
       for (int slot = 0; slot < kPastRunSlots; ++slot) WritePastRunCell(slot, today_.row_index - 1, abroad_cells_[slot]);
   }
+  t_.last_sex_cd = last_sex_cd_;
+  if (kept_) {
+    t_.kept_place = PadRight(kept_place_, 2);
+    t_.kept_margin = PadRight(kept_margin_, 4);
+  }
   PastRunRowItemsInto(today_, t_, items);
 }
 
@@ -710,7 +829,7 @@ void PastRunWalk::Examine(PastRun& p, bool& walk_ends) {
       t_.going_dirt = TrimSpaces(GetRAField(ra, "DirtBabaCD"));
     }
   }
-  t_.last_sex_cd = r.sex_cd;
+  last_sex_cd_ = r.sex_cd;
   t_.last_line_course = r.course;
 
   if (r.data_kubun == "7" || r.data_kubun == "A") {
@@ -724,49 +843,50 @@ void PastRunWalk::Examine(PastRun& p, bool& walk_ends) {
     AnalyseOverseas(p, r);
   }
 
-  const int style = StrToIntDef(r.kyakusitu, 0);
+  const int style = r.style;
   if (style > 0) {
     t_.style_all_sum += style;
     ++t_.style_all_count;
-    if (have_result_surface_ && result_surface_ == today_.surface) {
+    if (have_result_surface_ && SameSurface(result_surface_, result_surface_text_, today_surface_, today_.surface)) {
       t_.style_surface_sum += style;
       ++t_.style_surface_count;
     }
   }
 }
 
-std::string PastRunWalk::ClassFigure(PastRun& p, const RunLine& r) {
-  return Once(p.class_figure, [&r] {
+FigureView PastRunWalk::ClassFigure(PastRun& p, const RunLine& r, std::string& made) {
+  return Once(p.class_figure, made, [&r] {
     return CalcClassFigure(r.year, r.month_day, r.jyo_cd, r.race_num, r.course_key, r.nyusen_jyuni, r.time_diff,
                            r.futan, r.track_cd, r.syubetu_cd, r.jyoken_cd5, r.grade_cd, r.kigo_cd, r.ryakusyo6);
   });
 }
 
 // `variant` is the run's own (the first of its variants), so one figure serves every walk.
-std::string PastRunWalk::TimeFigure(PastRun& p, const RunLine& r, const std::string& variant) {
-  return Once(p.time_figure, [&r, &variant] {
+FigureView PastRunWalk::TimeFigure(PastRun& p, const RunLine& r, std::string_view variant, std::string& made) {
+  return Once(p.time_figure, made, [&r, variant] {
     return CalcTimeFigure(r.jyo_cd, r.course_key, r.time, r.futan, r.jyoken_cd5, r.kigo_cd, variant);
   });
 }
 
-std::string PastRunWalk::LocalFirstFigure(PastRun& p, const RunLine& r, const std::string& variant) const {
+FigureView PastRunWalk::LocalFirstFigure(PastRun& p, const RunLine& r, std::string_view variant,
+                                         std::string& made) const {
   const auto local = [&] {
-    return Once(p.local_figure, [&r] {
+    return Once(p.local_figure, made, [&r] {
       return CalcLocalFigure(r.year, r.month_day, r.jyo_cd, r.race_num, r.time, r.course_key, r.futan,
                              r.syubetu_cd, r.jyoken_cd5, r.grade_cd, r.kigo_cd, r.ryakusyo6);
     });
   };
-  const auto time_figure = [&] { return TimeFigure(p, r, variant); };
+  const auto time_figure = [&] { return TimeFigure(p, r, variant, made); };
   const auto time_or_local = [&] {
-    std::string figure = time_figure();
-    return IsNumberText(figure) ? figure : local();
+    const FigureView figure = time_figure();
+    return figure.number ? figure : local();
   };
   const auto choice = [&] { return ClassFigureLocal ? local() : time_figure(); };
 
   if (CardFromLocalSearch) return ClassFigureLocal ? local() : time_or_local();
   if (InRange(today_.course, 11, 61)) return time_or_local();
 
-  const bool jra_dirt_today = InRange(today_.course, 1, 10) && today_.surface == "ダ"_sjv;
+  const bool jra_dirt_today = InRange(today_.course, 1, 10) && today_surface_ == Surface::kDirt;
   if (jra_dirt_today && today_.class_number == 703)
     return (today_.jyo_cd == "03" || today_.jyo_cd == "05") ? choice() : local();
   if (jra_dirt_today && InRange(today_.class_number, 1, 10)) {
@@ -774,12 +894,13 @@ std::string PastRunWalk::LocalFirstFigure(PastRun& p, const RunLine& r, const st
     const bool in_window = InRange(r.distance, today_.window_low, today_.window_high);
     if (today_.jyo_cd == "05" || !InRange(r.place, 1, 3) || !in_window) return choice();
     // A placed run without a variant: only the tracks whose races compare with JRA dirt keep a figure.
-    std::string figure = local();
+    const FigureView figure = local();
     if (r.course == 30 || InRange(r.course, 42, 50)) {
-      if (!IsNumberText(figure)) return figure;
-      return IntToStr(RoundOff(static_cast<long double>(FigureOf(figure)) * 0.97L));
+      if (!figure.number) return figure;
+      made = IntToStr(RoundOff(static_cast<long double>(figure.value) * 0.97L));
+      return ViewOf(made);
     }
-    return "**";
+    return ViewOf("**");
   }
   return choice();
 }
@@ -802,22 +923,25 @@ void PastRunWalk::AddToAbroadCells(const PastRunCell& cell) {
 void PastRunWalk::AnalyseResult(PastRun& p, const RunLine& r, int position) {
   const PastRunToday& d = today_;
   have_result_surface_ = true;
-  result_surface_ = r.surface;
+  result_surface_ = r.surface_kind;
+  result_surface_text_ = r.surface;
 
-  const int body_weight = StrToIntDef(r.ba_taijyu, 0);
+  const int body_weight = r.body_weight;
   t_.weight_sum += body_weight;
   if (body_weight > 0) ++t_.weight_count;
   t_.weight_max = std::max(t_.weight_max, body_weight);
   t_.weight_min = std::min(t_.weight_min, body_weight);
 
-  std::string first_text = AbnormalOutcomeText(r.ijyo_cd);
-  std::string second_text = "**";
-  std::string run_text = "**";
-  const bool finished = first_text.empty();
+  std::string_view first_text = AbnormalOutcomeText(r.outcome);
+  std::string_view second_text = "**";
+  std::string_view run_text = "**";
+  char run_digits[16];
+  bool first_is_number = false;
+  const bool finished = r.outcome == Outcome::kFinished;
 
   if (finished) {
-    const bool graded_run = IsGradedCode(r.grade_cd);
-    const bool same_surface = r.surface == d.surface;
+    const bool graded_run = r.graded;
+    const bool same_surface = SameSurface(r.surface_kind, r.surface, today_surface_, d.surface);
     const bool same_course = r.jyo_cd == d.jyo_cd;
     const bool in_window = InRange(r.distance, d.window_low, d.window_high);
     const bool at_distance = r.distance == d.distance;
@@ -828,52 +952,66 @@ void PastRunWalk::AnalyseResult(PastRun& p, const RunLine& r, int position) {
     }
 
     const bool computed_variants = ComputeTrackVariant && r.jra;
-    const std::string variants = Once(p.variants, [&] {
-      return Once(FactsOf(r).variants, [&r, computed_variants] {
-        return computed_variants ? CalcTrackVariant(r.year, r.month_day, r.jyo_cd, r.race_num, r.course_key)
-                                 : ReadTrackVariant(r.date, r.jyo_cd, r.race_num, r.course_key);
+    const auto variants_text = [&] {
+      return Once(p.variants, [&] {
+        return Once(FactsOf(r).variants, [&r, computed_variants] {
+          return computed_variants ? CalcTrackVariant(r.year, r.month_day, r.jyo_cd, r.race_num, r.course_key)
+                                   : ReadTrackVariant(r.date, r.jyo_cd, r.race_num, r.course_key);
+        });
       });
-    });
-    const std::string variant = TrimSpaces(Copy(variants, 1, 4));
-    const std::string variant2 = TrimSpaces(Copy(variants, 5, 4));
+    };
+    if (!p.variants_read) {
+      // Four bytes each at most: always kept.
+      const std::string variants = variants_text();
+      p.variant.Keep(TrimSpacesView(CopyView(variants, 1, 4)));
+      p.variant2.Keep(TrimSpacesView(CopyView(variants, 5, 4)));
+      p.variants_read = true;
+    }
+    const std::string_view variant = p.variant.View();
+    const std::string_view variant2 = p.variant2.View();
 
     // First figure.
-    const bool jump_run = r.surface == "障"_sjv;
+    const bool jump_run = r.surface_kind == Surface::kJump;
+    FigureView first_figure;
     if (!r.jra) {
-      first_text = LocalFirstFigure(p, r, variant);
+      first_figure = LocalFirstFigure(p, r, variant, made_first_);
     } else if (jump_run) {
-      first_text = d.surface == "障"_sjv ? Once(p.jump_figure,
-                                               [&r] {
-                                                 return CalcJumpFigure(r.year, r.month_day, r.jyo_cd, r.race_num,
-                                                                       r.time, r.course_key, r.futan, r.syubetu_cd,
-                                                                       r.jyoken_cd5, r.grade_cd, r.kigo_cd,
-                                                                       r.ryakusyo6);
-                                               })
-                                        : std::string("**");
+      first_figure = today_surface_ == Surface::kJump
+                         ? Once(p.jump_figure, made_first_,
+                                [&r] {
+                                  return CalcJumpFigure(r.year, r.month_day, r.jyo_cd, r.race_num, r.time, r.course_key,
+                                                        r.futan, r.syubetu_cd, r.jyoken_cd5, r.grade_cd, r.kigo_cd,
+                                                        r.ryakusyo6);
+                                })
+                         : ViewOf("**");
     } else {
-      first_text = ClassFigureCentral ? ClassFigure(p, r) : TimeFigure(p, r, variant);
+      first_figure = ClassFigureCentral ? ClassFigure(p, r, made_first_) : TimeFigure(p, r, variant, made_first_);
     }
-    int first = FigureOf(first_text);
+    first_text = first_figure.text;
+    first_is_number = first_figure.number;
+    int first = first_figure.value;
 
     // Before a graded race a time figure far above the run's class is pulled halfway back to it.
-    if (IsGradedCode(d.grade_cd) && first != kNoFigure && (d.syubetu_cd == "13" || d.syubetu_cd == "14")) {
-      const int class_figure = FigureOf(ClassFigure(p, r));
+    if (today_graded_ && first != kNoFigure && (d.syubetu_cd == "13" || d.syubetu_cd == "14")) {
+      const int class_figure = ClassFigure(p, r, made_class_).value;
       if (class_figure != kNoFigure && first - class_figure > 2)
         first = RoundOff(static_cast<long double>(first + class_figure) / 2.0L);
     }
 
     // Second figure: JRA turf and dirt runs only.
-    const bool flat_jra = r.jra && (r.surface == "芝"_sjv || r.surface == "ダ"_sjv);
+    const bool flat_jra = r.jra && (r.surface_kind == Surface::kTurf || r.surface_kind == Surface::kDirt);
+    int second = kNoFigure;
     if (flat_jra && r.l3f >= 1) {
       // A JRA flat run's first figure is the class or time figure, whatever today's race: one serves all.
-      second_text = Once(p.second_figure, [&] {
+      const FigureView second_figure = Once(p.second_figure, made_second_, [&] {
         return ClassFigureCentral ? CalcClassFinishFigure(r.jyo_cd, r.course_key, r.time, r.haron_l3, r.futan,
                                                           r.time_diff, first_text)
                                   : CalcWeightedTimeFigure(r.jyo_cd, r.course_key, r.time, r.haron_l3, r.futan,
                                                            r.time_diff, r.jyoken_cd5, r.kigo_cd, variant2);
       });
+      second_text = second_figure.text;
+      second = second_figure.value;
     }
-    int second = FigureOf(second_text);
 
     // Reference values against the standards.
     if (r.jra) {
@@ -890,10 +1028,11 @@ void PastRunWalk::AnalyseResult(PastRun& p, const RunLine& r, int position) {
         }
       }
       if (same_surface) {
-        const std::string diff_text =
-            Once(p.std_diff_text, [&r] { return StandardMinusTimeText(r.jyo_cd, r.course_key, r.time); });
-        if (diff_text != "**") {
-          const int diff = FigureOf(diff_text);
+        const FigureView diff_figure = Once(p.std_diff_text, made_other_, [&r] {
+          return StandardMinusTimeText(r.jyo_cd, r.course_key, r.time);
+        });
+        if (diff_figure.text != "**") {
+          const int diff = diff_figure.value;
           Raise(t_.std_diff_surface, diff);
           if (in_window) Raise(t_.std_diff_window, diff);
           if (at_distance) Raise(t_.std_diff_distance, diff);
@@ -906,11 +1045,11 @@ void PastRunWalk::AnalyseResult(PastRun& p, const RunLine& r, int position) {
 
     // Summer drop in class: the newest run in a higher class counts a little less.
     if (r.jra && !class_drop_spent_) {
-      const int month_day = StrToIntDef(d.month_day, 0);
+      const int month_day = today_month_day_;
       if (InRange(month_day, 601, 930) && InRange(d.class_number, 1, 8) && InRange(r.class_number, 1, 99) &&
           r.class_number > d.class_number) {
         class_drop_spent_ = true;
-        const bool turf = r.surface == "芝"_sjv;
+        const bool turf = r.surface_kind == Surface::kTurf;
         int points = 0;
         const std::string_view c = r.jyo_cd;
         if (c == "01" || c == "02" || c == "05" || c == "06" || c == "08" || c == "09")
@@ -942,18 +1081,22 @@ void PastRunWalk::AnalyseResult(PastRun& p, const RunLine& r, int position) {
     };
     int run = run_of(first, second);
     const int run_before_drop = run_of(first_before_drop, second_before_drop);
-    run_text = run_before_drop == kNoFigure ? std::string("**") : IntToStr(run_before_drop);
+    if (run_before_drop != kNoFigure) run_text = NumberText(run_digits, run_before_drop);
 
     // Figure lists.
-    if (graded_run) t_.graded_figures += PadRight(IntToStr(run), 4);
-    t_.all_figures += PadRight(run_text, 4);
-    if (same_surface) t_.surface_figures += PadRight(run_text, 4);
-    t_.surface_window_figures += (same_surface && in_window) ? PadRight(run_text, 4) : std::string("****");
+    if (graded_run) {
+      char digits[16];
+      AppendPadRight(t_.graded_figures, NumberText(digits, run), 4);
+    }
+    AppendPadRight(t_.all_figures, run_text, 4);
+    if (same_surface) AppendPadRight(t_.surface_figures, run_text, 4);
+    if (same_surface && in_window) AppendPadRight(t_.surface_window_figures, run_text, 4);
+    else t_.surface_window_figures += "****";
 
     // Bests of the run figure by course, surface and class.
     if (run != kNoFigure && InRange(r.course, 1, 99)) {
       const bool open_special = r.class_number == 999 && r.grade_cd == "E";
-      if (d.surface == "芝"_sjv || d.surface == "ダ"_sjv) {
+      if (today_surface_ == Surface::kTurf || today_surface_ == Surface::kDirt) {
         if (same_surface) {
           if (same_course) {
             Raise(t_.course_surface, run);
@@ -967,7 +1110,7 @@ void PastRunWalk::AnalyseResult(PastRun& p, const RunLine& r, int position) {
           if (graded_run) Raise(t_.graded_surface, run);
           if (open_special) Raise(t_.open_surface, run);
         }
-      } else if (d.surface == "障"_sjv && jump_run) {
+      } else if (today_surface_ == Surface::kJump && jump_run) {
         Raise(t_.surface, run);
         if (same_course) Raise(t_.course_surface, run);
         if (r.class_number == 999) Raise(t_.open_surface, run);
@@ -1011,8 +1154,9 @@ void PastRunWalk::AnalyseResult(PastRun& p, const RunLine& r, int position) {
     }
 
     KeepSummary(r, true);
-    t_.kept_place = PadRight(r.kakutei_jyuni, 2);
-    t_.kept_margin = PadRight(r.time_diff, 4);
+    kept_ = true;
+    kept_place_ = r.kakutei_jyuni;
+    kept_margin_ = r.time_diff;
 
     // Interval before the last run.
     if (t_.have_last_valid && !t_.interval_found && (first != kNoFigure || InRange(r.place, 1, 18))) {
@@ -1055,8 +1199,7 @@ void PastRunWalk::AnalyseResult(PastRun& p, const RunLine& r, int position) {
       t_.distance_sum += r.distance;
       ++t_.distance_count;
 
-      const int recent_days = d.jyoken_cd5 == "703" ? 240 : d.jyoken_cd5 == "999" ? 366 : 185;
-      if (days <= recent_days) Raise(t_.best_recent_run, run);
+      if (days <= recent_days_) Raise(t_.best_recent_run, run);
 
       t_.first_sum += first;
       ++t_.first_count;
@@ -1083,13 +1226,13 @@ void PastRunWalk::AnalyseResult(PastRun& p, const RunLine& r, int position) {
         t_.same_surface_stored = true;
 
         // The pace takes the stored variants, read above unless they were computed.
-        const std::string pace = Once(p.early_pace, [&] {
+        const FigureView pace = Once(p.early_pace, made_other_, [&] {
           return computed_variants
                      ? CalcEarlyPaceFigure(r.date, r.jyo_cd, r.race_num, r.course_key, r.time, r.haron_l3)
-                     : CalcEarlyPaceFigure(r.course_key, r.time, r.haron_l3, variants);
+                     : CalcEarlyPaceFigure(r.course_key, r.time, r.haron_l3, variants_text());
         });
-        if (IsNumberText(pace)) {
-          t_.early_pace_sum += FigureOf(pace);
+        if (pace.number) {
+          t_.early_pace_sum += pace.value;
           ++t_.early_pace_count;
         }
 
@@ -1112,8 +1255,9 @@ void PastRunWalk::AnalyseResult(PastRun& p, const RunLine& r, int position) {
 
         if (r.l3f > 0) Lower(t_.best_l3f_surface, r.l3f);
         if (in_window && r.speed > 0) Raise(t_.best_speed, r.speed);
-        if (run != kNoFigure && same_course && r.course_key == Copy(d.course_text, 1, 6)) Raise(t_.course_key, run);
-      } else if (d.surface == "ダ"_sjv && d.grade_cd != "A") {
+        if (run != kNoFigure && same_course && r.course_key == CopyView(d.course_text, 1, 6))
+          Raise(t_.course_key, run);
+      } else if (today_surface_ == Surface::kDirt && d.grade_cd != "A") {
         // Turf runs tell about a dirt race that starts on turf.
         const std::string_view c = r.jyo_cd;
         const bool class_5_or_703 = d.class_number == 703 || d.class_number == 5;
@@ -1131,16 +1275,11 @@ void PastRunWalk::AnalyseResult(PastRun& p, const RunLine& r, int position) {
       second_text = "**";
     }
 
-    for (const std::string_view* corner : {&r.jyuni2c, &r.jyuni3c, &r.jyuni4c}) {
-      const int value = StrToIntDef(*corner, 0);
-      if (value > 0) {
-        t_.corner_sum += value;
-        ++t_.corner_count;
-      }
-    }
+    t_.corner_sum += r.corner_sum;
+    t_.corner_count += r.corner_count;
   }
 
-  if (!IsNumberText(first_text)) {
+  if (!first_is_number) {
     run_text = first_text;
     first_text = "--";
     second_text = "--";
@@ -1157,25 +1296,26 @@ void PastRunWalk::AnalyseResult(PastRun& p, const RunLine& r, int position) {
 void PastRunWalk::AnalyseOverseas(PastRun& p, const RunLine& r) {
   if (t_.days_since_last_run == 0) t_.days_since_last_run = DaysFrom(r.day, today_day_);
 
-  std::string first_text = AbnormalOutcomeText(r.ijyo_cd);
-  const bool finished = first_text.empty();
+  const bool finished = r.outcome == Outcome::kFinished;
+  FigureView figure = ViewOf(AbnormalOutcomeText(r.outcome));
   if (finished) {
-    first_text = r.time_tenths < 1 ? std::string("**") : Once(p.overseas_figure, [&r] {
+    figure = r.time_tenths < 1 ? ViewOf("**") : Once(p.overseas_figure, made_first_, [&r] {
       return CalcOverseasFigure(r.jyo_cd, r.course_key, r.futan, r.kakutei_jyuni, r.time_diff, r.grade_cd,
                                 r.jyoken_cd5);
     });
   }
-  const int first = FigureOf(first_text);
+  const std::string_view first_text = figure.text;
+  const int first = figure.value;
 
   KeepSummary(r, false);
 
   if (abroad_) {
     Raise(t_.overseas, first);
     if (race_card_ && finished) {
-      std::string run_text = first_text;
-      std::string shown_first = first_text;
-      std::string shown_second = "**";
-      if (!IsNumberText(first_text)) shown_first = shown_second = "--";
+      const std::string_view run_text = first_text;
+      std::string_view shown_first = first_text;
+      std::string_view shown_second = "**";
+      if (!figure.number) shown_first = shown_second = "--";
       AddToAbroadCells(MakePastRunCell(r.year, r.month_day, r.jyo_cd, r.race_num, r.course_key, r.kakutei_jyuni,
                                        run_text, shown_first, shown_second));
     }
