@@ -16,11 +16,6 @@ namespace {
 
 bool InRange(int v, int low, int high) { return v >= low && v <= high; }
 
-// The figure as a number, or the marker when there is none.
-std::string FigureOr(int value, std::string_view marker) {
-  return value == kNoFigure ? std::string(marker) : IntToStr(value);
-}
-
 // The row is built by appending to its items, without a string for every piece.
 
 // IntToStr(value) appended.
@@ -43,10 +38,19 @@ void AddNumberField(std::string& out, long long value, int width) {
   PadFrom(out, from, width);
 }
 
-// PadRight(FigureOr(value, marker), width) appended.
+// The figure as a number, or the marker when there is none, padded to `width` and appended (a marker has no
+// spaces to trim).
 void AddFigure(std::string& out, int value, std::string_view marker, int width) {
-  if (value == kNoFigure) AppendPadRight(out, marker, width);
-  else AddNumberField(out, value, width);
+  const std::size_t from = out.size();
+  if (value == kNoFigure) out.append(marker);
+  else AddNumber(out, value);
+  PadFrom(out, from, width);
+}
+
+// The figure as a number, or the marker when there is none, appended.
+void AddFigureOr(std::string& out, int value, std::string_view marker) {
+  if (value == kNoFigure) out.append(marker);
+  else AddNumber(out, value);
 }
 
 // Digits(value, digits) appended.
@@ -279,13 +283,16 @@ void PastRunRowItemsInto(const PastRunToday& today, const PastRunTotals& t, std:
 
   AddFigure(items[0], WeightCorrected(t.last_first, today), "****", 4);
   AddFigure(items[0], t.overseas, "****", 4);
-  items[1] = FigureOr(ClassWeightCorrected(t.best_first, today), "**");
-  items[2] = FigureOr(ClassWeightCorrected(t.best_second, today), "**");
-  items[3] = t.first_count == 0 ? "**" : IntToStr(MeanCorrected(MeanOf(t.first_sum, t.first_count), today));
-  items[4] = t.second_count == 0 ? "**" : IntToStr(MeanCorrected(MeanOf(t.second_sum, t.second_count), today));
+  AddFigureOr(items[1], ClassWeightCorrected(t.best_first, today), "**");
+  AddFigureOr(items[2], ClassWeightCorrected(t.best_second, today), "**");
+  if (t.first_count == 0) items[3] = "**";
+  else AddNumber(items[3], MeanCorrected(MeanOf(t.first_sum, t.first_count), today));
+  if (t.second_count == 0) items[4] = "**";
+  else AddNumber(items[4], MeanCorrected(MeanOf(t.second_sum, t.second_count), today));
   items[5] = t.corner_count == 0 ? "--" : CornerMeanText(t.corner_sum, t.corner_count);
-  items[6] = t.early_pace_count == 0 ? "***" : IntToStr(RoundOff(MeanOf(t.early_pace_sum, t.early_pace_count)));
-  items[7] = FigureOr(ClassWeightCorrected(t.best_run, today), "--");
+  if (t.early_pace_count == 0) items[6] = "***";
+  else AddNumber(items[6], RoundOff(MeanOf(t.early_pace_sum, t.early_pace_count)));
+  AddFigureOr(items[7], ClassWeightCorrected(t.best_run, today), "--");
 
   // The three newest runs on today's surface; failing those, turf runs that tell about a turf start.
   const std::array<int, 5>* first = nullptr;
@@ -299,11 +306,11 @@ void PastRunRowItemsInto(const PastRunToday& today, const PastRunTotals& t, std:
   const auto newest = [&](const std::array<int, 5>* figures) {
     return WeightCorrected(figures ? BestOfNewestThree(*figures) : kNoFigure, today);
   };
-  items[8] = FigureOr(newest(first), "**");
-  items[9] = FigureOr(newest(second), "**");
-  items[10] = IntToStr(newest(run));
+  AddFigureOr(items[8], newest(first), "**");
+  AddFigureOr(items[9], newest(second), "**");
+  AddNumber(items[10], newest(run));
 
-  items[11] = FigureOr(t.best_recent_run, "**");
+  AddFigureOr(items[11], t.best_recent_run, "**");
 
   // Means without the worst run and up to today's distance, "****" for none; numbers as they come.
   if (t.run_count >= 3) {
@@ -321,17 +328,18 @@ void PastRunRowItemsInto(const PastRunToday& today, const PastRunTotals& t, std:
     items[12] += "**** ";
 
   const int second_best = t.second_best_run != kNoFigure ? t.second_best_run : t.best_run;
-  items[13] = FigureOr(WeightCorrected(second_best, today), "**");
-  items[14] = FigureOr(t.course_key, "***");
+  AddFigureOr(items[13], WeightCorrected(second_best, today), "**");
+  AddFigureOr(items[14], t.course_key, "***");
   const int rest = RestIntervalPoints(today.jyoken_cd5, today.grade_cd, t.days_since_last_run);
-  items[15] = rest < 0 ? "**" : IntToStr(rest);
+  if (rest < 0) items[15] = "**";
+  else AddNumber(items[15], rest);
   for (int best : {t.best_at_distance, t.best_below_distance, t.best_above_distance}) {
     const std::size_t from = items[16].size();
     AddDigits(items[16], best, 3);
     PadFrom(items[16], from, 4);
   }
-  items[17] = FigureOr(t.best_to_window_top, "**");
-  items[18] = FigureOr(t.best_in_window, "**");
+  AddFigureOr(items[17], t.best_to_window_top, "**");
+  AddFigureOr(items[18], t.best_in_window, "**");
   items[19] = RestDaysPointsText(today, t);
 
   if (t.distance_min > 3999 || t.distance_count == 0) {
