@@ -349,22 +349,26 @@ std::string_view AbnormalOutcomeText(Outcome outcome) {
   return {};
 }
 
-// The first 39 characters of the last-run summary.
-std::string SummaryOf(const RunLine& r) {
-  std::string summary;
+// AppendPadRight of a text that is trimmed already (a field of a RunLine).
+void AppendPadded(std::string& out, std::string_view trimmed, std::size_t width) {
+  out.append(trimmed);
+  if (trimmed.size() < width) out.append(width - trimmed.size(), ' ');
+}
+
+// The first 39 characters of the last-run summary, into `summary`.
+void SummaryOf(const RunLine& r, std::string& summary) {
   summary.reserve(39);
-  AppendPadRight(summary, r.year, 4);
-  AppendPadRight(summary, r.month_day, 4);
-  AppendPadRight(summary, r.jyo_cd, 2);
-  AppendPadRight(summary, r.race_num, 2);
-  AppendPadRight(summary, r.ryakusyo6, 12);
-  AppendPadRight(summary, r.jyoken_cd5, 3);
-  AppendPadRight(summary, r.grade_cd.empty() ? "_" : r.grade_cd, 1);
-  AppendPadRight(summary, r.syubetu_cd, 2);
-  AppendPadRight(summary, r.kakutei_jyuni, 2);
-  AppendPadRight(summary, r.time_diff, 4);
-  AppendPadRight(summary, r.ba_taijyu, 3);
-  return summary;
+  AppendPadded(summary, r.year, 4);
+  AppendPadded(summary, r.month_day, 4);
+  AppendPadded(summary, r.jyo_cd, 2);
+  AppendPadded(summary, r.race_num, 2);
+  AppendPadded(summary, r.ryakusyo6, 12);
+  AppendPadded(summary, r.jyoken_cd5, 3);
+  AppendPadded(summary, r.grade_cd.empty() ? "_" : r.grade_cd, 1);
+  AppendPadded(summary, r.syubetu_cd, 2);
+  AppendPadded(summary, r.kakutei_jyuni, 2);
+  AppendPadded(summary, r.time_diff, 4);
+  AppendPadded(summary, r.ba_taijyu, 3);
 }
 
 // The value in `slot`, made by `make` the first time it is asked for.
@@ -799,8 +803,8 @@ void PastRunWalk::Run(HorseRuns& horse, PastRunStore* store, std::vector<std::st
   }
   t_.last_sex_cd = last_sex_cd_;
   if (kept_) {
-    t_.kept_place = PadRight(kept_place_, 2);
-    t_.kept_margin = PadRight(kept_margin_, 4);
+    AppendPadded(t_.kept_place, kept_place_, 2);
+    AppendPadded(t_.kept_margin, kept_margin_, 4);
   }
   PastRunRowItemsInto(today_, t_, items);
 }
@@ -907,12 +911,16 @@ FigureView PastRunWalk::LocalFirstFigure(PastRun& p, const RunLine& r, std::stri
 
 void PastRunWalk::KeepSummary(const RunLine& r, bool with_corners) {
   if (!t_.summary.empty()) return;
-  t_.summary = SummaryOf(r);
+  SummaryOf(r, t_.summary);
   t_.summary_surface = r.surface;
   t_.summary_distance = r.distance;
   t_.summary_time = r.time;
   t_.summary_l3f = r.haron_l3;
-  if (with_corners) t_.summary_corners = PadRight(r.jyuni2c, 2) + PadRight(r.jyuni3c, 2) + PadRight(r.jyuni4c, 2);
+  if (with_corners) {
+    AppendPadded(t_.summary_corners, r.jyuni2c, 2);
+    AppendPadded(t_.summary_corners, r.jyuni3c, 2);
+    AppendPadded(t_.summary_corners, r.jyuni4c, 2);
+  }
 }
 
 void PastRunWalk::AddToAbroadCells(const PastRunCell& cell) {
