@@ -481,6 +481,7 @@ struct RaceFacts {
 // A horse's race index and its entries' past runs (made when a walk first reaches them).
 struct HorseRuns {
   std::string index;
+  std::vector<int> dates;                      // per index entry, its date as DateNumber reads it
   std::vector<std::unique_ptr<PastRun>> runs;  // per index entry
   std::size_t bytes = 0;                       // what it holds, roughly
   std::uint64_t used = 0;                      // when a walk last read it
@@ -581,6 +582,13 @@ class PastRunStore final : public ScopedDerivedCache {
     bytes_ += bytes;
   }
 
+  // Counts the entries' dates of `horse`.
+  void DatesRead(HorseRuns& horse) {
+    const std::size_t bytes = horse.dates.capacity() * sizeof(int);
+    horse.bytes += bytes;
+    bytes_ += bytes;
+  }
+
   // Counts a past run made for `horse`.
   void Added(HorseRuns& horse, const PastRun& run) {
     const std::size_t bytes = sizeof(PastRun) + sizeof(std::unique_ptr<PastRun>) + 16 +
@@ -635,6 +643,13 @@ class PastRunStore final : public ScopedDerivedCache {
   std::uint64_t changes_ = 0;
   DerivedSettings settings_;
 };
+
+// Asks for the memory of `run` ahead of its use.
+void Prefetch(const PastRun* run) {
+  if (!run) return;
+  const char* const bytes = reinterpret_cast<const char*>(run);
+  for (std::size_t at = 0; at < sizeof(PastRun); at += 64) __builtin_prefetch(bytes + at);
+}
 
 class PastRunWalk {
  public:
@@ -762,10 +777,17 @@ void PastRunWalk::Run(HorseRuns& horse, PastRunStore* store, std::vector<std::st
   store_ = store;
   const std::string_view index = horse.index;
   const std::size_t entries = index.size() / kRaceIndexEntryLength;
+  if (horse.dates.size() != entries) {
+    horse.dates.clear();
+    horse.dates.reserve(entries);
+    for (std::size_t k = 0; k < entries; ++k)
+      horse.dates.push_back(DateNumber(index.substr(k * kRaceIndexEntryLength, 8)));
+    if (store) store->DatesRead(horse);
+  }
   for (std::size_t k = 0; k < entries; ++k) {
+    if (horse.dates[k] >= today_.date_number) continue;
     const std::string_view entry = index.substr(k * kRaceIndexEntryLength, kRaceIndexEntryLength);
     const std::string_view date = entry.substr(0, 8);
-    if (DateNumber(date) >= today_.date_number) continue;
     // The entries a walk reaches; older ones are never looked at.
     if (horse.runs.size() <= k) {
       const std::size_t capacity = horse.runs.capacity();
@@ -783,6 +805,8 @@ void PastRunWalk::Run(HorseRuns& horse, PastRunStore* store, std::vector<std::st
       if (store) store->Added(horse, *run);
       slot = std::move(run);
     }
+    // The next runs are in memory of their own: asked for now, they are there when the walk reaches them.
+    for (std::size_t next = k + 1; next < std::min(k + 3, horse.runs.size()); ++next) Prefetch(horse.runs[next].get());
     PastRun& p = *slot;
     if (!p.found) continue;
     bool walk_ends = false;
