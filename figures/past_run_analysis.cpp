@@ -476,6 +476,7 @@ struct PastRun {
 struct RaceFacts {
   ShortText<3> going_turf, going_dirt;  // SibaBabaCD, DirtBabaCD
   ShortText<> variants;                 // its track variants
+  std::optional<int> top3_arrival;      // AverageTop3TimeByArrival
 };
 
 // A horse's race index and its entries' past runs (made when a walk first reaches them).
@@ -1010,10 +1011,15 @@ void PastRunWalk::AnalyseResult(PastRun& p, const RunLine& r, int position) {
     } else if (jump_run) {
       first_figure = today_surface_ == Surface::kJump
                          ? Once(p.jump_figure, made_first_,
-                                [&r] {
-                                  return CalcJumpFigure(r.year, r.month_day, r.jyo_cd, r.race_num, r.time, r.course_key,
-                                                        r.futan, r.syubetu_cd, r.jyoken_cd5, r.grade_cd, r.kigo_cd,
-                                                        r.ryakusyo6);
+                                [&] {
+                                  // Without a time the race's lines are not read.
+                                  if (StrToIntDef(r.time, 0) <= 0) return std::string("-150");
+                                  // The first three of the race are the same for each of its runners.
+                                  std::optional<int>& average = FactsOf(r).top3_arrival;
+                                  if (!average)
+                                    average = AverageTop3TimeByArrival(r.year, r.month_day, r.jyo_cd, r.race_num);
+                                  return JumpFigureOfAverage(*average, r.jyo_cd, r.time, r.course_key, r.futan,
+                                                             r.jyoken_cd5, r.grade_cd);
                                 })
                          : ViewOf("**");
     } else {

@@ -202,9 +202,16 @@ std::string CalcJumpFigure(std::string_view year, std::string_view month_day, st
                            std::string_view futan, std::string_view /*syubetu_cd*/, std::string_view jyoken_cd5,
                            std::string_view grade_cd, std::string_view /*kigo_cd*/, std::string_view /*ryakusyo6*/) {
   if (StrToIntDef(time, 0) <= 0) return "-150";
+  return JumpFigureOfAverage(AverageTop3TimeByArrival(year, month_day, jyo_cd, race_num), jyo_cd, time, course_key,
+                             futan, jyoken_cd5, grade_cd);
+}
+
+std::string JumpFigureOfAverage(int average, std::string_view jyo_cd, std::string_view time,
+                                std::string_view course_key, std::string_view futan, std::string_view jyoken_cd5,
+                                std::string_view grade_cd) {
+  if (StrToIntDef(time, 0) <= 0) return "-150";
   const int own = TimeToTenths(time);
   const int base = JumpBasePoints(jyo_cd, course_key, grade_cd, jyoken_cd5);
-  const int average = AverageTop3TimeByArrival(year, month_day, jyo_cd, race_num);
   return FigureText(RoundOff(static_cast<long double>(average - own) + base + WeightTerm(futan)));
 }
 

@@ -69,6 +69,10 @@ std::string CalcJumpFigure(std::string_view year, std::string_view month_day, st
                            std::string_view race_num, std::string_view time, std::string_view course_key,
                            std::string_view futan, std::string_view syubetu_cd, std::string_view jyoken_cd5,
                            std::string_view grade_cd, std::string_view kigo_cd, std::string_view ryakusyo6);
+// The same with the race's AverageTop3TimeByArrival given (read once for all the race's runners).
+std::string JumpFigureOfAverage(int average, std::string_view jyo_cd, std::string_view time,
+                                std::string_view course_key, std::string_view futan, std::string_view jyoken_cd5,
+                                std::string_view grade_cd);
 
 // 75; for open class (JyokenCD5 "999") 88 for J-G1 ("F"), 85 for J-G2/J-G3 ("G", "H"), 80 otherwise.
 int JumpBasePoints(std::string_view jyo_cd, std::string_view course_key, std::string_view grade_cd,

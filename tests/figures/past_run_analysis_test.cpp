@@ -782,6 +782,37 @@ TEST_F(PastRunStoreTest, AKeptPastRunGivesWayToAWriteThroughTheDoor) {
   EXPECT_EQ(computed_row, FreshRow(later));
 }
 
+// The first three of a steeplechase are read once for all the race's runners within a scope; a write through
+// the door to the race's lines is seen by the next row all the same.
+TEST_F(PastRunStoreTest, ASteeplechaseFirstThreeKeptForItsRunnersGiveWayToAWrite) {
+  Race jump{.month_day = "0428", .jyo = "05", .race = "04", .track = "54", .kyori = "3000", .syubetu = "18",
+            .jyoken5 = "999", .grade = "G"};
+  StoreRace(jump);
+  StoreRun({.month_day = "0428", .jyo = "05", .race = "04", .umaban = "01", .ketto = "2019100011", .nyusen = "01",
+            .kakutei = "01", .time = "3200"});
+  StoreRun({.month_day = "0428", .jyo = "05", .race = "04", .umaban = "02", .ketto = "2019100012", .nyusen = "03",
+            .kakutei = "03", .time = "3204"});
+  StoreRun({.month_day = "0428", .jyo = "05", .race = "04", .umaban = "03", .nyusen = "02", .kakutei = "02",
+            .time = "3202", .l3f = "000"});
+  PastRunToday t = TodayAt55();
+  t.form_name = "frResult";
+  t.course_text = "障3000"_sj;
+  t.jyoken_cd5 = "999";
+  PastRunToday winner = t;
+  winner.ketto_num = "2019100011";
+  const ScopedReadCache scope;
+  EXPECT_EQ(SplitPastRunRow(AnalysePastRuns(t))[1], "85");
+  EXPECT_EQ(AnalysePastRuns(winner), FreshRow(winner));  // the race's first three as kept
+
+  // The winner 1 s faster: the first three average 1999 tenths, 3 below the horse's own time.
+  StoreRun({.month_day = "0428", .jyo = "05", .race = "04", .umaban = "01", .ketto = "2019100011", .nyusen = "01",
+            .kakutei = "01", .time = "3190"});
+  const std::string row = AnalysePastRuns(t);
+  EXPECT_EQ(SplitPastRunRow(row)[1], "82");
+  EXPECT_EQ(row, FreshRow(t));
+  EXPECT_EQ(AnalysePastRuns(winner), FreshRow(winner));
+}
+
 // Outside a scope every row reads the store as it is; what a scope kept goes with it.
 TEST_F(PastRunStoreTest, NothingOfAPastRunIsKeptOutsideAScope) {
   StoreTokyoMile("2024", "0428", "11", "1352");
