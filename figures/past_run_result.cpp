@@ -1,6 +1,7 @@
 #include "figures/past_run_result.h"
 
 #include <charconv>
+#include <cstring>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -31,19 +32,29 @@ void PadFrom(std::string& out, std::size_t from, int width) {
   if (out.size() < end) out.append(end - out.size(), ' ');
 }
 
-// PadRight(IntToStr(value), width) appended.
+// PadRight(IntToStr(value), width) appended (in one piece when the field is short, as the row's are).
 void AddNumberField(std::string& out, long long value, int width) {
+  char buf[32];
+  const auto [end, ec] = std::to_chars(buf, buf + 24, value);
+  std::size_t length = static_cast<std::size_t>(end - buf);
+  if (width > 0 && static_cast<std::size_t>(width) <= sizeof buf && length < static_cast<std::size_t>(width)) {
+    std::memset(end, ' ', static_cast<std::size_t>(width) - length);
+    length = static_cast<std::size_t>(width);
+  }
   const std::size_t from = out.size();
-  AddNumber(out, value);
+  out.append(buf, length);
   PadFrom(out, from, width);
 }
 
 // The figure as a number, or the marker when there is none, padded to `width` and appended (a marker has no
 // spaces to trim).
 void AddFigure(std::string& out, int value, std::string_view marker, int width) {
+  if (value != kNoFigure) {
+    AddNumberField(out, value, width);
+    return;
+  }
   const std::size_t from = out.size();
-  if (value == kNoFigure) out.append(marker);
-  else AddNumber(out, value);
+  out.append(marker);
   PadFrom(out, from, width);
 }
 
@@ -55,14 +66,25 @@ void AddFigureOr(std::string& out, int value, std::string_view marker) {
 
 // Digits(value, digits) appended.
 void AddDigits(std::string& out, long long value, int digits) {
-  if (value < 0) out += '-';
   const unsigned long long magnitude =
       value < 0 ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
   char buf[24];
   const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, magnitude);
   const std::size_t length = static_cast<std::size_t>(end - buf);
-  if (static_cast<std::size_t>(digits > 0 ? digits : 0) > length)
-    out.append(static_cast<std::size_t>(digits) - length, '0');
+  const std::size_t zeros =
+      static_cast<std::size_t>(digits > 0 ? digits : 0) > length ? static_cast<std::size_t>(digits) - length : 0;
+  // The sign, the zeros and the digits in one piece when they are few (as the row's are).
+  char text[48];
+  if (zeros <= sizeof text - sizeof buf - 1) {
+    std::size_t at = 0;
+    if (value < 0) text[at++] = '-';
+    std::memset(text + at, '0', zeros);
+    std::memcpy(text + at + zeros, buf, length);
+    out.append(text, at + zeros + length);
+    return;
+  }
+  if (value < 0) out += '-';
+  out.append(zeros, '0');
   out.append(buf, end);
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "figures/compute_options.h"
 #include "figures/runner_table.h"
 #include "platform/text/sj.h"
@@ -102,6 +104,12 @@ TEST_F(PastRunResultTest, DigitsLikePrintf) {
   EXPECT_EQ(Digits(-150, 3), "-150");
   EXPECT_EQ(Digits(-150, 4), "-0150");
   EXPECT_EQ(Digits(-5, 2), "-05");
+  // Long zero runs and the extremes take the same form as short ones.
+  EXPECT_EQ(Digits(7, 30), std::string(29, '0') + "7");
+  EXPECT_EQ(Digits(-7, 30), "-" + std::string(29, '0') + "7");
+  EXPECT_EQ(Digits(LLONG_MIN, 0), "-9223372036854775808");
+  EXPECT_EQ(Digits(LLONG_MIN, 21), "-009223372036854775808");
+  EXPECT_EQ(Digits(12, -3), "12");
 }
 
 // ---- today's derived values ---------------------------------------------------------------------------------
