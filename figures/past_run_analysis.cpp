@@ -479,6 +479,69 @@ struct RaceFacts {
   std::optional<int> top3_arrival;      // AverageTop3TimeByArrival
 };
 
+// A race's key of 12 digits (Year + MonthDay + JyoCD + RaceNum) as a number; nullopt for any other key.
+std::optional<std::uint64_t> RaceNumberKey(std::string_view key) {
+  if (key.size() != 12) return std::nullopt;
+  std::uint64_t number = 0;
+  for (char c : key) {
+    if (c < '0' || c > '9') return std::nullopt;
+    number = number * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  return number;
+}
+
+// The facts of races by their number keys, in one table probed in place (a season asks for tens of
+// thousands of races, each once for every horse's first look at it). A race's facts stay where they are
+// until the next race is added.
+class RaceTable {
+ public:
+  RaceFacts& Get(std::uint64_t key, bool& added) {
+    if ((used_ + 1) * 2 > slots_.size()) Grow();
+    std::size_t at = Home(key, slots_.size());
+    while (slots_[at].used) {
+      if (slots_[at].key == key) {
+        added = false;
+        return slots_[at].facts;
+      }
+      at = (at + 1) & (slots_.size() - 1);
+    }
+    slots_[at].used = true;
+    slots_[at].key = key;
+    ++used_;
+    added = true;
+    return slots_[at].facts;
+  }
+  void Clear() {
+    slots_.clear();
+    slots_.shrink_to_fit();
+    used_ = 0;
+  }
+  std::size_t Bytes() const { return slots_.capacity() * sizeof(Slot); }
+
+ private:
+  struct Slot {
+    std::uint64_t key = 0;
+    bool used = false;
+    RaceFacts facts;
+  };
+  static std::size_t Home(std::uint64_t key, std::size_t size) {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) & (size - 1);
+  }
+  void Grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(old.empty() ? 1024 : old.size() * 2, Slot());
+    for (Slot& slot : old) {
+      if (!slot.used) continue;
+      std::size_t at = Home(slot.key, slots_.size());
+      while (slots_[at].used) at = (at + 1) & (slots_.size() - 1);
+      slots_[at] = std::move(slot);
+    }
+  }
+
+  std::vector<Slot> slots_;  // a power of two of them, at most half used
+  std::size_t used_ = 0;
+};
+
 // A horse's race index and its entries' past runs (made when a walk first reaches them).
 struct HorseRuns {
   std::string index;
@@ -544,6 +607,14 @@ class PastRunStore final : public ScopedDerivedCache {
   // The facts of the race of `key` (Year + MonthDay + JyoCD + RaceNum, and the course key when the
   // variants are computed).
   RaceFacts& Race(const std::string& key) {
+    // The usual key (12 digits, no course key) is looked up in a table probed in place.
+    if (const auto number = RaceNumberKey(key)) {
+      bool added = false;
+      const std::size_t room = races_by_number_.Bytes();
+      RaceFacts& facts = races_by_number_.Get(*number, added);
+      bytes_ += races_by_number_.Bytes() - room;
+      return facts;
+    }
     const auto found = races_.find(key);
     if (found != races_.end()) return found->second;
     bytes_ += sizeof(RaceFacts) + 64 + key.size();
@@ -604,6 +675,7 @@ class PastRunStore final : public ScopedDerivedCache {
     if (changes != changes_ || !settings_.StillHeld()) {
       horses_.clear();
       races_.clear();
+      races_by_number_.Clear();
       day_files_.clear();
       day_files_asked_.clear();
       bytes_ = 0;
@@ -616,6 +688,7 @@ class PastRunStore final : public ScopedDerivedCache {
   // Drops the half of the horses read least recently, and the races' facts (each walk finds them again).
   void DropLeastRecent() {
     races_.clear();
+    races_by_number_.Clear();
     day_files_.clear();
     day_files_asked_.clear();
     bytes_ = 0;
@@ -637,6 +710,7 @@ class PastRunStore final : public ScopedDerivedCache {
 
   std::unordered_map<std::string, HorseRuns> horses_;
   std::unordered_map<std::string, RaceFacts> races_;
+  RaceTable races_by_number_;
   std::unordered_map<std::string, DayFileLines> day_files_;
   std::unordered_map<std::string, int> day_files_asked_;  // looks into each day file
   std::size_t bytes_ = 0;
