@@ -545,8 +545,12 @@ class RaceTable {
 // A horse's race index and its entries' past runs (made when a walk first reaches them).
 struct HorseRuns {
   std::string index;
-  std::vector<int> dates;                      // per index entry, its date as DateNumber reads it
-  std::vector<std::unique_ptr<PastRun>> runs;  // per index entry
+  // Per index entry: its date as DateNumber reads it, and its past run once a walk reached it.
+  struct Entry {
+    int date = 0;
+    std::unique_ptr<PastRun> run;
+  };
+  std::vector<Entry> entries;
   std::size_t bytes = 0;                       // what it holds, roughly
   std::uint64_t used = 0;                      // when a walk last read it
 };
@@ -576,6 +580,14 @@ struct DerivedSettings {
 // settings are the same, and within a budget: past it, the horses read least recently are dropped.
 class PastRunStore final : public ScopedDerivedCache {
  public:
+  // A day file of the scope: how often past runs' lines were looked for in it, and once it was read whole,
+  // where its horses' lines lie.
+  struct DayFile {
+    int asked = 0;
+    bool placed = false;
+    DayFileLines lines;
+  };
+
   static constexpr std::size_t kBudget = std::size_t{48} << 20;
   // Filtered scans of a day file before it is read whole and its lines placed by key.
   static constexpr int kScansBeforeWholeRead = 3;
@@ -621,42 +633,33 @@ class PastRunStore final : public ScopedDerivedCache {
     return races_.emplace(key, RaceFacts()).first->second;
   }
 
-  // True when past runs' lines were looked for in the day file at `path` often enough in this scope to
-  // read it whole and place its horses' lines by key (a season looks into each day file many times). The
-  // first looks are filtered scans, which read only the lines that can match: a card looks into most of
-  // its day files once or twice, and reading each whole would cost it more than the scans.
-  bool DayFileAskedOften(const std::string& path) {
-    if (day_files_.count(path) != 0) return true;
-    const auto [asked, added] = day_files_asked_.try_emplace(path, 0);
+  // Counts a look for past runs' lines in the day file at `path`: its entry once they were looked for there
+  // often enough in this scope to read it whole and place its horses' lines by key (a season looks into
+  // each day file many times); nullptr before. The first looks are filtered scans, which read only the
+  // lines that can match: a card looks into most of its day files once or twice, and reading each whole
+  // would cost it more than the scans.
+  DayFile* DayFileAskedOften(const std::string& path) {
+    const auto [found, added] = day_files_.try_emplace(path);
     if (added) bytes_ += 64 + path.size();
-    return ++asked->second > kScansBeforeWholeRead;
+    DayFile& day = found->second;
+    if (!day.placed && ++day.asked <= kScansBeforeWholeRead) return nullptr;
+    return &day;
   }
 
-  // Where the lines of the day file at `path` lie, for its content as the read cache holds it now.
-  const DayFileLines& DayFile(const std::string& path, std::string_view content) {
-    auto found = day_files_.find(path);
-    if (found != day_files_.end() && found->second.content_size == content.size()) return found->second;
-    if (found == day_files_.end()) {
-      found = day_files_.emplace(path, DayFileLines()).first;
-      bytes_ += 64 + path.size();
-    } else {
-      bytes_ -= found->second.Bytes();
-    }
-    found->second = DayFileLines::Of(content);
-    bytes_ += found->second.Bytes();
-    return found->second;
+  // Where the lines of `day` lie, for its content as the read cache holds it now.
+  const DayFileLines& LinesOf(DayFile& day, std::string_view content) {
+    if (day.placed && day.lines.content_size == content.size()) return day.lines;
+    if (day.placed) bytes_ -= day.lines.Bytes();
+    day.lines = DayFileLines::Of(content);
+    day.placed = true;
+    bytes_ += day.lines.Bytes();
+    return day.lines;
   }
 
   // Counts the room of `horse`'s past runs grown from `capacity`.
-  void Grown(HorseRuns& horse, std::size_t capacity) {
-    const std::size_t bytes = (horse.runs.capacity() - capacity) * sizeof(std::unique_ptr<PastRun>);
-    horse.bytes += bytes;
-    bytes_ += bytes;
-  }
-
   // Counts the entries' dates of `horse`.
   void DatesRead(HorseRuns& horse) {
-    const std::size_t bytes = horse.dates.capacity() * sizeof(int);
+    const std::size_t bytes = horse.entries.capacity() * sizeof(HorseRuns::Entry);
     horse.bytes += bytes;
     bytes_ += bytes;
   }
@@ -677,7 +680,6 @@ class PastRunStore final : public ScopedDerivedCache {
       races_.clear();
       races_by_number_.Clear();
       day_files_.clear();
-      day_files_asked_.clear();
       bytes_ = 0;
       changes_ = changes;
       settings_ = DerivedSettings::Now();
@@ -690,7 +692,6 @@ class PastRunStore final : public ScopedDerivedCache {
     races_.clear();
     races_by_number_.Clear();
     day_files_.clear();
-    day_files_asked_.clear();
     bytes_ = 0;
     std::vector<std::uint64_t> used;
     used.reserve(horses_.size());
@@ -711,8 +712,7 @@ class PastRunStore final : public ScopedDerivedCache {
   std::unordered_map<std::string, HorseRuns> horses_;
   std::unordered_map<std::string, RaceFacts> races_;
   RaceTable races_by_number_;
-  std::unordered_map<std::string, DayFileLines> day_files_;
-  std::unordered_map<std::string, int> day_files_asked_;  // looks into each day file
+  std::unordered_map<std::string, DayFile> day_files_;
   std::size_t bytes_ = 0;
   std::uint64_t clock_ = 0;
   std::uint64_t changes_ = 0;
@@ -800,11 +800,12 @@ bool PastRunWalk::FindLineOfDay(std::string_view date, std::string_view jyo_cd) 
   wanted_.assign(date).append(today_.ketto_num);
   // Within a scope a day file looked into often is read once (from the read cache) and its horses' lines
   // are placed by key.
-  if (store_ && store_->DayFileAskedOften(path)) {
+  PastRunStore::DayFile* const day = store_ ? store_->DayFileAskedOften(path) : nullptr;
+  if (day) {
     if (const auto key = DigitKey(wanted_)) {
       const std::shared_ptr<const std::string> content = ReadFileShared(path);
       if (!content) return false;
-      const std::optional<std::size_t> at = store_->DayFile(path, *content).Find(*key);
+      const std::optional<std::size_t> at = store_->LinesOf(*day, *content).Find(*key);
       if (!at) return false;
       std::size_t pos = *at;
       const std::string_view line = pos < content->size() ? NextFixedLine(*content, pos, kSeLineLength) : "";
@@ -852,24 +853,19 @@ void PastRunWalk::Run(HorseRuns& horse, PastRunStore* store, std::vector<std::st
   store_ = store;
   const std::string_view index = horse.index;
   const std::size_t entries = index.size() / kRaceIndexEntryLength;
-  if (horse.dates.size() != entries) {
-    horse.dates.clear();
-    horse.dates.reserve(entries);
+  if (horse.entries.size() != entries) {  // the first walk of the horse
+    horse.entries.clear();
+    horse.entries.resize(entries);
     for (std::size_t k = 0; k < entries; ++k)
-      horse.dates.push_back(DateNumber(index.substr(k * kRaceIndexEntryLength, 8)));
+      horse.entries[k].date = DateNumber(index.substr(k * kRaceIndexEntryLength, 8));
     if (store) store->DatesRead(horse);
   }
   for (std::size_t k = 0; k < entries; ++k) {
-    if (horse.dates[k] >= today_.date_number) continue;
+    if (horse.entries[k].date >= today_.date_number) continue;
     const std::string_view entry = index.substr(k * kRaceIndexEntryLength, kRaceIndexEntryLength);
     const std::string_view date = entry.substr(0, 8);
-    // The entries a walk reaches; older ones are never looked at.
-    if (horse.runs.size() <= k) {
-      const std::size_t capacity = horse.runs.capacity();
-      horse.runs.resize(k + 1);
-      if (store) store->Grown(horse, capacity);
-    }
-    std::unique_ptr<PastRun>& slot = horse.runs[k];
+    // A past run is made when a walk first reaches its entry; older ones are never looked at.
+    std::unique_ptr<PastRun>& slot = horse.entries[k].run;
     if (!slot) {
       // Kept only once looked up whole: a read that fails leaves the entry to the next walk.
       auto run = std::make_unique<PastRun>();
@@ -881,7 +877,7 @@ void PastRunWalk::Run(HorseRuns& horse, PastRunStore* store, std::vector<std::st
       slot = std::move(run);
     }
     // The next runs are in memory of their own: asked for now, they are there when the walk reaches them.
-    for (std::size_t next = k + 1; next < std::min(k + 3, horse.runs.size()); ++next) Prefetch(horse.runs[next].get());
+    for (std::size_t next = k + 1; next < std::min(k + 3, entries); ++next) Prefetch(horse.entries[next].run.get());
     PastRun& p = *slot;
     if (!p.found) continue;
     bool walk_ends = false;
