@@ -113,8 +113,14 @@ std::optional<std::uint64_t> DigitKey(std::string_view a, std::string_view b = {
 // Only lines whose key (RunnerKeyIs) is 18 digits are listed; the first line of each key counts, as a scan
 // in file order finds it.
 struct DayFileLines {
+  static constexpr std::uint32_t kEmpty = UINT32_MAX;
   std::size_t content_size = 0;  // of the content the places are of
-  std::vector<std::pair<std::uint64_t, std::uint32_t>> lines;  // key, offset; sorted by key
+  // Key and offset, probed in place from the key's home; a power of two of them, at most half used.
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> lines;
+
+  static std::size_t Home(std::uint64_t key, std::size_t size) {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 24) & (size - 1);
+  }
 
   static DayFileLines Of(std::string_view content) {
     static const FieldSpec* const year = SeLayout().Find("Year");
@@ -122,27 +128,35 @@ struct DayFileLines {
     static const FieldSpec* const ketto_num = SeLayout().Find("KettoNum");
     DayFileLines day;
     day.content_size = content.size();
-    if (!year || !month_day || !ketto_num || content.size() > UINT32_MAX) return day;
+    if (!year || !month_day || !ketto_num || content.size() >= kEmpty) return day;
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> found;
     std::size_t pos = 0;
     while (pos < content.size()) {
       const std::size_t at = pos;
       const std::string_view line = NextFixedLine(content, pos, kSeLineLength);
       const auto key = DigitKey(TrimSpacesView(FieldView(line, *year)), TrimSpacesView(FieldView(line, *month_day)),
                                 TrimSpacesView(FieldView(line, *ketto_num)));
-      if (key) day.lines.emplace_back(*key, static_cast<std::uint32_t>(at));
+      if (key) found.emplace_back(*key, static_cast<std::uint32_t>(at));
     }
-    // Equal keys keep their file order, so the first line of a key is found first.
-    std::stable_sort(day.lines.begin(), day.lines.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::size_t size = 16;
+    while (size < found.size() * 2) size *= 2;
+    day.lines.assign(size, {0, kEmpty});
+    // In file order: the first line of a key takes its place, a later one of the same key none.
+    for (const auto& [key, at] : found) {
+      std::size_t slot = Home(key, size);
+      while (day.lines[slot].second != kEmpty && day.lines[slot].first != key) slot = (slot + 1) & (size - 1);
+      if (day.lines[slot].second == kEmpty) day.lines[slot] = {key, at};
+    }
     return day;
   }
 
   // The offset of the first line of `key`; nullopt when the file has none.
   std::optional<std::size_t> Find(std::uint64_t key) const {
-    const auto it = std::lower_bound(lines.begin(), lines.end(), key,
-                                     [](const auto& entry, std::uint64_t k) { return entry.first < k; });
-    if (it == lines.end() || it->first != key) return std::nullopt;
-    return it->second;
+    if (lines.empty()) return std::nullopt;
+    for (std::size_t slot = Home(key, lines.size());; slot = (slot + 1) & (lines.size() - 1)) {
+      if (lines[slot].second == kEmpty) return std::nullopt;
+      if (lines[slot].first == key) return lines[slot].second;
+    }
   }
 
   std::size_t Bytes() const { return sizeof(DayFileLines) + lines.capacity() * sizeof(lines[0]); }
