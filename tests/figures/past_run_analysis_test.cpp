@@ -709,7 +709,8 @@ TEST_F(FigureChoice, FigureFarAboveItsClassIsPulledBackBeforeAGradedRace) {
   EXPECT_EQ(items[0], "110 ****");
 }
 
-TEST_F(PastRunStoreTest, SteeplechaseRunCountsOnlyBeforeASteeplechase) {
+// A J-G2 steeplechase at Tokyo on 0428 whose first three ran 3200, 3202 (the horse) and 3204.
+void StoreSteeplechase() {
   Race jump{.month_day = "0428", .jyo = "05", .race = "04", .track = "54", .kyori = "3000", .syubetu = "18",
             .jyoken5 = "999", .grade = "G"};
   StoreRace(jump);
@@ -719,6 +720,10 @@ TEST_F(PastRunStoreTest, SteeplechaseRunCountsOnlyBeforeASteeplechase) {
             .kakutei = "03", .time = "3204"});
   StoreRun({.month_day = "0428", .jyo = "05", .race = "04", .umaban = "03", .nyusen = "02", .kakutei = "02",
             .time = "3202", .l3f = "000"});
+}
+
+TEST_F(PastRunStoreTest, SteeplechaseRunCountsOnlyBeforeASteeplechase) {
+  StoreSteeplechase();
   // Average of the first three 3202 (1922 tenths), own time the same: the base points of a J-G2, 85.
   PastRunToday t = TodayAt55();
   t.course_text = "障3000"_sj;
@@ -785,15 +790,7 @@ TEST_F(PastRunStoreTest, AKeptPastRunGivesWayToAWriteThroughTheDoor) {
 // The first three of a steeplechase are read once for all the race's runners within a scope; a write through
 // the door to the race's lines is seen by the next row all the same.
 TEST_F(PastRunStoreTest, ASteeplechaseFirstThreeKeptForItsRunnersGiveWayToAWrite) {
-  Race jump{.month_day = "0428", .jyo = "05", .race = "04", .track = "54", .kyori = "3000", .syubetu = "18",
-            .jyoken5 = "999", .grade = "G"};
-  StoreRace(jump);
-  StoreRun({.month_day = "0428", .jyo = "05", .race = "04", .umaban = "01", .ketto = "2019100011", .nyusen = "01",
-            .kakutei = "01", .time = "3200"});
-  StoreRun({.month_day = "0428", .jyo = "05", .race = "04", .umaban = "02", .ketto = "2019100012", .nyusen = "03",
-            .kakutei = "03", .time = "3204"});
-  StoreRun({.month_day = "0428", .jyo = "05", .race = "04", .umaban = "03", .nyusen = "02", .kakutei = "02",
-            .time = "3202", .l3f = "000"});
+  StoreSteeplechase();
   PastRunToday t = TodayAt55();
   t.form_name = "frResult";
   t.course_text = "障3000"_sj;
