@@ -315,7 +315,7 @@ void ReadRunLine(std::string_view line, StoredRun& stored) {
 
   const std::string date = std::string(r.year).append(r.month_day);
   const std::string course_key = CourseKeyText(r.track_cd, r.kyori);
-  const std::string surface = Copy(course_key, 1, 2);
+  const std::string_view surface = CopyView(course_key, 1, 2);
   r.date = date;
   r.course_key = course_key;
   r.surface = surface;
@@ -745,6 +745,7 @@ class PastRunWalk {
   explicit PastRunWalk(const PastRunToday& today) : today_(today), today_day_(DayNumber(today.date)) {
     race_card_ = IsRaceCardForm(today.form_name);
     abroad_ = today.tozai_cd == "4";
+    if (abroad_) abroad_cells_ = std::make_unique<std::array<PastRunCell, kPastRunSlots>>();
     today_surface_ = SurfaceOf(today.surface);
     today_graded_ = IsGradedCode(today.grade_cd);
     today_month_day_ = StrToIntDef(today.month_day, 0);
@@ -794,7 +795,7 @@ class PastRunWalk {
   // Figure texts made that were too long to keep in their run.
   std::string made_first_, made_second_, made_class_, made_other_;
   // A horse trained abroad shows its results and overseas runs in walk order in these cells instead.
-  std::array<PastRunCell, kPastRunSlots> abroad_cells_{};
+  std::unique_ptr<std::array<PastRunCell, kPastRunSlots>> abroad_cells_;  // made for such a horse only
   int next_abroad_slot_ = kPastRunSlots - 1;
   PastRunStore* store_ = nullptr;
   RaceFacts own_facts_;  // without a store
@@ -807,7 +808,7 @@ class PastRunWalk {
 };
 
 bool PastRunWalk::FindLineOfDay(std::string_view date, std::string_view jyo_cd) {
-  const std::string path = SeFilePath(Copy(date, 1, 4), Copy(date, 5, 4), jyo_cd);
+  const std::string path = SeFilePath(CopyView(date, 1, 4), CopyView(date, 5, 4), jyo_cd);
   if (path.empty()) return false;
   // A day file that is gone (deleted, or never taken in) leaves the entry without a line, like a line
   // missing from its file; a file that is there but unreadable still raises FileError.
@@ -908,7 +909,7 @@ void PastRunWalk::Run(HorseRuns& horse, PastRunStore* store, std::vector<std::st
       t_.best_run = RoundOff(static_cast<long double>(t_.best_run + t_.overseas) / 2.0L);
     }
     if (race_card_)
-      for (int slot = 0; slot < kPastRunSlots; ++slot) WritePastRunCell(slot, today_.row_index - 1, abroad_cells_[slot]);
+      for (int slot = 0; slot < kPastRunSlots; ++slot) WritePastRunCell(slot, today_.row_index - 1, (*abroad_cells_)[slot]);
   }
   t_.last_sex_cd = last_sex_cd_;
   if (kept_) {
@@ -1034,7 +1035,7 @@ void PastRunWalk::KeepSummary(const RunLine& r, bool with_corners) {
 
 void PastRunWalk::AddToAbroadCells(const PastRunCell& cell) {
   if (next_abroad_slot_ < 0) return;
-  abroad_cells_[next_abroad_slot_--] = cell;
+  (*abroad_cells_)[next_abroad_slot_--] = cell;
 }
 
 void PastRunWalk::AnalyseResult(PastRun& p, const RunLine& r, int position) {

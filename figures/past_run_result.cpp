@@ -210,11 +210,11 @@ void DeriveToday(PastRunToday& today) {
   today.course = StrToIntDef(today.jyo_cd, 0);
   today.small_course = today.jyo_cd == "03" || today.jyo_cd == "04" || today.jyo_cd == "07" || today.jyo_cd == "10";
   const int year = StrToIntDef(today.year, 0);
-  const int birth_year = StrToIntDef(Copy(today.ketto_num, 1, 4), 0);
+  const int birth_year = StrToIntDef(CopyView(today.ketto_num, 1, 4), 0);
   today.age = (year > 0 && birth_year > 0) ? year - birth_year : 0;
   today.class_number = StrToIntDef(today.jyoken_cd5, 0);
-  today.surface = TrimSpaces(Copy(today.course_text, 1, 2));
-  today.distance = StrToIntDef(Copy(today.course_text, 3, 4), 0);
+  today.surface = TrimSpaces(CopyView(today.course_text, 1, 2));
+  today.distance = StrToIntDef(CopyView(today.course_text, 3, 4), 0);
   today.futan = StrToFloatDef(today.futan_kg, 55.0);
   today.weight = static_cast<float>((static_cast<long double>(today.futan) - 55.0L) * WeightPerKg);
 
