@@ -363,7 +363,7 @@ std::string_view AbnormalOutcomeText(Outcome outcome) {
   return {};
 }
 
-// AppendPadRight of a text that is trimmed already (a field of a RunLine).
+// AppendPadRight of a text that is trimmed already (a field of a RunLine, a figure).
 void AppendPadded(std::string& out, std::string_view trimmed, std::size_t width) {
   out.append(trimmed);
   if (trimmed.size() < width) out.append(width - trimmed.size(), ' ');
@@ -1209,11 +1209,11 @@ void PastRunWalk::AnalyseResult(PastRun& p, const RunLine& r, int position) {
     // Figure lists.
     if (graded_run) {
       char digits[16];
-      AppendPadRight(t_.graded_figures, NumberText(digits, run), 4);
+      AppendPadded(t_.graded_figures, NumberText(digits, run), 4);
     }
-    AppendPadRight(t_.all_figures, run_text, 4);
-    if (same_surface) AppendPadRight(t_.surface_figures, run_text, 4);
-    if (same_surface && in_window) AppendPadRight(t_.surface_window_figures, run_text, 4);
+    AppendPadded(t_.all_figures, run_text, 4);
+    if (same_surface) AppendPadded(t_.surface_figures, run_text, 4);
+    if (same_surface && in_window) AppendPadded(t_.surface_window_figures, run_text, 4);
     else t_.surface_window_figures += "****";
 
     // Bests of the run figure by course, surface and class.
