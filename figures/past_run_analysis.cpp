@@ -543,7 +543,7 @@ class RaceTable {
   }
   void Grow() {
     std::vector<Slot> old = std::move(slots_);
-    slots_.assign(old.empty() ? 1024 : old.size() * 2, Slot());
+    slots_.assign(old.empty() ? 64 : old.size() * 2, Slot());
     for (Slot& slot : old) {
       if (!slot.used) continue;
       std::size_t at = Home(slot.key, slots_.size());
