@@ -66,6 +66,16 @@ void AddFigureOr(std::string& out, int value, std::string_view marker) {
 
 // Digits(value, digits) appended.
 void AddDigits(std::string& out, long long value, int digits) {
+  // The row's usual case: a small count or figure in a field of up to four digits, written without a call.
+  if (value >= 0 && value < 10000 && digits >= 1 && digits <= 4) {
+    int length = value >= 1000 ? 4 : value >= 100 ? 3 : value >= 10 ? 2 : 1;
+    if (length < digits) length = digits;
+    char text[4];
+    long long rest = value;
+    for (int i = length - 1; i >= 0; --i, rest /= 10) text[i] = static_cast<char>('0' + rest % 10);
+    out.append(text, static_cast<std::size_t>(length));
+    return;
+  }
   const unsigned long long magnitude =
       value < 0 ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
   char buf[24];

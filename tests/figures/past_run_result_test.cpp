@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
 
 #include "figures/compute_options.h"
 #include "figures/runner_table.h"
@@ -110,6 +111,13 @@ TEST_F(PastRunResultTest, DigitsLikePrintf) {
   EXPECT_EQ(Digits(LLONG_MIN, 0), "-9223372036854775808");
   EXPECT_EQ(Digits(LLONG_MIN, 21), "-009223372036854775808");
   EXPECT_EQ(Digits(12, -3), "12");
+  // Every small value in every short field, as "%.nd" writes it.
+  for (int n = 1; n <= 5; ++n)
+    for (long long v : {0LL, 7LL, 42LL, 999LL, 1000LL, 9999LL, 10000LL, -1LL, -42LL}) {
+      char expected[32];
+      std::snprintf(expected, sizeof expected, "%.*lld", n, v);
+      EXPECT_EQ(Digits(v, n), expected) << v << " " << n;
+    }
 }
 
 // ---- today's derived values ---------------------------------------------------------------------------------
