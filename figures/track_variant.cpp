@@ -307,7 +307,7 @@ void WriteTrackVariant(std::string_view year, std::string_view month_day, std::s
     throw std::logic_error("WriteTrackVariant: a BB line of " + std::to_string(line.size()) + " bytes for " + path);
 
   // The other races' cells of an existing line stay as they are.
-  const MergeHook keep_other_cells = [&](std::string& new_line, const std::string* block) {
+  const MergeHook keep_other_cells = [&](std::string& new_line, const std::string_view* block) {
     if (!block) return;
     for (int cell = 1; cell <= 2 * kCellsPerKind; ++cell) {
       if (race_has_cells && (cell == r || cell == kCellsPerKind + r)) continue;

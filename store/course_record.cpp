@@ -132,6 +132,7 @@ struct SdVariant {
   std::string (*um_path)(std::string_view);  // the file find_um reads
   std::string (*um_field)(std::string_view, std::string_view);
   int hansyoku_num;
+  bool previous;  // the previous layouts
 };
 
 // The pedigree an SD line ends with: the sire's and the dam's sire's breeding numbers and names from the
@@ -147,12 +148,12 @@ std::string SdPedigree(const SdVariant& v, std::string_view um) {
   return pedigree;
 }
 
-// The SD line of one runner: its runner fields (each at its stored width, from `runner_field`), the race
-// summary and the horse's pedigree (SdPedigree).
+// The SD line of one runner into `line`: its runner fields (each at its stored width, from `runner_field`),
+// the race summary and the horse's pedigree (SdPedigree).
 template <typename RunnerField>
-std::string BuildSdLine(const SdVariant& v, RunnerField runner_field, std::string_view race_summary,
-                        std::string_view pedigree) {
-  std::string line;
+void BuildSdLine(std::string& line, const SdVariant& v, RunnerField runner_field, std::string_view race_summary,
+                 std::string_view pedigree) {
+  line.clear();
   line.reserve(static_cast<std::size_t>(v.layout.line_length));
   for (const SeSource& f : kSdFromSe) runner_field(line, f);
   int at = 1;
@@ -165,43 +166,74 @@ std::string BuildSdLine(const SdVariant& v, RunnerField runner_field, std::strin
   if (static_cast<int>(line.size()) != v.layout.line_length)
     throw std::logic_error(std::string(v.layout.kind) + " line of " +
                            IntToStr(static_cast<std::int64_t>(line.size())) + " bytes");
+}
+
+template <typename RunnerField>
+std::string BuildSdLine(const SdVariant& v, RunnerField runner_field, std::string_view race_summary,
+                        std::string_view pedigree) {
+  std::string line;
+  BuildSdLine(line, v, runner_field, race_summary, pedigree);
   return line;
 }
 
 // The horse's pedigree for its SD lines. Every final result of the horse asks for it, and the masters are
 // stored before the races, so it is kept while the horse's UM file stays as it was (store/kept_lookups.h).
-std::string KeptPedigree(const SdVariant& v, std::string_view ketto_num) {
+// The answer stays valid until the next call on the same thread.
+std::string_view KeptPedigree(const SdVariant& v, std::string_view ketto_num) {
+  thread_local std::string found;  // a pedigree that was not kept
+  // Kept by the horse's number alone (a short key that needs no allocation of its own), one holder per
+  // layout, with the store's folder ahead of the pedigree: the horse's file is named by the folder, the
+  // layout and the number, so a pedigree kept for another store is no answer.
+  thread_local KeptLookups kept_current(1 << 16), kept_previous(1 << 16);
+  KeptLookups& kept = v.previous ? kept_previous : kept_current;
+  thread_local std::string key;
+  key.assign(ketto_num);
+  if (const std::string* value = kept.Find(key)) {
+    if (value->size() > DataDir.size() && value->compare(0, DataDir.size(), DataDir) == 0 &&
+        (*value)[DataDir.size()] == '\0')
+      return std::string_view(*value).substr(DataDir.size() + 1);
+  }
   const std::string path = v.um_path(ketto_num);
-  if (path.empty()) return SdPedigree(v, v.find_um(ketto_num));
-  // Kept by the horse's number alone (a short key that needs no allocation of its own), with the file it
-  // was found in ahead of it: the pedigree of another layout's file, or of another store, is no answer.
-  const std::string key(ketto_num);
-  thread_local KeptLookups kept(1 << 16);
-  if (const std::string* found = kept.Find(key)) {
-    if (found->size() > path.size() && found->compare(0, path.size(), path) == 0 && (*found)[path.size()] == '\0')
-      return found->substr(path.size() + 1);
+  if (path.empty()) {
+    found = SdPedigree(v, v.find_um(ketto_num));
+    return found;
   }
   const KeptLookups::Start start = KeptLookups::Begin();
-  std::string pedigree = SdPedigree(v, v.find_um(ketto_num));
-  kept.Keep(start, path, key, path + '\0' + pedigree);
-  return pedigree;
+  found = SdPedigree(v, v.find_um(ketto_num));
+  kept.Keep(start, path, key, DataDir + '\0' + found);
+  return found;
 }
 
-SdVariant CurrentSd() { return {SdLayout(), SdFilePath, FindUMRecord, UMRecordPath, GetUMField, 10}; }
-SdVariant PreviousSd() { return {SdLayoutOld(), SdFilePathOld, FindUMRecordOld, UMRecordPathOld, GetUMFieldOld, 8}; }
+SdVariant CurrentSd() { return {SdLayout(), SdFilePath, FindUMRecord, UMRecordPath, GetUMField, 10, false}; }
+SdVariant PreviousSd() {
+  return {SdLayoutOld(), SdFilePathOld, FindUMRecordOld, UMRecordPathOld, GetUMFieldOld, 8, true};
+}
 
+// Stores the SD line of a runner whose fields `runner_field` appends, unless its race has none.
+template <typename RunnerField>
 void StoreSd(const SdVariant& v, std::string_view year, std::string_view month_day, std::string_view jyo_cd,
-             std::string_view ketto_num, std::string_view se_file, std::string_view race_summary) {
+             std::string_view ketto_num, std::string_view se_file, std::string_view race_summary,
+             RunnerField runner_field) {
   if (!IsJraCourse(jyo_cd) || IsSharedDayFile(se_file)) return;
-  const std::string path = v.path(year, month_day, jyo_cd);
+  // The runners of a race go to the same file, one after another.
+  thread_local KeptPath kept_paths[2];
+  const std::string& path =
+      kept_paths[v.previous ? 1 : 0].Get({year, month_day, jyo_cd}, [&] { return v.path(year, month_day, jyo_cd); });
   if (path.empty()) {
     ++SkippedKeyRecords;
     return;
   }
+  thread_local std::string line;
+  BuildSdLine(line, v, runner_field, race_summary, KeptPedigree(v, ketto_num));
+  UpsertStoredLine(path, line, SdKey());
+}
+
+void StoreSd(const SdVariant& v, std::string_view year, std::string_view month_day, std::string_view jyo_cd,
+             std::string_view ketto_num, std::string_view se_file, std::string_view race_summary) {
   const auto from_record = [](std::string& line, const SeSource& f) {
     AppendStoredField(line, CopyView(RecordSE, f.record_start, f.width), f.width);
   };
-  UpsertStoredLine(path, BuildSdLine(v, from_record, race_summary, KeptPedigree(v, ketto_num)), SdKey());
+  StoreSd(v, year, month_day, jyo_cd, ketto_num, se_file, race_summary, from_record);
 }
 
 }  // namespace
@@ -274,6 +306,21 @@ void StoreSDLine(std::string_view year, std::string_view month_day, std::string_
 void StoreSDLineOld(std::string_view year, std::string_view month_day, std::string_view jyo_cd,
                     std::string_view ketto_num, std::string_view se_file, std::string_view race_summary) {
   StoreSd(PreviousSd(), year, month_day, jyo_cd, ketto_num, se_file, race_summary);
+}
+
+void StoreSDLineOfRunner(bool previous_layout, std::string_view runner_fields, std::string_view jyo_cd,
+                         std::string_view se_file, std::string_view race_summary) {
+  // A unit of the SE line starts two characters before its record byte (the record's kind id is not stored).
+  const auto view = [runner_fields](int record_start, int width) {
+    return CopyView(runner_fields, record_start - 2, width);
+  };
+  const auto from_line = [&view](std::string& line, const SeSource& f) { line += view(f.record_start, f.width); };
+  const SeSource& year = kSdFromSe[1];
+  const SeSource& month_day = kSdFromSe[2];
+  const SeSource& ketto_num = kSdFromSe[6];
+  StoreSd(previous_layout ? PreviousSd() : CurrentSd(), view(year.record_start, year.width),
+          view(month_day.record_start, month_day.width), jyo_cd, view(ketto_num.record_start, ketto_num.width),
+          se_file, race_summary, from_line);
 }
 
 std::string SireDataLineFromStoredSE(std::string_view se_line, std::string_view um_line) {

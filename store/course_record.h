@@ -58,6 +58,13 @@ void StoreSDLine(std::string_view year, std::string_view month_day, std::string_
 void StoreSDLineOld(std::string_view year, std::string_view month_day, std::string_view jyo_cd,
                     std::string_view ketto_num, std::string_view se_file, std::string_view race_summary);
 
+// StoreSDLine (StoreSDLineOld with `previous_layout`) for the SE writer, which has the runner's fields at
+// hand: `runner_fields` holds characters 1-534 of the SE line built from RecordSE by the stored-line rule
+// (with the record's own places, before any abnormal outcome replaces them), each unit the stored form of
+// the record field the SD line takes; the day, the horse and the fields come from it.
+void StoreSDLineOfRunner(bool previous_layout, std::string_view runner_fields, std::string_view jyo_cd,
+                         std::string_view se_file, std::string_view race_summary);
+
 // The SD line (current layout, CR LF included) of the runner of a stored SE line, as the sire-data build
 // makes it: the runner fields and the race summary exactly as the SE line holds them, the pedigree from the
 // horse's stored UM line `um_line` (blank when it is "").

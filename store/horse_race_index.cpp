@@ -104,7 +104,9 @@ void AddHorseRaceIndexEntry(std::string_view ketto_num, std::string_view bamei, 
     return;
   }
   const std::string entry = std::string(race_date) + course;
-  std::string line;
+  // The line is built in a buffer kept for the next entry, and merged with the stored one in place.
+  thread_local std::string line;
+  line.clear();
   line.reserve(kRaceIndexLineLength);
   line.append(ketto_num);
   AppendFitField(line, sex_cd, 1);
@@ -112,15 +114,14 @@ void AddHorseRaceIndexEntry(std::string_view ketto_num, std::string_view bamei, 
   const std::size_t head_size = line.size();
   AppendPadRight(line, entry, kRaceIndexListLength);
   line += "\r\n";
-  const std::string_view head = std::string_view(line).substr(0, head_size);  // KettoNum, SexCD, Bamei
   if (static_cast<int>(line.size()) != kRaceIndexLineLength)
     throw std::logic_error("race index line of " + IntToStr(static_cast<std::int64_t>(line.size())) + " bytes");
 
-  UpsertStoredLine(path, line, IndexKey(), [&](std::string& new_line, const std::string* matched) {
+  UpsertStoredLineInPlace(path, line, IndexKey(), [&](std::string& new_line, const std::string_view* matched) {
     if (!matched) return;
-    const std::string_view field =
-        std::string_view(*matched).substr(kListStart - 1, static_cast<std::size_t>(kRaceIndexListLength));
+    const std::string_view field = matched->substr(kListStart - 1, static_cast<std::size_t>(kRaceIndexListLength));
     if (MergeIntoLine(new_line, field, race_date, entry)) return;
+    const std::string head = new_line.substr(0, head_size);  // KettoNum, SexCD, Bamei
     const std::string list = TrimSpaces(field);
     new_line.assign(head);
     AppendPadRight(new_line, MergeEntry(list, race_date, entry), kRaceIndexListLength);

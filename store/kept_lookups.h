@@ -12,7 +12,9 @@
 // Outside a write batch nothing is kept. Each instance belongs to the thread that made it.
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -69,6 +71,30 @@ class KeptLookups {
   std::string path_head_, path_tail_;
   KeptLookups* next_ = nullptr;                  // the thread's other instances
   KeptLookups* previous_ = nullptr;
+};
+
+// The path a writer's path function gave for the last pieces asked with, kept while the pieces and the
+// store's folder (DataDir) stay the same: the runners of a race ask for the same day's files one after
+// another. A path depends on nothing else, so nothing else can make it stale.
+class KeptPath {
+ public:
+  // The path of `pieces` under the current DataDir: the kept one, or make() (a std::string) kept anew.
+  template <class Make>
+  const std::string& Get(std::initializer_list<std::string_view> pieces, Make make) {
+    if (!Same(pieces)) {
+      path_ = make();
+      Note(pieces);
+    }
+    return path_;
+  }
+
+ private:
+  bool Same(std::initializer_list<std::string_view> pieces) const;
+  void Note(std::initializer_list<std::string_view> pieces);
+
+  bool set_ = false;
+  std::string key_;  // DataDir and each piece, each after its length
+  std::string path_;
 };
 
 }  // namespace kelto

@@ -1,10 +1,12 @@
 #include "store/runner_kind.h"
 
+#include <cstring>
 #include <iterator>
 #include <stdexcept>
 
 #include "store/course_record.h"
 #include "store/horse_race_index.h"
+#include "store/kept_lookups.h"
 #include "store/race_kinds.h"
 #include "store/store_paths.h"
 #include "store/text_helpers.h"
@@ -134,9 +136,9 @@ void PutField(std::string& line, const FieldSpec& f, std::string_view text) {
 }
 
 // Copies the field `f` byte for byte from a stored block into a line of the same layout.
-void KeepField(std::string& line, const std::string& block, const FieldSpec& f) {
-  line.replace(static_cast<std::size_t>(f.start - 1), static_cast<std::size_t>(f.length), block,
-               static_cast<std::size_t>(f.start - 1), static_cast<std::size_t>(f.length));
+void KeepField(std::string& line, std::string_view block, const FieldSpec& f) {
+  const std::size_t at = static_cast<std::size_t>(f.start - 1), n = static_cast<std::size_t>(f.length);
+  line.replace(at, n, block.substr(at, n));
 }
 
 // The abnormal outcomes take the places 96 to 99; "" keeps the record's places.
@@ -150,8 +152,8 @@ std::string_view AbnormalPlace(std::string_view ijyo_cd) {
   }
 }
 
-// The 27-character summary of the race from its stored RA line, or 27 spaces without one.
-std::string RaceSummary(std::string_view line) {
+// Appends the 27-character summary of the race from its stored RA line, or 27 spaces without one.
+void AppendRaceSummary(std::string& line) {
   const SeFields& f = Fields();
   const std::string& ra = FindRARecordForWriter(FieldView(line, *f.year), FieldView(line, *f.month_day),
                                                 FieldView(line, *f.jyo_cd), FieldView(line, *f.race_num));
@@ -160,55 +162,71 @@ std::string RaceSummary(std::string_view line) {
     for (const auto& [name, width] : kSummaryFields) v.push_back(RaLayout().Find(name));
     return v;
   }();
-  std::string summary;
-  summary.reserve(27);
   for (std::size_t i = 0; i < std::size(kSummaryFields); ++i) {
     const int width = kSummaryFields[i].second;
-    if (ra.empty()) summary.append(static_cast<std::size_t>(width), ' ');
-    else AppendPadRight(summary, ra_fields[i] ? FieldView(ra, *ra_fields[i]) : std::string_view(), width);
+    if (ra.empty()) line.append(static_cast<std::size_t>(width), ' ');
+    else AppendPadRight(line, ra_fields[i] ? FieldView(ra, *ra_fields[i]) : std::string_view(), width);
   }
-  return summary;
 }
 
-using SdWriter = void (*)(std::string_view, std::string_view, std::string_view, std::string_view, std::string_view,
-                          std::string_view);
-
-void StoreSe(std::string_view jyo_cd, SdWriter store_sd) {
+void StoreSe(std::string_view jyo_cd, bool previous_layout) {
   const SeFields& f = Fields();
-  std::string line = BuildStoredLine(RecordSE, RecordFieldUnits());
+  // The line is built in a buffer kept for the next record, and merged with the stored one in place.
+  // Its room is the whole line's from the start, so the views taken into it below stay valid as it grows.
+  thread_local std::string line;
+  line.reserve(static_cast<std::size_t>(kSeLineLength));
+  BuildStoredLineInto(line, RecordSE, RecordFieldUnits());
   line.resize(kRecordFieldsLength);  // without the CR LF the builder adds
+  // The SD line takes the record's places: when the abnormal places replace them here, it reads a copy made
+  // before.
+  thread_local std::string record_places;
+  std::string_view runner_fields = line;
   if (const std::string_view place = AbnormalPlace(FieldView(line, *f.ijyo_cd)); !place.empty()) {
+    record_places.assign(line);
+    runner_fields = record_places;
     PutField(line, *f.nyusen_jyuni, place);
     PutField(line, *f.kakutei_jyuni, place);
   }
-  const std::string year(FieldView(line, *f.year));
-  const std::string month_day(FieldView(line, *f.month_day));
-  const std::string path = SeFilePath(year, month_day, jyo_cd);
+  const std::string_view year = FieldView(line, *f.year);
+  const std::string_view month_day = FieldView(line, *f.month_day);
+  thread_local KeptPath se_path;
+  const std::string& path = se_path.Get({year, month_day, jyo_cd}, [&] { return SeFilePath(year, month_day, jyo_cd); });
   if (path.empty()) {
     ++SkippedKeyRecords;
     return;
   }
-  const std::string summary = RaceSummary(line);
   AppendStoredField(line, CopyView(RecordSE, kKyakusituRecordByte, 1), 1);
-  line += summary;
+  const std::size_t summary_at = line.size();
+  AppendRaceSummary(line);
   line += "  ";  // UserYoso: only the user writes it
   line += "\r\n";
   if (static_cast<int>(line.size()) != kSeLineLength)
     throw std::logic_error("SE line of " + IntToStr(static_cast<std::int64_t>(line.size())) + " bytes");
 
   const bool local_track = StrToIntDef(TrimSpacesView(FieldView(line, *f.jyo_cd)), 0) > 10;
-  UpsertStoredLine(path, line, SeKey(), [local_track, &f](std::string& new_line, const std::string* matched) {
+  static const MergeHook keep_at_local_tracks = [](std::string& new_line, const std::string_view* matched) {
     if (!matched) return;
-    if (local_track)
-      for (const FieldSpec* kept : f.kept_at_local_tracks) KeepField(new_line, *matched, *kept);
-    KeepField(new_line, *matched, *f.user_yoso);
-  });
+    const SeFields& fields = Fields();
+    for (const FieldSpec* kept : fields.kept_at_local_tracks) KeepField(new_line, *matched, *kept);
+    KeepField(new_line, *matched, *fields.user_yoso);
+  };
+  static const MergeHook keep = [](std::string& new_line, const std::string_view* matched) {
+    if (matched) KeepField(new_line, *matched, *Fields().user_yoso);
+  };
+  UpsertStoredLineInPlace(path, line, SeKey(), local_track ? keep_at_local_tracks : keep);
 
+  // The merge changed no field the SD line and the race index read.
+  const std::string_view summary = std::string_view(line).substr(summary_at, kRaceSummaryLength);
   const std::string_view ketto_num = FieldView(line, *f.ketto_num);
-  if (FieldView(line, *f.data_kubun) == "7") store_sd(year, month_day, jyo_cd, ketto_num, path, summary);
-  if (StrToInt64Def(TrimSpacesView(ketto_num), 0) > 0)
-    AddHorseRaceIndexEntry(ketto_num, FieldView(line, *f.bamei), FieldView(line, *f.sex_cd), year + month_day,
-                           TrimSpaces(FieldView(line, *f.jyo_cd)));
+  if (FieldView(line, *f.data_kubun) == "7")
+    StoreSDLineOfRunner(previous_layout, runner_fields, jyo_cd, path, summary);
+  if (StrToInt64Def(TrimSpacesView(ketto_num), 0) > 0) {
+    char race_date[8];
+    std::memcpy(race_date, year.data(), 4);
+    std::memcpy(race_date + 4, month_day.data(), 4);
+    AddHorseRaceIndexEntry(ketto_num, FieldView(line, *f.bamei), FieldView(line, *f.sex_cd),
+                           std::string_view(race_date, 8), TrimSpacesView(FieldView(line, *f.jyo_cd)));
+  }
 }
 
 std::string FindSe(std::string_view year, std::string_view month_day, std::string_view jyo_cd,
@@ -223,9 +241,9 @@ const KindLayout& SeLayout() {
   return layout;
 }
 
-void StoreSERecord(std::string_view jyo_cd) { StoreSe(jyo_cd, StoreSDLine); }
+void StoreSERecord(std::string_view jyo_cd) { StoreSe(jyo_cd, false); }
 
-void StoreSERecordOld(std::string_view jyo_cd) { StoreSe(jyo_cd, StoreSDLineOld); }
+void StoreSERecordOld(std::string_view jyo_cd) { StoreSe(jyo_cd, true); }
 
 std::string GetSEField(std::string_view line, std::string_view field_name) { return SeLayout().Get(line, field_name); }
 

@@ -375,6 +375,12 @@ std::size_t NextChangingByte(std::string_view s, std::size_t from) {
 }  // namespace
 
 std::string BuildStoredLine(std::string_view record, const std::vector<int>& units) {
+  std::string line;
+  BuildStoredLineInto(line, record, units);
+  return line;
+}
+
+void BuildStoredLineInto(std::string& line, std::string_view record, const std::vector<int>& units) {
   std::size_t body = 0;
   for (int w : units) body += static_cast<std::size_t>(std::max(w, 0));
   // The record's bytes go over in one copy; a record shorter than its layout leaves blank fields, never a
@@ -382,7 +388,7 @@ std::string BuildStoredLine(std::string_view record, const std::vector<int>& uni
   // unit's start and the rest of the unit becomes spaces. Most units are whole numbers or blank and need
   // nothing done: only a unit that holds a byte NextChangingByte finds is looked at.
   const std::string_view source = record.size() > 2 ? record.substr(2, body) : std::string_view();
-  std::string line;
+  line.clear();
   line.reserve(body + 2);
   line.append(source).append(body - source.size(), ' ').append("\r\n");
   const bool may_hold_nul = source.find('\0') != std::string_view::npos;
@@ -412,7 +418,6 @@ std::string BuildStoredLine(std::string_view record, const std::vector<int>& uni
     while (k < raw_end && out[k] == ' ') ++k;
     if (k < raw_end) std::memset(out + k, ' ', raw_end - k);
   }
-  return line;
 }
 
 // ---- the lines of a stored file --------------------------------------------------------------------------
@@ -450,8 +455,12 @@ std::size_t EndOfLastLine(std::string_view content) {
 
 // ---- writing --------------------------------------------------------------------------------------------
 
-void UpsertStoredLine(const std::string& path, const std::string& line, const std::vector<KeyRange>& key,
-                      const MergeHook& merge) {
+namespace {
+
+// The upsert. `merged`: the line's own buffer, which a merge completes in place (nullptr: the line is written
+// as given, and a merge works on a copy).
+void Upsert(const std::string& path, const std::string& line, std::string* merged, const std::vector<KeyRange>& key,
+            const MergeHook& merge) {
   if (path.empty()) throw std::invalid_argument("UpsertStoredLine: no path");
   if (line.empty()) throw std::invalid_argument("UpsertStoredLine: empty line for " + path);
   const std::size_t length = line.size();
@@ -468,7 +477,13 @@ void UpsertStoredLine(const std::string& path, const std::string& line, const st
     if (!folder.empty() && !DirectoryExists(folder)) CreateDirectories(folder);
   };
 
-  std::string new_line;  // the line a merge hook completed (the line as given without one)
+  // The line a merge hook completes: the caller's own buffer, or a copy of the line.
+  thread_local std::string merge_copy;
+  std::string* new_line = merged;
+  if (merge && new_line == nullptr) {
+    merge_copy.assign(line);
+    new_line = &merge_copy;
+  }
   std::int64_t offset = 0;
   // Inside a write batch (platform/fs/write_batch.h) the file is the batch's copy, its lines found through
   // the batch's index of keys, and the write reaches the disk with the batch's flush.
@@ -487,9 +502,8 @@ void UpsertStoredLine(const std::string& path, const std::string& line, const st
         offset = at;
         matched = true;
         if (merge) {
-          const std::string block_text = content->substr(static_cast<std::size_t>(at), length);
-          new_line = line;
-          merge(new_line, &block_text);
+          const std::string_view block(content->data() + at, length);
+          merge(*new_line, &block);
         }
       }
     } else if (!key.empty()) {
@@ -505,9 +519,8 @@ void UpsertStoredLine(const std::string& path, const std::string& line, const st
         offset = static_cast<std::int64_t>(at);
         matched = true;
         if (merge) {
-          const std::string block_text = content->substr(at, length);
-          new_line = line;
-          merge(new_line, &block_text);
+          const std::string_view block(content->data() + at, length);
+          merge(*new_line, &block);
         }
         return false;
       });
@@ -520,15 +533,24 @@ void UpsertStoredLine(const std::string& path, const std::string& line, const st
   }
   // Let go before the write, so a read cache (or the batch) can bring its copy up to date in place.
   content.reset();
-  if (!matched && merge) {
-    new_line = line;
-    merge(new_line, nullptr);
-  }
-  const std::string& written = merge ? new_line : line;
+  if (!matched && merge) merge(*new_line, nullptr);
+  const std::string& written = merge ? *new_line : line;
   if (written.size() != length)
     throw std::logic_error("UpsertStoredLine: the merged line changed its length for " + path);
   BatchedWrite(path, offset, written);
   KeptLookups::NoteOwnUpsert(change_mark, path);
+}
+
+}  // namespace
+
+void UpsertStoredLine(const std::string& path, const std::string& line, const std::vector<KeyRange>& key,
+                      const MergeHook& merge) {
+  Upsert(path, line, nullptr, key, merge);
+}
+
+void UpsertStoredLineInPlace(const std::string& path, std::string& line, const std::vector<KeyRange>& key,
+                             const MergeHook& merge) {
+  Upsert(path, line, &line, key, merge);
 }
 
 // ---- reading --------------------------------------------------------------------------------------------

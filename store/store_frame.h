@@ -166,6 +166,8 @@ class LayoutBuilder {
 
 // Builds the stored line (CR LF included) from a record laid out by `units`, starting at record byte 3.
 std::string BuildStoredLine(std::string_view record, const std::vector<int>& units);
+// The same into `line` (its buffer reused by a writer that builds a line per record).
+void BuildStoredLineInto(std::string& line, std::string_view record, const std::vector<int>& units);
 // One unit: bytes up to the first NUL, TrimSpaces, PadRight(width).
 std::string StoredField(std::string_view raw, int width);
 // The same unit appended to `line`.
@@ -178,8 +180,9 @@ struct KeyRange {
   int length;
 };
 
-// Completes a merging kind's new line from the matched block (nullptr: nothing matched).
-using MergeHook = std::function<void(std::string& new_line, const std::string* matched_block)>;
+// Completes a merging kind's new line from the matched block (nullptr: nothing matched). The block is a view
+// into the file's content as read for the upsert, valid during the call.
+using MergeHook = std::function<void(std::string& new_line, const std::string_view* matched_block)>;
 
 // Replaces the first line of the file whose key bytes equal those of `line`, in place; else appends.
 // `key` empty: append mode (HC). Creates the file's folder levels when missing. The line length is the
@@ -191,6 +194,10 @@ using MergeHook = std::function<void(std::string& new_line, const std::string* m
 // line's length is a program fault (std::invalid_argument / std::logic_error) and writes nothing.
 void UpsertStoredLine(const std::string& path, const std::string& line, const std::vector<KeyRange>& key,
                       const MergeHook& merge = nullptr);
+// The same, with the merge made in `line` itself (no copy of the line): afterwards `line` holds what was
+// written. For writers that build their line in a buffer of their own for each record.
+void UpsertStoredLineInPlace(const std::string& path, std::string& line, const std::vector<KeyRange>& key,
+                             const MergeHook& merge);
 
 // ---- reading --------------------------------------------------------------------------------------------
 

@@ -53,7 +53,7 @@ std::map<std::string, std::string> Upserted(const std::string& folder, const std
   // Out of step (a line without its CR in the middle), and a torn tail.
   test::WriteAll(folder + "f1.dat", Line(1, 0, 'x') + "broken\n" + Line(2, 0, 'x') + Line(1, 0, 'y'));
   test::WriteAll(folder + "f2.dat", Line(3, 1, 'x') + "1004");
-  const MergeHook merge = [](std::string& line, const std::string* matched) {
+  const MergeHook merge = [](std::string& line, const std::string_view* matched) {
     if (matched) line[8] = (*matched)[9];
   };
   {

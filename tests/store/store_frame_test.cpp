@@ -356,8 +356,8 @@ TEST_F(StoreFrameTest, EmptyFileGetsTheLineAtItsStart) {
 TEST_F(StoreFrameTest, MergeSeesTheMatchedBlock) {
   const std::string path = DataDir + "ZZ/merge.dat";
   std::vector<std::string> seen;
-  const MergeHook hook = [&](std::string& line, const std::string* matched) {
-    seen.push_back(matched ? *matched : "none");
+  const MergeHook hook = [&](std::string& line, const std::string_view* matched) {
+    seen.push_back(matched ? std::string(*matched) : "none");
     if (matched) line[10] = (*matched)[10];  // keep a character of the replaced line
   };
   UpsertStoredLine(path, TestLine("K001", 'a'), {{1, 4}}, hook);
@@ -369,7 +369,7 @@ TEST_F(StoreFrameTest, MergeSeesTheMatchedBlock) {
   expected[10] = 'a';
   EXPECT_EQ(ReadAll(path), expected);
 
-  const MergeHook grows = [](std::string& line, const std::string*) { line += "x"; };
+  const MergeHook grows = [](std::string& line, const std::string_view*) { line += "x"; };
   EXPECT_THROW(UpsertStoredLine(path, TestLine("K002", 'b'), {{1, 4}}, grows), std::logic_error);
   EXPECT_EQ(ReadAll(path), expected);
 }
