@@ -1,7 +1,10 @@
 #include "store/race_kinds.h"
 
+#include <memory>
+#include <optional>
 #include <stdexcept>
 
+#include "platform/fs/write_batch.h"
 #include "store/kept_lookups.h"
 #include "store/store_paths.h"
 #include "store/text_helpers.h"
@@ -221,7 +224,9 @@ std::string FindRARecord(std::string_view year, std::string_view month_day, std:
 const std::string& FindRARecordForWriter(std::string_view year, std::string_view month_day,
                                          std::string_view jyo_cd, std::string_view race_num) {
   thread_local std::string found;  // a line that was not kept
-  const std::string path = RaFilePath(year, month_day, jyo_cd);
+  thread_local KeptPath kept_path;  // the runners of a race ask one after another
+  const std::string& path =
+      kept_path.Get({year, month_day, jyo_cd}, [&] { return RaFilePath(year, month_day, jyo_cd); });
   if (path.empty()) {
     found.clear();
     return found;
@@ -233,7 +238,17 @@ const std::string& FindRARecordForWriter(std::string_view year, std::string_view
   thread_local KeptLookups kept(64);
   if (const std::string* line = kept.Find(key)) return *line;
   const KeptLookups::Start start = KeptLookups::Begin();
-  found = FindRace(path, RaLayout(), year, month_day, jyo_cd, race_num);
+  if (InWriteBatch()) {
+    // The race's lines were most likely stored by this batch a moment ago: looked up in the batch's own copy
+    // of the file, which a read through the door would first write to the disk.
+    const std::shared_ptr<const std::string> content = BatchedContent(path);
+    const std::optional<std::string_view> line =
+        content ? FindStoredLineIn(*content, RaLayout().line_length, RaceKeyRanges(), {year, month_day, jyo_cd, race_num})
+                : std::nullopt;
+    found.assign(line ? *line : std::string_view());
+  } else {
+    found = FindRace(path, RaLayout(), year, month_day, jyo_cd, race_num);
+  }
   kept.Keep(start, path, key, found);
   return found;
 }

@@ -573,6 +573,22 @@ std::vector<std::string_view> SplitStoredLines(std::string_view content, int lin
   return lines;
 }
 
+namespace {
+
+// True when the line's characters at each key range equal the matching value, exactly.
+bool KeyMatches(std::string_view l, const std::vector<KeyRange>& key, const std::vector<std::string_view>& values) {
+  for (std::size_t i = 0; i < key.size(); ++i) {
+    const KeyRange& k = key[i];
+    if (k.start < 1 || k.length < 0 || values[i].size() != static_cast<std::size_t>(k.length) ||
+        static_cast<std::size_t>(k.start - 1 + k.length) > l.size() ||
+        l.substr(static_cast<std::size_t>(k.start - 1), static_cast<std::size_t>(k.length)) != values[i])
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::string FindStoredLine(const std::string& path, int line_length, const std::vector<KeyRange>& key,
                            const std::vector<std::string_view>& values) {
   if (path.empty() || key.size() != values.size()) return "";
@@ -607,18 +623,24 @@ std::string FindStoredLine(const std::string& path, int line_length, const std::
   ScanFixedLines(
       path, line_length > 2 ? static_cast<std::size_t>(line_length) : 0,
       [&](std::string_view l) {
-        for (std::size_t i = 0; i < key.size(); ++i) {
-          const KeyRange& k = key[i];
-          if (k.start < 1 || k.length < 0 || values[i].size() != static_cast<std::size_t>(k.length) ||
-              static_cast<std::size_t>(k.start - 1 + k.length) > l.size() ||
-              l.substr(static_cast<std::size_t>(k.start - 1), static_cast<std::size_t>(k.length)) != values[i])
-            return false;
-        }
+        if (!KeyMatches(l, key, values)) return false;
         found = std::string(l);
         return true;
       },
       filter);
   return found;
+}
+
+std::optional<std::string_view> FindStoredLineIn(std::string_view content, int line_length,
+                                                 const std::vector<KeyRange>& key,
+                                                 const std::vector<std::string_view>& values) {
+  if (key.size() != values.size()) return std::nullopt;
+  const std::size_t length = line_length > 2 ? static_cast<std::size_t>(line_length) : 0;
+  for (std::size_t pos = 0; pos < content.size();) {
+    const std::string_view l = NextFixedLine(content, pos, length);
+    if (KeyMatches(l, key, values)) return l;
+  }
+  return std::nullopt;
 }
 
 }  // namespace kelto

@@ -6,6 +6,7 @@
 // trimmed of half- and full-width spaces and left-justified to its width, ended by CR LF.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -211,6 +212,12 @@ std::vector<std::string_view> SplitStoredLines(std::string_view content, int lin
 // FileError when it exists but cannot be read. `key` and `values` have the same size.
 std::string FindStoredLine(const std::string& path, int line_length, const std::vector<KeyRange>& key,
                            const std::vector<std::string_view>& values);
+
+// The same finder over a file's content (as NextFixedLine splits it): the line as a view into `content`;
+// nullopt when none matches.
+std::optional<std::string_view> FindStoredLineIn(std::string_view content, int line_length,
+                                                 const std::vector<KeyRange>& key,
+                                                 const std::vector<std::string_view>& values);
 
 // Records skipped because a key piece failed its check (never written elsewhere). Reset by tests.
 extern std::int64_t SkippedKeyRecords;
