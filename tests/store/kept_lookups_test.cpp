@@ -9,6 +9,7 @@
 
 #include "platform/fs/files.h"
 #include "platform/fs/write_batch.h"
+#include "store/folders.h"
 #include "store/store_frame.h"
 #include "tests/common/test_files.h"
 
@@ -168,5 +169,32 @@ TEST_F(KeptLookupsTest, PastTheLimitEverythingIsDropped) {
   EXPECT_NE(kept.Find("key3"), nullptr);
 }
 
+// A kept path is made again for other pieces or another store folder, and only then.
+TEST_F(KeptLookupsTest, AKeptPathFollowsItsPiecesAndTheStoreFolder) {
+  const std::string saved = DataDir;
+  KeptPath kept;
+  int made = 0;
+  const auto get = [&](std::string_view a, std::string_view b) {
+    return kept.Get({a, b}, [&] {
+      ++made;
+      return DataDir + std::string(a) + "/" + std::string(b);
+    });
+  };
+  DataDir = "/one/";
+  EXPECT_EQ(get("2023", "0604"), "/one/2023/0604");
+  EXPECT_EQ(get("2023", "0604"), "/one/2023/0604");
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(get("2023", "0605"), "/one/2023/0605");
+  // The same bytes split otherwise are other pieces.
+  EXPECT_EQ(get("20230", "605"), "/one/20230/605");
+  EXPECT_EQ(get(std::string_view("2023\0", 5), "0605"), "/one/" + std::string("2023\0", 5) + "/0605");
+  EXPECT_EQ(made, 4);
+  DataDir = "/two/";
+  EXPECT_EQ(get(std::string_view("2023\0", 5), "0605"), "/two/" + std::string("2023\0", 5) + "/0605");
+  EXPECT_EQ(made, 5);
+  DataDir = saved;
+}
+
 }  // namespace
 }  // namespace kelto
+

@@ -359,6 +359,49 @@ TEST_F(RunnerStore, PreviousLayoutSdLine) {
   EXPECT_EQ(SizeOf(DataDir + "SD/2023/06/SD2023060405.datn"), -1);
 }
 
+// The writer builds a final result's SD line from the runner's stored fields; StoreSDLine builds it from the
+// record. Random records (texts with NULs, half- and full-width spaces, abnormal outcomes) give the same SD
+// lines both ways, in both layouts.
+TEST_F(RunnerStore, SdLinesFromTheRunnerLineEqualThoseFromTheRecord) {
+  StoreHorse("2020103451", "SireA");
+  std::uint32_t x = 7;
+  const auto next = [&x](int n) {
+    x = x * 1103515245u + 12345u;
+    return static_cast<int>((x >> 16) % static_cast<unsigned>(n));
+  };
+  const std::string pieces[] = {" ", "  ", "A", "\x81\x40", std::string(1, '\0'), "7", "\x83\x41", "9"};
+  const auto text = [&](int width) {
+    std::string t;
+    while (static_cast<int>(t.size()) < width) t += pieces[next(8)];
+    return t.substr(0, static_cast<std::size_t>(width));
+  };
+  for (int i = 0; i < 60; ++i) {
+    const bool previous = i % 2 == 1;
+    Runner r;
+    r.ketto = i % 3 == 0 ? "2020103451" : "2020103452";
+    r.ijyo = i % 4 == 0 ? "1" : (i % 4 == 1 ? "3" : " ");
+    RecordSE = SeRecord(r);
+    // The fields the SD line takes besides the day and the horse: Umaban, Bamei, IJyoCD, KakuteiJyuni,
+    // Honsyokin, Fukasyokin.
+    Put(RecordSE, 29, text(2));
+    Put(RecordSE, 41, text(36));
+    Put(RecordSE, 335, text(2));
+    Put(RecordSE, 366, text(8));
+    Put(RecordSE, 374, text(8));
+    const std::string se_path = SePath("05");
+    const std::string sd_path = DataDir + "SD/2023/06/SD2023060405" + (previous ? ".dat" : ".datn");
+    test::fs::remove(sd_path);
+    if (previous) StoreSERecordOld("05");
+    else StoreSERecord("05");
+    const std::string by_writer = ReadAll(sd_path);
+    const std::string se_line = FindSERecordByHorse("2023", "0604", "05", "01", r.ketto);
+    test::fs::remove(sd_path);
+    if (previous) StoreSDLineOld("2023", "0604", "05", r.ketto, se_path, At(se_line, 536, 27));
+    else StoreSDLine("2023", "0604", "05", r.ketto, se_path, At(se_line, 536, 27));
+    EXPECT_EQ(by_writer, ReadAll(sd_path)) << i;
+  }
+}
+
 // ---- lookups kept inside a write batch ------------------------------------------------------------------
 
 // Inside a write batch the runners of a race read the race's line once, and a horse's final results read
