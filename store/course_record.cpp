@@ -156,11 +156,19 @@ void BuildSdLine(std::string& line, const SdVariant& v, RunnerField runner_field
   line.clear();
   line.reserve(static_cast<std::size_t>(v.layout.line_length));
   for (const SeSource& f : kSdFromSe) runner_field(line, f);
-  int at = 1;
-  for (const auto& [name, width] : kSummary) {
-    AppendPadRight(line, CopyView(race_summary, at, width), width);
-    at += width;
+  // The runners of a race come one after another with the same summary: its pieces are made again only
+  // for another one.
+  thread_local std::string summary_given, summary_stored;
+  if (summary_stored.empty() || race_summary != summary_given) {
+    summary_stored.clear();
+    int at = 1;
+    for (const auto& [name, width] : kSummary) {
+      AppendPadRight(summary_stored, CopyView(race_summary, at, width), width);
+      at += width;
+    }
+    summary_given.assign(race_summary);
   }
+  line += summary_stored;
   line += pedigree;
   line += "\r\n";
   if (static_cast<int>(line.size()) != v.layout.line_length)

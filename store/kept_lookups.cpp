@@ -1,6 +1,7 @@
 #include "store/kept_lookups.h"
 
 #include <functional>
+#include <stdexcept>
 #include <utility>
 
 #include "platform/fs/files.h"
@@ -121,42 +122,26 @@ void KeptLookups::NoteOwnUpsert(const ChangeMark& mark, const std::string& path)
   }
 }
 
-namespace {
-
-// Appends `piece` after its length (so no two lists of pieces give the same key, whatever bytes they hold).
-void AppendSized(std::string& key, std::string_view piece) {
-  const std::size_t size = piece.size();
-  key.append(reinterpret_cast<const char*>(&size), sizeof size).append(piece);
-}
-
-// True when `key` from `at` holds `piece` after its length; `at` moves past them.
-bool MatchSized(const std::string& key, std::size_t& at, std::string_view piece) {
-  std::size_t size = 0;
-  if (key.size() - at < sizeof size) return false;
-  key.copy(reinterpret_cast<char*>(&size), sizeof size, at);
-  if (size != piece.size() || key.size() - at - sizeof size < size || key.compare(at + sizeof size, size, piece) != 0)
-    return false;
-  at += sizeof size + size;
+bool KeptPath::Same(std::initializer_list<std::string_view> pieces) const {
+  if (!set_ || pieces.size() != count_ || dir_ != DataDir) return false;
+  std::size_t at = 0, i = 0;
+  for (std::string_view piece : pieces) {
+    if (piece.size() != sizes_[i] || pieces_.compare(at, piece.size(), piece) != 0) return false;
+    at += sizes_[i++];
+  }
   return true;
 }
 
-}  // namespace
-
-bool KeptPath::Same(std::initializer_list<std::string_view> pieces) const {
-  if (!set_) return false;
-  std::size_t at = 0;
-  if (!MatchSized(key_, at, DataDir)) return false;
-  for (std::string_view piece : pieces)
-    if (!MatchSized(key_, at, piece)) return false;
-  return at == key_.size();
-}
-
 void KeptPath::Note(std::initializer_list<std::string_view> pieces) {
-  key_.clear();
-  AppendSized(key_, DataDir);
-  for (std::string_view piece : pieces) AppendSized(key_, piece);
-  set_ = true;
+  set_ = false;
+  if (pieces.size() > kMaxPieces) throw std::logic_error("KeptPath: more pieces than it keeps");
+  dir_ = DataDir;
+  pieces_.clear();
+  count_ = 0;
+  for (std::string_view piece : pieces) {
+    pieces_.append(piece);
+    sizes_[count_++] = piece.size();
+  }
 }
 
 }  // namespace kelto
-

@@ -78,22 +78,28 @@ class KeptLookups {
 // another. A path depends on nothing else, so nothing else can make it stale.
 class KeptPath {
  public:
-  // The path of `pieces` under the current DataDir: the kept one, or make() (a std::string) kept anew.
+  // The path of `pieces` (at most kMaxPieces) under the current DataDir: the kept one, or make() (a
+  // std::string) kept anew.
   template <class Make>
   const std::string& Get(std::initializer_list<std::string_view> pieces, Make make) {
     if (!Same(pieces)) {
+      Note(pieces);  // kept only once the path is made
       path_ = make();
-      Note(pieces);
+      set_ = true;
     }
     return path_;
   }
+  static constexpr std::size_t kMaxPieces = 4;
 
  private:
   bool Same(std::initializer_list<std::string_view> pieces) const;
   void Note(std::initializer_list<std::string_view> pieces);
 
   bool set_ = false;
-  std::string key_;  // DataDir and each piece, each after its length
+  std::string dir_;                     // DataDir
+  std::string pieces_;                  // the pieces one after another
+  std::size_t sizes_[kMaxPieces] = {};  // and their sizes
+  std::size_t count_ = 0;
   std::string path_;
 };
 

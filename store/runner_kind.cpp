@@ -162,11 +162,26 @@ void AppendRaceSummary(std::string& line) {
     for (const auto& [name, width] : kSummaryFields) v.push_back(RaLayout().Find(name));
     return v;
   }();
-  for (std::size_t i = 0; i < std::size(kSummaryFields); ++i) {
-    const int width = kSummaryFields[i].second;
-    if (ra.empty()) line.append(static_cast<std::size_t>(width), ' ');
-    else AppendPadRight(line, ra_fields[i] ? FieldView(ra, *ra_fields[i]) : std::string_view(), width);
+  if (ra.empty()) {
+    line.append(static_cast<std::size_t>(kRaceSummaryLength), ' ');
+    return;
   }
+  // The runners of a race come one after another: the summary is made again only when the race line's
+  // fields differ from the last ones (each after its size, so no two sets of fields give the same key).
+  thread_local std::string fields, last_fields, summary;
+  fields.clear();
+  for (const FieldSpec* spec : ra_fields) {
+    const std::string_view field = spec ? FieldView(ra, *spec) : std::string_view();
+    fields.push_back(static_cast<char>(field.size()));
+    fields.append(field);
+  }
+  if (summary.empty() || fields != last_fields) {
+    summary.clear();
+    for (std::size_t i = 0; i < std::size(kSummaryFields); ++i)
+      AppendPadRight(summary, ra_fields[i] ? FieldView(ra, *ra_fields[i]) : std::string_view(), kSummaryFields[i].second);
+    last_fields.swap(fields);
+  }
+  line += summary;
 }
 
 void StoreSe(std::string_view jyo_cd, bool previous_layout) {
