@@ -391,6 +391,7 @@ void BuildStoredLineInto(std::string& line, std::string_view record, const std::
   line.clear();
   line.reserve(body + 2);
   line.append(source).append(body - source.size(), ' ').append("\r\n");
+  const bool may_hold_nul = source.find('\0') != std::string_view::npos;
   char* const out = line.data();
   const std::size_t size = source.size();
   const auto width = [](int w) { return static_cast<std::size_t>(std::max(w, 0)); };
@@ -408,12 +409,9 @@ void BuildStoredLineInto(std::string& line, std::string_view record, const std::
     changing = NextChangingByte(source, raw_end);
     const std::string_view raw = source.substr(unit, raw_end - unit);
     // Trimming can only take a half-width space, or a full-width one (81 40), from either end.
-    // A unit without a NUL of its own is only trimmed: the NUL cut looks at the unit's bytes alone.
-    bool holds_nul = false;
-    for (const char c : raw) holds_nul |= c == '\0';  // units are short: no call
     const char first = raw.front(), last = raw.back();
-    if (!holds_nul && first != ' ' && first != kFullWidthLead && last != ' ' && last != '@') continue;
-    const std::string_view text = holds_nul ? StoredFieldText(raw) : TrimSpacesView(raw);
+    if (!may_hold_nul && first != ' ' && first != kFullWidthLead && last != ' ' && last != '@') continue;
+    const std::string_view text = may_hold_nul ? StoredFieldText(raw) : TrimSpacesView(raw);
     if (text.data() != raw.data() && !text.empty()) std::memcpy(out + unit, text.data(), text.size());
     std::size_t k = unit + text.size();
     while (k + 8 <= raw_end && std::memcmp(out + k, "        ", 8) == 0) k += 8;
