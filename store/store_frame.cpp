@@ -380,9 +380,43 @@ std::string BuildStoredLine(std::string_view record, const std::vector<int>& uni
   return line;
 }
 
+namespace {
+
+// Where each unit of a layout ends (its widths summed, a negative width counting as 0), made once for the
+// layout: a record with hundreds of units walks them by their ends, or skips a run of them at once.
+struct UnitEnds {
+  const int* data = nullptr;  // the units vector it was made for, and a copy of the widths to check it by
+  std::vector<int> widths;
+  std::vector<std::size_t> ends;
+};
+
+const UnitEnds& UnitEndsOf(const std::vector<int>& units) {
+  // A few layouts are in use at a time. A table is taken only for the very widths it was made from: a
+  // vector at the address of an earlier one may hold others.
+  constexpr std::size_t kTables = 8;
+  thread_local UnitEnds tables[kTables];
+  thread_local std::size_t next = 0;
+  const std::size_t bytes = units.size() * sizeof(int);
+  for (const UnitEnds& t : tables)
+    if (t.data == units.data() && t.widths.size() == units.size() &&
+        (bytes == 0 || std::memcmp(t.widths.data(), units.data(), bytes) == 0))
+      return t;
+  UnitEnds& t = tables[next];
+  next = (next + 1) % kTables;
+  t.data = units.data();
+  t.widths = units;
+  t.ends.resize(units.size());
+  std::size_t end = 0;
+  for (std::size_t i = 0; i < units.size(); ++i) t.ends[i] = end += static_cast<std::size_t>(std::max(units[i], 0));
+  return t;
+}
+
+}  // namespace
+
 void BuildStoredLineInto(std::string& line, std::string_view record, const std::vector<int>& units) {
-  std::size_t body = 0;
-  for (int w : units) body += static_cast<std::size_t>(std::max(w, 0));
+  const UnitEnds& table = UnitEndsOf(units);
+  const std::vector<std::size_t>& ends = table.ends;
+  const std::size_t body = ends.empty() ? 0 : ends.back();
   // The record's bytes go over in one copy; a record shorter than its layout leaves blank fields, never a
   // short line. Then each unit is mended in place: its text (bytes up to a NUL, trimmed) moves to the
   // unit's start and the rest of the unit becomes spaces. Most units are whole numbers or blank and need
@@ -394,17 +428,21 @@ void BuildStoredLineInto(std::string& line, std::string_view record, const std::
   const bool may_hold_nul = source.find('\0') != std::string_view::npos;
   char* const out = line.data();
   const std::size_t size = source.size();
-  const auto width = [](int w) { return static_cast<std::size_t>(std::max(w, 0)); };
   std::size_t changing = NextChangingByte(source, 0);
-  std::size_t at = 0;
-  auto w = units.begin();
+  std::size_t w = 0;  // the next unit
   // Past the record's end the units are blank already.
   while (changing < size) {
-    // The units that end before the changing byte keep their bytes; the next one holds it.
-    while (w != units.end() && at + width(*w) <= changing) at += width(*w++);
-    if (w == units.end()) break;
-    const std::size_t unit = at;
-    at += width(*w++);
+    // The units that end at or before the changing byte keep their bytes; the next one holds it. A few are
+    // stepped over, a longer run is skipped by a search of the ends.
+    std::size_t steps = 0;
+    while (w < ends.size() && ends[w] <= changing && ++steps <= 8) ++w;
+    if (w < ends.size() && ends[w] <= changing)
+      w = static_cast<std::size_t>(std::upper_bound(ends.begin() + static_cast<std::ptrdiff_t>(w), ends.end(), changing) -
+                                   ends.begin());
+    if (w == ends.size()) break;
+    const std::size_t at = ends[w];
+    const std::size_t unit = at - static_cast<std::size_t>(std::max(units[w], 0));
+    ++w;
     const std::size_t raw_end = std::min(at, size);
     changing = NextChangingByte(source, raw_end);
     const std::string_view raw = source.substr(unit, raw_end - unit);

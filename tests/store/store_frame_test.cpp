@@ -201,11 +201,14 @@ TEST(StoredLineRule, RandomUnitsEqualTheirUnitsStoredOneByOne) {
     x = x * 1103515245u + 12345u;
     return (x >> 16) % n;
   };
+  // One vector for every round: the widths change in the same place, as a temporary layout's would.
+  std::vector<int> widths;
   for (int round = 0; round < 400; ++round) {
     std::string record = "XX";
-    std::vector<int> widths;
+    widths.clear();
     std::string want;
-    const int count = 1 + static_cast<int>(next(40));
+    // Some rounds have hundreds of units, as odds tables do.
+    const int count = 1 + static_cast<int>(next(round % 4 == 0 ? 400 : 40));
     // Some rounds are mostly digits or mostly blank, as odds tables are.
     const std::uint32_t plain = next(3);
     for (int i = 0; i < count; ++i) {
