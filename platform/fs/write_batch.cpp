@@ -254,7 +254,7 @@ class Batch {
     // A reader may still hold the content: it keeps it, the batch goes on with a copy.
     if (e.content.use_count() > 1) e.content = std::make_shared<std::string>(*e.content);
     std::string& content = *e.content;
-    const bool inside_line = UpdateIndex(e, offset, data, line_offset);
+    UpdateIndex(e, offset, data, line_offset);
     const std::size_t end = static_cast<std::size_t>(offset) + data.size();
     if (end > content.size()) held_ += end - content.size();
     if (static_cast<std::size_t>(offset) == content.size()) {
@@ -264,10 +264,7 @@ class Batch {
       std::memcpy(content.data() + offset, data.data(), data.size());
     }
     if (e.dirty.empty()) changed_.push_back(path);
-    // Bytes inside a line mark the whole line, so the lines changed side by side still reach the disk in
-    // one write.
-    if (inside_line) MarkDirty(e, line_offset, line_offset + static_cast<std::int64_t>(e.index->line_length));
-    else MarkDirty(e, offset, static_cast<std::int64_t>(end));
+    MarkDirty(e, offset, static_cast<std::int64_t>(end));
     KeepWithinBudget();
   }
 
@@ -404,10 +401,9 @@ class Batch {
     e.dirty.emplace_hint(it, from, to);
   }
 
-  // Keeps the key index right for a write about to be made, or drops it. True for bytes inside the indexed
-  // line at `line_offset`.
-  static bool UpdateIndex(Entry& e, std::int64_t offset, std::string_view data, std::int64_t line_offset) {
-    if (!e.index) return false;
+  // Keeps the key index right for a write about to be made, or drops it.
+  static void UpdateIndex(Entry& e, std::int64_t offset, std::string_view data, std::int64_t line_offset) {
+    if (!e.index) return;
     KeyIndex& index = *e.index;
     const std::string& content = *e.content;
     const std::size_t length = index.line_length;
@@ -417,10 +413,10 @@ class Batch {
       // indexed before it, which are in the content already.)
       if (static_cast<std::size_t>(offset) == content.size() && (content.empty() || content.back() == '\n')) {
         index.Add(content, data.data(), offset);
-        return false;
+        return;
       }
       // The first line of its key, replaced by a line of the same key: nothing moves.
-      if (index.Find(content, data.data()) == offset) return false;
+      if (index.Find(content, data.data()) == offset) return;
     }
     // Bytes inside the first line of its key, short of its line end and clear of its key: nothing moves
     // (a reader takes the line whole by its end, whatever its body holds).
@@ -431,10 +427,9 @@ class Batch {
       const std::size_t from = static_cast<std::size_t>(offset - line_offset), to = from + data.size();
       bool clear = true;
       for (const KeyPlace& p : index.places) clear = clear && (to <= p.offset || from >= p.offset + p.length);
-      if (clear) return true;
+      if (clear) return;
     }
     e.index.reset();
-    return false;
   }
 
   // Past the budget: everything is written and what was used least recently forgotten, down to half the
