@@ -495,22 +495,6 @@ std::size_t EndOfLastLine(std::string_view content) {
 
 namespace {
 
-// The number of leading bytes `a` and `b` (each `n` long) share.
-std::size_t FirstDifference(const char* a, const char* b, std::size_t n) {
-  std::size_t i = 0;
-  while (i + 16 <= n && std::memcmp(a + i, b + i, 16) == 0) i += 16;
-  while (i < n && a[i] == b[i]) ++i;
-  return i;
-}
-
-// The number of trailing bytes they share.
-std::size_t FirstDifferenceFromEnd(const char* a, const char* b, std::size_t n) {
-  std::size_t i = 0;
-  while (i + 16 <= n && std::memcmp(a + n - i - 16, b + n - i - 16, 16) == 0) i += 16;
-  while (i < n && a[n - 1 - i] == b[n - 1 - i]) ++i;
-  return i;
-}
-
 // The upsert. `merged`: the line's own buffer, which a merge completes in place (nullptr: the line is written
 // as given, and a merge works on a copy).
 void Upsert(const std::string& path, const std::string& line, std::string* merged, const std::vector<KeyRange>& key,
@@ -585,24 +569,13 @@ void Upsert(const std::string& path, const std::string& line, std::string* merge
     // CR LF gets the line at its end and stays out of step.
     if (!matched) offset = static_cast<std::int64_t>(EndOfLastLine(*content));
   }
+  // Let go before the write, so a read cache (or the batch) can bring its copy up to date in place.
+  content.reset();
   if (!matched && merge) merge(*new_line, nullptr);
   const std::string& written = merge ? *new_line : line;
   if (written.size() != length)
     throw std::logic_error("UpsertStoredLine: the merged line changed its length for " + path);
-  // A line replaced in place: only the bytes from the first to the last that differ are written (a race
-  // index line gains ten characters in a list of fifteen hundred). A line written whole where none differ.
-  std::size_t from = 0, to = length;
-  if (matched) {
-    const char* const old_line = content->data() + offset;
-    from = FirstDifference(written.data(), old_line, length);
-    if (from == length) from = 0;
-    else to = length - FirstDifferenceFromEnd(written.data() + from, old_line + from, length - from);
-  }
-  // Let go before the write, so a read cache (or the batch) can bring its copy up to date in place.
-  content.reset();
-  const std::string_view span = std::string_view(written).substr(from, to - from);
-  if (span.size() == length) BatchedWrite(path, offset, written);
-  else BatchedWriteInLine(path, offset, offset + static_cast<std::int64_t>(from), span);
+  BatchedWrite(path, offset, written);
   KeptLookups::NoteOwnUpsert(change_mark, path);
 }
 

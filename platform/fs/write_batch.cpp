@@ -244,8 +244,7 @@ class Batch {
     return kept;
   }
 
-  // `line_offset`: where the whole line stands that the write falls inside (BatchedWriteInLine), or -1.
-  void Write(const std::string& path, std::int64_t offset, std::string_view data, std::int64_t line_offset = -1) {
+  void Write(const std::string& path, std::int64_t offset, std::string_view data) {
     Entry& e = Load(path);
     const std::int64_t size = e.content ? static_cast<std::int64_t>(e.content->size()) : 0;
     if (offset < 0) throw FileError(path, EINVAL, "Writing at a negative offset of a file");
@@ -254,7 +253,7 @@ class Batch {
     // A reader may still hold the content: it keeps it, the batch goes on with a copy.
     if (e.content.use_count() > 1) e.content = std::make_shared<std::string>(*e.content);
     std::string& content = *e.content;
-    UpdateIndex(e, offset, data, line_offset);
+    UpdateIndex(e, offset, data);
     const std::size_t end = static_cast<std::size_t>(offset) + data.size();
     if (end > content.size()) held_ += end - content.size();
     if (static_cast<std::size_t>(offset) == content.size()) {
@@ -402,7 +401,7 @@ class Batch {
   }
 
   // Keeps the key index right for a write about to be made, or drops it.
-  static void UpdateIndex(Entry& e, std::int64_t offset, std::string_view data, std::int64_t line_offset) {
+  static void UpdateIndex(Entry& e, std::int64_t offset, std::string_view data) {
     if (!e.index) return;
     KeyIndex& index = *e.index;
     const std::string& content = *e.content;
@@ -417,17 +416,6 @@ class Batch {
       }
       // The first line of its key, replaced by a line of the same key: nothing moves.
       if (index.Find(content, data.data()) == offset) return;
-    }
-    // Bytes inside the first line of its key, short of its line end and clear of its key: nothing moves
-    // (a reader takes the line whole by its end, whatever its body holds).
-    if (line_offset >= 0 && offset >= line_offset && length > 2 &&
-        static_cast<std::size_t>(line_offset) + length <= content.size() &&
-        static_cast<std::size_t>(offset - line_offset) + data.size() <= length - 2 &&
-        index.Find(content, content.data() + line_offset) == line_offset) {
-      const std::size_t from = static_cast<std::size_t>(offset - line_offset), to = from + data.size();
-      bool clear = true;
-      for (const KeyPlace& p : index.places) clear = clear && (to <= p.offset || from >= p.offset + p.length);
-      if (clear) return;
     }
     e.index.reset();
   }
@@ -530,18 +518,6 @@ void BatchedWrite(const std::string& path, std::int64_t offset, std::string_view
   {
     std::lock_guard<std::mutex> lock(BatchMutex());
     thread_batch->Write(path, offset, data);
-  }
-  fs_detail::NoteStoreChange();
-}
-
-void BatchedWriteInLine(const std::string& path, std::int64_t line_offset, std::int64_t offset, std::string_view data) {
-  if (!thread_batch) {
-    WriteAt(path, offset, data);
-    return;
-  }
-  {
-    std::lock_guard<std::mutex> lock(BatchMutex());
-    thread_batch->Write(path, offset, data, line_offset);
   }
   fs_detail::NoteStoreChange();
 }

@@ -82,11 +82,6 @@ std::shared_ptr<const std::string> BatchedContent(const std::string& path);
 // Its folder must exist when the write is made. Outside a batch: WriteAt.
 void BatchedWrite(const std::string& path, std::int64_t offset, std::string_view data);
 
-// BatchedWrite of bytes inside the line at `line_offset` that FindBatchedLine found, short of its line end
-// and clear of its key places: the batch keeps its index of the file's lines (which any other write inside a
-// line drops). A write that is not such (checked) goes as BatchedWrite. Outside a batch: WriteAt.
-void BatchedWriteInLine(const std::string& path, std::int64_t line_offset, std::int64_t offset, std::string_view data);
-
 // Where the first line of `path` (as BatchedContent gives it) stands whose bytes at each place (0-based
 // offset, length) equal those of `line`, counting only whole lines of `line.size()` bytes as readers take
 // them (a block ending in CR LF where a line starts; from a place out of step, lines end at LF); -1 when

@@ -253,21 +253,8 @@ TEST_F(WriteBatchTest, FindingALineByItsKeyAnswersAsAScanOfTheContent) {
   BatchedWrite(f, 8, L("05", "ff"));        // another key over the first "03"
   EXPECT_EQ(find_both(L("03", "..")), 14);
   EXPECT_EQ(find_both(L("05", "..")), 8);
-  // Bytes inside a line: its body keeps the index; a write over its key, its line end or past the line, or
-  // named by a place that is no line of its own, goes as any other write. Each answer still equals a scan.
-  BatchedWriteInLine(f, 20, 22, "BB");  // the body of "02"
-  EXPECT_EQ(find_both(L("02", "..")), 20);
-  BatchedWriteInLine(f, 26, 26, "06");  // the key of "04"
-  EXPECT_EQ(find_both(L("04", "..")), -1);
-  EXPECT_EQ(find_both(L("06", "..")), 26);
-  BatchedWriteInLine(f, 14, 18, "\n\n");  // the line end of the second "03": the lines after are out of step
-  find_both(L("02", ".."));  // wherever a scan finds it
-  BatchedWriteInLine(f, 14, 18, "\r\n");  // and back
-  EXPECT_EQ(find_both(L("02", "..")), 20);
-  BatchedWriteInLine(f, 9, 10, "Q");     // named by a place inside a line
-  EXPECT_EQ(find_both(L("05", "..")), 8);
   batch.Flush();
-  EXPECT_EQ(ReadAll(f), L("01", "aa") + "x\n" + L("05", "Qf") + L("03", "dd") + L("02", "BB") + L("06", "ee"));
+  EXPECT_EQ(ReadAll(f), L("01", "aa") + "x\n" + L("05", "ff") + L("03", "dd") + L("02", "bb") + L("04", "ee"));
 }
 
 }  // namespace
