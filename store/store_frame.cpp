@@ -676,7 +676,19 @@ std::optional<std::string_view> FindStoredLineIn(std::string_view content, int l
                                                  const std::vector<std::string_view>& values) {
   if (key.size() != values.size()) return std::nullopt;
   const std::size_t length = line_length > 2 ? static_cast<std::size_t>(line_length) : 0;
+  // The last key piece of a line in step is looked at before anything else: most lines fail it.
+  const KeyRange* last = key.empty() ? nullptr : &key.back();
+  const bool last_fits = last != nullptr && last->start >= 1 && length > 2 &&
+                         static_cast<std::size_t>(last->start - 1 + last->length) <= length - 2 &&
+                         values.back().size() == static_cast<std::size_t>(last->length);
+  const std::size_t last_at = last_fits ? static_cast<std::size_t>(last->start - 1) : 0;
   for (std::size_t pos = 0; pos < content.size();) {
+    if (last_fits && pos + length <= content.size() && content[pos + length - 2] == '\r' &&
+        content[pos + length - 1] == '\n' &&
+        std::memcmp(content.data() + pos + last_at, values.back().data(), values.back().size()) != 0) {
+      pos += length;
+      continue;
+    }
     const std::string_view l = NextFixedLine(content, pos, length);
     if (KeyMatches(l, key, values)) return l;
   }

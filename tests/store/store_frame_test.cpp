@@ -473,5 +473,24 @@ TEST_F(StoreFrameTest, FindStoredLineByKeyRanges) {
   EXPECT_EQ(FindStoredLine("", 20, {{1, 4}}, {"K001"}), "");
 }
 
+// The finder over held content answers as the finder over the file: in step, out of step (a line without its
+// CR puts the rest out of step), twice the same key, a torn tail, keys of every width.
+TEST_F(StoreFrameTest, FindingInHeldContentAnswersAsTheFileFinder) {
+  const std::string path = DataDir + "ZZ/held.dat";
+  const std::string content = TestLine("K001", 'a') + TestLine("K102", 'b') + "K203xx\n" + TestLine("K002", 'c') +
+                              TestLine("K002", 'd') + TestLine("K301", 'e') + "K4";
+  WriteAll(path, content);
+  const std::vector<std::vector<KeyRange>> keys = {{{1, 4}}, {{1, 2}, {4, 1}}, {{2, 1}, {3, 2}}, {{1, 4}, {5, 2}}};
+  const std::vector<std::vector<std::string_view>> values = {
+      {"K001"}, {"K002"}, {"K301"}, {"K203"}, {"K4"}, {"K00"}, {"K1", "2"}, {"K0", "2"}, {"0", "01"}, {"3", "01"},
+      {"K002", "cc"}, {"K002", "dd"}, {"K203", "xx"}};
+  for (const auto& key : keys)
+    for (const auto& v : values) {
+      if (v.size() != key.size()) continue;
+      const std::optional<std::string_view> held = FindStoredLineIn(content, 20, key, v);
+      EXPECT_EQ(held ? std::string(*held) : "", FindStoredLine(path, 20, key, v)) << v[0];
+    }
+}
+
 }  // namespace
 }  // namespace kelto
