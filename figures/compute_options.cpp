@@ -1,6 +1,7 @@
 #include "figures/compute_options.h"
 
 #include <limits>
+#include <memory>
 
 #include "platform/fs/files.h"
 #include "platform/ini/ini_file.h"
@@ -32,38 +33,91 @@ float WeightFromSetting(const std::string& text) {
   return static_cast<float>(value);
 }
 
+// The track-variant file of the [CH_DATA] file setting (UTF-8).
+std::string TrackVariantPathOf(const std::string& csv_setting) {
+  return (!csv_setting.empty() && FileExists(csv_setting)) ? csv_setting : FileDir + "babadif.csv";
+}
+
 std::string ChooseTrackVariantCsvPath(const IniFile& ini) {
-  const std::string csv_path = Cp932ToUtf8(ini.ReadString("CH_DATA", "file"));
-  return (!csv_path.empty() && FileExists(csv_path)) ? csv_path : FileDir + "babadif.csv";
+  return TrackVariantPathOf(Cp932ToUtf8(ini.ReadString("CH_DATA", "file")));
 }
 
 }  // namespace
 
 std::string TrackVariantCsvPathFromSettings() { return ChooseTrackVariantCsvPath(IniFile(SettingsPath())); }
 
-void LoadComputeSettings() {
-  const IniFile ini(SettingsPath());
+namespace {
 
-  TrackVariantCsvPath = ChooseTrackVariantCsvPath(ini);
+// The options as one reading of the settings file gives them (the track-variant file as set, before the
+// check that it exists).
+struct ReadOptions {
+  std::string csv_setting;  // UTF-8
+  bool class_figure_central = false, class_figure_local = false;
+  float weight_per_kg = 0.0f;
+  bool use_distance_multiplier = false, use_distance_aptitude = false, use_jockey_aptitude = false;
+  bool compute_track_variant = false, use_odds = false, hit_rate_mode = false, use_body_weight = false;
+  bool use_going_correction = false;
+};
 
-  ClassFigureCentral = ini.ReadString("BABA_DAT", "cp_chu") == "1";
-  ClassFigureLocal = ini.ReadString("BABA_DAT", "cp_chi") == "1";
-
-  WeightPerKg = WeightFromSetting(ini.ReadString("COMP_IDX", "weight"));
-
-  UseDistanceMultiplier = ini.ReadString("COMP_IDX", "distidx") != "0";
-  UseDistanceAptitude = ini.ReadString("COMP_IDX", "dsthyo") != "0";
-
-  UseJockeyAptitude = ini.ReadString("COMP_IDX", "kshadd") == "1";
-  ComputeTrackVariant = ini.ReadString("COMP_IDX", "bbdcmp") == "1";
-  UseOdds = ini.ReadString("COMP_IDX", "oddadd") == "1";
-
+ReadOptions ReadOptionsOf(const IniFile& ini) {
+  ReadOptions o;
+  o.csv_setting = Cp932ToUtf8(ini.ReadString("CH_DATA", "file"));
+  o.class_figure_central = ini.ReadString("BABA_DAT", "cp_chu") == "1";
+  o.class_figure_local = ini.ReadString("BABA_DAT", "cp_chi") == "1";
+  o.weight_per_kg = WeightFromSetting(ini.ReadString("COMP_IDX", "weight"));
+  o.use_distance_multiplier = ini.ReadString("COMP_IDX", "distidx") != "0";
+  o.use_distance_aptitude = ini.ReadString("COMP_IDX", "dsthyo") != "0";
+  o.use_jockey_aptitude = ini.ReadString("COMP_IDX", "kshadd") == "1";
+  o.compute_track_variant = ini.ReadString("COMP_IDX", "bbdcmp") == "1";
+  o.use_odds = ini.ReadString("COMP_IDX", "oddadd") == "1";
   // The hit-rate ranking needs the odds terms.
-  const bool hit_rate = ini.ReadString("COMP_IDX", "ninhyo") == "1";
-  HitRateMode = UseOdds && hit_rate;
+  o.hit_rate_mode = o.use_odds && ini.ReadString("COMP_IDX", "ninhyo") == "1";
+  o.use_body_weight = ini.ReadString("COMP_IDX", "taiadd") == "1";
+  o.use_going_correction = ini.ReadString("COMP_IDX", "bcdadd") == "1";
+  return o;
+}
 
-  UseBodyWeight = ini.ReadString("COMP_IDX", "taiadd") == "1";
-  UseGoingCorrection = ini.ReadString("COMP_IDX", "bcdadd") == "1";
+// The last reading of this thread and the content it was read from. Inside a read cache the same content
+// object comes back until a write through the file door (or the end of the scope) gives the cache a new
+// one, and an object held here is never reused for other content: the same object means the same options.
+// Outside a scope every read is a new object, so the file is read afresh each time.
+struct LastReading {
+  std::string path;
+  std::shared_ptr<const std::string> content;
+  ReadOptions options;
+};
+thread_local LastReading last_reading;
+
+}  // namespace
+
+void LoadComputeSettings() {
+  const std::string path = SettingsPath();
+  const std::shared_ptr<const std::string> before = ReadFileShared(path);
+  if (!before || !(last_reading.content == before && last_reading.path == path)) {
+    ReadOptions options = ReadOptionsOf(IniFile(path));
+    // Kept only when every key was read from that same content.
+    if (before && ReadFileShared(path) == before) {
+      last_reading.path = path;
+      last_reading.content = before;
+    } else {
+      last_reading.content = nullptr;
+    }
+    last_reading.options = std::move(options);
+  }
+  const ReadOptions& o = last_reading.options;
+  // Whether the file exists is asked every time: it is no part of the settings file.
+  TrackVariantCsvPath = TrackVariantPathOf(o.csv_setting);
+  ClassFigureCentral = o.class_figure_central;
+  ClassFigureLocal = o.class_figure_local;
+  WeightPerKg = o.weight_per_kg;
+  UseDistanceMultiplier = o.use_distance_multiplier;
+  UseDistanceAptitude = o.use_distance_aptitude;
+  UseJockeyAptitude = o.use_jockey_aptitude;
+  ComputeTrackVariant = o.compute_track_variant;
+  UseOdds = o.use_odds;
+  HitRateMode = o.hit_rate_mode;
+  UseBodyWeight = o.use_body_weight;
+  UseGoingCorrection = o.use_going_correction;
 }
 
 void ResetComputeSettings() {

@@ -1,7 +1,9 @@
 #pragma once
 // The options that steer the speed figures, track variants, past-run analysis, race evaluation and marks.
 // They are read from AppDir + "kelto2.ini" by LoadComputeSettings, which every computation calls first, so
-// an edit of the settings file takes effect at the next computation. Nothing is cached between calls.
+// an edit of the settings file takes effect at the next computation. Within a read cache scope the options
+// of the settings file's content as the cache holds it are parsed once (the door gives the same content until
+// a write changes it); outside a scope the file is read again on every call.
 #include <string>
 
 namespace kelto {

@@ -22,8 +22,12 @@ TRankKeys OtherCardRankKeys;
 
 namespace {
 
-// assign() rather than resize(): entries that survive a smaller size must be emptied as well.
-void SizeTexts(std::vector<std::string>& v, std::size_t n) { v.assign(n, std::string()); }
+// Every entry that survives a smaller size is emptied as well; the texts keep their room, so filling the
+// set race after race allocates nothing once the texts have grown.
+void SizeTexts(std::vector<std::string>& v, std::size_t n) {
+  for (std::string& text : v) text.clear();
+  v.resize(n);
+}
 
 template <std::size_t K>
 void SizeTextArrays(std::array<std::vector<std::string>, K>& arrays, std::size_t n) {

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <string>
 
+#include "platform/fs/files.h"
+#include "platform/ini/ini_file.h"
 #include "platform/text/sj.h"
 #include "store/folders.h"
 #include "tests/common/test_files.h"
@@ -177,6 +179,51 @@ TEST_F(ComputeOptionsTest, EveryCallReadsTheFileAgain) {
   LoadComputeSettings();
   EXPECT_FALSE(UseOdds);
   EXPECT_EQ(WeightPerKg, 1.0f);
+}
+
+TEST_F(ComputeOptionsTest, WithinAReadCacheAWriteOrAnotherFolderIsSeen) {
+  WriteSettings("[COMP_IDX]\noddadd=1\nweight=2.5\n[CH_DATA]\nfile=" + root_.string() + "/dif.csv");
+  {
+    const ScopedReadCache cache;
+    LoadComputeSettings();
+    EXPECT_TRUE(UseOdds);
+    EXPECT_EQ(TrackVariantCsvPath, FileDir + "babadif.csv");
+    // A writer between two loads does not survive the next one, kept reading or not.
+    UseOdds = false;
+    WeightPerKg = 0.0f;
+    LoadComputeSettings();
+    EXPECT_TRUE(UseOdds);
+    EXPECT_EQ(WeightPerKg, 2.5f);
+    // The track-variant file is looked for on every load.
+    WriteFileAtomic(root_.string() + "/dif.csv", "x\r\n");
+    LoadComputeSettings();
+    EXPECT_EQ(TrackVariantCsvPath, root_.string() + "/dif.csv");
+    // A write through the door inside the scope.
+    IniFile(SettingsPath()).WriteString("COMP_IDX", "oddadd", "0");
+    LoadComputeSettings();
+    EXPECT_FALSE(UseOdds);
+    EXPECT_EQ(WeightPerKg, 2.5f);
+  }
+  // Another program's edit, seen by the next scope.
+  WriteSettings("[COMP_IDX]\noddadd=1\nweight=3");
+  {
+    const ScopedReadCache cache;
+    LoadComputeSettings();
+    EXPECT_TRUE(UseOdds);
+    EXPECT_EQ(WeightPerKg, 3.0f);
+  }
+  // Another settings folder with a file of the same content.
+  const fs::path other = root_ / "other";
+  fs::create_directories(other);
+  std::ofstream(other / "kelto2.ini", std::ios::binary) << "[COMP_IDX]\r\noddadd=0\r\n";
+  {
+    const ScopedReadCache cache;
+    LoadComputeSettings();
+    EXPECT_TRUE(UseOdds);
+    SetFolders(other.string());
+    LoadComputeSettings();
+    EXPECT_FALSE(UseOdds);
+  }
 }
 
 TEST_F(ComputeOptionsTest, ResetRestoresStartState) {
