@@ -103,7 +103,12 @@ void AppendField3(std::string& out, int value) {
 std::string JockeyAptitudeFlags(std::string_view year, std::string_view month_day, std::string_view jyo_cd,
                                 std::string_view race_num, std::string_view ketto_num, std::string_view track_cd,
                                 std::string_view kyori, std::string_view kisyu_code) {
-  const std::string line = FindCKRecord(year, month_day, jyo_cd, race_num, ketto_num);
+  return JockeyAptitudeFlagsOfLine(FindCKRecord(year, month_day, jyo_cd, race_num, ketto_num), track_cd, kyori,
+                                   kisyu_code);
+}
+
+std::string JockeyAptitudeFlagsOfLine(std::string_view line, std::string_view track_cd, std::string_view kyori,
+                                      std::string_view kisyu_code) {
   if (line.empty()) return "00";
   // Counts stored for another jockey or another distance say nothing about today's ride.
   if (TrimSpacesView(Field(line, Ck().kisyu_code)) != TrimSpacesView(kisyu_code)) return "00";
@@ -121,11 +126,16 @@ std::string JockeyAptitudeFlags(std::string_view year, std::string_view month_da
 std::string HorseAptitudeText(std::string_view year, std::string_view month_day, std::string_view jyo_cd,
                               std::string_view race_num, std::string_view ketto_num, std::string_view track_cd,
                               std::string_view kyori, std::string_view grade_cd) {
+  return HorseAptitudeTextOfLine(FindCKRecord(year, month_day, jyo_cd, race_num, ketto_num), jyo_cd, track_cd,
+                                 kyori, grade_cd);
+}
+
+std::string HorseAptitudeTextOfLine(std::string_view line, std::string_view jyo_cd, std::string_view track_cd,
+                                    std::string_view kyori, std::string_view grade_cd) {
   const bool graded = IsGraded(grade_cd);
   const std::string_view course_code = TrimSpacesView(jyo_cd);
   const bool tight_course = course_code == "03" || course_code == "07" || course_code == "10";
 
-  const std::string line = FindCKRecord(year, month_day, jyo_cd, race_num, ketto_num);
   const Surface surface = SurfaceOfTrack(track_cd);
   const CountGroup distance = GroupOfSurface(line, surface, Ck().uma_kyori_siba, Ck().uma_kyori_dart, 3);
   const CountGroup course = GroupOfSurface(line, surface, Ck().uma_jyo_siba, Ck().uma_jyo_dart, 3);

@@ -38,6 +38,13 @@ std::string HorseAptitudeText(std::string_view year, std::string_view month_day,
                               std::string_view race_num, std::string_view ketto_num, std::string_view track_cd,
                               std::string_view kyori, std::string_view grade_cd);
 
+// The same two from the horse's CK line as FindCKRecord gives it (empty: no line), for a caller that reads
+// the race's lines once (FindRaceCKRecords).
+std::string JockeyAptitudeFlagsOfLine(std::string_view ck_line, std::string_view track_cd, std::string_view kyori,
+                                      std::string_view kisyu_code);
+std::string HorseAptitudeTextOfLine(std::string_view ck_line, std::string_view jyo_cd, std::string_view track_cd,
+                                    std::string_view kyori, std::string_view grade_cd);
+
 // The horse's distance aptitude for the evaluation of G1 races, from its distance-band counts on turf when
 // CourseText begins with 芝, on dirt otherwise: 3 when every start was a 1st or 2nd place and there were 3
 // or more such places, 2 for fewer; otherwise -3 with 3 or more starts at a top-3 rate of 0.1 or less;

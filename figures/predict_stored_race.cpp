@@ -21,6 +21,7 @@
 #include "platform/text/sj.h"
 #include "store/code_tables.h"
 #include "store/race_queries.h"
+#include "store/runner_counts.h"
 #include "store/runner_kind.h"
 #include "store/store_frame.h"
 #include "store/store_paths.h"
@@ -189,6 +190,8 @@ StoredRaceRunners PredictRaceFromStore(std::string_view FormName, std::string_vi
   result.umaban.reserve(static_cast<std::size_t>(count));
   result.kakutei_jyuni.reserve(static_cast<std::size_t>(count));
   result.ijyo_cd.reserve(static_cast<std::size_t>(count));
+  std::vector<std::string> ck_lines;
+  bool ck_lines_read = false;
   for (int i = 0; i < count; ++i) {
     const std::string_view line = lines[i];
     const auto field = [line](const FieldSpec* spec) { return TrimmedField(line, spec); };
@@ -237,11 +240,15 @@ StoredRaceRunners PredictRaceFromStore(std::string_view FormName, std::string_vi
     if (!jra_course || !(UseDistanceAptitude || UseJockeyAptitude)) continue;
     const std::string track_cd = field(f.track_cd);
     const std::string kyori = field(f.kyori);
-    if (UseDistanceAptitude)
-      values[18][i] = HorseAptitudeText(Year, MonthDay, JyoCD, RaceNum, ketto_num, track_cd, kyori, GradeCD);
+    // The race's CK lines are read once, for its first runner that needs them.
+    if (!ck_lines_read) {
+      ck_lines = FindRaceCKRecords(Year, MonthDay, JyoCD, RaceNum);
+      ck_lines_read = true;
+    }
+    const std::string_view ck_line = CKRecordOfHorse(ck_lines, ketto_num);
+    if (UseDistanceAptitude) values[18][i] = HorseAptitudeTextOfLine(ck_line, JyoCD, track_cd, kyori, GradeCD);
     if (UseJockeyAptitude) {
-      const std::string flags =
-          JockeyAptitudeFlags(Year, MonthDay, JyoCD, RaceNum, ketto_num, track_cd, kyori, field(f.kisyu_code));
+      const std::string flags = JockeyAptitudeFlagsOfLine(ck_line, track_cd, kyori, field(f.kisyu_code));
       values[19][i] = Copy(flags, 1, 1);
       values[20][i] = Copy(flags, 2, 1);
     }

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "platform/fs/files.h"
 #include "store/race_kinds.h"
 #include "store/store_paths.h"
 #include "store/text_helpers.h"
@@ -231,11 +232,60 @@ std::string_view CKFieldView(std::string_view line, std::string_view field_name)
   return CkLayout().View(line, field_name);
 }
 
+namespace {
+
+// The key of a stored CK line: Year, MonthDay, JyoCD, then RaceNum and KettoNum (1-based, in the line).
+const std::vector<KeyRange>& CkKey() {
+  static const std::vector<KeyRange> key = {{10, 4}, {14, 4}, {18, 2}, {24, 2}, {26, 10}};
+  return key;
+}
+
+// Whether `value` lies at `range` of `line`.
+bool HoldsAt(std::string_view line, const KeyRange& range, std::string_view value) {
+  const std::size_t from = static_cast<std::size_t>(range.start - 1);
+  return value.size() == static_cast<std::size_t>(range.length) && from + value.size() <= line.size() &&
+         line.compare(from, value.size(), value) == 0;
+}
+
+}  // namespace
+
 std::string FindCKRecord(std::string_view year, std::string_view month_day, std::string_view jyo_cd,
                          std::string_view race_num, std::string_view ketto_num) {
-  static const std::vector<KeyRange> key = {{10, 4}, {14, 4}, {18, 2}, {24, 2}, {26, 10}};
-  return FindStoredLine(CkFilePath(year, month_day, jyo_cd), CkLayout().line_length, key,
+  return FindStoredLine(CkFilePath(year, month_day, jyo_cd), CkLayout().line_length, CkKey(),
                         {year, month_day, jyo_cd, race_num, ketto_num});
+}
+
+std::vector<std::string> FindRaceCKRecords(std::string_view year, std::string_view month_day, std::string_view jyo_cd,
+                                           std::string_view race_num) {
+  std::vector<std::string> lines;
+  const std::vector<KeyRange>& key = CkKey();
+  const std::string path = CkFilePath(year, month_day, jyo_cd);
+  if (path.empty() || year.size() != static_cast<std::size_t>(key[0].length) ||
+      month_day.size() != static_cast<std::size_t>(key[1].length) ||
+      jyo_cd.size() != static_cast<std::size_t>(key[2].length) ||
+      race_num.size() != static_cast<std::size_t>(key[3].length))
+    return lines;
+  // Year, MonthDay and JyoCD lie side by side, then the race number: only the race's lines are read.
+  std::string day;
+  day.append(year).append(month_day).append(jyo_cd);
+  const LineFilter filter(static_cast<std::size_t>(key[0].start - 1), day, static_cast<std::size_t>(key[3].start - 1),
+                          race_num);
+  ScanFixedLines(
+      path, static_cast<std::size_t>(CkLayout().line_length),
+      [&](std::string_view line) {
+        if (HoldsAt(line, key[0], year) && HoldsAt(line, key[1], month_day) && HoldsAt(line, key[2], jyo_cd) &&
+            HoldsAt(line, key[3], race_num))
+          lines.emplace_back(line);
+        return false;
+      },
+      filter);
+  return lines;
+}
+
+std::string_view CKRecordOfHorse(const std::vector<std::string>& race_lines, std::string_view ketto_num) {
+  for (const std::string& line : race_lines)
+    if (HoldsAt(line, CkKey()[4], ketto_num)) return line;
+  return {};
 }
 
 }  // namespace kelto

@@ -75,4 +75,13 @@ std::string_view CKFieldView(std::string_view line, std::string_view field_name)
 std::string FindCKRecord(std::string_view year, std::string_view month_day, std::string_view jyo_cd,
                          std::string_view race_num, std::string_view ketto_num);
 
+// The stored lines (without CR LF) of that race, in file order: for a work that reads the lines of many of
+// its horses, one read of the file instead of one per horse. Empty when a piece fails its check or the file
+// is missing. FileError when the file cannot be read.
+std::vector<std::string> FindRaceCKRecords(std::string_view year, std::string_view month_day, std::string_view jyo_cd,
+                                           std::string_view race_num);
+// The line FindCKRecord gives for the horse, from the race's lines (a view into them): the first with that
+// KettoNum; empty when none has it or KettoNum is not at its field's width.
+std::string_view CKRecordOfHorse(const std::vector<std::string>& race_lines, std::string_view ketto_num);
+
 }  // namespace kelto

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <optional>
 
 #include "platform/fs/files.h"
 #include "store/race_kinds.h"
@@ -188,6 +189,43 @@ TEST_F(RunnerCountsTest, SameRunnerReplacedOtherRunnerAppended) {
   // Keys compare as stored: a one-digit race number finds nothing.
   EXPECT_EQ(FindCKRecord("2023", "0521", "05", "1", kHorse), "");
   EXPECT_EQ(FindCKRecord("2023", "0521", "05", "12", kHorse), "");
+}
+
+TEST_F(RunnerCountsTest, RaceLinesGiveWhatEachHorseFinds) {
+  // Lines of two races and two days in one file, a horse stored twice in a race, a line cut short (out of
+  // step) and a line of another course: the race's lines found once give each horse FindCKRecord's line.
+  const std::string path = CkFilePath("2023", "0521", "05");
+  const auto line = [](const std::string& day, const std::string& jyo, const std::string& race,
+                       const std::string& ketto, unsigned seed) {
+    std::string l = "1" + std::string("20230519") + "2023" + day + jyo + "02" + "10" + race + ketto;
+    l += VariedText(232 - l.size(), seed);
+    return l + "\r\n";
+  };
+  std::string content = line("0521", "05", "11", kHorse, 1) + line("0521", "05", "11", "2019105433", 2) +
+                        line("0521", "05", "11", kHorse, 3) + line("0521", "05", "12", kHorse, 4) +
+                        line("0522", "05", "11", "2019105434", 5) + line("0521", "06", "11", "2019105435", 6);
+  content += line("0521", "05", "11", "2019105436", 7).substr(0, 120) + "\r\n";
+  content += line("0521", "05", "11", "2019105437", 8);
+  CreateDirectories(ParentFolder(path));
+  WriteFileAtomic(path, content);
+  const std::string kettos[] = {kHorse, "2019105433", "2019105434", "2019105435", "2019105436",
+                                "2019105437", "2019105438", "201910543", ""};
+  for (const bool cached : {false, true}) {
+    std::optional<ScopedReadCache> cache;
+    if (cached) cache.emplace();
+    for (int pass = 0; pass < 4; ++pass) {  // a read cache indexes a file scanned again and again
+      for (const std::string race : {"11", "12", "1", "13"}) {
+        const std::vector<std::string> lines = FindRaceCKRecords("2023", "0521", "05", race);
+        for (const std::string& ketto : kettos) {
+          SCOPED_TRACE(race + " " + ketto);
+          EXPECT_EQ(std::string(CKRecordOfHorse(lines, ketto)), FindCKRecord("2023", "0521", "05", race, ketto));
+        }
+      }
+    }
+  }
+  EXPECT_EQ(FindRaceCKRecords("2023", "0521", "05", "11").size(), 5u);  // the cut line too
+  EXPECT_TRUE(FindRaceCKRecords("2023", "521", "05", "11").empty());
+  EXPECT_TRUE(FindRaceCKRecords("2023", "0521", "07", "11").empty());  // no file
 }
 
 TEST_F(RunnerCountsTest, CountsKeepTheirPlacesWhenBlankOrRightJustified) {
