@@ -138,13 +138,10 @@ class ReadCache {
   static constexpr std::size_t kMaxIndexesPerFile = 4;
   static constexpr int kScansBeforeIndex = 3;
 
-  // The index of the kept content of `path` for `filter`, built on first use; nullptr when the content
-  // cannot have one.
-  std::shared_ptr<const LineIndex> IndexFor(const std::string& path, std::size_t line_length,
-                                            const LineFilter& filter) {
-    const auto it = files_.find(path);
-    if (it == files_.end() || !it->second.content) return nullptr;
-    Entry& e = it->second;
+  // The index of the kept entry `e` (as Find gave it) for `filter`, built on first use; nullptr when the
+  // content cannot have one.
+  std::shared_ptr<const LineIndex> IndexOf(Entry& e, std::size_t line_length, const LineFilter& filter) {
+    if (!e.content) return nullptr;
     for (const auto& index : e.indexes)
       if (index && index->Serves(line_length, filter)) return index;
     // Building costs about one scan: worth it for content that is scanned again and again.
@@ -159,7 +156,7 @@ class ReadCache {
   }
 
   // The kept entry of `path`, now the most recently used; nullptr when none.
-  const Entry* Find(const std::string& path) {
+  Entry* Find(const std::string& path) {
     const auto it = files_.find(path);
     if (it == files_.end()) return nullptr;
     if (it->second.content) used_.splice(used_.begin(), used_, it->second.used);
@@ -843,11 +840,11 @@ bool ScanFixedLines(const std::string& path, std::size_t line_length, const Line
     bool read_whole = false;
     {
       std::lock_guard<std::mutex> lock(CacheMutex());
-      if (const ReadCache::Entry* e = cache->Find(path)) {
+      if (ReadCache::Entry* e = cache->Find(path)) {
         ++cache->stats.hits;
         if (!e->content) return false;
         kept = e->content;
-        if (filtered) index = cache->IndexFor(path, line_length, filter);
+        if (filtered) index = cache->IndexOf(*e, line_length, filter);
       } else {
         // A file scanned again is worth keeping; a larger one whose lines are noted is read only where
         // they lie, which beats reading it whole until a piece of work comes back to it again and again.
