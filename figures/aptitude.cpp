@@ -41,7 +41,19 @@ struct CountGroup {
 // Six counts of `width` characters each from a stored count field.
 CountGroup ReadGroup(std::string_view field, int width) {
   CountGroup g;
-  for (int i = 0; i < 6; ++i) g.counts[i] = StrToIntDef(TrimSpacesView(CopyView(field, 1 + i * width, width)), 0);
+  for (int i = 0; i < 6; ++i) {
+    const std::string_view count = CopyView(field, 1 + i * width, width);
+    // Digits after leading blanks, the usual stored count, read directly; anything else as a text.
+    std::size_t at = 0;
+    while (at < count.size() && count[at] == ' ') ++at;
+    int value = 0;
+    bool digits = at < count.size();
+    for (std::size_t k = at; digits && k < count.size(); ++k) {
+      digits = count[k] >= '0' && count[k] <= '9';
+      value = value * 10 + (count[k] - '0');
+    }
+    g.counts[i] = digits ? value : StrToIntDef(TrimSpacesView(count), 0);
+  }
   return g;
 }
 

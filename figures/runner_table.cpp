@@ -1,5 +1,7 @@
 #include "figures/runner_table.h"
 
+#include <cstring>
+
 #include "store/text_helpers.h"
 
 namespace kelto {
@@ -21,6 +23,8 @@ std::vector<std::string> OtherCardPopularity;
 TRankKeys OtherCardRankKeys;
 
 namespace {
+
+constexpr char kEightSpaces[] = "        ";
 
 // Every entry that survives a smaller size is emptied as well; the texts keep their room, so filling the
 // set race after race allocates nothing once the texts have grown.
@@ -103,13 +107,16 @@ void TakePastRunItems(std::string_view form_name, int entry, std::vector<std::st
     std::vector<std::string>& values = (*set.values)[static_cast<std::size_t>(column)];
     if (e >= values.size()) continue;
     std::string& text = items[item];
-    // Trimmed in place of the blanks (bytes up to 0x20) at both ends.
+    // Trimmed in place of the blanks (bytes up to 0x20) at both ends; runs of spaces (a padded item's tail)
+    // go eight bytes at a time.
     std::size_t end = text.size();
+    while (end >= 8 && std::memcmp(text.data() + end - 8, kEightSpaces, 8) == 0) end -= 8;
     while (end > 0 && static_cast<unsigned char>(text[end - 1]) <= 0x20) --end;
     std::size_t begin = 0;
+    while (begin + 8 <= end && std::memcmp(text.data() + begin, kEightSpaces, 8) == 0) begin += 8;
     while (begin < end && static_cast<unsigned char>(text[begin]) <= 0x20) ++begin;
-    text.erase(end);
-    text.erase(0, begin);
+    text.resize(end);
+    if (begin > 0) text.erase(0, begin);
     values[e].swap(text);
   }
 }

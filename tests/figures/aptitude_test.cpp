@@ -199,5 +199,35 @@ TEST_F(AptitudeTest, HorseDistanceAptitudeOfG1Races) {
   EXPECT_EQ(HorseDistanceAptitude("2024", "0525", "05", "11", "障3000"_sj, "2020100001", ""), -3);
 }
 
+
+TEST(AptitudeCounts, EveryStoredCountTextReadsAsItsNumberOrZero) {
+  // Counts as stored: digits after blanks or zeros, blanks, a sign, a blank inside, letters, a lone "-":
+  // each reads as the trimmed text's number, 0 when it is none. Read from random lines, the counts the
+  // text shows equal that reading (values kept under 1000, so each field has its three characters).
+  const std::string_view pieces[] = {"  5", "012", "   ", "7  ", " 1 2", "+3 ", "-2 ", " -4", "-  ", "1a2",
+                                     "099", "0  ", " 0 ", "\x81\x40" "1", "12", " 45"};
+  unsigned seed = 7;
+  const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7fff; };
+  for (int round = 0; round < 200; ++round) {
+    std::string line = CkLine({});
+    std::array<std::string, 6> counts;
+    std::string group;
+    for (std::string& c : counts) {
+      c = std::string(pieces[next() % std::size(pieces)]).substr(0, 3);
+      c.resize(3, ' ');
+      group += c;
+    }
+    const int where = next() % 2 == 0 ? 60 : 96;  // the distance band or the course
+    line.replace(static_cast<std::size_t>(where - 1), group.size(), group);
+    const std::string text = HorseAptitudeTextOfLine(std::string_view(line).substr(0, 232), "05", "11", "1600", "");
+    int starts = 0;
+    std::string expected;
+    for (int k = 0; k < 3; ++k) expected += PadRight(IntToStr(StrToIntDef(TrimSpacesView(counts[k]), 0)), 3);
+    for (const std::string& c : counts) starts += StrToIntDef(TrimSpacesView(c), 0);
+    expected += PadRight(IntToStr(starts), 3);
+    SCOPED_TRACE(group);
+    EXPECT_EQ(text.substr(where == 60 ? 6 : 18, 12), expected);
+  }
+}
 }  // namespace
 }  // namespace kelto::pastrun_test
