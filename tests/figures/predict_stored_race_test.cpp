@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "figures/evaluation_sources.h"
 #include "figures/race_evaluation.h"
 #include "figures/runner_table.h"
+#include "platform/fs/files.h"
 #include "platform/text/sj.h"
 #include "store/folders.h"
 #include "store/store_paths.h"
@@ -209,6 +211,53 @@ TEST_F(PredictStoredRaceTest, AptitudeColumnsOnlyAtTheJraCourses) {
     EXPECT_EQ(OtherCardValues[18][0].empty(), !jra);
     EXPECT_EQ(OtherCardValues[19][0], jra ? "0" : "");
     EXPECT_EQ(OtherCardValues[20][0], jra ? "0" : "");
+  }
+}
+
+TEST_F(PredictStoredRaceTest, TheRaceLinesAreThoseOfTheWholeFileInHorseNumberOrder) {
+  // Race 05's lines split by another race's, a line of number "00", equal numbers, a line cut short and
+  // other lines after it: every line of the race but "00", by horse number (equal ones in file order), at
+  // most max_entries of them, from the disk and from a read cache that indexes the file.
+  const auto of_race = [](std::string umaban, std::string race, std::string ninki) {
+    SeRunner r = R(std::move(umaban), "0050", "0", std::move(ninki));
+    r.race_num = std::move(race);
+    return r;
+  };
+  const std::vector<SeRunner> runners = {of_race("03", "05", "01"), of_race("01", "04", "02"),
+                                         of_race("07", "05", "03"), of_race("00", "05", "04"),
+                                         of_race("02", "06", "05"), of_race("03", "05", "06"),
+                                         of_race("09", "05", "07"), of_race("01", "05", "08"),
+                                         of_race("05", "06", "09"), of_race("02", "05", "10")};
+  std::vector<std::string> lines;
+  for (const SeRunner& r : runners) lines.push_back(SeLine(r, "05"));
+  lines[6] = lines[6].substr(0, 400) + "\r\n";  // cut short: out of step, read as a line of its own
+  WriteDay("05", lines);
+  const std::vector<std::pair<std::string, std::string>> race05 = {
+      {"01", "08"}, {"02", "10"}, {"03", "01"}, {"03", "06"}, {"07", "03"}, {"09", "07"}};
+  for (const bool cached : {false, true}) {
+    std::optional<ScopedReadCache> cache;
+    if (cached) cache.emplace();
+    for (int pass = 0; pass < 4; ++pass) {
+      for (const int max : {0, 4}) {
+        SCOPED_TRACE(std::to_string(cached) + " " + std::to_string(pass) + " " + std::to_string(max));
+        StoredRaceOptions options;
+        options.analyse = false;
+        options.max_entries = max;
+        const StoredRaceRunners got = PredictRaceFromStore("frTest", "2024", "0602", "05", "05", "芝1600"_sj,
+                                                           "良"_sj, "701", "", "2", "12", "000", "", options);
+        const std::size_t n = max > 0 ? 4 : race05.size();
+        ASSERT_EQ(got.umaban.size(), n);
+        for (std::size_t i = 0; i < n; ++i) {
+          // With a limit the first lines of the file are taken, then ordered.
+          if (max == 0) EXPECT_EQ(got.umaban[i], race05[i].first);
+          if (max == 0) EXPECT_EQ(OtherCardPopularity[i], race05[i].second);
+        }
+        if (max > 0) {
+          const std::vector<std::string> first4 = {"03", "03", "07", "09"};
+          EXPECT_EQ(got.umaban, first4);
+        }
+      }
+    }
   }
 }
 
