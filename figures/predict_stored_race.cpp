@@ -194,24 +194,24 @@ StoredRaceRunners PredictRaceFromStore(std::string_view FormName, std::string_vi
   bool ck_lines_read = false;
   for (int i = 0; i < count; ++i) {
     const std::string_view line = lines[i];
-    const auto field = [line](const FieldSpec* spec) { return TrimmedField(line, spec); };
-    std::string umaban = field(f.umaban);
-    std::string ketto_num = field(f.ketto_num);
-    const std::string ijyo_cd = field(f.ijyo_cd);
+    // Fields trimmed in place; the set's texts take them over without a text of their own.
+    const auto field = [line](const FieldSpec* spec) { return TrimSpacesView(FieldView(line, *spec)); };
+    const std::string_view ketto_num = field(f.ketto_num);
+    const std::string_view ijyo_cd = field(f.ijyo_cd);
     result.umaban.emplace_back(FieldView(line, *f.umaban));
-    result.kakutei_jyuni.push_back(field(f.kakutei_jyuni));
-    result.ijyo_cd.push_back(ijyo_cd);
+    result.kakutei_jyuni.emplace_back(field(f.kakutei_jyuni));
+    result.ijyo_cd.emplace_back(ijyo_cd);
 
     (*set.odds)[i] = StoredOddsText(field(f.odds), ijyo_cd, options.odds_of_one_yen_or_more);
-    (*set.popularity)[i] = field(f.ninki);
-    values[1][i] = field(f.user_yoso);
-    values[25][i] = std::move(umaban);
+    (*set.popularity)[i].assign(field(f.ninki));
+    values[1][i].assign(field(f.user_yoso));
+    values[25][i].assign(field(f.umaban));
     if (!options.analyse) continue;
 
-    (*set.ketto_nums)[i] = ketto_num;
-    std::string futan = field(f.futan);
+    (*set.ketto_nums)[i].assign(ketto_num);
+    std::string_view futan = field(f.futan);
     if (options.futan_before_fallback && StrToIntDef(futan, 0) / 10 == 0) futan = field(f.futan_before);
-    const std::string sex_cd = field(f.sex_cd);
+    const std::string_view sex_cd = field(f.sex_cd);
     PastRunToday today;
     today.form_name = FormName;
     today.year = Year;
@@ -235,11 +235,14 @@ StoredRaceRunners PredictRaceFromStore(std::string_view FormName, std::string_vi
     thread_local std::vector<std::string> items;
     AnalysePastRunItemsInto(std::move(today), items);
     TakePastRunItems(FormName, i, items);
-    values[30][i] = PadRight(SexText(sex_cd), 2) + PadRight(field(f.barei), 2);
+    std::string& sex_age = values[30][i];
+    sex_age.clear();
+    AppendPadRight(sex_age, SexText(sex_cd), 2);
+    AppendPadRight(sex_age, field(f.barei), 2);
 
     if (!jra_course || !(UseDistanceAptitude || UseJockeyAptitude)) continue;
-    const std::string track_cd = field(f.track_cd);
-    const std::string kyori = field(f.kyori);
+    const std::string_view track_cd = field(f.track_cd);
+    const std::string_view kyori = field(f.kyori);
     // The race's CK lines are read once, for its first runner that needs them.
     if (!ck_lines_read) {
       ck_lines = FindRaceCKRecords(Year, MonthDay, JyoCD, RaceNum);
