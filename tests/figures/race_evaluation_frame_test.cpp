@@ -440,7 +440,11 @@ TEST(EvaluationTextReads, TrimmedViewsAndNumbersMatchTheCopyingTrim) {
                                " 999999999 ", "1000000000", "2147483648",  "0000000000012", "12a",
                                "1\t",        "\t1",        "- 1",         "+",            "1 \x81\x40",
                                // Texts that read as the default at once, and signed ones next to them.
-                               "**",         " 12*",       "-150",        "  -5",         "x 1"};
+                               "**",         " 12*",       "-150",        "  -5",         "x 1",
+                               // Signed numbers read in place, and signs that are no number.
+                               "-12 ",       " +5",        "-0",          "+007 ",        "-999999999",
+                               "-1000000000", "-2147483648", " -12x",     "--1",          "-",
+                               "+-1",        "-\x81\x40",  " - ",         "-12  ",        "-1-"};
   for (const std::string& s : cases) {
     SCOPED_TRACE(s);
     EXPECT_EQ(std::string(TrimSpacesView(s)), TrimSpaces(s));
