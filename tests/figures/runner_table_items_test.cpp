@@ -68,5 +68,38 @@ TEST_F(RunnerTableItemsTest, RowItemsGoTrimmedIntoTheEntryOfTheNamedSet) {
   EXPECT_EQ(OtherCardValues[2][1], "104");
 }
 
+
+TEST_F(RunnerTableItemsTest, ItemsAreTrimmedOfEveryBlankAtBothEndsAndASmallerSetHoldsNoOldText) {
+  // Random texts of long blank runs, tabs, control bytes and letters: each lands as a plain trim of the bytes
+  // up to 0x20 would leave it.
+  const char pieces[] = {' ', ' ', ' ', ' ', '\t', '\r', '\x01', 'a', '7', '\x81', '\x40', ' '};
+  unsigned seed = 11;
+  const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7fff; };
+  InitRaceCardArrays("frRcSel", 3);
+  for (int round = 0; round < 300; ++round) {
+    std::vector<std::string> items(33);
+    for (std::string& item : items) {
+      const unsigned length = next() % 40;
+      for (unsigned k = 0; k < length; ++k) item.push_back(pieces[next() % sizeof pieces]);
+    }
+    const std::vector<std::string> given = items;
+    const int entry = static_cast<int>(next() % 3);
+    TakePastRunItems("frRcSel", entry, items);
+    for (int item = 0; item < 33; ++item) {
+      const std::string& text = given[static_cast<std::size_t>(item)];
+      std::size_t begin = 0, end = text.size();
+      while (begin < end && static_cast<unsigned char>(text[begin]) <= 0x20) ++begin;
+      while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 0x20) --end;
+      ASSERT_EQ(OtherCardValues[RunnerTableColumnOfItem(item)][entry], text.substr(begin, end - begin)) << round;
+    }
+  }
+  // Sized again, smaller and larger: every text is empty.
+  InitRaceCardArrays("frRcSel", 2);
+  InitRaceCardArrays("frRcSel", 3);
+  for (const auto& column : OtherCardValues) {
+    ASSERT_EQ(column.size(), 3u);
+    for (const std::string& text : column) EXPECT_EQ(text, "");
+  }
+}
 }  // namespace
 }  // namespace kelto
