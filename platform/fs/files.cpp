@@ -20,6 +20,7 @@
 #include <iterator>
 #include <list>
 #include <mutex>
+#include <span>
 #include <system_error>
 #include <unordered_map>
 #include <unordered_set>
@@ -104,7 +105,9 @@ std::uint64_t HashOfLine(const char* line, const fs_detail::LineShape& shape) {
 // a piece of work repeats goes straight to them. Built only for content whose lines are all in step.
 struct LineIndex {
   fs_detail::LineShape shape;
-  std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> starts;  // by the hash of the filter bytes
+  // Each line's start by the hash of its filter bytes, in the order of the hashes and, for one hash, of the
+  // file: one block of memory, however many keys the file holds.
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> starts;
 
   static std::shared_ptr<const LineIndex> Build(const std::string& content, std::size_t line_length,
                                                 const LineFilter& filter) {
@@ -112,11 +115,20 @@ struct LineIndex {
       return nullptr;
     auto index = std::make_shared<LineIndex>();
     index->shape = ShapeOf(line_length, filter);
+    index->starts.reserve(content.size() / line_length);
     for (std::size_t pos = 0; pos < content.size(); pos += line_length) {
       if (content[pos + line_length - 2] != '\r' || content[pos + line_length - 1] != '\n') return nullptr;
-      index->starts[HashOfLine(content.data() + pos, index->shape)].push_back(static_cast<std::uint32_t>(pos));
+      index->starts.emplace_back(HashOfLine(content.data() + pos, index->shape), static_cast<std::uint32_t>(pos));
     }
+    // (hash, start) pairs are unique, so the order is that of the hash, then of the file.
+    std::sort(index->starts.begin(), index->starts.end());
     return index;
+  }
+  // The (hash, start) pairs of the lines whose filter bytes have the hash `hash`, in file order.
+  std::span<const std::pair<std::uint64_t, std::uint32_t>> StartsOf(std::uint64_t hash) const {
+    const auto first = std::lower_bound(starts.begin(), starts.end(), std::make_pair(hash, std::uint32_t{0}));
+    const auto last = std::upper_bound(first, starts.end(), std::make_pair(hash, UINT32_MAX));
+    return {first, last};
   }
   bool Serves(std::size_t line_length_wanted, const LineFilter& filter) const {
     return shape == ShapeOf(line_length_wanted, filter);
@@ -878,12 +890,9 @@ bool ScanFixedLines(const std::string& path, std::size_t line_length, const Line
   }
   if (index) {
     // Every line is in step: only those holding the bytes, in file order.
-    const auto found = index->starts.find(fs_detail::HashLineBytes(filter.bytes, filter.bytes2));
-    if (found != index->starts.end())
-      for (const std::uint32_t start : found->second)
-        if (HoldsFilter(kept->data() + start, filter) &&
-            visit(std::string_view(*kept).substr(start, line_length - 2)))
-          break;
+    for (const auto& [hash, start] : index->StartsOf(fs_detail::HashLineBytes(filter.bytes, filter.bytes2)))
+      if (HoldsFilter(kept->data() + start, filter) && visit(std::string_view(*kept).substr(start, line_length - 2)))
+        break;
     return true;
   }
   std::size_t pos = 0;
