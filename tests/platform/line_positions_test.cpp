@@ -153,6 +153,19 @@ TEST_F(LinePositionsTest, AFilterOfTwoPiecesGivesTheLinesHoldingBothFromTheDiskT
   EXPECT_TRUE(Scanned(path, kLength, beyond).empty());
 }
 
+TEST_F(LinePositionsTest, AReadCacheIndexGivesEveryKeysLinesInFileOrder) {
+  // Keys that repeat all through the file, one of each place only, and one that no line holds: once the
+  // kept content is indexed, each filtered scan gives what the disk holds, in file order.
+  const std::string path = dir_ + "f";
+  std::string content = KeyedLines(300);
+  content.replace(kLength * 150, 2, "K7");
+  PutOutside(path, content);
+  ScopedReadCache scope;
+  for (int pass = 0; pass < 5; ++pass)
+    for (const char* key : {"K0", "K1", "K2", "K3", "K4", "K7", "K9"})
+      EXPECT_EQ(Holding(path, key), Expected(path, key)) << key << " pass " << pass;
+}
+
 TEST_F(LinePositionsTest, AFileKeptOpenBetweenScansGivesWhatTheNameHoldsNowAndAWriteClosesIt) {
   const std::string path = dir_ + "f";
   PutOutside(path, KeyedLines(60));
