@@ -143,6 +143,60 @@ std::vector<std::string_view> RaceRunnerLines(std::string_view content, const st
   return lines;
 }
 
+// Room for the lines of a full field (more only grows the buffers).
+constexpr std::size_t kMaxEntriesOfARace = 18;
+
+// The race's runner lines as RaceRunnerLines finds them in the whole file (without stopping after the race),
+// by a filtered scan: the read cache answers one it sees again from its index of the file, so only the
+// race's lines are visited (and copied into `held`, which the views returned point into). nullopt when the
+// key pieces do not lie as such a scan needs them.
+std::optional<std::vector<std::string_view>> ScanRaceRunnerLines(const std::string& path, std::string_view year,
+                                                                 std::string_view month_day, std::string_view jyo_cd,
+                                                                 std::string_view race_num, int limit,
+                                                                 const StoredRaceOptions& options, std::string& held) {
+  const RunnerFields& f = Fields();
+  if (options.stop_after_race || !KeyAtFullWidth(year, month_day, jyo_cd, race_num) ||
+      f.month_day->start != f.year->start + f.year->length ||
+      f.jyo_cd->start != f.month_day->start + f.month_day->length)
+    return std::nullopt;
+  std::string day;
+  day.append(year).append(month_day).append(jyo_cd);
+  const auto holds = [](std::string_view line, const FieldSpec* spec, std::string_view value) {
+    const std::size_t from = static_cast<std::size_t>(spec->start - 1);
+    return from + value.size() <= line.size() && line.compare(from, value.size(), value) == 0;
+  };
+  // Each line with its horse number and its place in `held`.
+  struct Found {
+    int number;
+    std::size_t at, length;
+  };
+  std::vector<Found> found;
+  found.reserve(kMaxEntriesOfARace);
+  held.clear();
+  held.reserve(kMaxEntriesOfARace * static_cast<std::size_t>(kSeLineLength));
+  ScanFixedLines(
+      path, kSeLineLength,
+      [&](std::string_view line) {
+        if (!holds(line, f.year, year) || !holds(line, f.month_day, month_day) || !holds(line, f.jyo_cd, jyo_cd) ||
+            !holds(line, f.race_num, race_num))
+          return false;
+        const std::string_view umaban = FieldView(line, *f.umaban);
+        if (umaban == "00") return false;
+        if (static_cast<int>(found.size()) >= limit) return true;
+        found.push_back({options.horse_number_order ? StrToIntDef(TrimSpaces(umaban), 0) : 0, held.size(), line.size()});
+        held.append(line);
+        return false;
+      },
+      LineFilter(static_cast<std::size_t>(f.year->start - 1), day, static_cast<std::size_t>(f.race_num->start - 1),
+                 race_num));
+  if (options.horse_number_order)
+    std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.number < b.number; });
+  std::vector<std::string_view> lines;
+  lines.reserve(found.size());
+  for (const Found& entry : found) lines.push_back(std::string_view(held).substr(entry.at, entry.length));
+  return lines;
+}
+
 }  // namespace
 
 StoredRaceRunners PredictRaceFromStore(std::string_view FormName, std::string_view Year, std::string_view MonthDay,
@@ -166,11 +220,16 @@ StoredRaceRunners PredictRaceFromStore(std::string_view FormName, std::string_vi
                     : KeyAtFullWidth(Year, MonthDay, JyoCD, RaceNum) ? std::numeric_limits<int>::max()
                                                                       : CountRunners(Year, MonthDay, JyoCD, RaceNum);
   const std::string path = SeFilePath(Year, MonthDay, JyoCD);
+  // Read whole, so that the read cache keeps the day's file for its other races.
   const std::shared_ptr<const std::string> content = (path.empty() || limit <= 0) ? nullptr : ReadFileShared(path);
+  std::string held;
+  std::optional<std::vector<std::string_view>> scanned;
+  if (content) scanned = ScanRaceRunnerLines(path, Year, MonthDay, JyoCD, RaceNum, limit, options, held);
   std::string race_key;
   race_key.append(Year).append(MonthDay).append(JyoCD).append(RaceNum);
-  const std::vector<std::string_view> lines =
-      content ? RaceRunnerLines(*content, race_key, limit, options) : std::vector<std::string_view>();
+  const std::vector<std::string_view> lines = scanned   ? std::move(*scanned)
+                                              : content ? RaceRunnerLines(*content, race_key, limit, options)
+                                                        : std::vector<std::string_view>();
   const int count = static_cast<int>(lines.size());
   InitRaceCardArrays(FormName, count);
   result.entries = count;
