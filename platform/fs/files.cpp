@@ -563,6 +563,44 @@ std::optional<std::string> ReadFileOnce(const std::string& path) {
   return ReadFromDisk(path, nullptr);
 }
 
+bool ReadFileOnceInto(const std::string& path, ReadOnceBuffer& buffer) {
+  fs_detail::BatchBeforeRead(path);
+  buffer.size_ = 0;
+  const int fault = fs_detail::CheckFileFault(FileOp::kRead, path);
+  Fd fd(fault != 0 ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) {
+    const int e = fault != 0 ? fault : errno;
+    if (IsMissingErrno(e)) return false;
+    throw FileError(path, e, "Opening a file for reading");
+  }
+  struct stat st;
+  if (::fstat(fd.get(), &st) != 0) throw FileError(path, errno, "Reading the size of a file");
+  if (S_ISDIR(st.st_mode)) throw FileError(path, EISDIR, "Reading a file");
+  // Room for the size the file has and a little more, so the read that finds the end needs no other
+  // buffer. A file cut short by another program meanwhile gives what it still holds; one that grew gives
+  // its new end too.
+  const std::size_t expected = S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0;
+  const auto make_room = [&buffer](std::size_t capacity) {
+    std::unique_ptr<char[]> data(new char[capacity]);  // not zero-filled: every byte kept is read into it
+    if (buffer.size_ > 0) std::memcpy(data.get(), buffer.data_.get(), buffer.size_);
+    buffer.data_ = std::move(data);
+    buffer.capacity_ = capacity;
+  };
+  if (buffer.capacity_ < expected + 4096) make_room(expected + 4096);
+  for (;;) {
+    if (buffer.size_ == buffer.capacity_) make_room(buffer.capacity_ * 2);
+    const long n = ReadBytesAt(fd.get(), buffer.data_.get() + buffer.size_, buffer.capacity_ - buffer.size_,
+                               static_cast<std::int64_t>(buffer.size_));
+    if (n < 0) {
+      buffer.size_ = 0;
+      throw FileError(path, errno, "Reading a file");
+    }
+    if (n == 0) break;
+    buffer.size_ += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
 std::shared_ptr<const std::string> ReadFileShared(const std::string& path) {
   fs_detail::BatchBeforeRead(path);
   if (ReadCache* cache = thread_cache) return ReadThroughCache(*cache, path);

@@ -44,6 +44,30 @@ std::optional<std::string> ReadFileIfExists(const std::string& path);
 // pushes out none of the store files a piece of work reads again.
 std::optional<std::string> ReadFileOnce(const std::string& path);
 
+// The memory a reader of files read once reuses from file to file (ReadFileOnceInto): it grows to the
+// largest file read and is never zero-filled, so a file costs one copy from the kernel and no new pages.
+class ReadOnceBuffer {
+ public:
+  std::string_view view() const { return {data_.get(), size_}; }
+  // Forgets the content, keeps the memory for the next file.
+  void clear() { size_ = 0; }
+  // Forgets the content and lets go of the memory.
+  void release() {
+    data_.reset();
+    capacity_ = size_ = 0;
+  }
+
+ private:
+  friend bool ReadFileOnceInto(const std::string& path, ReadOnceBuffer& buffer);
+  std::unique_ptr<char[]> data_;
+  std::size_t capacity_ = 0;
+  std::size_t size_ = 0;
+};
+
+// ReadFileOnce into `buffer` (whose earlier content it replaces). False when the file does not exist (the
+// buffer is then empty); FileError as ReadFileIfExists.
+bool ReadFileOnceInto(const std::string& path, ReadOnceBuffer& buffer);
+
 // ReadFileIfExists without the copy: the content is shared (with the read cache, when one is open) and
 // never changes under the holder; a later write gives the cache a new copy instead. nullptr when the file
 // does not exist; FileError as ReadFileIfExists.

@@ -91,9 +91,9 @@ std::string_view TrimBlanks(std::string_view s) {
 // leaves room above that.
 constexpr std::uintmax_t kMaxSourceFileBytes = std::uintmax_t{512} << 20;
 
-// Reads a whole file; nullopt when it is missing, not a regular file (or a link to one), larger than
-// kMaxSourceFileBytes or unreadable (the reason in *error). *missing tells whether nothing is at the path.
-std::optional<std::string> ReadWhole(const std::string& path, std::string* error, bool* missing = nullptr) {
+// Whether a file may be served: false when it is missing, not a regular file (or a link to one) or larger
+// than kMaxSourceFileBytes (the reason in *error). *missing tells whether nothing is at the path.
+bool Servable(const std::string& path, std::string* error, bool* missing) {
   namespace fs = std::filesystem;
   if (missing) *missing = false;
   std::error_code ec;
@@ -101,11 +101,11 @@ std::optional<std::string> ReadWhole(const std::string& path, std::string* error
   if (!fs::exists(status)) {
     if (missing) *missing = !fs::exists(fs::symlink_status(path, ec));
     if (error) *error = "missing " + path;
-    return std::nullopt;
+    return false;
   }
   if (!fs::is_regular_file(status)) {
     if (error) *error = path + ": not a regular file";
-    return std::nullopt;
+    return false;
   }
   const std::uintmax_t size = fs::file_size(path, ec);
   if (!ec && size > kMaxSourceFileBytes) {
@@ -113,8 +113,14 @@ std::optional<std::string> ReadWhole(const std::string& path, std::string* error
       *error = path + ": " + ToText(static_cast<long long>(size)) + " bytes, more than the " +
                ToText(static_cast<long long>(kMaxSourceFileBytes)) +
                " a source file may hold";
-    return std::nullopt;
+    return false;
   }
+  return true;
+}
+
+// Reads a whole file; nullopt when it is not Servable or unreadable (the reason in *error).
+std::optional<std::string> ReadWhole(const std::string& path, std::string* error, bool* missing = nullptr) {
+  if (!Servable(path, error, missing)) return std::nullopt;
   try {
     // A served file is read once, from start to end: no read cache of the store keeps it.
     auto data = ReadFileOnce(path);
@@ -124,6 +130,19 @@ std::optional<std::string> ReadWhole(const std::string& path, std::string* error
     if (error) *error = e.what();
     return std::nullopt;
   }
+}
+
+// ReadWhole into a buffer reused from file to file; false (the reason in *error) where ReadWhole gives nullopt.
+bool ReadWholeInto(const std::string& path, ReadOnceBuffer& buffer, std::string* error) {
+  buffer.clear();
+  if (!Servable(path, error, nullptr)) return false;
+  try {
+    if (ReadFileOnceInto(path, buffer)) return true;
+    if (error) *error = "missing " + path;
+  } catch (const std::exception& e) {
+    if (error) *error = e.what();
+  }
+  return false;
 }
 
 std::vector<DirEntry> ListFolder(const std::string& folder) {
@@ -216,7 +235,8 @@ void LocalJVLink::ResetOpen() {
   files_.clear();
   file_index_ = 0;
   file_loaded_ = false;
-  content_.clear();
+  file_known_downloaded_ = false;
+  content_.release();
   pos_ = 0;
   download_queue_.clear();
   downloaded_in_open_ = 0;
@@ -329,44 +349,50 @@ int LocalJVLink::JVStatus() {
 
 int LocalJVLink::JVRead(std::string& buff, int buffer_size, std::string& file_name) {
   buff.clear();
-  const std::string args = ToText(buffer_size);
+  // Records are read by the hundred thousand: the call's text is made only for what is logged.
+  const auto args = [buffer_size] { return ToText(buffer_size); };
   if (open_ != OpenKind::kStored && open_ != OpenKind::kRealtime) {
     file_name.clear();
-    return Log("JVRead", args, kNotOpen);
+    return Log("JVRead", args(), kNotOpen);
   }
-  if (buffer_size < 1) return Log("JVRead", args, kInternalError, "no room in the buffer");
+  if (buffer_size < 1) return Log("JVRead", args(), kInternalError, "no room in the buffer");
   if (file_index_ >= files_.size()) {
     file_name.clear();
-    return Log("JVRead", args, 0);
+    return Log("JVRead", args(), 0);
   }
   const ServedFile& file = files_[file_index_];
   file_name = file.name;
-  if (open_ == OpenKind::kStored && !downloaded_.count(file.name)) return Log("JVRead", args, kDownloading, file.name);
-  if (auto f = TakeFault(Call::kJVRead, {file.name})) {
-    current_file_timestamp_ = file.timestamp;
-    return Log("JVRead", args, *f, file.name + " injected");
+  if (open_ == OpenKind::kStored && !file_known_downloaded_) {
+    if (!downloaded_.count(file.name)) return Log("JVRead", args(), kDownloading, file.name);
+    file_known_downloaded_ = true;
+  }
+  if (!faults_.empty()) {
+    if (auto f = TakeFault(Call::kJVRead, {file.name})) {
+      current_file_timestamp_ = file.timestamp;
+      return Log("JVRead", args(), *f, file.name + " injected");
+    }
   }
   if (!file_loaded_) {
     std::string error;
-    auto data = ReadWhole(file.path, &error);
-    if (!data) return Log("JVRead", args, kDownloadFailed, file.name + ": " + error);
-    content_ = std::move(*data);
+    if (!ReadWholeInto(file.path, content_, &error))
+      return Log("JVRead", args(), kDownloadFailed, file.name + ": " + error);
     pos_ = 0;
     file_loaded_ = true;
+    current_file_timestamp_ = file.timestamp;
   }
-  current_file_timestamp_ = file.timestamp;
-  while (pos_ < content_.size()) {
-    const std::size_t nl = content_.find('\n', pos_);
+  const std::string_view content = content_.view();
+  while (pos_ < content.size()) {
+    const std::size_t nl = content.find('\n', pos_);
     const std::size_t start = pos_;
-    std::size_t end = nl == std::string::npos ? content_.size() : nl;
-    pos_ = nl == std::string::npos ? content_.size() : nl + 1;
-    if (end > start && content_[end - 1] == '\r') --end;
+    std::size_t end = nl == std::string_view::npos ? content.size() : nl;
+    pos_ = nl == std::string_view::npos ? content.size() : nl + 1;
+    if (end > start && content[end - 1] == '\r') --end;
     if (end == start) continue;  // an empty line is no record
-    buff.assign(content_, start, end - start);
-    buff += "\r\n";
+    buff.reserve(end - start + 2);
+    buff.append(content.data() + start, end - start).append("\r\n", 2);
     ++records_read_;
     if (buff.size() > static_cast<std::size_t>(buffer_size)) {
-      Log("JVRead", args, buffer_size,
+      Log("JVRead", args(), buffer_size,
           file.name + ": record of " + ToText(static_cast<long long>(buff.size())) + " bytes cut to the buffer");
       buff.resize(static_cast<std::size_t>(buffer_size));
     }
@@ -374,11 +400,16 @@ int LocalJVLink::JVRead(std::string& buff, int buffer_size, std::string& file_na
   }
   // The file is done: report its end and move on.
   const std::string done = file.name;
+  NextFile();
+  return Log("JVRead", args(), kFileEnd, done);
+}
+
+void LocalJVLink::NextFile() {
   ++file_index_;
   file_loaded_ = false;
+  file_known_downloaded_ = false;
   content_.clear();
   pos_ = 0;
-  return Log("JVRead", args, kFileEnd, done);
 }
 
 void LocalJVLink::SkipFile() {
@@ -387,14 +418,12 @@ void LocalJVLink::SkipFile() {
     return;
   }
   Log("SkipFile", "", 0, files_[file_index_].name);
-  ++file_index_;
-  file_loaded_ = false;
-  content_.clear();
-  pos_ = 0;
+  NextFile();
 }
 
 int LocalJVLink::DeleteDownloadedFile(const std::string& file_name) {
   bool known = downloaded_.erase(file_name) > 0;
+  file_known_downloaded_ = false;
   for (const ServedFile& f : files_)
     if (f.name == file_name) known = true;
   std::erase_if(faults_, [&](const Fault& f) { return f.call == Call::kJVRead && f.target == file_name; });

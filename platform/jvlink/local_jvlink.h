@@ -68,6 +68,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/fs/files.h"
 #include "platform/jvlink/jvlink.h"
 
 namespace kelto {
@@ -168,7 +169,10 @@ class LocalJVLink : public JVLink {
   // --- Download state -------------------------------------------------------------------------------------
   bool IsDownloaded(const std::string& file_name) const { return downloaded_.count(file_name) > 0; }
   // Forgets every download, as a fresh installation of the control would.
-  void ForgetDownloads() { downloaded_.clear(); }
+  void ForgetDownloads() {
+    downloaded_.clear();
+    file_known_downloaded_ = false;
+  }
 
  private:
   enum class OpenKind { kNone, kStored, kRealtime, kVideoList };
@@ -187,6 +191,8 @@ class LocalJVLink : public JVLink {
   std::optional<int> TakeFault(Call call, std::initializer_list<std::string_view> targets);
   int Log(std::string name, std::string args, int result, std::string note = "");
   void ResetOpen();
+  // Moves on to the next served file.
+  void NextFile();
   // Fills `files` with the published files of the data ids; an error text on a bad manifest or folder.
   std::optional<std::string> CollectFiles(const std::string& source, const std::vector<std::string>& ids,
                                           const std::string& from_time, int option, const std::string& now,
@@ -211,7 +217,10 @@ class LocalJVLink : public JVLink {
   std::vector<ServedFile> files_;
   std::size_t file_index_ = 0;
   bool file_loaded_ = false;
-  std::string content_;
+  // The file being read, while file_loaded_; reused from file to file.
+  ReadOnceBuffer content_;
+  // The file at file_index_ was found downloaded and no download was forgotten since.
+  bool file_known_downloaded_ = false;
   std::size_t pos_ = 0;
   std::vector<std::string> download_queue_;
   std::size_t downloaded_in_open_ = 0;

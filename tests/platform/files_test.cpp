@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace kelto;
@@ -90,6 +91,29 @@ TEST_F(FilesTest, ReadFileIfExists) {
   EXPECT_FALSE(ReadFileIfExists(dir_ + "missing").has_value());
   EXPECT_FALSE(ReadFileIfExists(dir_ + "f/below").has_value());
   EXPECT_THROW(ReadFileIfExists(dir_), FileError);  // a folder exists but is no file
+}
+
+TEST_F(FilesTest, ReadFileOnceIntoReusesItsBufferAndGivesEachFileWhole) {
+  const std::string big = FixedLines(400, 566), small("a\0b\r\n", 5);
+  Put(dir_ + "big", big);
+  Put(dir_ + "small", small);
+  Put(dir_ + "empty", "");
+  ReadOnceBuffer buffer;
+  // Larger, smaller, empty and larger again: each read gives that file's bytes and nothing of the last.
+  for (const auto& [name, bytes] : std::vector<std::pair<std::string, std::string>>{
+           {"big", big}, {"small", small}, {"empty", ""}, {"big", big}, {"small", small}}) {
+    ASSERT_TRUE(ReadFileOnceInto(dir_ + name, buffer)) << name;
+    EXPECT_EQ(buffer.view(), bytes) << name;
+    EXPECT_EQ(ReadFileOnce(dir_ + name), bytes) << name;
+  }
+  EXPECT_FALSE(ReadFileOnceInto(dir_ + "missing", buffer));
+  EXPECT_TRUE(buffer.view().empty());
+  EXPECT_FALSE(ReadFileOnceInto(dir_ + "small/below", buffer));
+  EXPECT_THROW(ReadFileOnceInto(dir_, buffer), FileError);
+  buffer.release();
+  EXPECT_TRUE(buffer.view().empty());
+  ASSERT_TRUE(ReadFileOnceInto(dir_ + "small", buffer));
+  EXPECT_EQ(buffer.view(), small);
 }
 
 TEST_F(FilesTest, ListDirectorySortsByBytesAndMarksFolders) {
@@ -364,10 +388,13 @@ TEST_F(FilesTest, AFileShortenedByAnotherHandleWhileItIsReadGivesWhatItHoldsNeve
   const std::string big = FixedLines(600, kLength);
   Put(path, big);
   const FileCutter cutter(path, big);
+  ReadOnceBuffer once;
   for (int i = 0; i < 300; ++i) {
     const std::optional<std::string> read = ReadFileIfExists(path);
     ASSERT_TRUE(read.has_value());
     ASSERT_EQ(big.compare(0, read->size(), *read), 0) << "read " << i << " is no prefix of the file";
+    ASSERT_TRUE(ReadFileOnceInto(path, once));
+    ASSERT_EQ(big.compare(0, once.view().size(), once.view()), 0) << "read " << i << " is no prefix of the file";
     const std::vector<std::string> scanned = Scanned(path, kLength);
     const std::vector<std::string> all = SplitWhole(big, kLength);
     ASSERT_LE(scanned.size(), all.size());
