@@ -11,6 +11,7 @@
 #include <map>
 #include <mutex>
 #include <unordered_map>
+#include <tuple>
 #include <utility>
 
 #include "platform/fs/fault_injection.h"
@@ -157,33 +158,64 @@ void WriteEntry(const std::string& path, Entry& e) {
                     static_cast<std::int64_t>(st.st_size) != e.disk_size))
     throw FileError(path, ESTALE, "Writing a file that another program replaced or changed meanwhile");
 
-  // The bytes each run replaces, so a failed write can be undone.
+  // The changed runs, each with the bytes it replaces so a failed write can be undone. Runs that lie close
+  // together are read and written as one (kJoinGap): the bytes between them are the batch's copy of what
+  // the disk holds, and are written only when the disk still holds exactly those bytes, so the disk gets
+  // nothing the runs alone would not give it.
   struct Run {
     std::int64_t from, to;
+    std::vector<std::pair<std::int64_t, std::int64_t>> pieces;  // the changed runs it joins, in order
     std::string saved;
+    bool whole = true;  // written as one: the disk holds between the pieces what the batch holds
   };
+  constexpr std::int64_t kJoinGap = 16 << 10;
+  const std::int64_t end_of_content = static_cast<std::int64_t>(content.size());
   std::vector<Run> runs;
-  for (const auto& [from, to] : e.dirty) {
-    Run run{from, std::min<std::int64_t>(to, static_cast<std::int64_t>(content.size())), {}};
-    if (run.from >= run.to) continue;
-    const std::int64_t overlap = std::min(run.to, e.disk_size) - run.from;
-    if (overlap > 0) {
-      run.saved.resize(static_cast<std::size_t>(overlap));
-      if (!fs_detail::PreadAll(fd.get(), run.saved.data(), run.saved.size(), run.from))
-        throw FileError(path, errno, "Reading the bytes a write replaces");
+  for (const auto& [from, dirty_to] : e.dirty) {
+    const std::int64_t to = std::min(dirty_to, end_of_content);
+    if (from >= to) continue;
+    if (!runs.empty() && from - runs.back().to <= kJoinGap) {
+      runs.back().to = to;
+      runs.back().pieces.emplace_back(from, to);
+      continue;
     }
-    runs.push_back(std::move(run));
+    runs.push_back(Run{from, to, {{from, to}}, {}});
+  }
+  for (Run& run : runs) {
+    const std::int64_t overlap = std::min(run.to, e.disk_size) - run.from;
+    if (overlap <= 0) continue;
+    run.saved.resize(static_cast<std::size_t>(overlap));
+    if (!fs_detail::PreadAll(fd.get(), run.saved.data(), run.saved.size(), run.from))
+      throw FileError(path, errno, "Reading the bytes a write replaces");
+    // Another program changed a byte between the pieces (keeping the size): each piece is written alone.
+    for (std::size_t i = 1; i < run.pieces.size() && run.whole; ++i) {
+      const std::int64_t gap_from = run.pieces[i - 1].second, gap_to = std::min(run.pieces[i].first, e.disk_size);
+      run.whole = gap_from >= gap_to || std::memcmp(run.saved.data() + (gap_from - run.from), content.data() + gap_from,
+                                                    static_cast<std::size_t>(gap_to - gap_from)) == 0;
+    }
   }
 
-  std::size_t done = 0;
-  for (; done < runs.size(); ++done) {
-    const Run& run = runs[done];
-    const std::size_t count = static_cast<std::size_t>(run.to - run.from);
+  const auto write_piece = [&](std::int64_t from, std::int64_t to) {
+    const std::size_t count = static_cast<std::size_t>(to - from);
     long written;
     do {
       errno = 0;
-      written = fs_detail::Pwrite(path, fd.get(), content.data() + run.from, count, run.from);
+      written = fs_detail::Pwrite(path, fd.get(), content.data() + from, count, from);
     } while (written < 0 && errno == EINTR);
+    return std::make_pair(written, count);
+  };
+  std::size_t done = 0;
+  for (; done < runs.size(); ++done) {
+    long written = 0;
+    std::size_t count = 0;
+    if (runs[done].whole) {
+      std::tie(written, count) = write_piece(runs[done].from, runs[done].to);
+    } else {
+      for (const auto& [from, to] : runs[done].pieces) {
+        std::tie(written, count) = write_piece(from, to);
+        if (written != static_cast<long>(count)) break;
+      }
+    }
     if (written == static_cast<long>(count)) continue;
 
     const int write_errno = (written < 0 && errno != 0) ? errno : (written < 0 ? EIO : ENOSPC);

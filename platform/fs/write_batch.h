@@ -6,7 +6,8 @@
 // runners, a horse's race index) is written hundreds of times. While a ScopedWriteBatch lives on a thread,
 // the batched writes of that thread (BatchedWrite, which the store's upsert uses) change a copy of the file
 // kept in memory, and the batch writes each changed file once when it is flushed: the runs of lines that
-// changed, each with one pwrite, in place, and what was added at the end.
+// changed, each with one pwrite, in place, and what was added at the end (runs close together go as one
+// write when the disk still holds the bytes between them).
 //
 // What a batch keeps its promises by:
 //   - Reads see what was written. A read through the door (ReadFileIfExists, ReadFileShared,

@@ -129,13 +129,17 @@ TEST_F(WriteBatchTest, AFailedFlushLeavesEveryFileWholeAsItWasOrAsWritten) {
     SCOPED_TRACE(t.name);
     const std::string first = dir_ + "first.dat", second = dir_ + "second.dat", third = dir_ + "third.dat";
     std::filesystem::remove(first);
-    const std::string before = L("01", "aa") + L("02", "bb") + L("03", "cc");
+    // Lines between the two changes of the second file keep them apart, so they are two writes.
+    std::string between;
+    for (int i = 0; i < 3000; ++i) between += L("zz", "zz");
+    const std::string before = L("01", "aa") + L("02", "bb") + between + L("03", "cc");
+    const std::int64_t end = static_cast<std::int64_t>(before.size());
     WriteAll(second, before);
     WriteAll(third, before);
     ScopedWriteBatch batch;
     BatchedWrite(first, 0, L("01", "xx"));       // created: write 1
     BatchedWrite(second, 6, L("02", "BB"));      // in place and ...
-    BatchedWrite(second, 18, L("04", "dd"));     // ... added at the end: writes 2 and 3
+    BatchedWrite(second, end, L("04", "dd"));    // ... added at the end: writes 2 and 3
     BatchedWrite(third, 0, L("01", "AA"));       // write 4
     int calls = 0;
     if (t.short_write) {
@@ -162,6 +166,68 @@ TEST_F(WriteBatchTest, AFailedFlushLeavesEveryFileWholeAsItWasOrAsWritten) {
     EXPECT_EQ(batch.CompletedFlushes(), 0u);
     // What the batch gives now is the disk's.
     EXPECT_EQ(*BatchedContent(second), before);
+  }
+}
+
+TEST_F(WriteBatchTest, ChangesCloseTogetherAreOneWriteThatKeepsABytePutBetweenThemByAnotherProgram) {
+  const std::string path = dir_ + "f.dat";
+  std::string before;
+  for (int i = 0; i < 20; ++i) before += L(std::to_string(10 + i), "aa");
+  const auto count_writes = [](int& writes) {
+    SetPwriteHookForTests([&writes](int fd, const void* buf, std::size_t count, std::int64_t offset) -> long {
+      ++writes;
+      return static_cast<long>(::pwrite(fd, buf, count, offset));
+    });
+  };
+  const auto changed = [&](std::string text) {
+    text.replace(6, 6, L("11", "BB"));
+    text.replace(60, 6, L("20", "CC"));
+    return text + L("30", "DD");
+  };
+  {
+    // Three changes (two lines in place, one added) close together: one write, the lines between as they were.
+    WriteAll(path, before);
+    ScopedWriteBatch batch;
+    BatchedWrite(path, 6, L("11", "BB"));
+    BatchedWrite(path, 60, L("20", "CC"));
+    BatchedWrite(path, static_cast<std::int64_t>(before.size()), L("30", "DD"));
+    int writes = 0;
+    count_writes(writes);
+    batch.Flush();
+    SetPwriteHookForTests(nullptr);
+    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(ReadAll(path), changed(before));
+  }
+  {
+    // Another program rewrites a line between them, keeping the size: its bytes stay, each change is
+    // written alone.
+    WriteAll(path, before);
+    ScopedWriteBatch batch;
+    BatchedWrite(path, 6, L("11", "BB"));
+    BatchedWrite(path, 60, L("20", "CC"));
+    BatchedWrite(path, static_cast<std::int64_t>(before.size()), L("30", "DD"));
+    std::string theirs = before;
+    theirs.replace(30, 6, L("15", "ZZ"));
+    WriteAll(path, theirs);
+    int writes = 0;
+    count_writes(writes);
+    batch.Flush();
+    SetPwriteHookForTests(nullptr);
+    EXPECT_EQ(writes, 3);
+    EXPECT_EQ(ReadAll(path), changed(theirs));
+  }
+  {
+    // A joined write that fails puts back every byte it covered.
+    WriteAll(path, before);
+    ScopedWriteBatch batch;
+    BatchedWrite(path, 6, L("11", "BB"));
+    BatchedWrite(path, static_cast<std::int64_t>(before.size()), L("30", "DD"));
+    SetPwriteHookForTests([](int fd, const void* buf, std::size_t count, std::int64_t offset) -> long {
+      return static_cast<long>(::pwrite(fd, buf, count / 2, offset));
+    });
+    EXPECT_THROW(batch.Flush(), FileError);
+    SetPwriteHookForTests(nullptr);
+    EXPECT_EQ(ReadAll(path), before);
   }
 }
 
