@@ -24,6 +24,8 @@ namespace {
 
 constexpr std::size_t kDefaultBudget = std::size_t{32} << 20;
 std::atomic<std::size_t> budget_for_new_batches{kDefaultBudget};
+// Held content of less room than this grows fourfold, larger content twofold.
+constexpr std::size_t kFourfoldBelow = std::size_t{256} << 10;
 
 // Where the first whole line holding each key stands, for one line length and one set of key places: an
 // open-addressing table of (hash of the key bytes, place of the line), the key bytes themselves read from
@@ -288,6 +290,10 @@ class Batch {
     UpdateIndex(e, offset, data);
     const std::size_t end = static_cast<std::size_t>(offset) + data.size();
     if (end > content.size()) held_ += end - content.size();
+    // A file grows a line at a time: while it is small its room grows fourfold, so the copies made in
+    // growing stay well under its size; a large file's room doubles, so little memory stands unused.
+    if (end > content.capacity())
+      content.reserve(std::max(end, content.capacity() * (content.capacity() < kFourfoldBelow ? 4 : 2)));
     if (static_cast<std::size_t>(offset) == content.size()) {
       content.append(data);
     } else {
