@@ -167,7 +167,8 @@ void WriteEntry(const std::string& path, Entry& e) {
   struct Run {
     std::int64_t from, to;
     std::vector<std::pair<std::int64_t, std::int64_t>> pieces;  // the changed runs it joins, in order
-    std::string saved;
+    std::unique_ptr<char[]> saved;  // read over whole, so never zero-filled first
+    std::size_t saved_size = 0;
     bool whole = true;  // written as one: the disk holds between the pieces what the batch holds
   };
   constexpr std::int64_t kJoinGap = 16 << 10;
@@ -181,18 +182,19 @@ void WriteEntry(const std::string& path, Entry& e) {
       runs.back().pieces.emplace_back(from, to);
       continue;
     }
-    runs.push_back(Run{from, to, {{from, to}}, {}});
+    runs.push_back(Run{from, to, {{from, to}}, nullptr, 0});
   }
   for (Run& run : runs) {
     const std::int64_t overlap = std::min(run.to, e.disk_size) - run.from;
     if (overlap <= 0) continue;
-    run.saved.resize(static_cast<std::size_t>(overlap));
-    if (!fs_detail::PreadAll(fd.get(), run.saved.data(), run.saved.size(), run.from))
+    run.saved_size = static_cast<std::size_t>(overlap);
+    run.saved.reset(new char[run.saved_size]);
+    if (!fs_detail::PreadAll(fd.get(), run.saved.get(), run.saved_size, run.from))
       throw FileError(path, errno, "Reading the bytes a write replaces");
     // Another program changed a byte between the pieces (keeping the size): each piece is written alone.
     for (std::size_t i = 1; i < run.pieces.size() && run.whole; ++i) {
       const std::int64_t gap_from = run.pieces[i - 1].second, gap_to = std::min(run.pieces[i].first, e.disk_size);
-      run.whole = gap_from >= gap_to || std::memcmp(run.saved.data() + (gap_from - run.from), content.data() + gap_from,
+      run.whole = gap_from >= gap_to || std::memcmp(run.saved.get() + (gap_from - run.from), content.data() + gap_from,
                                                     static_cast<std::size_t>(gap_to - gap_from)) == 0;
     }
   }
@@ -230,7 +232,8 @@ void WriteEntry(const std::string& path, Entry& e) {
       restored = ::unlink(path.c_str()) == 0 || errno == ENOENT;
     } else {
       for (std::size_t i = 0; i <= done; ++i)
-        if (!runs[i].saved.empty() && !fs_detail::PwriteAll(fd.get(), runs[i].saved.data(), runs[i].saved.size(), runs[i].from))
+        if (runs[i].saved_size > 0 &&
+            !fs_detail::PwriteAll(fd.get(), runs[i].saved.get(), runs[i].saved_size, runs[i].from))
           restored = false;
       if (::ftruncate(fd.get(), static_cast<off_t>(e.disk_size)) != 0) restored = false;
       if (fd.Close() != 0) restored = false;
