@@ -1,5 +1,7 @@
 #include "platform/jvlink/local_jvlink.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <charconv>
 #include <ctime>
@@ -94,21 +96,21 @@ constexpr std::uintmax_t kMaxSourceFileBytes = std::uintmax_t{512} << 20;
 // Whether a file may be served: false when it is missing, not a regular file (or a link to one) or larger
 // than kMaxSourceFileBytes (the reason in *error). *missing tells whether nothing is at the path.
 bool Servable(const std::string& path, std::string* error, bool* missing) {
-  namespace fs = std::filesystem;
   if (missing) *missing = false;
-  std::error_code ec;
-  const fs::file_status status = fs::status(path, ec);
-  if (!fs::exists(status)) {
-    if (missing) *missing = !fs::exists(fs::symlink_status(path, ec));
+  // One stat of the name: the stand-in looks at every file it serves once before reading it.
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) {
+    struct stat link;
+    if (missing) *missing = ::lstat(path.c_str(), &link) != 0;
     if (error) *error = "missing " + path;
     return false;
   }
-  if (!fs::is_regular_file(status)) {
+  if (!S_ISREG(st.st_mode)) {
     if (error) *error = path + ": not a regular file";
     return false;
   }
-  const std::uintmax_t size = fs::file_size(path, ec);
-  if (!ec && size > kMaxSourceFileBytes) {
+  const auto size = static_cast<std::uintmax_t>(st.st_size);
+  if (size > kMaxSourceFileBytes) {
     if (error)
       *error = path + ": " + ToText(static_cast<long long>(size)) + " bytes, more than the " +
                ToText(static_cast<long long>(kMaxSourceFileBytes)) +
