@@ -173,48 +173,42 @@ TEST_F(WriteBatchTest, ChangesCloseTogetherAreOneWriteThatKeepsABytePutBetweenTh
   const std::string path = dir_ + "f.dat";
   std::string before;
   for (int i = 0; i < 20; ++i) before += L(std::to_string(10 + i), "aa");
-  const auto count_writes = [](int& writes) {
-    SetPwriteHookForTests([&writes](int fd, const void* buf, std::size_t count, std::int64_t offset) -> long {
-      ++writes;
-      return static_cast<long>(::pwrite(fd, buf, count, offset));
-    });
-  };
   const auto changed = [&](std::string text) {
     text.replace(6, 6, L("11", "BB"));
     text.replace(60, 6, L("20", "CC"));
     return text + L("30", "DD");
   };
-  {
-    // Three changes (two lines in place, one added) close together: one write, the lines between as they were.
+  struct Case {
+    const char* name;
+    std::string theirs;  // what another program leaves in the file after the changes were held
+    int writes;
+  };
+  std::string rewritten = before;
+  rewritten.replace(30, 6, L("15", "ZZ"));
+  const Case cases[] = {
+      // Three changes (two lines in place, one added) close together: one write, the lines between as they were.
+      {"untouched", before, 1},
+      // Another program rewrites a line between them, keeping the size: its bytes stay, each change is
+      // written alone.
+      {"rewritten between", rewritten, 3},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.name);
     WriteAll(path, before);
     ScopedWriteBatch batch;
     BatchedWrite(path, 6, L("11", "BB"));
     BatchedWrite(path, 60, L("20", "CC"));
     BatchedWrite(path, static_cast<std::int64_t>(before.size()), L("30", "DD"));
+    if (t.theirs != before) WriteAll(path, t.theirs);
     int writes = 0;
-    count_writes(writes);
+    SetPwriteHookForTests([&writes](int fd, const void* buf, std::size_t count, std::int64_t offset) -> long {
+      ++writes;
+      return static_cast<long>(::pwrite(fd, buf, count, offset));
+    });
     batch.Flush();
     SetPwriteHookForTests(nullptr);
-    EXPECT_EQ(writes, 1);
-    EXPECT_EQ(ReadAll(path), changed(before));
-  }
-  {
-    // Another program rewrites a line between them, keeping the size: its bytes stay, each change is
-    // written alone.
-    WriteAll(path, before);
-    ScopedWriteBatch batch;
-    BatchedWrite(path, 6, L("11", "BB"));
-    BatchedWrite(path, 60, L("20", "CC"));
-    BatchedWrite(path, static_cast<std::int64_t>(before.size()), L("30", "DD"));
-    std::string theirs = before;
-    theirs.replace(30, 6, L("15", "ZZ"));
-    WriteAll(path, theirs);
-    int writes = 0;
-    count_writes(writes);
-    batch.Flush();
-    SetPwriteHookForTests(nullptr);
-    EXPECT_EQ(writes, 3);
-    EXPECT_EQ(ReadAll(path), changed(theirs));
+    EXPECT_EQ(writes, t.writes);
+    EXPECT_EQ(ReadAll(path), changed(t.theirs));
   }
   {
     // A joined write that fails puts back every byte it covered.
