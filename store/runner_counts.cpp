@@ -52,21 +52,26 @@ int CourseIndex(std::string_view jyo_cd) {
   return c >= 1 && c <= 10 ? c : 0;
 }
 
-// Six counts from `start`, each cut at NUL, trimmed and left-justified to its width. Each count keeps its
-// own place: the group is never trimmed as a whole, so a blank first count cannot shift the others.
+// Six counts from `start`, each cut at NUL, trimmed and left-justified to its width, appended to `out`. Each
+// count keeps its own place: the group is never trimmed as a whole, so a blank first count cannot shift the
+// others. A group that does not apply (`start` < 0) is spaces of the group's width.
+void AppendCountGroup(std::string& out, std::string_view record, int start, int width) {
+  if (start < 0) {
+    out.append(static_cast<std::size_t>(6 * width), ' ');
+    return;
+  }
+  for (int k = 0; k < 6; ++k) AppendStoredField(out, CopyView(record, start + width * k, width), width);
+}
+
+// The group alone; "" for one that does not apply.
 std::string CountGroup(std::string_view record, int start, int width) {
   std::string group;
-  for (int k = 0; k < 6; ++k) group += StoredField(Copy(record, start + width * k, width), width);
+  if (start >= 0) AppendCountGroup(group, record, start, width);
   return group;
 }
 
-// A group or spaces: a group that does not apply keeps its width.
-std::string GroupOrBlank(const std::string& group, int width) {
-  return group.empty() ? std::string(static_cast<std::size_t>(width), ' ') : group;
-}
-
-std::string RecordField(std::string_view record, int start, int width) {
-  return StoredField(Copy(record, start, width), width);
+void AppendRecordField(std::string& line, std::string_view record, int start, int width) {
+  AppendStoredField(line, CopyView(record, start, width), width);
 }
 
 KindLayout MakeCkLayout() {
@@ -114,34 +119,57 @@ int CkDistanceBand(std::string_view kyori) {
   return 8;
 }
 
-std::string CKHorseDistanceCounts(std::string_view record, std::string_view surface_code, std::string_view kyori) {
+namespace {
+
+// Where each count group starts in the record; -1 where the race's surface or course selects none.
+int HorseDistanceStart(std::string_view surface_code, std::string_view kyori) {
   const Surface s = SurfaceOf(surface_code);
-  if (s == Surface::kNone) return "";
-  const int base = s == Surface::kTurf ? kRecHorseTurfBand : kRecHorseDirtBand;
-  return CountGroup(record, base + 6 * kHorseCount * CkDistanceBand(kyori), kHorseCount);
+  if (s == Surface::kNone) return -1;
+  return (s == Surface::kTurf ? kRecHorseTurfBand : kRecHorseDirtBand) + 6 * kHorseCount * CkDistanceBand(kyori);
+}
+int HorseCourseStart(std::string_view jyo_cd, std::string_view surface_code) {
+  const Surface s = SurfaceOf(surface_code);
+  const int c = CourseIndex(jyo_cd);
+  if (s == Surface::kNone || c == 0) return -1;
+  return (s == Surface::kTurf ? kRecHorseTurfCourse : kRecHorseDirtCourse) + 6 * kHorseCount * (c - 1);
+}
+int JockeyDistanceStart(std::string_view surface_code, std::string_view kyori) {
+  const Surface s = SurfaceOf(surface_code);
+  if (s == Surface::kNone) return -1;
+  return (s == Surface::kTurf ? kRecJockeyTurfBand : kRecJockeyDirtBand) + 6 * kJockeyCount * CkDistanceBand(kyori);
+}
+// The step from the first course's jockey groups; -1 where none applies.
+int JockeyCourseStep(std::string_view jyo_cd, std::string_view track_cd) {
+  const int c = CourseIndex(jyo_cd);
+  if (SurfaceOf(track_cd) == Surface::kNone || c == 0) return -1;
+  return 6 * kJockeyCount * (c - 1);
+}
+// Both surfaces' jockey groups of the course (spaces for both where none applies).
+void AppendJockeyCourseCounts(std::string& out, std::string_view record, std::string_view jyo_cd,
+                              std::string_view track_cd) {
+  const int step = JockeyCourseStep(jyo_cd, track_cd);
+  AppendCountGroup(out, record, step < 0 ? -1 : kRecJockeyTurfCourse + step, kJockeyCount);
+  AppendCountGroup(out, record, step < 0 ? -1 : kRecJockeyDirtCourse + step, kJockeyCount);
+}
+
+}  // namespace
+
+std::string CKHorseDistanceCounts(std::string_view record, std::string_view surface_code, std::string_view kyori) {
+  return CountGroup(record, HorseDistanceStart(surface_code, kyori), kHorseCount);
 }
 
 std::string CKHorseCourseCounts(std::string_view record, std::string_view jyo_cd, std::string_view surface_code) {
-  const Surface s = SurfaceOf(surface_code);
-  const int c = CourseIndex(jyo_cd);
-  if (s == Surface::kNone || c == 0) return "";
-  const int base = s == Surface::kTurf ? kRecHorseTurfCourse : kRecHorseDirtCourse;
-  return CountGroup(record, base + 6 * kHorseCount * (c - 1), kHorseCount);
+  return CountGroup(record, HorseCourseStart(jyo_cd, surface_code), kHorseCount);
 }
 
 std::string CKJockeyDistanceCounts(std::string_view record, std::string_view surface_code, std::string_view kyori) {
-  const Surface s = SurfaceOf(surface_code);
-  if (s == Surface::kNone) return "";
-  const int base = s == Surface::kTurf ? kRecJockeyTurfBand : kRecJockeyDirtBand;
-  return CountGroup(record, base + 6 * kJockeyCount * CkDistanceBand(kyori), kJockeyCount);
+  return CountGroup(record, JockeyDistanceStart(surface_code, kyori), kJockeyCount);
 }
 
 std::string CKJockeyCourseCounts(std::string_view record, std::string_view jyo_cd, std::string_view track_cd) {
-  const int c = CourseIndex(jyo_cd);
-  if (SurfaceOf(track_cd) == Surface::kNone || c == 0) return std::string(48, ' ');
-  const int step = 6 * kJockeyCount * (c - 1);
-  return CountGroup(record, kRecJockeyTurfCourse + step, kJockeyCount) +
-         CountGroup(record, kRecJockeyDirtCourse + step, kJockeyCount);
+  std::string counts;
+  AppendJockeyCourseCounts(counts, record, jyo_cd, track_cd);
+  return counts;
 }
 
 std::string GetCKHorseDistanceCounts(std::string_view surface_code, std::string_view kyori) {
@@ -195,27 +223,27 @@ std::string BuildCKLine(std::string_view record) {
 
   std::string line;
   line.reserve(234);
-  line += RecordField(record, kRecDataKubun, 1);
-  line += RecordField(record, kRecMakeDate, 8);
-  line += RecordField(record, kRecYear, 4);
-  line += RecordField(record, kRecMonthDay, 4);
-  line += RecordField(record, kRecJyoCD, 2);
-  line += RecordField(record, kRecKaiji, 2);
-  line += RecordField(record, kRecNichiji, 2);
-  line += RecordField(record, kRecRaceNum, 2);
-  line += RecordField(record, kRecKettoNum, 10);
-  line += RecordField(record, kRecRuikeiHonsyoHeiti, 9);
-  line += RecordField(record, kRecRuikeiSyutokuHeichi, 9);
-  line += StoredField(track_cd, 2);
-  line += StoredField(kyori, 4);
-  line += GroupOrBlank(CKHorseDistanceCounts(record, turf, kyori), 18);
-  line += GroupOrBlank(CKHorseDistanceCounts(record, dirt, kyori), 18);
-  line += GroupOrBlank(CKHorseCourseCounts(record, jyo_cd, turf), 18);
-  line += GroupOrBlank(CKHorseCourseCounts(record, jyo_cd, dirt), 18);
-  line += RecordField(record, kRecKisyuCode, 5);
-  line += GroupOrBlank(CKJockeyDistanceCounts(record, turf, kyori), 24);
-  line += GroupOrBlank(CKJockeyDistanceCounts(record, dirt, kyori), 24);
-  line += CKJockeyCourseCounts(record, jyo_cd, track_cd);
+  AppendRecordField(line, record, kRecDataKubun, 1);
+  AppendRecordField(line, record, kRecMakeDate, 8);
+  AppendRecordField(line, record, kRecYear, 4);
+  AppendRecordField(line, record, kRecMonthDay, 4);
+  AppendRecordField(line, record, kRecJyoCD, 2);
+  AppendRecordField(line, record, kRecKaiji, 2);
+  AppendRecordField(line, record, kRecNichiji, 2);
+  AppendRecordField(line, record, kRecRaceNum, 2);
+  AppendRecordField(line, record, kRecKettoNum, 10);
+  AppendRecordField(line, record, kRecRuikeiHonsyoHeiti, 9);
+  AppendRecordField(line, record, kRecRuikeiSyutokuHeichi, 9);
+  AppendStoredField(line, track_cd, 2);
+  AppendStoredField(line, kyori, 4);
+  AppendCountGroup(line, record, HorseDistanceStart(turf, kyori), kHorseCount);
+  AppendCountGroup(line, record, HorseDistanceStart(dirt, kyori), kHorseCount);
+  AppendCountGroup(line, record, HorseCourseStart(jyo_cd, turf), kHorseCount);
+  AppendCountGroup(line, record, HorseCourseStart(jyo_cd, dirt), kHorseCount);
+  AppendRecordField(line, record, kRecKisyuCode, 5);
+  AppendCountGroup(line, record, JockeyDistanceStart(turf, kyori), kJockeyCount);
+  AppendCountGroup(line, record, JockeyDistanceStart(dirt, kyori), kJockeyCount);
+  AppendJockeyCourseCounts(line, record, jyo_cd, track_cd);
   line += "\r\n";
   if (static_cast<int>(line.size()) != CkLayout().line_length) throw std::logic_error("CK line of the wrong length");
   return line;
