@@ -63,8 +63,10 @@ const std::vector<KindEntry>& KindEntries() {
 }
 
 const KindEntry* FindEntry(std::string_view kind) {
+  if (kind.empty()) return nullptr;
+  // Every record is copied in by its kind: the first byte and the length rule out most kinds without a call.
   for (const KindEntry& e : KindEntries())
-    if (e.info.kind == kind) return &e;
+    if (e.info.kind.size() == kind.size() && e.info.kind[0] == kind[0] && e.info.kind == kind) return &e;
   return nullptr;
 }
 
