@@ -27,6 +27,9 @@ constexpr int kLastDateBeforeCourseRecords = 19660100;
 // The parts joined by one blank, each without surrounding blanks.
 std::string Shown(std::initializer_list<std::string_view> parts) {
   std::string out;
+  std::size_t room = 0;
+  for (const std::string_view p : parts) room += p.size() + 1;
+  out.reserve(room);
   for (const std::string_view p : parts) {
     if (!out.empty()) out += ' ';
     out += TrimSpacesView(p);
@@ -34,24 +37,27 @@ std::string Shown(std::initializer_list<std::string_view> parts) {
   return out;
 }
 
+// The race key pieces of a record, as views into it (the record outlives its dispatch).
 struct RaceKey {
-  std::string year, month_day, jyo, race_num;
+  std::string_view year, month_day, jyo, race_num;
+  std::string_view date;  // year and month-day, which stand side by side
 };
 
 RaceKey RaceKeyOf(std::string_view record) {
-  return {Copy(record, kYearAt, 4), Copy(record, kMonthDayAt, 4), Copy(record, kJyoAt, 2),
-          Copy(record, kRaceNumAt, 2)};
+  static_assert(kMonthDayAt == kYearAt + 4, "Year and MonthDay stand side by side");
+  return {CopyView(record, kYearAt, 4), CopyView(record, kMonthDayAt, 4), CopyView(record, kJyoAt, 2),
+          CopyView(record, kRaceNumAt, 2), CopyView(record, kYearAt, 8)};
 }
 
 // The final registration reads the collected keys 12 characters at a time: a record too short to hold its
 // whole key is left out, so it cannot shift every key after it.
 void AddFinalizedRaceKey(const RecordDispatchOptions& options, const RaceKey& k) {
   if (options.finalized_race_keys == nullptr) return;
-  const std::string key = k.year + k.month_day + k.jyo + k.race_num;
+  const std::string key = std::string(k.date).append(k.jyo).append(k.race_num);
   if (key.size() == 12) *options.finalized_race_keys += key;
 }
 
-std::string RaceShown(const RaceKey& k) { return Shown({k.year + k.month_day, k.jyo, k.race_num}); }
+std::string RaceShown(const RaceKey& k) { return Shown({k.date, k.jyo, k.race_num}); }
 
 using OddsWriter = void (*)(std::string_view, std::string_view, std::string_view, std::string_view);
 
@@ -179,7 +185,7 @@ DispatchOutcome DispatchToWriter(JVLink& jvlink, std::string_view record, const 
       StoreSERecord(k.jyo);
     }
     return Outcome(stored_or_not(dated_in), kind,
-                   Shown({k.year + k.month_day, k.jyo, k.race_num, CopyView(record, 29, 2), CopyView(record, 41, 36)}));
+                   Shown({k.date, k.jyo, k.race_num, CopyView(record, 29, 2), CopyView(record, 41, 36)}));
   }
   for (const OddsKind& o : kOddsKinds) {
     if (kind != o.kind) continue;
@@ -192,7 +198,7 @@ DispatchOutcome DispatchToWriter(JVLink& jvlink, std::string_view record, const 
     if (!CopyRecordWF(record, size)) return Outcome(DispatchResult::kCopyFailed, kind);
     const RaceKey k = RaceKeyOf(record);
     if (dated_in) StoreWFRecord(k.year, k.month_day);
-    return Outcome(stored_or_not(dated_in), kind, Shown({k.year + k.month_day}));
+    return Outcome(stored_or_not(dated_in), kind, Shown({k.date}));
   }
   if (kind == "CK") {
     const bool copied = options.previous_layouts ? CopyRecordCKOld(record, size) : CopyRecordCK(record, size);
@@ -203,7 +209,7 @@ DispatchOutcome DispatchToWriter(JVLink& jvlink, std::string_view record, const 
       else StoreCKRecord(k.jyo);
     }
     return Outcome(stored_or_not(dated_in), kind,
-                   Shown({k.year + k.month_day, k.jyo, k.race_num, CopyView(record, 28, 10)}));
+                   Shown({k.date, k.jyo, k.race_num, CopyView(record, 28, 10)}));
   }
   if (kind == "RC") {
     if (!CopyRecordRC(record, size)) return Outcome(DispatchResult::kCopyFailed, kind);
