@@ -46,11 +46,26 @@ struct KeyIndex {
       if (wanted[i].offset != places[i].offset || wanted[i].length != places[i].length) return false;
     return true;
   }
+  // The key bytes taken eight at a time, each step folding the high bits down (the table uses the low ones).
   std::uint64_t HashOf(const char* line) const {
-    std::uint64_t h = 0xcbf29ce484222325ull;  // FNV-1a over the key bytes
-    for (const KeyPlace& p : places)
-      for (std::size_t i = 0; i < p.length; ++i) h = (h ^ static_cast<unsigned char>(line[p.offset + i])) * 0x100000001b3ull;
-    return h ^ (h >> 29);
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    const auto mix = [&h](std::uint64_t w) {
+      h = (h ^ w) * 0x9e3779b97f4a7c15ull;
+      h ^= h >> 32;
+    };
+    for (const KeyPlace& p : places) {
+      const char* s = line + p.offset;
+      std::size_t n = p.length;
+      for (; n >= 8; s += 8, n -= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, s, 8);
+        mix(w);
+      }
+      std::uint64_t tail = n;  // the count keeps "ab" + "" apart from "a" + "b"
+      for (std::size_t i = 0; i < n; ++i) tail = (tail << 8) | static_cast<unsigned char>(s[i]);
+      mix(tail);
+    }
+    return h;
   }
   bool SameKey(const char* a, const char* b) const {
     for (const KeyPlace& p : places)
