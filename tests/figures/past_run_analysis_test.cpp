@@ -863,5 +863,40 @@ TEST_F(PastRunStoreTest, ALineNoLongerWhereItWasNotedIsFoundAgain) {
   SetReadCacheLimitForTests(0);
 }
 
+// After a few looks a day file is read whole and its horses' lines are found by key, from the content the
+// read cache holds: each horse's row is the one a scan gives, in a scope where the cache keeps the file and
+// in one where it keeps nothing; a write through the door to a line is seen by the next row.
+TEST_F(PastRunStoreTest, ADayFileReadWholeServesEachOfItsHorsesAsAScanWould) {
+  constexpr int kHorses = 7;  // more than the filtered scans before the whole read
+  StoreTokyoMile("2024", "0428", "11", "1342");
+  std::vector<PastRunToday> todays;
+  for (int h = 1; h <= kHorses; ++h) {
+    const std::string ketto = "202010000" + std::to_string(h);
+    if (h > 1)
+      StoreRun({.month_day = "0428", .jyo = "05", .race = "11", .umaban = "0" + std::to_string(h), .ketto = ketto,
+                .time = std::to_string(1340 + 2 * h), .l3f = "000"});
+    PastRunToday t = TodayAt55();
+    t.form_name = "frResult";
+    t.ketto_num = ketto;
+    todays.push_back(t);
+  }
+  std::vector<std::string> fresh;
+  for (const PastRunToday& t : todays) fresh.push_back(FreshRow(t));
+  for (std::size_t limit : {std::size_t{0}, std::size_t{1}}) {  // the default cache; one that keeps nothing
+    SetReadCacheLimitForTests(limit);
+    const ScopedReadCache scope;
+    for (int pass = 0; pass < 2; ++pass)
+      for (int h = 0; h < kHorses; ++h) EXPECT_EQ(AnalysePastRuns(todays[h]), fresh[h]) << limit << " " << h;
+    StoreRun({.month_day = "0428", .jyo = "05", .race = "11", .umaban = "07", .ketto = "2020100007",
+              .time = "1332", .l3f = "000"});  // horse 7: 100
+    const std::string row = AnalysePastRuns(todays[6]);
+    EXPECT_EQ(SplitPastRunRow(row)[1], "100");
+    EXPECT_EQ(row, FreshRow(todays[6]));
+    StoreRun({.month_day = "0428", .jyo = "05", .race = "11", .umaban = "07", .ketto = "2020100007",
+              .time = std::to_string(1340 + 2 * kHorses), .l3f = "000"});  // back as it was
+  }
+  SetReadCacheLimitForTests(0);
+}
+
 }  // namespace
 }  // namespace kelto::pastrun_test
