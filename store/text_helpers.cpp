@@ -46,6 +46,14 @@ bool ParseInteger(std::string_view s, Int& out) {
   if (i == n) return false;
   using Unsigned = std::make_unsigned_t<Int>;
   Unsigned magnitude = 0;
+  if (n - i <= static_cast<std::size_t>(std::numeric_limits<Int>::digits10)) {
+    // So few digits cannot overflow (the usual stored field): read without the checks.
+    for (; i < n; ++i) {
+      const unsigned digit = static_cast<unsigned char>(s[i]) - static_cast<unsigned>('0');
+      if (digit > 9) return false;
+      magnitude = static_cast<Unsigned>(magnitude * 10u + digit);
+    }
+  }
   for (; i < n; ++i) {
     const unsigned digit = static_cast<unsigned char>(s[i]) - static_cast<unsigned>('0');
     if (digit > 9) return false;

@@ -223,6 +223,46 @@ TEST(TextNumbers, IntegerReadingRule) {
   EXPECT_EQ(StrToInt64Def("3000000000", 0), 3000000000LL);
 }
 
+// Random texts of spaces, signs, digits and other bytes, up to past the widest number, read as a plain
+// rule (checked arithmetic in a wider type) reads them.
+TEST(TextNumbers, IntegerReadingMatchesThePlainRuleOnRandomTexts) {
+  const auto plain = [](std::string_view s, long long low, long long high, long long& out) {
+    std::size_t i = 0;
+    while (i < s.size() && s[i] == ' ') ++i;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+    if (i == s.size()) return false;
+    __int128 value = 0;
+    for (; i < s.size(); ++i) {
+      if (s[i] < '0' || s[i] > '9') return false;
+      value = value * 10 + (s[i] - '0');
+      if (value > static_cast<__int128>(high) + 1) return false;
+    }
+    if (negative) value = -value;
+    if (value < low || value > high) return false;
+    out = static_cast<long long>(value);
+    return true;
+  };
+  std::uint64_t seed = 12345;
+  const auto next = [&seed] {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<unsigned>(seed >> 33);
+  };
+  const std::string alphabet = "0123456789999000  +-x.";
+  for (int round = 0; round < 200000; ++round) {
+    std::string text;
+    const unsigned length = next() % 22;
+    // Mostly digits after an optional head, as stored numbers are.
+    for (unsigned k = 0; k < length; ++k)
+      text += k < 2 || next() % 8 == 0 ? alphabet[next() % alphabet.size()] : static_cast<char>('0' + next() % 10);
+    long long want = 0;
+    const bool fits = plain(text, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), want);
+    ASSERT_EQ(StrToIntDef(text, 77), fits ? want : 77) << '"' << text << '"';
+    const bool fits64 = plain(text, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max(), want);
+    ASSERT_EQ(StrToInt64Def(text, 77), fits64 ? want : 77) << '"' << text << '"';
+  }
+}
+
 TEST(TextNumbers, RealReadingRuleIgnoresTheProcessLocale) {
   // A locale with a decimal comma must not change how "." texts read (Qt may switch LC_NUMERIC).
   const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
