@@ -283,12 +283,12 @@ struct StoredRun {
     return {data + from, ends[i] - from};
   }
 
-  RunLine View() const {
-    RunLine r;
+  // Every member of `r` set to the run's (a walk keeps one RunLine for all its runs rather than clearing
+  // a new one for each).
+  void ViewInto(RunLine& r) const {
     static_cast<RunNumbers&>(r) = numbers;
     for (std::size_t i = 0; i < kRunFieldCount; ++i) r.*kRunFields[i].member = Text(i);
     for (std::size_t i = kRunFieldCount; i < kRunTextCount; ++i) r.*kDerivedTexts[i - kRunFieldCount] = Text(i);
-    return r;
   }
 };
 
@@ -818,6 +818,7 @@ class PastRunWalk {
   RaceFacts own_facts_;  // without a store
   RaceFacts* run_facts_ = nullptr;  // of the run being examined, once found
   std::string race_key_;
+  RunLine run_line_;    // of the run being examined
   std::string wanted_;  // the key of the line FindLineOfDay looks for
   std::string line_;    // the line it found
   std::optional<std::int64_t> today_day_;       // day number of today's race
@@ -947,7 +948,8 @@ void PastRunWalk::Run(HorseRuns& horse, PastRunStore* store, std::vector<std::st
 }
 
 void PastRunWalk::Examine(PastRun& p, bool& walk_ends) {
-  const RunLine r = p.line.View();
+  p.line.ViewInto(run_line_);
+  const RunLine& r = run_line_;
   run_facts_ = nullptr;
   if (!going_taken_) {
     going_taken_ = true;
