@@ -109,16 +109,17 @@ std::optional<std::uint64_t> DigitKey(std::string_view a, std::string_view b = {
   return key;
 }
 
-// A day file's key: the eight digits of the day and the two bytes of the course code; nullopt for any other.
-std::optional<std::uint64_t> DayKey(std::string_view date, std::string_view jyo_cd) {
-  if (date.size() != 8 || jyo_cd.size() != 2) return std::nullopt;
+// A day file's key: the eight digits of the day and the two bytes of the course group (SeFileGroup); nullopt for
+// any other.
+std::optional<std::uint64_t> DayKey(std::string_view date, std::string_view group) {
+  if (date.size() != 8 || group.size() != 2) return std::nullopt;
   std::uint64_t key = 0;
   for (char c : date) {
     if (c < '0' || c > '9') return std::nullopt;
     key = key * 10 + static_cast<std::uint64_t>(c - '0');
   }
-  return (key << 16) | (std::uint64_t{static_cast<unsigned char>(jyo_cd[0])} << 8) |
-         static_cast<unsigned char>(jyo_cd[1]);
+  return (key << 16) | (std::uint64_t{static_cast<unsigned char>(group[0])} << 8) |
+         static_cast<unsigned char>(group[1]);
 }
 
 // Where the horses' lines of one day file lie: a day file read once serves every horse that ran that day.
@@ -612,9 +613,7 @@ class PastRunStore final : public ScopedDerivedCache {
     int asked = 0;
     bool placed = false;
     DayFileLines lines;
-    // The content last read whole, as long as the read cache holds it: a later look reads it here rather
-    // than through the cache's lookup by path.
-    std::weak_ptr<const std::string> content;
+    std::string path;  // made on the first look
   };
 
   static constexpr std::size_t kBudget = std::size_t{48} << 20;
@@ -667,15 +666,22 @@ class PastRunStore final : public ScopedDerivedCache {
   // each day file many times); nullptr before. The first looks are filtered scans, which read only the
   // lines that can match: a card looks into most of its day files once or twice, and reading each whole
   // would cost it more than the scans.
-  // The day file is known by the day and the course code of its past runs (DayKey), so that a look into
-  // a placed one needs no path.
-  DayFile* DayFileAskedOften(std::uint64_t day_key) {
+  // The day file of `day_key` (DayKey of its day and course group), added on the first look into it.
+  DayFile& DayFileOf(std::uint64_t day_key) {
     const auto [found, added] = day_files_.try_emplace(day_key);
     if (added) bytes_ += 64;
-    DayFile& day = found->second;
-    if (!day.placed && ++day.asked <= kScansBeforeWholeRead) return nullptr;
-    return &day;
+    return found->second;
   }
+  void PathMade(DayFile& day, std::string path) {
+    bytes_ += path.size();
+    day.path = std::move(path);
+  }
+  // Counts a look for past runs' lines in `day`: true once they were looked for there often enough in this
+  // scope to read it whole and place its horses' lines by key (a season looks into each day file many
+  // times); false before. The first looks are filtered scans, which read only the lines that can match: a
+  // card looks into most of its day files once or twice, and reading each whole would cost it more than
+  // the scans.
+  bool AskedOften(DayFile& day) { return day.placed || ++day.asked > kScansBeforeWholeRead; }
 
   // Where the lines of `day` lie, for its content as the read cache holds it now.
   const DayFileLines& LinesOf(DayFile& day, std::string_view content) {
@@ -826,27 +832,25 @@ class PastRunWalk {
 };
 
 bool PastRunWalk::FindLineOfDay(std::string_view date, std::string_view jyo_cd) {
-  wanted_.assign(date).append(today_.ketto_num);
-  // Within a scope a day file looked into often is read once (from the read cache) and its horses' lines
-  // are placed by key.
-  const std::optional<std::uint64_t> day_key = store_ ? DayKey(date, jyo_cd) : std::nullopt;
-  PastRunStore::DayFile* const day = day_key ? store_->DayFileAskedOften(*day_key) : nullptr;
-  // A placed day file whose content the read cache still holds is read without its path.
-  std::shared_ptr<const std::string> content = day && day->placed ? day->content.lock() : nullptr;
-  std::string path;
-  if (!content) {
-    path = SeFilePath(CopyView(date, 1, 4), CopyView(date, 5, 4), jyo_cd);
-    if (path.empty()) return false;
+  // Within a scope a day file is known by its day and course group, and its path made once.
+  PastRunStore::DayFile* day = nullptr;
+  if (store_)
+    if (const auto day_key = DayKey(date, SeFileGroup(jyo_cd))) day = &store_->DayFileOf(*day_key);
+  std::string own_path;
+  if (!day || day->path.empty()) {
+    own_path = SeFilePath(CopyView(date, 1, 4), CopyView(date, 5, 4), jyo_cd);
+    if (own_path.empty()) return false;
+    if (day) store_->PathMade(*day, std::move(own_path));
   }
+  const std::string& path = day ? day->path : own_path;
   // A day file that is gone (deleted, or never taken in) leaves the entry without a line, like a line
   // missing from its file; a file that is there but unreadable still raises FileError.
-  if (day) {
+  wanted_.assign(date).append(today_.ketto_num);
+  // A day file looked into often is read once (from the read cache) and its horses' lines are placed by key.
+  if (day && store_->AskedOften(*day)) {
     if (const auto key = DigitKey(wanted_)) {
-      if (!content) {
-        content = ReadFileShared(path);
-        if (!content) return false;
-        day->content = content;
-      }
+      const std::shared_ptr<const std::string> content = ReadFileShared(path);
+      if (!content) return false;
       const std::optional<std::size_t> at = store_->LinesOf(*day, *content).Find(*key);
       if (!at) return false;
       std::size_t pos = *at;
@@ -858,7 +862,6 @@ bool PastRunWalk::FindLineOfDay(std::string_view date, std::string_view jyo_cd) 
       // Not where it was noted (changed around the door since): the file is scanned.
     }
   }
-  if (path.empty()) path = SeFilePath(CopyView(date, 1, 4), CopyView(date, 5, 4), jyo_cd);
   // A horse number of the field's full width can only match a line that holds it as it is.
   static const FieldSpec* const ketto_field = SeLayout().Find("KettoNum");
   LineFilter filter;

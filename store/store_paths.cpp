@@ -124,6 +124,8 @@ std::string RaFilePath(std::string_view year, std::string_view month_day, std::s
   return JoinPieces({DataDir, "RA/", year, "/RA", year, Month(month_day), RaGroup(jyo_cd), ".dat"});
 }
 
+std::string SeFileGroup(std::string_view jyo_cd) { return SeGroup(jyo_cd); }
+
 std::string SeFilePath(std::string_view year, std::string_view month_day, std::string_view jyo_cd) {
   if (!DayOk(year, month_day) || !CourseOk(jyo_cd)) return "";
   return DayCourseFile("SE", year, month_day, SeGroup(jyo_cd), ".dat");

@@ -19,6 +19,8 @@ bool IsAlnumPiece(std::string_view s, std::size_t width);
 std::string TkFilePath(std::string_view year, std::string_view month_day);
 std::string RaFilePath(std::string_view year, std::string_view month_day, std::string_view jyo_cd);
 std::string SeFilePath(std::string_view year, std::string_view month_day, std::string_view jyo_cd);
+// The course group the SE file of a day is named by (two bytes): the courses of one group share the file.
+std::string SeFileGroup(std::string_view jyo_cd);
 std::string HrFilePath(std::string_view year, std::string_view month_day);
 std::string O1FilePath(std::string_view year, std::string_view month_day);
 std::string O2FilePath(std::string_view year, std::string_view month_day);

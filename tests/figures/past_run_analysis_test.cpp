@@ -863,9 +863,9 @@ TEST_F(PastRunStoreTest, ALineNoLongerWhereItWasNotedIsFoundAgain) {
   SetReadCacheLimitForTests(0);
 }
 
-// After a few looks a day file is read whole and its horses' lines are found by key, from the content the
-// read cache holds: each horse's row is the one a scan gives, in a scope where the cache keeps the file and
-// in one where it keeps nothing; a write through the door to a line is seen by the next row.
+// After a few looks a day file is read whole and its horses' lines are found by key: each horse's row is the
+// one a scan gives, in a scope where the read cache keeps the file and in one where it keeps nothing; a
+// write through the door to a line is seen by the next row.
 TEST_F(PastRunStoreTest, ADayFileReadWholeServesEachOfItsHorsesAsAScanWould) {
   constexpr int kHorses = 7;  // more than the filtered scans before the whole read
   StoreTokyoMile("2024", "0428", "11", "1342");
