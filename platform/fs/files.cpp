@@ -581,7 +581,10 @@ bool ReadFileOnceInto(const std::string& path, ReadOnceBuffer& buffer) {
   // its new end too.
   const std::size_t expected = S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0;
   const auto make_room = [&buffer](std::size_t capacity) {
-    std::unique_ptr<char[]> data(new char[capacity]);  // not zero-filled: every byte kept is read into it
+    // Filled once when made, not before each file: a read into memory not touched yet stops on a page fault
+    // at every page, and a read that long gives a program cutting and rewriting the file time to leave a
+    // page of it blank in what is read.
+    std::unique_ptr<char[]> data(new char[capacity]());
     if (buffer.size_ > 0) std::memcpy(data.get(), buffer.data_.get(), buffer.size_);
     buffer.data_ = std::move(data);
     buffer.capacity_ = capacity;
