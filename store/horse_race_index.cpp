@@ -56,10 +56,11 @@ bool MergeIntoLine(std::string& new_line, std::string_view field, std::string_vi
   static const std::string blank(static_cast<std::size_t>(kRaceIndexListLength), ' ');
   if (field.size() > blank.size() || std::memcmp(field.data() + used, blank.data(), field.size() - used) != 0)
     return false;
-  for (std::size_t i = 0; i < used; ++i) {
-    const unsigned char c = static_cast<unsigned char>(field[i]);
-    if (c < 0x21 || c > 0x7E) return false;
-  }
+  // Every entry byte printable: looked at without a branch per byte (the loop runs over whole vectors).
+  unsigned char outside = 0;
+  for (std::size_t i = 0; i < used; ++i)
+    outside |= static_cast<unsigned char>(static_cast<unsigned char>(field[i] - 0x21) > 0x7E - 0x21);
+  if (outside) return false;
   char* list = new_line.data() + (kListStart - 1);
   const int date = StrToIntDef(race_date, 0);
   std::size_t at = 0;
@@ -117,14 +118,20 @@ void AddHorseRaceIndexEntry(std::string_view ketto_num, std::string_view bamei, 
   if (static_cast<int>(line.size()) != kRaceIndexLineLength)
     throw std::logic_error("race index line of " + IntToStr(static_cast<std::int64_t>(line.size())) + " bytes");
 
-  UpsertStoredLineInPlace(path, line, IndexKey(), [&](std::string& new_line, const std::string_view* matched) {
+  // What the merge reads, behind one pointer: the hook then fits the function's own room (no allocation).
+  struct Merge {
+    std::string_view race_date;
+    const std::string& entry;
+    std::size_t head_size;
+  } const merge_with{race_date, entry, head_size};
+  UpsertStoredLineInPlace(path, line, IndexKey(), [m = &merge_with](std::string& new_line, const std::string_view* matched) {
     if (!matched) return;
     const std::string_view field = matched->substr(kListStart - 1, static_cast<std::size_t>(kRaceIndexListLength));
-    if (MergeIntoLine(new_line, field, race_date, entry)) return;
-    const std::string head = new_line.substr(0, head_size);  // KettoNum, SexCD, Bamei
+    if (MergeIntoLine(new_line, field, m->race_date, m->entry)) return;
+    const std::string head = new_line.substr(0, m->head_size);  // KettoNum, SexCD, Bamei
     const std::string list = TrimSpaces(field);
     new_line.assign(head);
-    AppendPadRight(new_line, MergeEntry(list, race_date, entry), kRaceIndexListLength);
+    AppendPadRight(new_line, MergeEntry(list, m->race_date, m->entry), kRaceIndexListLength);
     new_line += "\r\n";
   });
 }

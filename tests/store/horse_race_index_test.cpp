@@ -157,6 +157,10 @@ TEST_F(HorseRaceIndex, MergesIntoEveryKindOfStoredList) {
       {"an entry that is no date", "ABCDEFGH05", "20230601", "2023060106ABCDEFGH05"},
       {"a cut entry", "202305100520230", "20230601", "2023060106202305100520230"},
       {"after a cut entry", "202305100520230", "20230420", "2023051005202304200620230"},
+      // Bytes just outside the printable ones inside an entry: the list is merged the general way.
+      {"a DEL inside an entry", "2023051005202304\x7f\x7f" "05", "20230601", "20230601062023051005202304\x7f\x7f" "05"},
+      {"a control byte inside an entry", "2023\x01\x01" "5105", "20230601", "20230601062023\x01\x01" "5105"},
+      {"a tilde and a bang are printable", "2023051005~!~!~!~!~!", "20230601", "20230601062023051005~!~!~!~!~!"},
   };
   for (const Case& t : cases) {
     SCOPED_TRACE(t.name);
