@@ -1,7 +1,9 @@
 #include "store/course_record.h"
 
 #include <stdexcept>
+#include <unordered_set>
 
+#include "platform/fs/files.h"
 #include "store/folders.h"
 #include "store/horse_master.h"
 #include "store/kept_lookups.h"
@@ -131,6 +133,7 @@ struct SdVariant {
   std::string (*find_um)(std::string_view);
   std::string (*um_path)(std::string_view);  // the file find_um reads
   std::string (*um_field)(std::string_view, std::string_view);
+  const KindLayout& um_layout;  // the lines of the file find_um reads
   int hansyoku_num;
   bool previous;  // the previous layouts
 };
@@ -206,15 +209,43 @@ std::string_view KeptPedigree(const SdVariant& v, std::string_view ketto_num) {
     found = SdPedigree(v, v.find_um(ketto_num));
     return found;
   }
+  // The horse's file holds the masters of its neighbours in number, who run in the same load: one reading of
+  // it keeps the pedigree of every horse it holds. Each is that of the first line with the horse's number
+  // (the line find_um gives: the same lines, in the same order).
   const KeptLookups::Start start = KeptLookups::Begin();
-  found = SdPedigree(v, v.find_um(ketto_num));
-  kept.Keep(start, path, key, DataDir + '\0' + found);
+  const FieldSpec* number = v.um_layout.Find("KettoNum");
+  if (number == nullptr) throw std::logic_error("UM layout without KettoNum");
+  const std::size_t at = static_cast<std::size_t>(number->start - 1), width = static_cast<std::size_t>(number->length);
+  bool asked_found = false;
+  thread_local std::unordered_set<std::string> kept_now;  // the numbers kept by this reading
+  kept_now.clear();
+  thread_local std::string value;
+  ScanFixedLines(path, static_cast<std::size_t>(v.um_layout.line_length), [&](std::string_view l) {
+    if (l.size() < at + width) return false;
+    const std::string_view horse = l.substr(at, width);
+    if (!asked_found && horse == ketto_num) {
+      found = SdPedigree(v, l);
+      asked_found = true;
+    }
+    const auto [number_kept, first] = kept_now.emplace(horse);
+    if (!first) return false;
+    value.assign(DataDir).push_back('\0');
+    value += SdPedigree(v, l);
+    kept.Keep(start, path, *number_kept, value);
+    return false;
+  });
+  if (!asked_found) {
+    found = SdPedigree(v, std::string_view());
+    kept.Keep(start, path, key, DataDir + '\0' + found);
+  }
   return found;
 }
 
-SdVariant CurrentSd() { return {SdLayout(), SdFilePath, FindUMRecord, UMRecordPath, GetUMField, 10, false}; }
+SdVariant CurrentSd() {
+  return {SdLayout(), SdFilePath, FindUMRecord, UMRecordPath, GetUMField, UmLayout(), 10, false};
+}
 SdVariant PreviousSd() {
-  return {SdLayoutOld(), SdFilePathOld, FindUMRecordOld, UMRecordPathOld, GetUMFieldOld, 8, true};
+  return {SdLayoutOld(), SdFilePathOld, FindUMRecordOld, UMRecordPathOld, GetUMFieldOld, UmLayoutOld(), 8, true};
 }
 
 // Stores the SD line of a runner whose fields `runner_field` appends, unless its race has none.

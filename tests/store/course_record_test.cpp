@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/fs/write_batch.h"
 #include "runner_store_fixture.h"
 #include "store/horse_master.h"
 #include "store/store_paths.h"
@@ -246,6 +247,61 @@ TEST_F(CourseRecordStore, SdLineTakesSireAndDamSireFromUm) {
   EXPECT_EQ(At(file, 118, 36), "Sire" + std::string(32, ' '));
   EXPECT_EQ(At(file, 154, 10), "5550000005");
   EXPECT_EQ(At(file, 164, 36), "DamSire" + std::string(29, ' '));
+}
+
+// The pedigrees of a horse file's neighbours are kept from one reading of it: each is that of the horse's
+// first line, a horse the file lacks gets none, and a change of the file gives way.
+TEST_F(CourseRecordStore, SdPedigreesKeptFromOneReadingOfTheHorsesFile) {
+  const auto um_record = [](const char* horse, const char* sire) {
+    std::string um = BlankRecord("UM", 1609);
+    Put(um, 12, horse);
+    Put(um, 205, sire);  // sire's number, line 203
+    Put(um, 215, "Sire");
+    return um;
+  };
+  for (const char* horse : {"2020103401", "2020103402"}) {
+    RecordUM = um_record(horse, horse[9] == '1' ? "1110000001" : "1110000002");
+    StoreUMRecord();
+  }
+  const std::string um_path = UMRecordPath("2020103401");
+  ASSERT_EQ(UMRecordPath("2020103403"), um_path);
+  // A second line of the first horse after them (a store damaged by an older writer): the first one counts.
+  std::string file = ReadAll(um_path);
+  const std::size_t line_length = file.size() / 2;
+  std::string again = file.substr(0, line_length);
+  again.replace(202, 10, "9990000009");
+  WriteAll(um_path, file + again);
+
+  const auto sire_of_sd = [](const char* horse) {
+    const std::string sd = ReadAll(DataDir + "SD/2023/06/SD2023060405.datn");
+    for (std::size_t at = 0; at + 201 <= sd.size(); at += 201)
+      if (sd.compare(at + 15, 10, horse) == 0) return sd.substr(at + 107, 10);
+    return std::string("none");
+  };
+  const auto store_sd = [](const char* horse) {
+    SetFinalRunner("05", horse);
+    StoreSDLine("2023", "0604", "05", horse, SeFilePath("2023", "0604", "05"), kSummary);
+  };
+  {
+    ScopedWriteBatch batch;
+    for (const char* horse : {"2020103402", "2020103401", "2020103403"}) store_sd(horse);
+    batch.Flush();
+  }
+  EXPECT_EQ(sire_of_sd("2020103401"), "1110000001");
+  EXPECT_EQ(sire_of_sd("2020103402"), "1110000002");
+  EXPECT_EQ(sire_of_sd("2020103403"), std::string(10, ' '));
+  {
+    ScopedWriteBatch batch;
+    store_sd("2020103402");  // the horse file is read
+    RecordUM = um_record("2020103401", "1110000011");
+    StoreUMRecord();
+    RecordUM = um_record("2020103403", "1110000033");
+    StoreUMRecord();
+    for (const char* horse : {"2020103401", "2020103403"}) store_sd(horse);
+    batch.Flush();
+  }
+  EXPECT_EQ(sire_of_sd("2020103401"), "1110000011");
+  EXPECT_EQ(sire_of_sd("2020103403"), "1110000033");
 }
 
 TEST_F(CourseRecordStore, SdLinePreviousLayout) {
