@@ -376,12 +376,6 @@ std::string_view AbnormalOutcomeText(Outcome outcome) {
   return {};
 }
 
-// AppendPadRight of a text that is trimmed already (a field of a RunLine, a figure).
-void AppendPadded(std::string& out, std::string_view trimmed, std::size_t width) {
-  out.append(trimmed);
-  if (trimmed.size() < width) out.append(width - trimmed.size(), ' ');
-}
-
 // The first 39 characters of the last-run summary, into `summary`.
 void SummaryOf(const RunLine& r, std::string& summary) {
   summary.reserve(39);

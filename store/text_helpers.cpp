@@ -273,11 +273,13 @@ std::string_view TrimView(std::string_view s) {
 
 std::string Trim(std::string_view s) { return std::string(TrimView(s)); }
 
+void AppendPadded(std::string& out, std::string_view trimmed, std::size_t width) {
+  out.append(trimmed);
+  if (trimmed.size() < width) out.append(width - trimmed.size(), ' ');
+}
+
 void AppendPadRight(std::string& out, std::string_view s, int width) {
-  const std::string_view text = TrimSpacesView(s);
-  out.append(text);
-  if (width > 0 && text.size() < static_cast<std::size_t>(width))
-    out.append(static_cast<std::size_t>(width) - text.size(), ' ');
+  AppendPadded(out, TrimSpacesView(s), width > 0 ? static_cast<std::size_t>(width) : 0);
 }
 
 std::string PadRight(std::string_view s, int width) {

@@ -49,6 +49,8 @@ std::string PadRight(std::string_view s, int width);
 std::string PadLeft(std::string_view s, int width);
 // PadRight(s, width) appended to out, without a string of its own.
 void AppendPadRight(std::string& out, std::string_view s, int width);
+// AppendPadRight of a text that has no spaces at either end already (no trim).
+void AppendPadded(std::string& out, std::string_view trimmed, std::size_t width);
 
 // Every occurrence of old_pattern, left to right, without overlap; inserted text is not searched again.
 // Matches start on character boundaries, never at the trail byte of a two-byte character. An empty
