@@ -249,8 +249,10 @@ TEST_F(PredictStoredRaceTest, TheRaceLinesAreThoseOfTheWholeFileInHorseNumberOrd
         ASSERT_EQ(got.umaban.size(), n);
         for (std::size_t i = 0; i < n; ++i) {
           // With a limit the first lines of the file are taken, then ordered.
-          if (max == 0) EXPECT_EQ(got.umaban[i], race05[i].first);
-          if (max == 0) EXPECT_EQ(OtherCardPopularity[i], race05[i].second);
+          if (max == 0) {
+            EXPECT_EQ(got.umaban[i], race05[i].first);
+            EXPECT_EQ(OtherCardPopularity[i], race05[i].second);
+          }
         }
         if (max > 0) {
           const std::vector<std::string> first4 = {"03", "03", "07", "09"};
