@@ -305,25 +305,64 @@ int DaysFrom(const std::optional<std::int64_t>& from, const std::optional<std::i
   return from && to ? static_cast<int>(*to - *from) : 0;
 }
 
+// Where a field of kRunFields lies in a runner line: FieldView's place of it, looked up in the layout once.
+struct RunFieldPlace {
+  std::size_t start = 0;   // from 0
+  std::size_t length = 0;  // 0: the layout has no such field, which reads as empty
+};
+
+// TrimSpacesView(FieldView(line, field)) of the field at `at`: a field with nothing to trim at either end (the
+// usual one) is taken as it is, without a call.
+std::string_view TrimmedField(std::string_view line, const RunFieldPlace& at) {
+  if (at.start >= line.size() || at.length == 0) return {};
+  const std::string_view s = line.substr(at.start, at.length);
+  const char first = s.front(), last = s.back();
+  if (first != ' ' && first != '\x81' && last != ' ' && last != '\x40') return s;
+  return TrimSpacesView(s);
+}
+
+// StrToIntDef(text, def), a text of a few digits (the usual field) read in place.
+int FieldNumber(std::string_view text, int def) {
+  if (text.empty() || text.size() > 9) return StrToIntDef(text, def);
+  int value = 0;
+  for (char c : text) {
+    const unsigned digit = static_cast<unsigned>(static_cast<unsigned char>(c)) - unsigned{'0'};
+    if (digit > 9) return StrToIntDef(text, def);
+    value = value * 10 + static_cast<int>(digit);
+  }
+  return value;
+}
+
 // Reads `line` into `stored`.
 void ReadRunLine(std::string_view line, StoredRun& stored) {
-  static const std::array<const FieldSpec*, kRunFieldCount> specs = [] {
-    std::array<const FieldSpec*, kRunFieldCount> found{};
-    for (std::size_t i = 0; i < kRunFieldCount; ++i) found[i] = SeLayout().Find(kRunFields[i].name);
+  static const std::array<RunFieldPlace, kRunFieldCount> places = [] {
+    std::array<RunFieldPlace, kRunFieldCount> found{};
+    for (std::size_t i = 0; i < kRunFieldCount; ++i) {
+      const FieldSpec* spec = SeLayout().Find(kRunFields[i].name);
+      if (!spec || spec->count < 1 || spec->length <= 0) continue;
+      found[i] = {spec->start < 1 ? 0 : static_cast<std::size_t>(spec->start) - 1,
+                  static_cast<std::size_t>(spec->length)};
+    }
     return found;
   }();
   RunLine r;
-  for (std::size_t i = 0; i < kRunFieldCount; ++i)
-    r.*kRunFields[i].member = specs[i] ? TrimSpacesView(FieldView(line, *specs[i])) : std::string_view();
+  std::size_t length = 0;
+  for (std::size_t i = 0; i < kRunFieldCount; ++i) {
+    const std::string_view text = TrimmedField(line, places[i]);
+    r.*kRunFields[i].member = text;
+    length += text.size();
+  }
 
   // A runner stored before its race has no race summary; the race line has the course.
   std::string ra_kyori, ra_track_cd;
   if (r.kyori.empty() || r.track_cd.empty()) {
+    length -= r.kyori.size() + r.track_cd.size();
     const std::string ra = FindRARecord(r.year, r.month_day, r.jyo_cd, r.race_num);
     ra_kyori = TrimSpaces(GetRAField(ra, "Kyori"));
     ra_track_cd = TrimSpaces(GetRAField(ra, "TrackCD"));
     r.kyori = ra_kyori;
     r.track_cd = ra_track_cd;
+    length += r.kyori.size() + r.track_cd.size();
   }
 
   const std::string date = std::string(r.year).append(r.month_day);
@@ -332,37 +371,35 @@ void ReadRunLine(std::string_view line, StoredRun& stored) {
   r.date = date;
   r.course_key = course_key;
   r.surface = surface;
-  std::size_t length = 0;
-  for (const RunField& field : kRunFields) length += (r.*field.member).size();
-  for (std::string_view RunLine::*text : kDerivedTexts) length += (r.*text).size();
+  length += date.size() + course_key.size() + surface.size();
   stored.Reserve(length);
   for (std::size_t i = 0; i < kRunFieldCount; ++i) stored.Place(i, r.*kRunFields[i].member);
   for (std::size_t i = kRunFieldCount; i < kRunTextCount; ++i) stored.Place(i, r.*kDerivedTexts[i - kRunFieldCount]);
 
-  r.day = DayNumber(r.date);
-  r.course = StrToIntDef(r.jyo_cd, 0);
-  r.jra = InRange(r.course, 1, 10);
-  r.distance = StrToIntDef(r.kyori, 0);
-  r.class_number = StrToIntDef(r.jyoken_cd5, 0);
-  r.place = StrToIntDef(r.kakutei_jyuni, 0);
-  r.time_tenths = TimeToTenths(r.time);
-  r.l3f = StrToIntDef(r.haron_l3, 0);
-  r.speed = 0;
-  if (r.time_tenths >= 1 && r.distance >= 1)
-    r.speed = RoundOff(static_cast<long double>(r.distance) / static_cast<long double>(r.time_tenths) * 3600.0L);
-  r.body_weight = StrToIntDef(r.ba_taijyu, 0);
-  r.style = StrToIntDef(r.kyakusitu, 0);
+  RunNumbers& n = stored.numbers;
+  n = RunNumbers();
+  n.day = DayNumber(r.date);
+  n.course = FieldNumber(r.jyo_cd, 0);
+  n.jra = InRange(n.course, 1, 10);
+  n.distance = FieldNumber(r.kyori, 0);
+  n.class_number = FieldNumber(r.jyoken_cd5, 0);
+  n.place = FieldNumber(r.kakutei_jyuni, 0);
+  n.time_tenths = TimeToTenths(r.time);
+  n.l3f = FieldNumber(r.haron_l3, 0);
+  if (n.time_tenths >= 1 && n.distance >= 1)
+    n.speed = RoundOff(static_cast<long double>(n.distance) / static_cast<long double>(n.time_tenths) * 3600.0L);
+  n.body_weight = FieldNumber(r.ba_taijyu, 0);
+  n.style = FieldNumber(r.kyakusitu, 0);
   for (std::string_view corner : {r.jyuni2c, r.jyuni3c, r.jyuni4c}) {
-    const int value = StrToIntDef(corner, 0);
+    const int value = FieldNumber(corner, 0);
     if (value > 0) {
-      r.corner_sum += value;
-      ++r.corner_count;
+      n.corner_sum += value;
+      ++n.corner_count;
     }
   }
-  r.graded = IsGradedCode(r.grade_cd);
-  r.surface_kind = SurfaceOf(r.surface);
-  r.outcome = OutcomeOf(r.ijyo_cd);
-  stored.numbers = r;
+  n.graded = IsGradedCode(r.grade_cd);
+  n.surface_kind = SurfaceOf(r.surface);
+  n.outcome = OutcomeOf(r.ijyo_cd);
 }
 
 // The texts "消" (scratched), "除" (excluded) and "止" (did not finish) of an abnormal outcome; "" otherwise.
@@ -607,12 +644,32 @@ class PastRunStore final : public ScopedDerivedCache {
     int asked = 0;
     bool placed = false;
     DayFileLines lines;
-    std::string path;  // made on the first look
+    // The file's content as the read cache last handed it out. While anything holds it (the cache, until
+    // it makes room), it is what a read of the file gives: the store is emptied on any change through the
+    // door, and the cache hands out a content it keeps unchanged.
+    std::weak_ptr<const std::string> content;
+    // Whether `lines` were placed in `content` itself; else in an earlier content of the same size (the
+    // file read again after the cache made room), whose places are checked on use.
+    bool placed_in_content = false;
+    std::string path;  // made on the first look that needs it
+  };
+
+  // A race index file of the scope: how often horses' lists were asked of it, and once it was read whole,
+  // where its horses' lines lie (in `content`, as DayFile has it).
+  struct IndexFile {
+    int asked = 0;
+    std::unique_ptr<RaceIndexFileLines> lines;
+    std::weak_ptr<const std::string> content;
   };
 
   static constexpr std::size_t kBudget = std::size_t{48} << 20;
   // Filtered scans of a day file before it is read whole and its lines placed by key.
   static constexpr int kScansBeforeWholeRead = 3;
+  // Scans of a race index file before it is read whole and its horses' lines placed by number. An index
+  // file holds a few hundred horses (some 300 KB): a scan of it reads one line where its lines were noted,
+  // so the whole read pays only once a piece of work (a season) asks it for many horses; a card asks each of
+  // its files for a horse or two.
+  static constexpr int kIndexScansBeforeWholeRead = 16;
 
   // The store of the calling thread's scope, emptied when the store or the settings changed since it was
   // filled; nullptr outside a scope.
@@ -629,7 +686,7 @@ class PastRunStore final : public ScopedDerivedCache {
     auto found = horses_.find(ketto_num);
     if (found == horses_.end()) {
       HorseRuns horse;
-      horse.index = GetHorseRaceIndex(ketto_num);
+      horse.index = RaceIndexOf(ketto_num);
       horse.bytes = sizeof(HorseRuns) + 64 + ketto_num.size() + horse.index.capacity();
       bytes_ += horse.bytes;
       found = horses_.emplace(ketto_num, std::move(horse)).first;
@@ -655,11 +712,6 @@ class PastRunStore final : public ScopedDerivedCache {
     return races_.emplace(key, RaceFacts()).first->second;
   }
 
-  // Counts a look for past runs' lines in the day file at `path`: its entry once they were looked for there
-  // often enough in this scope to read it whole and place its horses' lines by key (a season looks into
-  // each day file many times); nullptr before. The first looks are filtered scans, which read only the
-  // lines that can match: a card looks into most of its day files once or twice, and reading each whole
-  // would cost it more than the scans.
   // The day file of `day_key` (DayKey of its day and course group), added on the first look into it.
   DayFile& DayFileOf(std::uint64_t day_key) {
     const auto [found, added] = day_files_.try_emplace(day_key);
@@ -677,17 +729,42 @@ class PastRunStore final : public ScopedDerivedCache {
   // the scans.
   bool AskedOften(DayFile& day) { return day.placed || ++day.asked > kScansBeforeWholeRead; }
 
-  // Where the lines of `day` lie, for its content as the read cache holds it now.
-  const DayFileLines& LinesOf(DayFile& day, std::string_view content) {
-    if (day.placed && day.lines.content_size == content.size()) return day.lines;
+  // Takes `content`, the content of `day` as the read cache hands it out now, and places its lines unless
+  // they were placed in a content of its size already (read again after the cache made room: a content
+  // changed around the door since is caught by the check of each line found).
+  void Place(DayFile& day, const std::shared_ptr<const std::string>& content) {
+    day.content = content;
+    if (day.placed && day.lines.content_size == content->size()) {
+      day.placed_in_content = false;
+      return;
+    }
     if (day.placed) bytes_ -= day.lines.Bytes();
-    day.lines = DayFileLines::Of(content);
+    day.lines = DayFileLines::Of(*content);
     day.placed = true;
+    day.placed_in_content = true;
     bytes_ += day.lines.Bytes();
-    return day.lines;
   }
 
-  // Counts the room of `horse`'s past runs grown from `capacity`.
+  // GetHorseRaceIndex(ketto_num); from the file's lines placed by number once it was asked often.
+  std::string RaceIndexOf(const std::string& ketto_num) {
+    const std::string path = UmFilePath(ketto_num, "idx");
+    if (path.empty()) return "";
+    const auto [found, added] = index_files_.try_emplace(path);
+    if (added) bytes_ += 64 + path.size();
+    IndexFile& file = found->second;
+    if (!file.lines && ++file.asked <= kIndexScansBeforeWholeRead) return GetHorseRaceIndex(ketto_num);
+    std::shared_ptr<const std::string> content = file.content.lock();
+    if (!content) {
+      content = ReadFileShared(path);
+      if (!content) return "";
+      if (file.lines) bytes_ -= file.lines->Bytes();
+      file.lines = std::make_unique<RaceIndexFileLines>(*content);
+      file.content = content;
+      bytes_ += file.lines->Bytes();
+    }
+    return file.lines->ListOf(*content, ketto_num);
+  }
+
   // Counts the entries' dates of `horse`.
   void DatesRead(HorseRuns& horse) {
     const std::size_t bytes = horse.entries.capacity() * sizeof(HorseRuns::Entry);
@@ -711,6 +788,7 @@ class PastRunStore final : public ScopedDerivedCache {
       races_.clear();
       races_by_number_.Clear();
       day_files_.clear();
+      index_files_.clear();
       bytes_ = 0;
       changes_ = changes;
       settings_ = DerivedSettings::Now();
@@ -723,6 +801,7 @@ class PastRunStore final : public ScopedDerivedCache {
     races_.clear();
     races_by_number_.Clear();
     day_files_.clear();
+    index_files_.clear();
     bytes_ = 0;
     std::vector<std::uint64_t> used;
     used.reserve(horses_.size());
@@ -744,6 +823,7 @@ class PastRunStore final : public ScopedDerivedCache {
   std::unordered_map<std::string, RaceFacts> races_;
   RaceTable races_by_number_;
   std::unordered_map<std::uint64_t, DayFile> day_files_;
+  std::unordered_map<std::string, IndexFile> index_files_;  // by path
   std::size_t bytes_ = 0;
   std::uint64_t clock_ = 0;
   std::uint64_t changes_ = 0;
@@ -777,8 +857,8 @@ class PastRunWalk {
   RaceFacts& FactsOf(const RunLine& r);
 
  private:
-  // Finds the horse's line on a day in the day's file of the course group and keeps it in line_; false
-  // when there is none.
+  // Finds the horse's line on a day in the day's file of the course group: found_line_ views it until the
+  // next call; false when there is none.
   bool FindLineOfDay(std::string_view date, std::string_view jyo_cd);
   void Examine(PastRun& p, bool& walk_ends);
   void AnalyseResult(PastRun& p, const RunLine& r, int position);
@@ -820,42 +900,59 @@ class PastRunWalk {
   std::string race_key_;
   RunLine run_line_;    // of the run being examined
   std::string wanted_;  // the key of the line FindLineOfDay looks for
-  std::string line_;    // the line it found
+  std::string line_;    // the line a scan found
+  std::string_view found_line_;  // the line it found: in line_, or in line_content_
+  std::shared_ptr<const std::string> line_content_;  // the day file's content it was found in, if any
   std::optional<std::int64_t> today_day_;       // day number of today's race
   std::optional<std::int64_t> last_valid_day_;  // and of t_.last_valid_date
 };
 
 bool PastRunWalk::FindLineOfDay(std::string_view date, std::string_view jyo_cd) {
+  line_content_.reset();
   // Within a scope a day file is known by its day and course group, and its path made once.
   PastRunStore::DayFile* day = nullptr;
   if (store_)
-    if (const auto day_key = DayKey(date, SeFileGroup(jyo_cd))) day = &store_->DayFileOf(*day_key);
+    if (const auto day_key = DayKey(date, SeFileGroupView(jyo_cd))) day = &store_->DayFileOf(*day_key);
   std::string own_path;
-  if (!day || day->path.empty()) {
-    own_path = SeFilePath(CopyView(date, 1, 4), CopyView(date, 5, 4), jyo_cd);
-    if (own_path.empty()) return false;
-    if (day) store_->PathMade(*day, std::move(own_path));
-  }
-  const std::string& path = day ? day->path : own_path;
+  const auto path_of_day = [&]() -> const std::string& {
+    if (!day || day->path.empty()) {
+      own_path = SeFilePath(CopyView(date, 1, 4), CopyView(date, 5, 4), jyo_cd);
+      if (day && !own_path.empty()) store_->PathMade(*day, std::move(own_path));
+    }
+    return day ? day->path : own_path;
+  };
   // A day file that is gone (deleted, or never taken in) leaves the entry without a line, like a line
   // missing from its file; a file that is there but unreadable still raises FileError.
-  wanted_.assign(date).append(today_.ketto_num);
-  // A day file looked into often is read once (from the read cache) and its horses' lines are placed by key.
+  // A day file looked into often is read once (from the read cache) and its horses' lines are placed by key;
+  // while the content they were placed in lives, a look needs neither the path nor the cache.
   if (day && store_->AskedOften(*day)) {
-    if (const auto key = DigitKey(wanted_)) {
-      const std::shared_ptr<const std::string> content = ReadFileShared(path);
-      if (!content) return false;
-      const std::optional<std::size_t> at = store_->LinesOf(*day, *content).Find(*key);
+    if (const auto key = DigitKey(date, today_.ketto_num)) {
+      std::shared_ptr<const std::string> content = day->content.lock();
+      if (!content) {
+        const std::string& path = path_of_day();
+        if (path.empty()) return false;
+        content = ReadFileShared(path);
+        if (!content) return false;
+        store_->Place(*day, content);
+      }
+      // The line of the key is the first line whose trimmed Year, MonthDay and KettoNum join to it, as a
+      // scan finds it.
+      const std::optional<std::size_t> at = day->lines.Find(*key);
       if (!at) return false;
       std::size_t pos = *at;
       const std::string_view line = pos < content->size() ? NextFixedLine(*content, pos, kSeLineLength) : "";
-      if (RunnerKeyIs(line, wanted_)) {
-        line_.assign(line);
+      if (!day->placed_in_content) wanted_.assign(date).append(today_.ketto_num);
+      if (day->placed_in_content || RunnerKeyIs(line, wanted_)) {
+        found_line_ = line;
+        line_content_ = std::move(content);
         return true;
       }
       // Not where it was noted (changed around the door since): the file is scanned.
     }
   }
+  const std::string& path = path_of_day();
+  if (path.empty()) return false;
+  wanted_.assign(date).append(today_.ketto_num);
   // A horse number of the field's full width can only match a line that holds it as it is.
   static const FieldSpec* const ketto_field = SeLayout().Find("KettoNum");
   LineFilter filter;
@@ -871,6 +968,7 @@ bool PastRunWalk::FindLineOfDay(std::string_view date, std::string_view jyo_cd) 
         return true;
       },
       filter);
+  if (found) found_line_ = line_;
   return found;
 }
 
@@ -910,7 +1008,7 @@ void PastRunWalk::Run(HorseRuns& horse, PastRunStore* store, std::vector<std::st
       // Kept only once looked up whole: a read that fails leaves the entry to the next walk.
       auto run = std::make_unique<PastRun>();
       if (FindLineOfDay(date, entry.substr(8, 2))) {
-        ReadRunLine(line_, run->line);
+        ReadRunLine(found_line_, run->line);
         run->found = true;
       }
       if (store) store->Added(horse, *run);

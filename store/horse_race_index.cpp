@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 
 #include "platform/fs/files.h"
@@ -136,6 +137,53 @@ void AddHorseRaceIndexEntry(std::string_view ketto_num, std::string_view bamei, 
   });
 }
 
+namespace {
+
+// A horse number of 10 digits as a number; nullopt for any other text.
+std::optional<std::uint64_t> HorseNumber(std::string_view text) {
+  if (text.size() != 10) return std::nullopt;
+  std::uint64_t number = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    number = number * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  return number;
+}
+
+std::string ListOfLine(std::string_view line) {
+  return std::string(TrimSpacesView(CopyView(line, kListStart, kRaceIndexListLength)));
+}
+
+}  // namespace
+
+RaceIndexFileLines::RaceIndexFileLines(std::string_view content) {
+  if (content.size() >= UINT32_MAX) return;
+  // The lines as a scan splits them, in file order; the first line of a number is the one a scan finds.
+  std::size_t pos = 0;
+  while (pos < content.size()) {
+    const std::size_t at = pos;
+    const std::string_view line = NextFixedLine(content, pos, kRaceIndexLineLength);
+    if (const auto number = HorseNumber(line.substr(0, std::min<std::size_t>(line.size(), 10))))
+      starts_.emplace_back(*number, static_cast<std::uint32_t>(at));
+  }
+  std::stable_sort(starts_.begin(), starts_.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  starts_.erase(std::unique(starts_.begin(), starts_.end(),
+                            [](const auto& a, const auto& b) { return a.first == b.first; }),
+                starts_.end());
+  starts_.shrink_to_fit();
+}
+
+std::string RaceIndexFileLines::ListOf(std::string_view content, std::string_view ketto_num) const {
+  const auto number = HorseNumber(ketto_num);
+  if (!number) return "";
+  const auto found = std::lower_bound(starts_.begin(), starts_.end(), *number,
+                                      [](const auto& entry, std::uint64_t n) { return entry.first < n; });
+  if (found == starts_.end() || found->first != *number || found->second >= content.size()) return "";
+  std::size_t pos = found->second;
+  return ListOfLine(NextFixedLine(content, pos, kRaceIndexLineLength));
+}
+
 std::string GetHorseRaceIndex(std::string_view ketto_num) {
   // Read for every runner of every race: the list is taken from the line in place, not from a copy of it.
   const std::string path = UmFilePath(ketto_num, "idx");
@@ -145,7 +193,7 @@ std::string GetHorseRaceIndex(std::string_view ketto_num) {
       path, kRaceIndexLineLength,
       [&](std::string_view line) {
         if (line.substr(0, ketto_num.size()) != ketto_num) return false;
-        list = std::string(TrimSpacesView(CopyView(line, kListStart, kRaceIndexListLength)));
+        list = ListOfLine(line);
         return true;
       },
       LineFilter{0, ketto_num});

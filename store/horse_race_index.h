@@ -5,8 +5,11 @@
 //   1-10 KettoNum, 11 SexCD, 12-47 Bamei, 48-1547 the race list, CR LF.
 // The list holds entries of 10 characters, the race date YYYYMMDD and the JyoCD, newest first, one entry
 // per date (whatever the course), at most 150 (the newest), left-justified and filled with spaces.
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "store/store_frame.h"
 
@@ -32,5 +35,22 @@ void AddHorseRaceIndexEntry(std::string_view ketto_num, std::string_view bamei, 
 // the key is not 10 digits, the file is missing or holds no line of the horse. FileError when the file
 // cannot be read.
 std::string GetHorseRaceIndex(std::string_view ketto_num);
+
+// Where the horses' lines of one race index file lie (the file of UmFilePath(ketto_num, "idx")), so that work
+// asking for many horses of one file (a season's predictions) reads it once and finds each horse by its
+// number instead of scanning for it.
+class RaceIndexFileLines {
+ public:
+  // The places of the lines of `content`, a race index file's bytes.
+  explicit RaceIndexFileLines(std::string_view content);
+  // GetHorseRaceIndex(ketto_num) of the file whose bytes are `content` (the content the places were made
+  // of): the list of the first line that starts with the horse number.
+  std::string ListOf(std::string_view content, std::string_view ketto_num) const;
+  std::size_t Bytes() const { return sizeof(*this) + starts_.capacity() * sizeof(starts_[0]); }
+
+ private:
+  // (horse number, start of its first line) by number.
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> starts_;
+};
 
 }  // namespace kelto

@@ -64,12 +64,14 @@ std::string RaGroup(std::string_view jyo_cd) {
 }
 
 // SE and SD: one file per JRA course, one for all local tracks, one for all overseas races.
-std::string SeGroup(std::string_view jyo_cd) {
+std::string_view SeGroupView(std::string_view jyo_cd) {
+  static constexpr std::string_view kJraGroups[] = {"01", "02", "03", "04", "05", "06", "07", "08", "09", "10"};
   const int n = CourseNumber(jyo_cd);
-  if (n >= 1 && n <= 10) return TwoDigits(n);
+  if (n >= 1 && n <= 10) return kJraGroups[n - 1];
   if (n > 10) return "0A";
   return "0B";
 }
+std::string SeGroup(std::string_view jyo_cd) { return std::string(SeGroupView(jyo_cd)); }
 
 // CK puts overseas races into the local file.
 std::string CkGroup(std::string_view jyo_cd) {
@@ -125,6 +127,7 @@ std::string RaFilePath(std::string_view year, std::string_view month_day, std::s
 }
 
 std::string SeFileGroup(std::string_view jyo_cd) { return SeGroup(jyo_cd); }
+std::string_view SeFileGroupView(std::string_view jyo_cd) { return SeGroupView(jyo_cd); }
 
 std::string SeFilePath(std::string_view year, std::string_view month_day, std::string_view jyo_cd) {
   if (!DayOk(year, month_day) || !CourseOk(jyo_cd)) return "";

@@ -21,6 +21,8 @@ std::string RaFilePath(std::string_view year, std::string_view month_day, std::s
 std::string SeFilePath(std::string_view year, std::string_view month_day, std::string_view jyo_cd);
 // The course group the SE file of a day is named by (two bytes): the courses of one group share the file.
 std::string SeFileGroup(std::string_view jyo_cd);
+// SeFileGroup as a view of a constant (no text made: a lookup of a day file by its group makes none).
+std::string_view SeFileGroupView(std::string_view jyo_cd);
 std::string HrFilePath(std::string_view year, std::string_view month_day);
 std::string O1FilePath(std::string_view year, std::string_view month_day);
 std::string O2FilePath(std::string_view year, std::string_view month_day);

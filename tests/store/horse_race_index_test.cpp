@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "runner_store_fixture.h"
 #include "store/text_helpers.h"
 
@@ -170,6 +172,39 @@ TEST_F(HorseRaceIndex, MergesIntoEveryKindOfStoredList) {
     Add(t.date, "06");
     EXPECT_EQ(GetHorseRaceIndex(kHorse), t.expected);
     EXPECT_EQ(SizeOf(IndexPath()), 1549);
+  }
+}
+
+// The lines of an index file placed by horse number give every horse's list as the scan does: whole lines,
+// a horse's second line (the first counts), pieces out of step, short and blank-keyed lines, a torn tail,
+// and numbers the file lacks or that are not horse numbers.
+TEST_F(HorseRaceIndex, FileLinesPlacedByNumberGiveWhatTheScanGives) {
+  std::mt19937 random(23);
+  const auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  const auto horse = [&pick] { return "20201034" + std::to_string(10 + pick(12)); };
+  const auto list = [&pick] {
+    std::string entries;
+    for (int n = pick(4); n > 0; --n) entries += "2023" + std::to_string(1000 + pick(900)) + "0" + std::to_string(1 + pick(9));
+    return entries + std::string(static_cast<std::size_t>(kRaceIndexListLength) - entries.size(), ' ');
+  };
+  for (int file = 0; file < 60; ++file) {
+    std::string content;
+    for (int line = pick(8); line >= 0; --line) {
+      switch (pick(6)) {
+        case 0: content += horse() + std::string(60, 'x') + "\r\n"; break;       // a piece out of step
+        case 1: content += "20201\n"; break;                                         // too short for a number
+        case 2: content += "          " + std::string(1537, ' ') + "\r\n"; break;  // a blank number
+        default: content += horse() + "1" + std::string(36, 'N') + list() + "\r\n"; break;
+      }
+    }
+    if (pick(4) == 0) content += horse() + "1Horse";  // a torn tail
+    WriteAll(IndexPath(), content);
+    const RaceIndexFileLines lines(content);
+    for (int h = 10; h < 22; ++h) {
+      const std::string number = "20201034" + std::to_string(h);
+      EXPECT_EQ(lines.ListOf(content, number), GetHorseRaceIndex(number)) << file << " " << number;
+    }
+    for (const char* other : {"2020103", "202010341x", ""}) EXPECT_EQ(lines.ListOf(content, other), "");
   }
 }
 

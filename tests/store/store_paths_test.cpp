@@ -120,6 +120,23 @@ TEST_F(StorePathsTest, KeyPiecesAreCheckedBeforeTheyBecomePathParts) {
   EXPECT_FALSE(IsAlnumPiece("A-", 2));
 }
 
+// The group a day file is named by, as a text and as a view, is the group in the file's name.
+TEST_F(StorePathsTest, CourseGroupOfTheDayFile) {
+  const struct {
+    const char* jyo_cd;
+    const char* group;
+  } cases[] = {{"01", "01"}, {"05", "05"}, {"10", "10"}, {"11", "0A"}, {"44", "0A"}, {"A0", "0B"},
+               {"00", "0B"}, {"", "0B"},   {"5 ", "0B"}, {"-3", "0B"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(SeFileGroup(c.jyo_cd), c.group) << c.jyo_cd;
+    EXPECT_EQ(SeFileGroupView(c.jyo_cd), c.group) << c.jyo_cd;
+    if (IsAlnumPiece(c.jyo_cd, 2)) {
+      const std::string path = SeFilePath("2023", "0521", c.jyo_cd);  // ...SE20230521<group>.dat
+      EXPECT_EQ(path.substr(path.size() - 6, 2), c.group) << c.jyo_cd;
+    }
+  }
+}
+
 TEST_F(StorePathsTest, NoDataFolderNoPath) {
   ResetFolders();
   EXPECT_EQ(RaFilePath("2023", "0521", "05"), "");
