@@ -898,5 +898,45 @@ TEST_F(PastRunStoreTest, ADayFileReadWholeServesEachOfItsHorsesAsAScanWould) {
   SetReadCacheLimitForTests(0);
 }
 
+// A race index file asked for many horses in a scope is read whole and its horses found by number: each
+// horse's row is the one a scan gives, in a scope where the read cache keeps the file and in one where it
+// keeps nothing; a newer run written through the door is in the next row.
+TEST_F(PastRunStoreTest, ARaceIndexFileAskedForManyHorsesServesEachAsAScanWould) {
+  constexpr int kHorses = 20;  // more than the scans of an index file before its whole read
+  StoreTokyoMile("2024", "0428", "11", "1342");
+  std::vector<PastRunToday> todays;
+  for (int h = 1; h <= kHorses; ++h) {
+    const std::string number = (h < 10 ? "0" : "") + std::to_string(h);
+    const std::string ketto = "20201000" + number;  // one index file for all
+    if (h > 1)
+      StoreRun({.month_day = "0428", .jyo = "05", .race = "11", .umaban = number, .ketto = ketto,
+                .time = std::to_string(1330 + h), .l3f = "000"});
+    PastRunToday t = TodayAt55();
+    t.form_name = "frResult";
+    t.ketto_num = ketto;
+    todays.push_back(t);
+  }
+  ASSERT_EQ(UmFilePath(todays.front().ketto_num, "idx"), UmFilePath(todays.back().ketto_num, "idx"));
+  // The default cache, then one that keeps nothing; each time a newer run of horse 1 is written meanwhile.
+  const struct {
+    std::size_t limit;
+    const char *newer_day, *newer_time, *newer_figure;
+  } rounds[] = {{0, "0512", "1332", "100"}, {1, "0519", "1322", "110"}};
+  for (const auto& round : rounds) {
+    std::vector<std::string> fresh;
+    for (const PastRunToday& t : todays) fresh.push_back(FreshRow(t));
+    SetReadCacheLimitForTests(round.limit);
+    const ScopedReadCache scope;
+    for (int pass = 0; pass < 2; ++pass)
+      for (int h = 0; h < kHorses; ++h) EXPECT_EQ(AnalysePastRuns(todays[h]), fresh[h]) << round.limit << " " << h;
+    StoreTokyoMile("2024", round.newer_day, "11", round.newer_time);
+    const std::string row = AnalysePastRuns(todays[0]);
+    EXPECT_EQ(SplitPastRunRow(row)[1], round.newer_figure);
+    EXPECT_EQ(row, FreshRow(todays[0]));
+    EXPECT_EQ(AnalysePastRuns(todays[kHorses - 1]), fresh[kHorses - 1]);
+  }
+  SetReadCacheLimitForTests(0);
+}
+
 }  // namespace
 }  // namespace kelto::pastrun_test
