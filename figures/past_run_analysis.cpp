@@ -537,14 +537,17 @@ struct RaceFacts {
   std::optional<int> top3_arrival;      // AverageTop3TimeByArrival
 };
 
-// A race's key of 12 digits (Year + MonthDay + JyoCD + RaceNum) as a number; nullopt for any other key.
-std::optional<std::uint64_t> RaceNumberKey(std::string_view key) {
-  if (key.size() != 12) return std::nullopt;
+// A race's key of 12 digits (Year + MonthDay + JyoCD + RaceNum, given whole or in pieces) as a number;
+// nullopt for any other key.
+std::optional<std::uint64_t> RaceNumberKey(std::string_view key, std::string_view more = {},
+                                           std::string_view rest = {}) {
+  if (key.size() + more.size() + rest.size() != 12) return std::nullopt;
   std::uint64_t number = 0;
-  for (char c : key) {
-    if (c < '0' || c > '9') return std::nullopt;
-    number = number * 10 + static_cast<std::uint64_t>(c - '0');
-  }
+  for (std::string_view piece : {key, more, rest})
+    for (char c : piece) {
+      if (c < '0' || c > '9') return std::nullopt;
+      number = number * 10 + static_cast<std::uint64_t>(c - '0');
+    }
   return number;
 }
 
@@ -655,19 +658,18 @@ class PastRunStore final : public ScopedDerivedCache {
   };
 
   // A race index file of the scope: how often horses' lists were asked of it, and once it was read whole,
-  // where its horses' lines lie (in `content`, as DayFile has it).
+  // the lists of all its horses.
   struct IndexFile {
     int asked = 0;
-    std::unique_ptr<RaceIndexFileLines> lines;
-    std::weak_ptr<const std::string> content;
+    std::unique_ptr<RaceIndexFileLists> lists;
   };
 
   static constexpr std::size_t kBudget = std::size_t{48} << 20;
   // Filtered scans of a day file before it is read whole and its lines placed by key.
   static constexpr int kScansBeforeWholeRead = 3;
-  // Scans of a race index file before it is read whole and its horses' lines placed by number. An index
-  // file holds a few hundred horses (some 300 KB): a scan of it reads one line where its lines were noted,
-  // so the whole read pays only once a piece of work (a season) asks it for many horses; a card asks each of
+  // Scans of a race index file before it is read whole and the lists of all its horses kept. An index file
+  // holds a few hundred horses (some 300 KB): a scan of it reads one line where its lines were noted, so
+  // the whole read pays only once a piece of work (a season) asks it for many horses; a card asks each of
   // its files for a horse or two.
   static constexpr int kIndexScansBeforeWholeRead = 16;
 
@@ -695,17 +697,20 @@ class PastRunStore final : public ScopedDerivedCache {
     return found->second;
   }
 
+  // The facts of the race whose key (below) is the number `number` (RaceNumberKey).
+  RaceFacts& RaceOfNumber(std::uint64_t number) {
+    bool added = false;
+    const std::size_t room = races_by_number_.Bytes();
+    RaceFacts& facts = races_by_number_.Get(number, added);
+    bytes_ += races_by_number_.Bytes() - room;
+    return facts;
+  }
+
   // The facts of the race of `key` (Year + MonthDay + JyoCD + RaceNum, and the course key when the
   // variants are computed).
   RaceFacts& Race(const std::string& key) {
     // The usual key (12 digits, no course key) is looked up in a table probed in place.
-    if (const auto number = RaceNumberKey(key)) {
-      bool added = false;
-      const std::size_t room = races_by_number_.Bytes();
-      RaceFacts& facts = races_by_number_.Get(*number, added);
-      bytes_ += races_by_number_.Bytes() - room;
-      return facts;
-    }
+    if (const auto number = RaceNumberKey(key)) return RaceOfNumber(*number);
     const auto found = races_.find(key);
     if (found != races_.end()) return found->second;
     bytes_ += sizeof(RaceFacts) + 64 + key.size();
@@ -745,24 +750,21 @@ class PastRunStore final : public ScopedDerivedCache {
     bytes_ += day.lines.Bytes();
   }
 
-  // GetHorseRaceIndex(ketto_num); from the file's lines placed by number once it was asked often.
+  // GetHorseRaceIndex(ketto_num); from the lists of the horse's file once it was asked often.
   std::string RaceIndexOf(const std::string& ketto_num) {
     const std::string path = UmFilePath(ketto_num, "idx");
     if (path.empty()) return "";
     const auto [found, added] = index_files_.try_emplace(path);
     if (added) bytes_ += 64 + path.size();
     IndexFile& file = found->second;
-    if (!file.lines && ++file.asked <= kIndexScansBeforeWholeRead) return GetHorseRaceIndex(ketto_num);
-    std::shared_ptr<const std::string> content = file.content.lock();
-    if (!content) {
-      content = ReadFileShared(path);
+    if (!file.lists) {
+      if (++file.asked <= kIndexScansBeforeWholeRead) return GetHorseRaceIndex(ketto_num);
+      const std::shared_ptr<const std::string> content = ReadFileShared(path);
       if (!content) return "";
-      if (file.lines) bytes_ -= file.lines->Bytes();
-      file.lines = std::make_unique<RaceIndexFileLines>(*content);
-      file.content = content;
-      bytes_ += file.lines->Bytes();
+      file.lists = std::make_unique<RaceIndexFileLists>(*content);
+      bytes_ += file.lists->Bytes();
     }
-    return file.lines->ListOf(*content, ketto_num);
+    return file.lists->ListOf(ketto_num);
   }
 
   // Counts the entries' dates of `horse`.
@@ -981,6 +983,11 @@ RaceFacts& PastRunWalk::FactsOf(const RunLine& r) {
   }
   // The course key only where the variants are computed from the lines (they take the runner's): the
   // stored variants and the going are the race's.
+  if (!ComputeTrackVariant)
+    if (const auto number = RaceNumberKey(r.date, r.jyo_cd, r.race_num)) {
+      run_facts_ = &store_->RaceOfNumber(*number);
+      return *run_facts_;
+    }
   race_key_.assign(r.date).append(r.jyo_cd).append(r.race_num);
   if (ComputeTrackVariant) race_key_.append(r.course_key);
   run_facts_ = &store_->Race(race_key_);

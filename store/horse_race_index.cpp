@@ -150,38 +150,43 @@ std::optional<std::uint64_t> HorseNumber(std::string_view text) {
   return number;
 }
 
-std::string ListOfLine(std::string_view line) {
-  return std::string(TrimSpacesView(CopyView(line, kListStart, kRaceIndexListLength)));
+// The race list of a horse's line, trimmed.
+std::string_view ListOfLine(std::string_view line) {
+  return TrimSpacesView(CopyView(line, kListStart, kRaceIndexListLength));
 }
 
 }  // namespace
 
-RaceIndexFileLines::RaceIndexFileLines(std::string_view content) {
-  if (content.size() >= UINT32_MAX) return;
+RaceIndexFileLists::RaceIndexFileLists(std::string_view content) {
   // The lines as a scan splits them, in file order; the first line of a number is the one a scan finds.
+  std::vector<std::pair<std::uint64_t, std::size_t>> starts;
   std::size_t pos = 0;
   while (pos < content.size()) {
     const std::size_t at = pos;
     const std::string_view line = NextFixedLine(content, pos, kRaceIndexLineLength);
     if (const auto number = HorseNumber(line.substr(0, std::min<std::size_t>(line.size(), 10))))
-      starts_.emplace_back(*number, static_cast<std::uint32_t>(at));
+      starts.emplace_back(*number, at);
   }
-  std::stable_sort(starts_.begin(), starts_.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  starts_.erase(std::unique(starts_.begin(), starts_.end(),
-                            [](const auto& a, const auto& b) { return a.first == b.first; }),
-                starts_.end());
-  starts_.shrink_to_fit();
+  std::stable_sort(starts.begin(), starts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  starts.erase(std::unique(starts.begin(), starts.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+               starts.end());
+  horses_.reserve(starts.size());
+  for (const auto& [number, at] : starts) {
+    std::size_t line_pos = at;
+    const std::string_view list = ListOfLine(NextFixedLine(content, line_pos, kRaceIndexLineLength));
+    horses_.push_back({number, static_cast<std::uint32_t>(lists_.size()), static_cast<std::uint32_t>(list.size())});
+    lists_.append(list);
+  }
+  lists_.shrink_to_fit();
 }
 
-std::string RaceIndexFileLines::ListOf(std::string_view content, std::string_view ketto_num) const {
+std::string RaceIndexFileLists::ListOf(std::string_view ketto_num) const {
   const auto number = HorseNumber(ketto_num);
   if (!number) return "";
-  const auto found = std::lower_bound(starts_.begin(), starts_.end(), *number,
-                                      [](const auto& entry, std::uint64_t n) { return entry.first < n; });
-  if (found == starts_.end() || found->first != *number || found->second >= content.size()) return "";
-  std::size_t pos = found->second;
-  return ListOfLine(NextFixedLine(content, pos, kRaceIndexLineLength));
+  const auto found = std::lower_bound(horses_.begin(), horses_.end(), *number,
+                                      [](const Horse& horse, std::uint64_t n) { return horse.number < n; });
+  if (found == horses_.end() || found->number != *number) return "";
+  return lists_.substr(found->from, found->length);
 }
 
 std::string GetHorseRaceIndex(std::string_view ketto_num) {
@@ -193,7 +198,7 @@ std::string GetHorseRaceIndex(std::string_view ketto_num) {
       path, kRaceIndexLineLength,
       [&](std::string_view line) {
         if (line.substr(0, ketto_num.size()) != ketto_num) return false;
-        list = ListOfLine(line);
+        list = std::string(ListOfLine(line));
         return true;
       },
       LineFilter{0, ketto_num});

@@ -36,21 +36,27 @@ void AddHorseRaceIndexEntry(std::string_view ketto_num, std::string_view bamei, 
 // cannot be read.
 std::string GetHorseRaceIndex(std::string_view ketto_num);
 
-// Where the horses' lines of one race index file lie (the file of UmFilePath(ketto_num, "idx")), so that work
-// asking for many horses of one file (a season's predictions) reads it once and finds each horse by its
-// number instead of scanning for it.
-class RaceIndexFileLines {
+// The horses' race lists of one race index file (the file of UmFilePath(ketto_num, "idx")), taken from its
+// content at once, so that work asking for many horses of one file (a season's predictions) reads it once
+// and finds each horse by its number instead of scanning for it. The lists take a tenth of the file's bytes.
+class RaceIndexFileLists {
  public:
-  // The places of the lines of `content`, a race index file's bytes.
-  explicit RaceIndexFileLines(std::string_view content);
-  // GetHorseRaceIndex(ketto_num) of the file whose bytes are `content` (the content the places were made
-  // of): the list of the first line that starts with the horse number.
-  std::string ListOf(std::string_view content, std::string_view ketto_num) const;
-  std::size_t Bytes() const { return sizeof(*this) + starts_.capacity() * sizeof(starts_[0]); }
+  // The lists of `content`, a race index file's bytes.
+  explicit RaceIndexFileLists(std::string_view content);
+  // GetHorseRaceIndex(ketto_num) of the file as it held `content`: the list of the first line that starts
+  // with the horse number.
+  std::string ListOf(std::string_view ketto_num) const;
+  std::size_t Bytes() const {
+    return sizeof(*this) + horses_.capacity() * sizeof(horses_[0]) + lists_.capacity();
+  }
 
  private:
-  // (horse number, start of its first line) by number.
-  std::vector<std::pair<std::uint64_t, std::uint32_t>> starts_;
+  struct Horse {
+    std::uint64_t number;
+    std::uint32_t from, length;  // of its list in lists_
+  };
+  std::vector<Horse> horses_;  // by number
+  std::string lists_;
 };
 
 }  // namespace kelto

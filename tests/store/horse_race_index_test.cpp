@@ -175,10 +175,10 @@ TEST_F(HorseRaceIndex, MergesIntoEveryKindOfStoredList) {
   }
 }
 
-// The lines of an index file placed by horse number give every horse's list as the scan does: whole lines,
+// The lists of an index file taken at once give every horse's list as the scan does: whole lines,
 // a horse's second line (the first counts), pieces out of step, short and blank-keyed lines, a torn tail,
 // and numbers the file lacks or that are not horse numbers.
-TEST_F(HorseRaceIndex, FileLinesPlacedByNumberGiveWhatTheScanGives) {
+TEST_F(HorseRaceIndex, FileListsTakenAtOnceGiveWhatTheScanGives) {
   std::mt19937 random(23);
   const auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
   const auto horse = [&pick] { return "20201034" + std::to_string(10 + pick(12)); };
@@ -199,12 +199,12 @@ TEST_F(HorseRaceIndex, FileLinesPlacedByNumberGiveWhatTheScanGives) {
     }
     if (pick(4) == 0) content += horse() + "1Horse";  // a torn tail
     WriteAll(IndexPath(), content);
-    const RaceIndexFileLines lines(content);
+    const RaceIndexFileLists lists(content);
     for (int h = 10; h < 22; ++h) {
       const std::string number = "20201034" + std::to_string(h);
-      EXPECT_EQ(lines.ListOf(content, number), GetHorseRaceIndex(number)) << file << " " << number;
+      EXPECT_EQ(lists.ListOf(number), GetHorseRaceIndex(number)) << file << " " << number;
     }
-    for (const char* other : {"2020103", "202010341x", ""}) EXPECT_EQ(lines.ListOf(content, other), "");
+    for (const char* other : {"2020103", "202010341x", ""}) EXPECT_EQ(lists.ListOf(other), "");
   }
 }
 
