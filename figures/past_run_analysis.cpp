@@ -278,6 +278,29 @@ struct StoredRun {
     else std::memcpy(inline_text.data() + at, value.data(), value.size());
     ends[i] = static_cast<std::uint16_t>(at + value.size());
   }
+  // Every text of `r` placed, in order: in place in one pass while they fit (as a usual line's do), else
+  // with room made for all of them.
+  void PlaceAll(const RunLine& r) {
+    std::size_t at = 0;
+    const auto in_place = [&](std::size_t i, std::string_view value) {
+      if (at + value.size() > kInline) return false;
+      std::memcpy(inline_text.data() + at, value.data(), value.size());
+      at += value.size();
+      ends[i] = static_cast<std::uint16_t>(at);
+      return true;
+    };
+    bool fits = true;
+    for (std::size_t i = 0; fits && i < kRunFieldCount; ++i) fits = in_place(i, r.*kRunFields[i].member);
+    for (std::size_t i = kRunFieldCount; fits && i < kRunTextCount; ++i)
+      fits = in_place(i, r.*kDerivedTexts[i - kRunFieldCount]);
+    if (fits) return;
+    std::size_t length = 0;
+    for (const RunField& field : kRunFields) length += (r.*field.member).size();
+    for (std::string_view RunLine::*text : kDerivedTexts) length += (r.*text).size();
+    Reserve(length);
+    for (std::size_t i = 0; i < kRunFieldCount; ++i) Place(i, r.*kRunFields[i].member);
+    for (std::size_t i = kRunFieldCount; i < kRunTextCount; ++i) Place(i, r.*kDerivedTexts[i - kRunFieldCount]);
+  }
   std::string_view Text(std::size_t i) const {
     const char* data = more ? more->data() : inline_text.data();
     const std::size_t from = Length(i);
@@ -346,23 +369,16 @@ void ReadRunLine(std::string_view line, StoredRun& stored) {
     return found;
   }();
   RunLine r;
-  std::size_t length = 0;
-  for (std::size_t i = 0; i < kRunFieldCount; ++i) {
-    const std::string_view text = TrimmedField(line, places[i]);
-    r.*kRunFields[i].member = text;
-    length += text.size();
-  }
+  for (std::size_t i = 0; i < kRunFieldCount; ++i) r.*kRunFields[i].member = TrimmedField(line, places[i]);
 
   // A runner stored before its race has no race summary; the race line has the course.
   std::string ra_kyori, ra_track_cd;
   if (r.kyori.empty() || r.track_cd.empty()) {
-    length -= r.kyori.size() + r.track_cd.size();
     const std::string ra = FindRARecord(r.year, r.month_day, r.jyo_cd, r.race_num);
     ra_kyori = TrimSpaces(GetRAField(ra, "Kyori"));
     ra_track_cd = TrimSpaces(GetRAField(ra, "TrackCD"));
     r.kyori = ra_kyori;
     r.track_cd = ra_track_cd;
-    length += r.kyori.size() + r.track_cd.size();
   }
 
   const std::string date = std::string(r.year).append(r.month_day);
@@ -371,10 +387,7 @@ void ReadRunLine(std::string_view line, StoredRun& stored) {
   r.date = date;
   r.course_key = course_key;
   r.surface = surface;
-  length += date.size() + course_key.size() + surface.size();
-  stored.Reserve(length);
-  for (std::size_t i = 0; i < kRunFieldCount; ++i) stored.Place(i, r.*kRunFields[i].member);
-  for (std::size_t i = kRunFieldCount; i < kRunTextCount; ++i) stored.Place(i, r.*kDerivedTexts[i - kRunFieldCount]);
+  stored.PlaceAll(r);
 
   RunNumbers& n = stored.numbers;
   n = RunNumbers();

@@ -167,7 +167,8 @@ RaceIndexFileLists::RaceIndexFileLists(std::string_view content) {
     if (const auto number = HorseNumber(line.substr(0, std::min<std::size_t>(line.size(), 10))))
       starts.emplace_back(*number, at);
   }
-  std::stable_sort(starts.begin(), starts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  // By number, then place: the first of a number is its first line.
+  std::sort(starts.begin(), starts.end());
   starts.erase(std::unique(starts.begin(), starts.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
                starts.end());
   horses_.reserve(starts.size());
