@@ -684,7 +684,7 @@ class PastRunStore final : public ScopedDerivedCache {
   // holds a few hundred horses (some 300 KB): a scan of it reads one line where its lines were noted, so
   // the whole read pays only once a piece of work (a season) asks it for many horses; a card asks each of
   // its files for a horse or two.
-  static constexpr int kIndexScansBeforeWholeRead = 16;
+  static constexpr int kIndexScansBeforeWholeRead = 8;
 
   // The store of the calling thread's scope, emptied when the store or the settings changed since it was
   // filled; nullptr outside a scope.

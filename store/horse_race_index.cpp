@@ -160,6 +160,7 @@ std::string_view ListOfLine(std::string_view line) {
 RaceIndexFileLists::RaceIndexFileLists(std::string_view content) {
   // The lines as a scan splits them, in file order; the first line of a number is the one a scan finds.
   std::vector<std::pair<std::uint64_t, std::size_t>> starts;
+  starts.reserve(content.size() / kRaceIndexLineLength + 1);
   std::size_t pos = 0;
   while (pos < content.size()) {
     const std::size_t at = pos;
@@ -171,14 +172,21 @@ RaceIndexFileLists::RaceIndexFileLists(std::string_view content) {
   std::sort(starts.begin(), starts.end());
   starts.erase(std::unique(starts.begin(), starts.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
                starts.end());
-  horses_.reserve(starts.size());
+  std::vector<std::string_view> lists;
+  lists.reserve(starts.size());
+  std::size_t length = 0;
   for (const auto& [number, at] : starts) {
     std::size_t line_pos = at;
-    const std::string_view list = ListOfLine(NextFixedLine(content, line_pos, kRaceIndexLineLength));
-    horses_.push_back({number, static_cast<std::uint32_t>(lists_.size()), static_cast<std::uint32_t>(list.size())});
-    lists_.append(list);
+    lists.push_back(ListOfLine(NextFixedLine(content, line_pos, kRaceIndexLineLength)));
+    length += lists.back().size();
   }
-  lists_.shrink_to_fit();
+  horses_.reserve(starts.size());
+  lists_.reserve(length);
+  for (std::size_t i = 0; i < starts.size(); ++i) {
+    horses_.push_back(
+        {starts[i].first, static_cast<std::uint32_t>(lists_.size()), static_cast<std::uint32_t>(lists[i].size())});
+    lists_.append(lists[i]);
+  }
 }
 
 std::string RaceIndexFileLists::ListOf(std::string_view ketto_num) const {
