@@ -122,6 +122,40 @@ std::optional<std::uint64_t> DayKey(std::string_view date, std::string_view grou
          static_cast<unsigned char>(group[1]);
 }
 
+// Where a field lies in a runner line: FieldView's place of it, looked up in the layout once.
+struct RunFieldPlace {
+  std::size_t start = 0;   // from 0
+  std::size_t length = 0;  // 0: the layout has no such field, which reads as empty
+
+  static RunFieldPlace Of(std::string_view name) {
+    const FieldSpec* spec = SeLayout().Find(name);
+    if (!spec || spec->count < 1 || spec->length <= 0) return {};
+    return {spec->start < 1 ? 0 : static_cast<std::size_t>(spec->start) - 1, static_cast<std::size_t>(spec->length)};
+  }
+};
+
+// TrimSpacesView(FieldView(line, field)) of the field at `at`: a field with nothing to trim at either end (the
+// usual one) is taken as it is, without a call.
+std::string_view TrimmedField(std::string_view line, const RunFieldPlace& at) {
+  if (at.start >= line.size() || at.length == 0) return {};
+  const std::string_view s = line.substr(at.start, at.length);
+  const char first = s.front(), last = s.back();
+  if (first != ' ' && first != '\x81' && last != ' ' && last != '\x40') return s;
+  return TrimSpacesView(s);
+}
+
+// StrToIntDef(text, def), a text of a few digits (the usual field) read in place.
+int FieldNumber(std::string_view text, int def) {
+  if (text.empty() || text.size() > 9) return StrToIntDef(text, def);
+  int value = 0;
+  for (char c : text) {
+    const unsigned digit = static_cast<unsigned>(static_cast<unsigned char>(c)) - unsigned{'0'};
+    if (digit > 9) return StrToIntDef(text, def);
+    value = value * 10 + static_cast<int>(digit);
+  }
+  return value;
+}
+
 // Where the horses' lines of one day file lie: a day file read once serves every horse that ran that day.
 // Only lines whose key (RunnerKeyIs) is 18 digits are listed; the first line of each key counts, as a scan
 // in file order finds it.
@@ -136,19 +170,18 @@ struct DayFileLines {
   }
 
   static DayFileLines Of(std::string_view content) {
-    static const FieldSpec* const year = SeLayout().Find("Year");
-    static const FieldSpec* const month_day = SeLayout().Find("MonthDay");
-    static const FieldSpec* const ketto_num = SeLayout().Find("KettoNum");
+    static const RunFieldPlace year = RunFieldPlace::Of("Year");
+    static const RunFieldPlace month_day = RunFieldPlace::Of("MonthDay");
+    static const RunFieldPlace ketto_num = RunFieldPlace::Of("KettoNum");
     DayFileLines day;
     day.content_size = content.size();
-    if (!year || !month_day || !ketto_num || content.size() >= kEmpty) return day;
+    if (year.length == 0 || month_day.length == 0 || ketto_num.length == 0 || content.size() >= kEmpty) return day;
     std::vector<std::pair<std::uint64_t, std::uint32_t>> found;
     std::size_t pos = 0;
     while (pos < content.size()) {
       const std::size_t at = pos;
       const std::string_view line = NextFixedLine(content, pos, kSeLineLength);
-      const auto key = DigitKey(TrimSpacesView(FieldView(line, *year)), TrimSpacesView(FieldView(line, *month_day)),
-                                TrimSpacesView(FieldView(line, *ketto_num)));
+      const auto key = DigitKey(TrimmedField(line, year), TrimmedField(line, month_day), TrimmedField(line, ketto_num));
       if (key) found.emplace_back(*key, static_cast<std::uint32_t>(at));
     }
     std::size_t size = 16;
@@ -328,44 +361,11 @@ int DaysFrom(const std::optional<std::int64_t>& from, const std::optional<std::i
   return from && to ? static_cast<int>(*to - *from) : 0;
 }
 
-// Where a field of kRunFields lies in a runner line: FieldView's place of it, looked up in the layout once.
-struct RunFieldPlace {
-  std::size_t start = 0;   // from 0
-  std::size_t length = 0;  // 0: the layout has no such field, which reads as empty
-};
-
-// TrimSpacesView(FieldView(line, field)) of the field at `at`: a field with nothing to trim at either end (the
-// usual one) is taken as it is, without a call.
-std::string_view TrimmedField(std::string_view line, const RunFieldPlace& at) {
-  if (at.start >= line.size() || at.length == 0) return {};
-  const std::string_view s = line.substr(at.start, at.length);
-  const char first = s.front(), last = s.back();
-  if (first != ' ' && first != '\x81' && last != ' ' && last != '\x40') return s;
-  return TrimSpacesView(s);
-}
-
-// StrToIntDef(text, def), a text of a few digits (the usual field) read in place.
-int FieldNumber(std::string_view text, int def) {
-  if (text.empty() || text.size() > 9) return StrToIntDef(text, def);
-  int value = 0;
-  for (char c : text) {
-    const unsigned digit = static_cast<unsigned>(static_cast<unsigned char>(c)) - unsigned{'0'};
-    if (digit > 9) return StrToIntDef(text, def);
-    value = value * 10 + static_cast<int>(digit);
-  }
-  return value;
-}
-
 // Reads `line` into `stored`.
 void ReadRunLine(std::string_view line, StoredRun& stored) {
   static const std::array<RunFieldPlace, kRunFieldCount> places = [] {
     std::array<RunFieldPlace, kRunFieldCount> found{};
-    for (std::size_t i = 0; i < kRunFieldCount; ++i) {
-      const FieldSpec* spec = SeLayout().Find(kRunFields[i].name);
-      if (!spec || spec->count < 1 || spec->length <= 0) continue;
-      found[i] = {spec->start < 1 ? 0 : static_cast<std::size_t>(spec->start) - 1,
-                  static_cast<std::size_t>(spec->length)};
-    }
+    for (std::size_t i = 0; i < kRunFieldCount; ++i) found[i] = RunFieldPlace::Of(kRunFields[i].name);
     return found;
   }();
   RunLine r;
