@@ -265,7 +265,9 @@ struct RunField {
   std::string_view name;
 };
 // The texts of a RunLine besides the fields of the line.
-constexpr std::string_view RunLine::*kDerivedTexts[] = {&RunLine::date, &RunLine::course_key, &RunLine::surface};
+// (The date and the surface are not kept: the date is the year and month-day side by side, the surface the
+// start of the course key.)
+constexpr std::string_view RunLine::*kDerivedTexts[] = {&RunLine::course_key};
 constexpr RunField kRunFields[] = {
     {&RunLine::data_kubun, "DataKubun"},     {&RunLine::ijyo_cd, "IJyoCD"},
     {&RunLine::year, "Year"},                {&RunLine::month_day, "MonthDay"},
@@ -282,6 +284,8 @@ constexpr RunField kRunFields[] = {
     {&RunLine::grade_cd, "GradeCD"}};
 constexpr std::size_t kRunFieldCount = sizeof(kRunFields) / sizeof(kRunFields[0]);
 constexpr std::size_t kRunTextCount = kRunFieldCount + sizeof(kDerivedTexts) / sizeof(kDerivedTexts[0]);
+constexpr std::size_t kYearText = 2, kMonthDayText = 3;
+static_assert(kRunFields[kYearText].member == &RunLine::year && kRunFields[kMonthDayText].member == &RunLine::month_day);
 
 // A RunLine as a past run keeps it: its texts one after another in one string, placed by offset and length,
 // and its numbers. A few hundred bytes, whatever the line's length.
@@ -340,20 +344,37 @@ struct StoredRun {
     return {data + from, ends[i] - from};
   }
 
+  // Year + MonthDay: placed side by side, they are one text.
+  std::string_view Date() const {
+    const char* data = more ? more->data() : inline_text.data();
+    const std::size_t from = Length(kYearText);
+    return {data + from, ends[kMonthDayText] - from};
+  }
+
   // Every member of `r` set to the run's (a walk keeps one RunLine for all its runs rather than clearing
   // a new one for each).
   void ViewInto(RunLine& r) const {
     static_cast<RunNumbers&>(r) = numbers;
     for (std::size_t i = 0; i < kRunFieldCount; ++i) r.*kRunFields[i].member = Text(i);
     for (std::size_t i = kRunFieldCount; i < kRunTextCount; ++i) r.*kDerivedTexts[i - kRunFieldCount] = Text(i);
+    r.date = Date();
+    r.surface = CopyView(r.course_key, 1, 2);
   }
 };
 
-// A date's day number for DaysBetween, read once; nullopt for a date DaysBetween would not read.
+// A date's day number for DaysBetween, read once; nullopt for a date DaysBetween would not read (ParseYmd:
+// eight digits of a valid date).
 std::optional<std::int64_t> DayNumber(std::string_view ymd) {
-  DateTime d;
-  if (!ParseYmd(ymd, d)) return std::nullopt;
-  return DaysFromCivil(d.year, d.month, d.day);
+  if (ymd.size() != 8) return std::nullopt;
+  int digits[8];
+  for (std::size_t i = 0; i < 8; ++i) {
+    digits[i] = ymd[i] - '0';
+    if (digits[i] < 0 || digits[i] > 9) return std::nullopt;
+  }
+  const int year = digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3];
+  const int month = digits[4] * 10 + digits[5], day = digits[6] * 10 + digits[7];
+  if (!IsValidDate(year, month, day)) return std::nullopt;
+  return DaysFromCivil(year, month, day);
 }
 
 // DaysBetween over day numbers: 0 when either date did not read.
@@ -381,13 +402,11 @@ void ReadRunLine(std::string_view line, StoredRun& stored) {
     r.track_cd = ra_track_cd;
   }
 
-  const std::string date = std::string(r.year).append(r.month_day);
   const std::string course_key = CourseKeyText(r.track_cd, r.kyori);
-  const std::string_view surface = CopyView(course_key, 1, 2);
-  r.date = date;
   r.course_key = course_key;
-  r.surface = surface;
+  r.surface = CopyView(course_key, 1, 2);
   stored.PlaceAll(r);
+  r.date = stored.Date();
 
   RunNumbers& n = stored.numbers;
   n = RunNumbers();
