@@ -109,16 +109,22 @@ std::optional<std::uint64_t> DigitKey(std::string_view a, std::string_view b = {
   return key;
 }
 
-// A day file's key: the eight digits of the day and the two bytes of the course group (SeFileGroup); nullopt for
-// any other.
-std::optional<std::uint64_t> DayKey(std::string_view date, std::string_view group) {
-  if (date.size() != 8 || group.size() != 2) return std::nullopt;
-  std::uint64_t key = 0;
-  for (char c : date) {
+// A text of `width` digits as a number; nullopt for any other text.
+std::optional<std::uint64_t> DigitsOfWidth(std::string_view text, std::size_t width) {
+  if (text.size() != width) return std::nullopt;
+  std::uint64_t number = 0;
+  for (char c : text) {
     if (c < '0' || c > '9') return std::nullopt;
-    key = key * 10 + static_cast<std::uint64_t>(c - '0');
+    number = number * 10 + static_cast<std::uint64_t>(c - '0');
   }
-  return (key << 16) | (std::uint64_t{static_cast<unsigned char>(group[0])} << 8) |
+  return number;
+}
+
+// A day file's key: the day (its eight digits as a number) and the two bytes of the course group
+// (SeFileGroup); nullopt for a group of another width.
+std::optional<std::uint64_t> DayKey(std::uint64_t day, std::string_view group) {
+  if (group.size() != 2) return std::nullopt;
+  return (day << 16) | (std::uint64_t{static_cast<unsigned char>(group[0])} << 8) |
          static_cast<unsigned char>(group[1]);
 }
 
@@ -873,7 +879,8 @@ void Prefetch(const PastRun* run) {
 
 class PastRunWalk {
  public:
-  explicit PastRunWalk(const PastRunToday& today) : today_(today), today_day_(DayNumber(today.date)) {
+  explicit PastRunWalk(const PastRunToday& today)
+      : today_(today), today_day_(DayNumber(today.date)), ketto_number_(DigitsOfWidth(today.ketto_num, 10)) {
     race_card_ = IsRaceCardForm(today.form_name);
     abroad_ = today.tozai_cd == "4";
     if (abroad_) abroad_cells_ = std::make_unique<std::array<PastRunCell, kPastRunSlots>>();
@@ -938,6 +945,7 @@ class PastRunWalk {
   std::string_view found_line_;  // the line it found: in line_, or in line_content_
   std::shared_ptr<const std::string> line_content_;  // the day file's content it was found in, if any
   std::optional<std::int64_t> today_day_;       // day number of today's race
+  std::optional<std::uint64_t> ketto_number_;   // the horse number's ten digits as a number
   std::optional<std::int64_t> last_valid_day_;  // and of t_.last_valid_date
 };
 
@@ -945,8 +953,9 @@ bool PastRunWalk::FindLineOfDay(std::string_view date, std::string_view jyo_cd) 
   line_content_.reset();
   // Within a scope a day file is known by its day and course group, and its path made once.
   PastRunStore::DayFile* day = nullptr;
-  if (store_)
-    if (const auto day_key = DayKey(date, SeFileGroupView(jyo_cd))) day = &store_->DayFileOf(*day_key);
+  const std::optional<std::uint64_t> day_number = DigitsOfWidth(date, 8);
+  if (store_ && day_number)
+    if (const auto day_key = DayKey(*day_number, SeFileGroupView(jyo_cd))) day = &store_->DayFileOf(*day_key);
   std::string own_path;
   const auto path_of_day = [&]() -> const std::string& {
     if (!day || day->path.empty()) {
@@ -960,7 +969,9 @@ bool PastRunWalk::FindLineOfDay(std::string_view date, std::string_view jyo_cd) 
   // A day file looked into often is read once (from the read cache) and its horses' lines are placed by key;
   // while the content they were placed in lives, a look needs neither the path nor the cache.
   if (day && store_->AskedOften(*day)) {
-    if (const auto key = DigitKey(date, today_.ketto_num)) {
+    if (ketto_number_) {
+      // DigitKey(date, ketto_num): the day's eight digits, then the horse's ten.
+      const std::uint64_t key = *day_number * 10'000'000'000ull + *ketto_number_;
       std::shared_ptr<const std::string> content = day->content.lock();
       if (!content) {
         const std::string& path = path_of_day();
@@ -971,7 +982,7 @@ bool PastRunWalk::FindLineOfDay(std::string_view date, std::string_view jyo_cd) 
       }
       // The line of the key is the first line whose trimmed Year, MonthDay and KettoNum join to it, as a
       // scan finds it.
-      const std::optional<std::size_t> at = day->lines.Find(*key);
+      const std::optional<std::size_t> at = day->lines.Find(key);
       if (!at) return false;
       std::size_t pos = *at;
       const std::string_view line = pos < content->size() ? NextFixedLine(*content, pos, kSeLineLength) : "";
