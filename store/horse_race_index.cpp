@@ -45,23 +45,32 @@ std::string MergeEntry(std::string_view list, std::string_view race_date, const 
   return merged;
 }
 
+// The length of the entries of a stored list as this code writes it (printable ASCII, then only half-width
+// spaces): then TrimSpaces takes exactly the entries. nullopt for any other list.
+std::optional<std::size_t> PlainListLength(std::string_view field) {
+  std::size_t used = field.find(' ');
+  if (used == std::string_view::npos) used = field.size();
+  static const std::string blank(static_cast<std::size_t>(kRaceIndexListLength), ' ');
+  if (field.size() > blank.size() || std::memcmp(field.data() + used, blank.data(), field.size() - used) != 0)
+    return std::nullopt;
+  // Every entry byte printable: looked at without a branch per byte (the loop runs over whole vectors).
+  unsigned char outside = 0;
+  for (std::size_t i = 0; i < used; ++i)
+    outside |= static_cast<unsigned char>(static_cast<unsigned char>(field[i] - 0x21) > 0x7E - 0x21);
+  if (outside) return std::nullopt;
+  return used;
+}
+
 // MergeEntry written straight into the list field of `new_line` (characters 48-1547), for a stored list as
 // this code writes it: whole entries of printable ASCII, then only half-width spaces. There TrimSpaces
 // takes exactly the entries and PadRight gives them back padded, so the result is the same bytes. false
 // (nothing written) for any other list, which takes the general way.
 bool MergeIntoLine(std::string& new_line, std::string_view field, std::string_view race_date, std::string_view entry) {
-  std::size_t used = field.find(' ');
-  if (used == std::string_view::npos) used = field.size();
+  const std::optional<std::size_t> plain = PlainListLength(field);
+  if (!plain) return false;
+  const std::size_t used = *plain;
   if (used % kRaceIndexEntryLength != 0 || entry.size() != static_cast<std::size_t>(kRaceIndexEntryLength))
     return false;
-  static const std::string blank(static_cast<std::size_t>(kRaceIndexListLength), ' ');
-  if (field.size() > blank.size() || std::memcmp(field.data() + used, blank.data(), field.size() - used) != 0)
-    return false;
-  // Every entry byte printable: looked at without a branch per byte (the loop runs over whole vectors).
-  unsigned char outside = 0;
-  for (std::size_t i = 0; i < used; ++i)
-    outside |= static_cast<unsigned char>(static_cast<unsigned char>(field[i] - 0x21) > 0x7E - 0x21);
-  if (outside) return false;
   char* list = new_line.data() + (kListStart - 1);
   const int date = StrToIntDef(race_date, 0);
   std::size_t at = 0;
@@ -150,9 +159,11 @@ std::optional<std::uint64_t> HorseNumber(std::string_view text) {
   return number;
 }
 
-// The race list of a horse's line, trimmed.
+// The race list of a horse's line, trimmed (a list as this code writes it without walking its blank tail).
 std::string_view ListOfLine(std::string_view line) {
-  return TrimSpacesView(CopyView(line, kListStart, kRaceIndexListLength));
+  const std::string_view field = CopyView(line, kListStart, kRaceIndexListLength);
+  if (const std::optional<std::size_t> used = PlainListLength(field)) return field.substr(0, *used);
+  return TrimSpacesView(field);
 }
 
 }  // namespace

@@ -208,5 +208,27 @@ TEST_F(HorseRaceIndex, FileListsTakenAtOnceGiveWhatTheScanGives) {
   }
 }
 
+// A list is read trimmed as TrimSpaces trims it, whatever its bytes: the usual list (entries, then blanks)
+// and lists with full-width spaces, a space inside or in front, a tab, a lead byte before "@".
+TEST_F(HorseRaceIndex, ListsAreTrimmedAsTrimSpacesTrimsThem) {
+  const std::string lists[] = {"2023051005",
+                               "20230510052023043006",
+                               "",
+                               "2023051005\x81\x40",
+                               "2023051005 \x81\x40 ",
+                               "\x81\x40" "2023051005",
+                               " 2023051005",
+                               "2023051005 2023043006",
+                               "2023051005\t",
+                               "202305100\x81\x40",
+                               "2023051005" + std::string(1490, 'x')};
+  for (const std::string& list : lists) {
+    const std::string field = list + std::string(static_cast<std::size_t>(kRaceIndexListLength) - list.size(), ' ');
+    WriteAll(IndexPath(), std::string(kHorse) + "1" + std::string(36, 'N') + field + "\r\n");
+    EXPECT_EQ(GetHorseRaceIndex(kHorse), TrimSpaces(field)) << list;
+    EXPECT_EQ(RaceIndexFileLists(ReadAll(IndexPath())).ListOf(kHorse), TrimSpaces(field)) << list;
+  }
+}
+
 }  // namespace
 }  // namespace kelto
