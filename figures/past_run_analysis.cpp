@@ -168,7 +168,9 @@ int FieldNumber(std::string_view text, int def) {
 struct DayFileLines {
   static constexpr std::uint32_t kEmpty = UINT32_MAX;
   std::size_t content_size = 0;  // of the content the places are of
-  // Key and offset, probed in place from the key's home; a power of two of them, at most half used.
+  // Key and offset, probed in place from the key's home; a power of two of them, at most five eighths used (a
+  // day file's usual 150 to 160 keys take 256: the tables of a season's day files are a few MB, and a look
+  // touches fewer of them).
   std::vector<std::pair<std::uint64_t, std::uint32_t>> lines;
 
   static std::size_t Home(std::uint64_t key, std::size_t size) {
@@ -183,6 +185,7 @@ struct DayFileLines {
     day.content_size = content.size();
     if (year.length == 0 || month_day.length == 0 || ketto_num.length == 0 || content.size() >= kEmpty) return day;
     std::vector<std::pair<std::uint64_t, std::uint32_t>> found;
+    found.reserve(content.size() / kSeLineLength + 1);
     std::size_t pos = 0;
     while (pos < content.size()) {
       const std::size_t at = pos;
@@ -191,7 +194,7 @@ struct DayFileLines {
       if (key) found.emplace_back(*key, static_cast<std::uint32_t>(at));
     }
     std::size_t size = 16;
-    while (size < found.size() * 2) size *= 2;
+    while (size * 5 < found.size() * 8) size *= 2;
     day.lines.assign(size, {0, kEmpty});
     // In file order: the first line of a key takes its place, a later one of the same key none.
     for (const auto& [key, at] : found) {
