@@ -988,6 +988,10 @@ bool PastRunWalk::FindLineOfDay(std::string_view date, std::string_view jyo_cd) 
       const std::optional<std::size_t> at = day->lines.Find(key);
       if (!at) return false;
       std::size_t pos = *at;
+      // The line is rarely in the processor's cache any more: all its blocks are asked for at once, rather
+      // than one after another as its fields are read.
+      if (pos + kSeLineLength <= content->size())
+        for (std::size_t block = 0; block < kSeLineLength; block += 64) __builtin_prefetch(content->data() + pos + block);
       const std::string_view line = pos < content->size() ? NextFixedLine(*content, pos, kSeLineLength) : "";
       if (!day->placed_in_content) wanted_.assign(date).append(today_.ketto_num);
       if (day->placed_in_content || RunnerKeyIs(line, wanted_)) {
