@@ -23,7 +23,7 @@ bool SameSurfaceAsLast(const RaceContext& r, const EntryValues& e) { return e.La
 
 // 1. Heavy going against the running position.
 void RuleHeavyGoing(const RaceContext& r, EntryValues& e) {
-  e.PositionF = ReadReal(e.PositionText, 0);
+  e.PositionF = e.Position;  // PositionText as read when the entry was unpacked
   e.HeavyGoingPts = 0;
   if (!UseGoingCorrection || r.OffJra || r.RaceSurface == kJump) return;
   const std::string& going = r.Params.GoingText;

@@ -12,20 +12,26 @@ using namespace kelto::evalx;
 
 // ---- course routines ------------------------------------------------------------------------------------
 
-int RunningStylePoints(std::string_view JyoCD, std::string_view CourseText, std::string_view GradeCD,
-                       std::string_view JyokenCD5, std::string_view PositionText, std::string_view PaceClass,
-                       int /*EarlyPace*/, int /*PaceAvg3F*/) {
-  const double p = ReadReal(PositionText, 0);
-  const int c = ReadInt(JyoCD, 0);
-  const int d = ReadInt(CopyView(CourseText, 3, 4), 0);
-  const std::string_view surface = CopyView(CourseText, 1, 2);
-  const bool turf = surface == kTurf;
-  const bool dirt = surface == kDirt;
+namespace {
 
+// The number of a course code of exactly two ASCII digits ("01" is 1), -1 for any other text: the draw rules
+// name their courses by the code as written.
+int TwoDigitCode(std::string_view code) {
+  if (code.size() != 2) return -1;
+  const unsigned hi = static_cast<unsigned char>(code[0]) - static_cast<unsigned>('0');
+  const unsigned lo = static_cast<unsigned char>(code[1]) - static_cast<unsigned>('0');
+  return hi > 9 || lo > 9 ? -1 : static_cast<int>(hi * 10 + lo);
+}
+
+// RunningStylePoints from the values its texts read as: course number c, distance d (a distance that is no
+// number may come as 0 or -150, which meet the same bounds), the surface, whether the grade is A to D and
+// the condition code is "703", and the mean position p.
+int RunningStylePointsOf(int c, int d, bool turf, bool dirt, bool graded, bool maiden_code, double p,
+                         std::string_view PaceClass) {
   const bool front = c == 1 || c == 2 || c == 3 || c == 6 || c == 7 || c == 10 || (c == 4 && dirt && d <= 1800) ||
                      (c == 5 && dirt && d <= 1400);
-  const bool closer = ((c == 4 || c == 5) && turf && (GradeAtoD(GradeCD) || JyokenCD5 == "703")) ||
-                      ((c == 8 || c == 9) && (d >= 3000 || JyokenCD5 == "703"));
+  const bool closer = ((c == 4 || c == 5) && turf && (graded || maiden_code)) ||
+                      ((c == 8 || c == 9) && (d >= 3000 || maiden_code));
 
   enum Style { kLeader, kForward, kStalker, kCloser, kDeepCloser };
   Style style;
@@ -105,48 +111,73 @@ int RunningStylePoints(std::string_view JyoCD, std::string_view CourseText, std:
   return 0;
 }
 
+// DrawBiasPoints on turf from the values its texts read as: the course code's number (TwoDigitCode), distance
+// d (0 or -150 when it is no number), draw u, largest draw m, mean position p, the grade and condition.
+int TurfDrawBiasPointsOf(int code, int d, int u, int m, double p, bool graded, int jyoken,
+                         std::string_view PaceClass) {
+  switch (code) {
+    case 1:
+      if ((d == 1200 && u >= 11) || (d == 2000 && u >= 10)) return -1;
+      break;
+    case 2:
+      if ((d == 1200 && u >= 12) || (d == 1800 && u >= 11)) return -1;
+      break;
+    case 3:
+      if ((d == 1800 && u >= 13) || (d == 2000 && u >= 12)) return -1;
+      break;
+    case 4:
+      if (d == 1000) {
+        if (InRange(u, 1, 5)) return -1;
+        if (u >= m - 4) return 1;
+      } else if (d == 2000 && u >= 14 && !graded) {
+        return -1;
+      }
+      break;
+    case 5:
+      if (InRange(d, 1400, 1600) && u >= 13) {
+        if (jyoken != 999) return -1;
+        if (PaceClass == kPaceSS || PaceClass == kPaceS) return -1;
+        if (p >= 8.5) return -1;
+      } else if (d == 2000 && u >= 16) {
+        return -1;
+      }
+      break;
+    case 6:
+      if (InRange(d, 1200, 1800) && InRange(u, 1, 7)) return 1;
+      if (u >= 13) return -1;
+      break;
+    case 8:
+      if ((d == 1200 && u >= 13) || (d == 1800 && u >= 16) || (InRange(d, 2000, 2400) && u >= 14)) return -1;
+      break;
+    case 9:
+      if ((d == 1200 && u >= 14) || (d == 1400 && u >= 14 && !graded) || (d == 1600 && u >= 14)) return -1;
+      break;
+    case 10:
+      if ((d == 1200 && u >= 14) || (d == 1800 && u >= 14 && !graded)) return -1;
+      break;
+    default: break;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int RunningStylePoints(std::string_view JyoCD, std::string_view CourseText, std::string_view GradeCD,
+                       std::string_view JyokenCD5, std::string_view PositionText, std::string_view PaceClass,
+                       int /*EarlyPace*/, int /*PaceAvg3F*/) {
+  const std::string_view surface = CopyView(CourseText, 1, 2);
+  return RunningStylePointsOf(ReadInt(JyoCD, 0), ReadInt(CopyView(CourseText, 3, 4), 0), surface == kTurf,
+                              surface == kDirt, GradeAtoD(GradeCD), JyokenCD5 == "703", ReadReal(PositionText, 0),
+                              PaceClass);
+}
+
 int DrawBiasPoints(std::string_view JyoCD, std::string_view CourseText, std::string_view UmabanText,
                    std::string_view MaxUmabanText, std::string_view PositionText, std::string_view GradeCD,
                    std::string_view JyokenCD5, std::string_view PaceClass) {
   if (TrimSpacesView(CopyView(CourseText, 1, 2)) != kTurf) return 0;
-  const int u = ReadInt(UmabanText, 0);
-  const int m = ReadInt(MaxUmabanText, 0);
-  const int d = ReadInt(CopyView(CourseText, 3, 4), 0);
-  const double p = ReadReal(PositionText, 0);
-  const bool graded = GradeAtoD(GradeCD);
-
-  if (JyoCD == "01") {
-    if ((d == 1200 && u >= 11) || (d == 2000 && u >= 10)) return -1;
-  } else if (JyoCD == "02") {
-    if ((d == 1200 && u >= 12) || (d == 1800 && u >= 11)) return -1;
-  } else if (JyoCD == "03") {
-    if ((d == 1800 && u >= 13) || (d == 2000 && u >= 12)) return -1;
-  } else if (JyoCD == "04") {
-    if (d == 1000) {
-      if (InRange(u, 1, 5)) return -1;
-      if (u >= m - 4) return 1;
-    } else if (d == 2000 && u >= 14 && !graded) {
-      return -1;
-    }
-  } else if (JyoCD == "05") {
-    if (InRange(d, 1400, 1600) && u >= 13) {
-      if (ReadInt(JyokenCD5, 0) != 999) return -1;
-      if (PaceClass == kPaceSS || PaceClass == kPaceS) return -1;
-      if (p >= 8.5) return -1;
-    } else if (d == 2000 && u >= 16) {
-      return -1;
-    }
-  } else if (JyoCD == "06") {
-    if (InRange(d, 1200, 1800) && InRange(u, 1, 7)) return 1;
-    if (u >= 13) return -1;
-  } else if (JyoCD == "08") {
-    if ((d == 1200 && u >= 13) || (d == 1800 && u >= 16) || (InRange(d, 2000, 2400) && u >= 14)) return -1;
-  } else if (JyoCD == "09") {
-    if ((d == 1200 && u >= 14) || (d == 1400 && u >= 14 && !graded) || (d == 1600 && u >= 14)) return -1;
-  } else if (JyoCD == "10") {
-    if ((d == 1200 && u >= 14) || (d == 1800 && u >= 14 && !graded)) return -1;
-  }
-  return 0;
+  return TurfDrawBiasPointsOf(TwoDigitCode(JyoCD), ReadInt(CopyView(CourseText, 3, 4), 0), ReadInt(UmabanText, 0),
+                              ReadInt(MaxUmabanText, 0), ReadReal(PositionText, 0), GradeAtoD(GradeCD),
+                              ReadInt(JyokenCD5, 0), PaceClass);
 }
 
 // ---- rules of the entry loop ----------------------------------------------------------------------------
@@ -164,17 +195,23 @@ void RulePaceBlock(const RaceContext& r, EntryValues& e) {
   const EvaluationParams& p = r.Params;
   // 2.1
   e.EarlyPace = ReadInt(r.Values[7][e.Index], 0);
-  e.RunningStylePts = RunningStylePoints(p.JyoCD, p.CourseText, p.GradeCD, p.JyokenCD5, e.PositionText,
-                                         r.PaceClass2, e.EarlyPace, r.PaceAvg3F);
+  // The texts RunningStylePoints and DrawBiasPoints read stand here as the numbers they read as: the course
+  // and distance as the race holds them, the position as the entry read it from PositionText, the draw as
+  // UmabanText writes it.
+  const bool turf = IsTurf(r);
+  const bool graded = GradeAtoD(p.GradeCD);
+  e.RunningStylePts = RunningStylePointsOf(r.JyoNum, r.RaceDistance, turf, IsDirt(r), graded, p.JyokenCD5 == "703",
+                                           e.Position, r.PaceClass2);
   // 2.2 (PaceStd3F and PaceAvg3FValue come with the race)
   e.UmabanText = IntToStr(e.Umaban);
   // 2.3
-  if (r.JyoNum == 7 && IsTurf(r) && r.RaceDistance == 1200 && e.Umaban <= 8 && r.RaceDistance >= e.MaxDistance)
+  if (r.JyoNum == 7 && turf && r.RaceDistance == 1200 && e.Umaban <= 8 && r.RaceDistance >= e.MaxDistance)
     e.ChukyoSprintDrawPts = -2;
   // 2.4
-  e.DrawBiasPts = DrawBiasPoints(p.JyoCD, p.CourseText, e.UmabanText, r.MaxUmabanText, e.PositionText, p.GradeCD,
-                                 p.JyokenCD5, r.PaceClass2);
   e.MaxUmabanNum = ReadInt(r.MaxUmabanText, 0);
+  e.DrawBiasPts = turf ? TurfDrawBiasPointsOf(TwoDigitCode(p.JyoCD), r.RaceDistance, e.Umaban, e.MaxUmabanNum,
+                                              e.Position, graded, r.JyokenNum, r.PaceClass2)
+                       : 0;
   e.LowClassFlag = r.JyokenNum == 703 || InRange(r.JyokenNum, 1, 10);
   // 2.5 Outside draws at a slow pace.
   if (IsOneOf(p.JyoCD, {"05", "06", "08", "09"}) && e.LowClassFlag && r.RaceDistance <= 2000 &&

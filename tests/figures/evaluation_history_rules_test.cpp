@@ -45,7 +45,8 @@ TEST_F(HistoryRulesTest, HeavyGoingPoints) {
     r.PaceClass = c.pace;
     r.PaceAvg3FValue = 360;
     EntryValues e = Entry();
-    e.PositionText = c.position;
+    e.PositionText = c.position;  // as an unpacked entry holds it: the text and the number it reads as
+    e.Position = StrToFloatDef(c.position, 0);
     e.EarlyPace = c.early;
     RuleHeavyGoing(r, e);
     EXPECT_EQ(e.HeavyGoingPts, c.points);
@@ -56,6 +57,7 @@ TEST_F(HistoryRulesTest, HeavyGoingPoints) {
   p.GoingText = "重"_sj;
   EntryValues e = Entry();
   e.PositionText = "12.0";
+  e.Position = 12.0;
   RuleHeavyGoing(Race(p), e);
   EXPECT_EQ(e.HeavyGoingPts, 0);
 }
