@@ -22,8 +22,9 @@ constexpr std::int32_t kMarked = -150;  // a working key of an entry that has it
 constexpr std::string_view kStepMarks[] = {"○"_sjv, "▲"_sjv, "△"_sjv, "×"_sjv, "☆"_sjv};
 constexpr std::string_view kLastMark = "注"_sjv;
 
-// Which working key ranks the entries in steps 1 to n.
-std::vector<int> StepKeys(int n, bool odds_order, bool long_turf_local, bool short_favourite) {
+// Which working key ranks the entries in steps 1 to n (n at most 6).
+using StepKeyList = std::array<int, 6>;
+StepKeyList StepKeys(int n, bool odds_order, bool long_turf_local, bool short_favourite) {
   if (!odds_order) {
     if (n <= 4) return {0, 1, 1, 1};
     if (n == 5) return {0, 1, 1, 1, 4};
@@ -32,8 +33,8 @@ std::vector<int> StepKeys(int n, bool odds_order, bool long_turf_local, bool sho
   if (n == 2) return {1, 1};
   if (n <= 4) return {2, 1, 1, 1};
   if (n == 5) return {2, 2, 1, 1, 1};
-  if (long_turf_local) return short_favourite ? std::vector<int>{2, 4, 4, 4, 4, 1} : std::vector<int>{2, 2, 4, 4, 4, 1};
-  return short_favourite ? std::vector<int>{2, 1, 1, 1, 1, 4} : std::vector<int>{2, 2, 1, 1, 1, 1};
+  if (long_turf_local) return short_favourite ? StepKeyList{2, 4, 4, 4, 4, 1} : StepKeyList{2, 2, 4, 4, 4, 1};
+  return short_favourite ? StepKeyList{2, 1, 1, 1, 1, 4} : StepKeyList{2, 2, 1, 1, 1, 1};
 }
 
 // Marks after ◎ by field size.
@@ -59,9 +60,9 @@ void AssignPredictionMarks(std::string_view FormName, std::string_view /*Year*/,
   const int course = StrToIntDef(JyoCD, 0);
   const bool local_track = (course >= 1 && course <= 4) || course == 7 || course == 10;
   const bool off_jra = course > 10;
-  const bool female_only = Copy(KigoCD, 2, 1) == "2";
-  const bool turf = TrimSpaces(Copy(CourseText, 1, 2)) == "芝"_sjv;
-  const int distance = StrToIntDef(Copy(CourseText, 3, 4), 0);
+  const bool female_only = CopyView(KigoCD, 2, 1) == "2";
+  const bool turf = TrimSpacesView(CopyView(CourseText, 1, 2)) == "芝"_sjv;
+  const int distance = StrToIntDef(CopyView(CourseText, 3, 4), 0);
   const int jyoken = StrToIntDef(JyokenCD5, 0);
   const bool graded = GradeCD == "A" || GradeCD == "B" || GradeCD == "C" || GradeCD == "D";
   const bool long_turf_local = local_track && turf && distance >= 1800 &&
@@ -69,15 +70,29 @@ void AssignPredictionMarks(std::string_view FormName, std::string_view /*Year*/,
   const int n = MarkCount(count);
   for (int i = 0; i < count; ++i) values[0][i].clear();
 
-  // 2. Working copies; the set's own keys stay as the evaluation wrote them.
-  std::array<std::vector<std::int32_t>, kRankKeyCount> keys;
-  for (int k = 0; k < kRankKeyCount; ++k) {
-    const auto& from = (*set.rank_keys)[k];
-    keys[k].assign(from.begin(), from.begin() + count);
+  // 2. Working copies; the set's own keys stay as the evaluation wrote them. A field of usual size keeps
+  // them on the stack.
+  constexpr int kUsualField = 32;
+  std::array<std::int32_t, kRankKeyCount * kUsualField> usual_keys;
+  std::array<char, kUsualField> usual_excluded;
+  std::vector<std::int32_t> large_keys;
+  std::vector<char> large_excluded;
+  std::int32_t* key_rows = usual_keys.data();
+  char* excluded = usual_excluded.data();
+  if (count > kUsualField) {
+    large_keys.resize(static_cast<std::size_t>(kRankKeyCount) * count);
+    large_excluded.resize(count);
+    key_rows = large_keys.data();
+    excluded = large_excluded.data();
   }
-  std::vector<bool> excluded(count);
+  std::int32_t* keys[kRankKeyCount];
+  for (int k = 0; k < kRankKeyCount; ++k) {
+    keys[k] = key_rows + static_cast<std::ptrdiff_t>(k) * count;
+    std::copy_n((*set.rank_keys)[k].begin(), count, keys[k]);
+  }
   for (int i = 0; i < count; ++i) {
-    const std::string odds = i < static_cast<int>(set.odds->size()) ? TrimSpaces((*set.odds)[i]) : std::string();
+    const std::string_view odds =
+        i < static_cast<int>(set.odds->size()) ? TrimSpacesView((*set.odds)[i]) : std::string_view();
     excluded[i] = odds == "取消"_sjv || odds == "除外"_sjv;
   }
   const auto any_gate_open = [&] {
@@ -100,12 +115,12 @@ void AssignPredictionMarks(std::string_view FormName, std::string_view /*Year*/,
   // 3. ◎.
   const int favourite = best(0, false);
   if (favourite < 0 || !any_gate_open()) return;
-  values[0][favourite] = "◎"_sj;
-  for (auto& k : keys) k[favourite] = kMarked;
+  values[0][favourite].assign("◎"_sjv);
+  for (std::int32_t* k : keys) k[favourite] = kMarked;
 
   // 4. Flags that follow the odds of ◎ (odds x 10; a text that is no number counts 0).
   const std::int64_t favourite_odds =
-      favourite < static_cast<int>(set.odds->size()) ? DecimalTextToScaledInt(TrimSpaces((*set.odds)[favourite]), 1)
+      favourite < static_cast<int>(set.odds->size()) ? DecimalTextToScaledInt(TrimSpacesView((*set.odds)[favourite]), 1)
                                                      : 0;
   const bool big_field_with_odds = UseOdds && count >= 16 && !local_track;
   const bool star_mark = big_field_with_odds && favourite_odds >= 70;
@@ -114,17 +129,17 @@ void AssignPredictionMarks(std::string_view FormName, std::string_view /*Year*/,
   // 5. ＊: the best remaining entry by key 0 when ◎ is not short; a later mark of the same entry replaces it.
   if (star_mark) {
     const int star = best(0, true);
-    if (star >= 0) values[0][star] = "＊"_sj;
+    if (star >= 0) values[0][star].assign("＊"_sjv);
   }
 
   // 6. The other marks, one step each.
-  const std::vector<int> step_keys = StepKeys(n, UseOdds && !off_jra, long_turf_local, short_favourite);
+  const StepKeyList step_keys = StepKeys(n, UseOdds && !off_jra, long_turf_local, short_favourite);
   for (int s = 1; s <= n; ++s) {
     if (!any_gate_open()) return;
     const int chosen = best(step_keys[s - 1], true);
     if (chosen < 0) return;
     for (int k = 0; k < 5; ++k) keys[k][chosen] = kMarked;
-    values[0][chosen] = std::string(s == n && n >= 4 ? kLastMark : kStepMarks[s - 1]);
+    values[0][chosen].assign(s == n && n >= 4 ? kLastMark : kStepMarks[s - 1]);
   }
 }
 
