@@ -7,6 +7,7 @@
 // Conventions of these rules: JRA course is JyoNum 1 to 10, main course JyoNum 5, 6, 8 or 9; open race is
 // JyokenNum 999, maiden race 703, newcomer race 701; graded is GradeCD "A" to "D". "Same surface" compares
 // the last run's surface with today's, "same distance" its distance, "within 200 m" allows 200 m either way.
+#include <array>
 #include <string_view>
 
 #include "figures/evaluation_rules.h"
@@ -152,6 +153,22 @@ void RuleMaidenRepeatedDefeat(const RaceContext& r, EntryValues& e);     // 91
 void RuleDirt1400Sprinter(const RaceContext& r, EntryValues& e);         // 92
 void RuleSteeplechaseFigureGap(const RaceContext& r, EntryValues& e);    // 93
 void RuleMaidenNeverPlaced(const RaceContext& r, EntryValues& e);        // 94
+
+// ---- the group for one race ----
+// The steps the second group takes for every entry of one race, in the group's order: each rule whose race
+// test passes, and in place of a rule whose race test fails only what it still does then (the terms it
+// empties first), or nothing. The plan reads the race and the option flags as they stand when it is made.
+using SecondGroupStep = void (*)(const RaceContext&, EntryValues&);
+struct SecondGroupPlan {
+  std::array<SecondGroupStep, 94> steps{};
+  int count = 0;
+};
+SecondGroupPlan PlanSecondGroup(const RaceContext& race);
+// The second group by the plan of its race: the same as EvaluateSecondGroup(race, e).
+void EvaluateSecondGroup(const RaceContext& race, const SecondGroupPlan& plan, EntryValues& e);
+// The step a plan for `race` takes in place of `rule` (the rule itself, what it still does when its race test
+// fails, or null for nothing); `rule` itself when it is no rule of the group (tests).
+SecondGroupStep PlannedStepOf(const RaceContext& race, SecondGroupStep rule);
 
 // The named-race rotation rules (run by rule 6 after RotationPtsA was set to 0): for 24 named JRA races, the
 // entry's last race, its placing and a few figures give rotation, form, aptitude, position and handicap

@@ -444,6 +444,7 @@ namespace {
 // The sequence over every entry; `entries` gets each entry's record after the last rule when it is given.
 void RunEvaluation(const EvaluationParams& params, std::vector<EntryValues>* entries) {
   const RaceContext race = PrepareRaceEvaluation(params);
+  const SecondGroupPlan second_group = PlanSecondGroup(race);
   if (entries != nullptr) entries->reserve(race.N);
   // One value keeps what the previous entry left while its rule does not run: the odds figure of a
   // first-time starter is only written while the odds decide that entry's keys.
@@ -452,7 +453,7 @@ void RunEvaluation(const EvaluationParams& params, std::vector<EntryValues>* ent
     EntryValues e = UnpackEntry(race, i);
     e.DebutOddsFigure = debut_odds_figure;
     EvaluateFirstGroup(race, e);
-    EvaluateSecondGroup(race, e);
+    EvaluateSecondGroup(race, second_group, e);
     ComposeRankingKeys(race, e);
     debut_odds_figure = e.DebutOddsFigure;
     if (entries != nullptr) entries->push_back(std::move(e));

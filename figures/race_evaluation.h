@@ -261,6 +261,8 @@ struct EntryValues {
 
   // ---- results ----
   std::array<std::int32_t, kRankKeyCount> RankKeys{};
+
+  bool operator==(const EntryValues&) const = default;  // every value alike (tests)
 };
 
 // ---- the evaluation -------------------------------------------------------------------------------------

@@ -32,8 +32,12 @@ inline void RunRuleCases(const std::vector<RuleCase>& cases) {
     RaceContext r = Race(c.params, c.entries);
     EntryValues e = Entry();
     if (c.setup) c.setup(r, e);
+    // The step a race's plan takes for the rule leaves the entry as the rule does.
+    EntryValues planned = e;
+    if (const SecondGroupStep step = PlannedStepOf(r, c.rule)) step(r, planned);
     c.rule(r, e);
     for (const auto& [term, value] : c.expect) EXPECT_EQ(e.*term, value);
+    EXPECT_TRUE(planned == e) << "the planned step differs from the rule";
   }
   ResetComputeSettings();
 }
