@@ -94,7 +94,8 @@ RankKeys64 RegularRankKeys(const RaceContext& r, EntryValues& e) {
     const I t = static_cast<I>(500.0 - e.Odds);  // truncated toward zero
     k[2] = (t + 65) * 1000 + 1000 - U;
   } else {
-    const bool blend = (p.SyubetuCD == "11" || p.SyubetuCD == "12") && IsMaiden(r) && e.AvgPlaceX10 >= 1;
+    const bool blend =
+        (SameText(p.SyubetuCD, "11") || SameText(p.SyubetuCD, "12")) && IsMaiden(r) && e.AvgPlaceX10 >= 1;
     if (blend) {
       // Maiden races of young horses: the average placing weighs as much as the figures when it is better.
       const I v = RoundOff(78 - static_cast<long double>(e.AvgPlaceX10) / 10 * 1.6L);
@@ -114,7 +115,7 @@ RankKeys64 RegularRankKeys(const RaceContext& r, EntryValues& e) {
                   e.AgeStepPts + e.JockeyAptitudePts + e.Col24Value + e.OddsValue;
       e.WeightVsMax = e.TodayBodyWeight - e.MaxBodyWeight;
       const I heavier = (s - 10 * static_cast<I>(e.WeightVsMax)) * 1000 + 1000 - U;
-      const bool young = p.SyubetuCD == "11" || p.SyubetuCD == "12";
+      const bool young = SameText(p.SyubetuCD, "11") || SameText(p.SyubetuCD, "12");
       const bool at_heaviest =
           UseBodyWeight && e.WeightVsMax > 10 && IsTurf(r) &&
           ((young && e.PastRunCount == 1) ||

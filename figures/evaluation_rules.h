@@ -39,22 +39,33 @@ inline constexpr std::string_view kGoingYielding = "稍"_sjv;
 inline constexpr std::string_view kGoingSoft = "重"_sjv;
 inline constexpr std::string_view kGoingHeavy = "不"_sjv;
 
+// Whether two texts hold the same bytes. The rules compare short codes (a grade, a kind, a pace class, a
+// surface) with constants: byte by byte, a known length unrolls to a few compares instead of a call.
+inline bool SameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 // A figure is present when it is -149 or more (-150 marks no data).
 inline bool Present(int v) { return v >= -149; }
 inline bool InRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
 inline bool InRange(double v, double lo, double hi) { return v >= lo && v <= hi; }
-inline bool GradeAtoD(std::string_view g) { return g == "A" || g == "B" || g == "C" || g == "D"; }
-inline bool GradeBtoD(std::string_view g) { return g == "B" || g == "C" || g == "D"; }
-inline bool GradeEorL(std::string_view g) { return g == "E" || g == "L"; }
-inline bool IsFemale(const EntryValues& e) { return e.SexText == kFemale; }
+inline bool GradeAtoD(std::string_view g) {
+  return SameText(g, "A") || SameText(g, "B") || SameText(g, "C") || SameText(g, "D");
+}
+inline bool GradeBtoD(std::string_view g) { return SameText(g, "B") || SameText(g, "C") || SameText(g, "D"); }
+inline bool GradeEorL(std::string_view g) { return SameText(g, "E") || SameText(g, "L"); }
+inline bool IsFemale(const EntryValues& e) { return SameText(e.SexText, kFemale); }
 inline bool IsOneOf(std::string_view s, std::initializer_list<std::string_view> list) {
   for (std::string_view x : list)
-    if (s == x) return true;
+    if (SameText(s, x)) return true;
   return false;
 }
-inline bool HeavyGoing(std::string_view going) { return going == kGoingSoft || going == kGoingHeavy; }
-inline bool IsTurf(const RaceContext& r) { return r.RaceSurface == kTurf; }
-inline bool IsDirt(const RaceContext& r) { return r.RaceSurface == kDirt; }
+inline bool HeavyGoing(std::string_view going) { return SameText(going, kGoingSoft) || SameText(going, kGoingHeavy); }
+inline bool IsTurf(const RaceContext& r) { return SameText(r.RaceSurface, kTurf); }
+inline bool IsDirt(const RaceContext& r) { return SameText(r.RaceSurface, kDirt); }
 inline bool IsMaiden(const RaceContext& r) { return r.JyokenNum == 703; }
 inline bool IsOpen(const RaceContext& r) { return r.JyokenNum == 999; }
 inline bool IsJra(const RaceContext& r) { return !r.OffJra; }

@@ -17,11 +17,11 @@ int GetClassLevel(int JyokenNum, std::string_view GradeCD) {
   if (InRange(JyokenNum, 6, 10)) return 4;
   if (InRange(JyokenNum, 11, 700)) return 5;
   if (JyokenNum == 999) {
-    if (GradeCD == "A") return 10;
-    if (GradeCD == "B") return 9;
-    if (GradeCD == "C") return 8;
-    if (GradeCD == "D") return 7;
-    if (GradeCD == "E" || GradeCD == "L") return 6;
+    if (SameText(GradeCD, "A")) return 10;
+    if (SameText(GradeCD, "B")) return 9;
+    if (SameText(GradeCD, "C")) return 8;
+    if (SameText(GradeCD, "D")) return 7;
+    if (SameText(GradeCD, "E") || SameText(GradeCD, "L")) return 6;
   }
   return 0;
 }
@@ -40,10 +40,10 @@ void RuleClassRisePoints(const RaceContext& r, EntryValues& e) {
   e.LastWinPts = 0;
   const std::string& grade = r.Params.GradeCD;
   if (r.JyokenNum == 999 && GradeEorL(grade)) return;
-  const bool won = e.LastRunPlaceText == "01";
+  const bool won = SameText(e.LastRunPlaceText, "01");
   const auto give = [&](int pts) { e.LastRunPts = e.LastWinPts = pts; };
   if (r.JyokenNum < 1 || r.JyokenNum > 5) {
-    if (won && e.LastRunTimeDiff < -2 && !(e.Age2 == 2 && (grade == "A" || grade == "B"))) give(2);
+    if (won && e.LastRunTimeDiff < -2 && !(e.Age2 == 2 && (SameText(grade, "A") || SameText(grade, "B")))) give(2);
   } else if (e.Age2 == 3) {
     if (InRange(r.RaceMonthDayNum, 101, 531) && won) {
       if (e.LastRunTimeDiff < -8) give(3);
@@ -92,10 +92,10 @@ void RuleOddsValue(const RaceContext& r, EntryValues& e) {
 // 4. MainFigure starts as Fig11, with two fall-backs to Fig8.
 void RuleMainFigureStart(const RaceContext& r, EntryValues& e) {
   e.MainFigure = e.Fig11;
-  if (r.RaceSurface == kJump && e.MainFigure == -150 && e.Fig8 > 80 && e.MaxDistance >= 2000 &&
-      e.LastRunPlace >= 10 && e.LastRunSurface == kTurf)
+  if (SameText(r.RaceSurface, kJump) && e.MainFigure == -150 && e.Fig8 > 80 && e.MaxDistance >= 2000 &&
+      e.LastRunPlace >= 10 && SameText(e.LastRunSurface, kTurf))
     e.MainFigure = e.Fig8;
-  if (r.Params.JyokenCD5 == "703" && e.Fig11 == -150 && IsDirt(r) && IsJra(r)) {
+  if (SameText(r.Params.JyokenCD5, "703") && e.Fig11 == -150 && IsDirt(r) && IsJra(r)) {
     if ((r.JyoNum == 4 || r.JyoNum == 6) && r.RaceDistance != 1200) return;
     if (Present(e.LatestFig) && e.Fig8 - e.LatestFig <= 8) e.MainFigure = e.Fig8;
     else if (Present(e.Fig13a) && e.Fig8 - e.Fig13a <= 6) e.MainFigure = e.Fig8;
@@ -108,7 +108,7 @@ void RulePaceFigure(const RaceContext& r, EntryValues& e) {
   if (e.Fig21a == -150) e.Fig21a = e.Fig23 == -150 ? -150 : e.Fig23 - 2;
 
   const std::string& syubetu = r.Params.SyubetuCD;
-  if (syubetu == "11" || syubetu == "12") e.PaceFigure = e.Fig23;
+  if (SameText(syubetu, "11") || SameText(syubetu, "12")) e.PaceFigure = e.Fig23;
   else if (r.RaceDistance > 2400) e.PaceFigure = e.Fig23;
   else if (IsDirt(r)) e.PaceFigure = e.Fig23;
   else if (r.RaceDistance == 1800) e.PaceFigure = e.Fig23;
@@ -168,7 +168,7 @@ void RuleAltFigure(const RaceContext& r, EntryValues& e) {
 // 10. A race much longer than the horse's longest run.
 void RuleDistanceStretch(const RaceContext& r, EntryValues& e) {
   if (r.RaceDistance <= 2200 && e.MaxDistance + 500 < r.RaceDistance)
-    e.DistanceStretchPts = r.Params.JyokenCD5 == "703" ? -3 : -5;
+    e.DistanceStretchPts = SameText(r.Params.JyokenCD5, "703") ? -3 : -5;
   else
     e.DistanceStretchPts = 0;
 }
@@ -183,7 +183,7 @@ void RuleDistanceDeductions(const RaceContext& r, EntryValues& e) {
   const bool dirt = IsDirt(r);
 
   if (!GradeAtoD(grade)) {
-    if (r.Params.JyokenCD5 != "999") {
+    if (!SameText(r.Params.JyokenCD5, "999")) {
       if (Present(e.MinDistance)) {
         if (e.DistLow >= d) e.AltFigure -= 5;
         if (d == 1000 && e.MinDistance - 600 >= d) e.MainFigure -= 5;
@@ -192,7 +192,7 @@ void RuleDistanceDeductions(const RaceContext& r, EntryValues& e) {
         if (d >= e.DistHigh) e.AltFigure -= 5;
         if ((d <= 2200 && longer(200)) || (InRange(d, 2201, 2600) && longer(300))) e.MainFigure -= 5;
       }
-    } else if (syubetu != "11") {
+    } else if (!SameText(syubetu, "11")) {
       if ((turf && d <= 2400 && longer(300)) || (dirt && d <= 2300 && longer(200))) e.MainFigure -= 5;
     } else {
       if (d >= 1800 && longer(300)) e.MainFigure -= 5;
@@ -200,9 +200,9 @@ void RuleDistanceDeductions(const RaceContext& r, EntryValues& e) {
     return;
   }
   if (GradeBtoD(grade)) {
-    if (syubetu == "11") {
+    if (SameText(syubetu, "11")) {
       if (d >= 1600 && longer(300) && e.LastRunTimeDiff >= -4) e.MainFigure -= 5;
-    } else if (syubetu == "12") {
+    } else if (SameText(syubetu, "12")) {
       if (InRange(d, 1800, 2200) && longer(300)) e.MainFigure -= 5;
       else if (d > 2200 && longer(400)) e.MainFigure -= 5;
       else if (d < 1800 && longer(200)) e.MainFigure -= 2;
@@ -216,7 +216,7 @@ void RuleDistanceDeductions(const RaceContext& r, EntryValues& e) {
   // GradeCD "A".
   if (turf) {
     if (d > 2400) return;
-    if (r.JyoNum == 5 && d == 2400 && syubetu == "12" && r.RaceYearNum >= 2003) {
+    if (r.JyoNum == 5 && d == 2400 && SameText(syubetu, "12") && r.RaceYearNum >= 2003) {
       if (longer(800)) e.MainFigure -= 5;
       else if (e.AvgDistance < 1600 || e.PastRunCount <= 3) e.MainFigure -= 5;
     } else if (longer(300)) {
@@ -250,7 +250,7 @@ void RuleLatestFigureBlend(const RaceContext& r, EntryValues& e) {
       if (r.RaceDistance >= 2400) {
         e.MainFigure = avg;
       } else if (near_trip()) {
-        if (r.RaceSurface != kJump && e.ClassChange >= 0 &&
+        if (!SameText(r.RaceSurface, kJump) && e.ClassChange >= 0 &&
             (r.RaceSurface != e.LastRunSurface || r.RaceDistance != e.LastRunDistance) && Present(e.Fig14)) {
           if (e.Fig14 < avg && e.LatestFig < e.Fig14 && e.Fig15 < e.MainFigure + e.LastFigureChange)
             e.MainFigure = e.Fig14;

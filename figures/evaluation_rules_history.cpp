@@ -17,7 +17,7 @@ namespace {
 
 bool Won(const EntryValues& e) { return e.LastRunPlace == 1; }
 bool Placed(const EntryValues& e) { return InRange(e.LastRunPlace, 1, 3); }
-bool SameSurfaceAsLast(const RaceContext& r, const EntryValues& e) { return e.LastRunSurface == r.RaceSurface; }
+bool SameSurfaceAsLast(const RaceContext& r, const EntryValues& e) { return SameText(e.LastRunSurface, r.RaceSurface); }
 
 }  // namespace
 
@@ -25,7 +25,7 @@ bool SameSurfaceAsLast(const RaceContext& r, const EntryValues& e) { return e.La
 void RuleHeavyGoing(const RaceContext& r, EntryValues& e) {
   e.PositionF = e.Position;  // PositionText as read when the entry was unpacked
   e.HeavyGoingPts = 0;
-  if (!UseGoingCorrection || r.OffJra || r.RaceSurface == kJump) return;
+  if (!UseGoingCorrection || r.OffJra || SameText(r.RaceSurface, kJump)) return;
   const std::string& going = r.Params.GoingText;
   const double p = e.PositionF;
   if (IsTurf(r)) {
@@ -63,7 +63,8 @@ void RuleOddsRange(const RaceContext& r, EntryValues& e) {
   e.OddsRangePts = 0;
   if (UseOdds && e.Odds >= 10 && e.Odds <= 105 && IsDirt(r) && e.EarlyPace == 0 &&
       (r.JyoNum == 5 || r.JyoNum == 6 || r.JyoNum == 8 || r.JyoNum == 9) &&
-      InRange(r.RaceDistance, e.MinDistance - 100, e.MaxDistance) && r.Params.GradeCD != "A" && e.AptitudePts >= 0)
+      InRange(r.RaceDistance, e.MinDistance - 100, e.MaxDistance) && !SameText(r.Params.GradeCD, "A") &&
+      e.AptitudePts >= 0)
     e.OddsRangePts = 2;
 }
 
@@ -75,7 +76,7 @@ void RuleDebutOdds(const RaceContext& r, EntryValues& e) {
   }
   e.DebutOddsMode = true;
   int b;
-  if (r.Params.SyubetuCD == "11") b = 78;
+  if (SameText(r.Params.SyubetuCD, "11")) b = 78;
   else if (InRange(r.RaceMonthDayNum, 101, 430)) b = 80;
   else if (InRange(r.RaceMonthDayNum, 501, 607)) b = 75;
   else b = 73;
@@ -85,10 +86,10 @@ void RuleDebutOdds(const RaceContext& r, EntryValues& e) {
 // 4. Distance aptitude in G1 races.
 void RuleDistanceAptitudeMark(const RaceContext& r, EntryValues& e) {
   const EvaluationParams& p = r.Params;
-  e.DistanceAptitudeMark =
-      p.GradeCD == "A" ? CurrentEvaluationSources().horse_distance_aptitude(p.Year, p.MonthDay, p.JyoCD, p.RaceNum,
-                                                                            p.CourseText, e.KettoNum, p.GradeCD)
-                       : 0;
+  e.DistanceAptitudeMark = SameText(p.GradeCD, "A")
+                               ? CurrentEvaluationSources().horse_distance_aptitude(
+                                     p.Year, p.MonthDay, p.JyoCD, p.RaceNum, p.CourseText, e.KettoNum, p.GradeCD)
+                               : 0;
 }
 
 // 5. The straight 1000 m turf course of JyoCD "04".
@@ -104,8 +105,8 @@ void RuleStraightSprint(const RaceContext& r, EntryValues& e) {
     e.MainFigure = e.PaceFigure;
     return;
   }
-  e.SameKindLast = r.Params.SyubetuCD == "12" || e.LastRunSurface == kTurf ||
-                   (e.LastRunSurface == kDirt && e.LastRunTimeDiff <= 5);
+  e.SameKindLast = SameText(r.Params.SyubetuCD, "12") || SameText(e.LastRunSurface, kTurf) ||
+                   (SameText(e.LastRunSurface, kDirt) && e.LastRunTimeDiff <= 5);
   if (e.SameKindLast && e.BodyWeightPts == 0 && e.WeightChange <= (IsFemale(e) ? 8 : 10)) {
     // As in 5.1, 35.5 is compared as it stands against tenths of a second.
     if (e.Umaban >= 10 || (e.EarlyPace > 0 && e.EarlyPace < 35.5)) e.MainFigure = e.PaceFigure;
@@ -120,26 +121,26 @@ void RuleOpenStep(const RaceContext& r, EntryValues& e) {
   const EvaluationParams& p = r.Params;
   const bool last_in_class = InRange(e.LastRunJyokenCD, 1, 998);
   const bool graded = GradeAtoD(p.GradeCD);
-  if ((p.SyubetuCD == "13" || p.SyubetuCD == "14") && r.FemaleOnlyRace) {
+  if ((SameText(p.SyubetuCD, "13") || SameText(p.SyubetuCD, "14")) && r.FemaleOnlyRace) {
     const std::string name = TrimSpaces(p.Ryakusyo6);
-    if (name == "クイーンＳ"_sjv) {
-      if (last_in_class && e.LastRunPlaceText != "01") e.OpenStepPts = -3;
-    } else if (name == "中山牝馬Ｓ"_sjv) {
+    if (SameText(name, "クイーンＳ"_sjv)) {
+      if (last_in_class && !SameText(e.LastRunPlaceText, "01")) e.OpenStepPts = -3;
+    } else if (SameText(name, "中山牝馬Ｓ"_sjv)) {
       if (last_in_class && e.LastRunTimeDiff < -3) e.OpenStepPts = -3;
     }
-  } else if (p.SyubetuCD == "13" || p.SyubetuCD == "14") {
+  } else if (SameText(p.SyubetuCD, "13") || SameText(p.SyubetuCD, "14")) {
     if (!last_in_class) {
-      if (p.GradeCD == "A" && SameSurfaceAsLast(r, e) && std::abs(e.LastRunDistance - r.RaceDistance) <= 200 &&
+      if (SameText(p.GradeCD, "A") && SameSurfaceAsLast(r, e) && std::abs(e.LastRunDistance - r.RaceDistance) <= 200 &&
           e.LastRunTimeDiff > 4)
         e.OpenStepPts = -3;
     } else if (!graded) {
       if (e.LastRunTimeDiff > 5) e.OpenStepPts = -3;
-    } else if (p.JyuryoCD == "1") {
+    } else if (SameText(p.JyuryoCD, "1")) {
       if (r.RaceMonthDayNum < 601 || r.RaceMonthDayNum > 831) e.OpenStepPts = -3;
     } else if (e.LastRunJyoCD > 0) {
       e.OpenStepPts = -3;
     }
-  } else if (p.SyubetuCD == "12" && graded) {
+  } else if (SameText(p.SyubetuCD, "12") && graded) {
     if (r.RaceMonthDayNum > 800 && last_in_class && (e.LastRunJyokenCD < 11 || e.LastRunJyokenCD > 16))
       e.OpenStepPts = -3;
   }
@@ -149,8 +150,8 @@ void RuleOpenStep(const RaceContext& r, EntryValues& e) {
 void RuleAgeStep(const RaceContext& r, EntryValues& e) {
   e.AgeStepPts = 0;
   const std::string& s = r.Params.SyubetuCD;
-  if ((s == "13" || s == "14") && InRange(r.JyokenNum, 1, 5) && e.Age2 == 3 && e.LastRunSyubetuCD == "12" &&
-      InRange(e.LastRunJyokenCD, 1, 700) && InRange(e.LastRunPlace, 1, 5))
+  if ((SameText(s, "13") || SameText(s, "14")) && InRange(r.JyokenNum, 1, 5) && e.Age2 == 3 &&
+      SameText(e.LastRunSyubetuCD, "12") && InRange(e.LastRunJyokenCD, 1, 700) && InRange(e.LastRunPlace, 1, 5))
     e.AgeStepPts = 3;
 }
 
@@ -183,8 +184,8 @@ void RuleCol35Gap(const RaceContext& r, EntryValues& e) {
   e.StepDistLow = IsTurf(r) ? 1001 : 1000;
   e.StepDistHigh = IsTurf(r) ? 2200 : 2100;
   const std::string& s = r.Params.SyubetuCD;
-  if (!InRange(r.RaceDistance, e.StepDistLow, e.StepDistHigh) || r.Params.JyuryoCD == "1" ||
-      !(s == "13" || s == "14") || !Present(e.Col35Fig1))
+  if (!InRange(r.RaceDistance, e.StepDistLow, e.StepDistHigh) || SameText(r.Params.JyuryoCD, "1") ||
+      !(SameText(s, "13") || SameText(s, "14")) || !Present(e.Col35Fig1))
     return;
   const int gap = e.MainFigure - e.Col35Fig1;
   if (IsOpen(r)) {
@@ -204,21 +205,21 @@ void RuleGradedPlacing(const RaceContext& r, EntryValues& e) {
       if (x < v) return false;
     return true;
   };
-  if (r.Params.GradeCD == "A" && all_at_least(6)) e.GradedPlacingPts = -5;
-  else if (r.Params.GradeCD == "B" && all_at_least(10)) e.GradedPlacingPts = -5;
+  if (SameText(r.Params.GradeCD, "A") && all_at_least(6)) e.GradedPlacingPts = -5;
+  else if (SameText(r.Params.GradeCD, "B") && all_at_least(10)) e.GradedPlacingPts = -5;
 }
 
 // 11. A light runner in a graded race without a graded place.
 void RuleLightGradedRunner(const RaceContext& r, EntryValues& e) {
   if (!UseBodyWeight || r.OffJra || !GradeAtoD(r.Params.GradeCD) || e.TodayBodyWeight <= 0) return;
-  const bool light = IsFemale(e) ? e.TodayBodyWeight < 420
-                                 : e.TodayBodyWeight < (r.Params.SyubetuCD == "11" ? 420 : 430);
+  const bool light =
+      IsFemale(e) ? e.TodayBodyWeight < 420 : e.TodayBodyWeight < (SameText(r.Params.SyubetuCD, "11") ? 420 : 430);
   if (light && !InRange(e.BestGradedPlace, 1, 3)) e.BodyWeightPts = -10;
 }
 
 // 12. No figure in a G1 race.
 void RuleNoFigureG1(const RaceContext& r, EntryValues& e) {
-  e.NoFigureG1Pts = (r.Params.GradeCD == "A" && e.MainFigure == -150) ? -5 : 0;
+  e.NoFigureG1Pts = (SameText(r.Params.GradeCD, "A") && e.MainFigure == -150) ? -5 : 0;
 }
 
 // 13. The same trip again after a good run, and a young favourite's second run.
@@ -231,11 +232,11 @@ void RuleSameTripRepeat(const RaceContext& r, EntryValues& e) {
   const bool open_win = e.LastRunJyokenCD == 999 && Won(e) && e.LastRunTimeDiff < -2;
   if (GradeBtoD(grade)) {
     if (last_graded ? Placed(e) : open_win) e.SameTripRepeatPts = 2;
-  } else if (grade == "A") {
+  } else if (SameText(grade, "A")) {
     if (last_graded ? (Placed(e) && e.LastRunTimeDiff <= 3) : open_win) e.SameTripRepeatPts = 2;
   }
   const std::string& s = r.Params.SyubetuCD;
-  if ((s == "11" || s == "12") && e.PastRunCount == 1 && e.Odds > 0 && e.Odds < 8) {
+  if ((SameText(s, "11") || SameText(s, "12")) && e.PastRunCount == 1 && e.Odds > 0 && e.Odds < 8) {
     if (IsMaiden(r)) {
       if (Placed(e) && e.LastRunTimeDiff <= 2) e.SecondRunFavouritePts = 5;
     } else if (Won(e)) {
@@ -249,8 +250,8 @@ void RuleSameTripRepeat(const RaceContext& r, EntryValues& e) {
 void RuleYoungProgress(const RaceContext& r, EntryValues& e) {
   e.ProgressPts = 0;
   const std::string& s = r.Params.SyubetuCD;
-  if (!(s == "11" || s == "12") || !GradeAtoD(r.Params.GradeCD)) return;
-  if (s == "11") {
+  if (!(SameText(s, "11") || SameText(s, "12")) || !GradeAtoD(r.Params.GradeCD)) return;
+  if (SameText(s, "11")) {
     const bool class_ok = (r.RaceMonthDayNum <= 910 && e.LastRunJyokenCD == 701) ||
                           (r.RaceMonthDayNum >= 911 && InRange(e.LastRunJyokenCD, 1, 700));
     if (SameSurfaceAsLast(r, e) && std::abs(e.LastRunDistance - r.RaceDistance) <= 200 && Won(e) &&
@@ -279,11 +280,11 @@ void RuleNoFigureTurf(const RaceContext& r, EntryValues& e) {
 
 // 17. A light-weighted winner of the class below in a graded handicap.
 void RuleHandicapUpgrade(const RaceContext& r, EntryValues& e) {
-  e.HandicapUpgradePts = (IsOpen(r) && r.Params.JyuryoCD == "1" && GradeBtoD(r.Params.GradeCD) &&
-                          SameSurfaceAsLast(r, e) && Won(e) && e.LastRunJyokenCD == 10 && e.FutanKg >= 48 &&
-                          e.FutanKg <= 53)
-                             ? 8
-                             : 0;
+  e.HandicapUpgradePts =
+      (IsOpen(r) && SameText(r.Params.JyuryoCD, "1") && GradeBtoD(r.Params.GradeCD) && SameSurfaceAsLast(r, e) &&
+       Won(e) && e.LastRunJyokenCD == 10 && e.FutanKg >= 48 && e.FutanKg <= 53)
+          ? 8
+          : 0;
 }
 
 // 18. Progress of older horses and of 3-year-olds by their record at the distance; replaces rule 14's value
@@ -292,7 +293,7 @@ void RuleOlderProgress(const RaceContext& r, EntryValues& e) {
   const std::string& s = r.Params.SyubetuCD;
   const std::string& grade = r.Params.GradeCD;
   const int j = r.JyokenNum;
-  if (s == "13" || s == "14") {
+  if (SameText(s, "13") || SameText(s, "14")) {
     if (!GradeAtoD(grade)) {
       if (InRange(j, 11, 16)) {
         if (e.DistTop2Ratio >= 0.5 && e.DistTop3Ratio >= 0.65 && e.DistStarts >= 3) e.ProgressPts = 3;
@@ -309,11 +310,12 @@ void RuleOlderProgress(const RaceContext& r, EntryValues& e) {
                              std::abs(e.TodayBodyWeight - e.LastRunBodyWeight) < 10))
         e.ProgressPts = 2;
     }
-  } else if (s == "12") {
+  } else if (SameText(s, "12")) {
     if (InRange(j, 2, 5)) {
       if (e.DistTop3Ratio >= 0.5 && e.DistStarts >= 3) e.ProgressPts = 2;
-    } else if (j == 999 && grade != "A" && e.DistTop2Ratio >= 0.5 && e.DistTop3Ratio >= 0.6 && e.DistStarts >= 3) {
-      if (grade == "E") {
+    } else if (j == 999 && !SameText(grade, "A") && e.DistTop2Ratio >= 0.5 && e.DistTop3Ratio >= 0.6 &&
+               e.DistStarts >= 3) {
+      if (SameText(grade, "E")) {
         if (Placed(e)) e.ProgressPts = 3;
       } else if (Placed(e) && !InRange(e.LastRunJyokenCD, 1, 9) && !InRange(e.LastRunJyokenCD, 701, 703)) {
         e.ProgressPts = 3;
@@ -326,8 +328,8 @@ void RuleOlderProgress(const RaceContext& r, EntryValues& e) {
 void RuleJuvenileForm(const RaceContext& r, EntryValues& e) {
   e.JuvenileFormPts = 0;
   e.JuvenileFormWeightPts = 0;
-  if (r.Params.SyubetuCD != "12" || !InRange(r.RaceMonthDayNum, 101, 331) || e.LastRunSyubetuCD != "11" ||
-      e.LastRunJyokenCD != 999)
+  if (!SameText(r.Params.SyubetuCD, "12") || !InRange(r.RaceMonthDayNum, 101, 331) ||
+      !SameText(e.LastRunSyubetuCD, "11") || e.LastRunJyokenCD != 999)
     return;
   const bool figure_test = e.LastRunFigure > (r.FemaleOnlyRace ? 88 : 89);
   const bool weight_kept = e.TodayBodyWeight > 0 && e.MinBodyWeight > 0 && e.TodayBodyWeight >= e.MinBodyWeight;
@@ -342,15 +344,15 @@ void RuleJuvenileForm(const RaceContext& r, EntryValues& e) {
     if (e.JuvenileFormPts > 0 && weight_kept) e.JuvenileFormWeightPts = e.JuvenileFormPts;
   } else if (IsOpen(r) && GradeEorL(grade)) {
     if (e.NoFigureTurfPts == 0 && e.LastRunTimeDiff <= 3) {
-      if (e.LastRunGradeCD == "B") e.JuvenileFormPts = 1;
-      else if (e.LastRunGradeCD == "C" || e.LastRunGradeCD == "D") e.JuvenileFormPts = 4;
-      else if (e.LastRunGradeCD == "E") e.JuvenileFormPts = 6;
+      if (SameText(e.LastRunGradeCD, "B")) e.JuvenileFormPts = 1;
+      else if (SameText(e.LastRunGradeCD, "C") || SameText(e.LastRunGradeCD, "D")) e.JuvenileFormPts = 4;
+      else if (SameText(e.LastRunGradeCD, "E")) e.JuvenileFormPts = 6;
     }
-    if (!r.FemaleOnlyRace && e.LastRunName != "ホープフルＳ"_sjv && e.JuvenileFormPts > 0 && weight_kept)
+    if (!r.FemaleOnlyRace && !SameText(e.LastRunName, "ホープフルＳ"_sjv) && e.JuvenileFormPts > 0 && weight_kept)
       e.JuvenileFormWeightPts = 2;
   } else if (InRange(r.JyokenNum, 2, 5) && e.LastRunTimeDiff <= 5) {
-    if (e.LastRunGradeCD == "C" || e.LastRunGradeCD == "D") e.JuvenileFormPts = 2;
-    else if (e.LastRunGradeCD == "E") e.JuvenileFormPts = 4;
+    if (SameText(e.LastRunGradeCD, "C") || SameText(e.LastRunGradeCD, "D")) e.JuvenileFormPts = 2;
+    else if (SameText(e.LastRunGradeCD, "E")) e.JuvenileFormPts = 4;
   }
 }
 
@@ -371,9 +373,9 @@ void RuleCourseSpecial(const RaceContext& r, EntryValues& e) {
   e.CourseSpecialPts = 0;
   if (!IsTurf(r)) return;
   const std::string& grade = r.Params.GradeCD;
-  if (r.JyoNum == 5 && r.RaceDistance == 1600 && grade == "A" && !r.FemaleOnlyRace) {
+  if (r.JyoNum == 5 && r.RaceDistance == 1600 && SameText(grade, "A") && !r.FemaleOnlyRace) {
     if (Present(e.Fig21a) && InRange(e.Fig21c - e.Fig21a, 0, 5)) e.CourseSpecialPts = 3;
-  } else if (r.JyoNum == 8 && r.RaceDistance == 3200 && grade == "A") {
+  } else if (r.JyoNum == 8 && r.RaceDistance == 3200 && SameText(grade, "A")) {
     if (e.Position >= 8.5) e.CourseSpecialPts = -5;
   } else if (r.JyoNum == 8 && r.RaceDistance == 3000) {
     if (ReadReal(r.PacePositionText, 10) < 8 && e.Position >= 9.5) e.CourseSpecialPts = -5;
@@ -454,7 +456,7 @@ std::string GetGradedRecordAtCourse(std::string_view Year, std::string_view Mont
     const std::string kyori = TrimSpaces(src.runner_field(line, "Kyori"));
     const std::string grade = TrimSpaces(src.runner_field(line, "GradeCD"));
     const std::string place = TrimSpaces(src.runner_field(line, "KakuteiJyuni"));
-    if (!(grade == "A" || grade == "B" || grade == "C")) continue;
+    if (!(SameText(grade, "A") || SameText(grade, "B") || SameText(grade, "C"))) continue;
     if (TrimSpaces(Copy(CourseKeyText(track_cd, kyori), 1, 2)) != surface) continue;
     const int p = ReadInt(place, 0);
     if (p == 1) ++counts[0];

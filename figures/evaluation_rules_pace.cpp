@@ -30,8 +30,8 @@ int RunningStylePointsOf(int c, int d, bool turf, bool dirt, bool graded, bool m
                          std::string_view PaceClass) {
   const bool front = c == 1 || c == 2 || c == 3 || c == 6 || c == 7 || c == 10 || (c == 4 && dirt && d <= 1800) ||
                      (c == 5 && dirt && d <= 1400);
-  const bool closer = ((c == 4 || c == 5) && turf && (graded || maiden_code)) ||
-                      ((c == 8 || c == 9) && (d >= 3000 || maiden_code));
+  const bool closer =
+      ((c == 4 || c == 5) && turf && (graded || maiden_code)) || ((c == 8 || c == 9) && (d >= 3000 || maiden_code));
 
   enum Style { kLeader, kForward, kStalker, kCloser, kDeepCloser };
   Style style;
@@ -56,7 +56,7 @@ int RunningStylePointsOf(int c, int d, bool turf, bool dirt, bool graded, bool m
   const double h = 1 - p;
   const auto R = [](double x) { return RoundOff(x); };
 
-  if (PaceClass == kPaceHH) {
+  if (SameText(PaceClass, kPaceHH)) {
     switch (style) {
       case kLeader: return e - 2 - R(g / 2);
       case kForward: return e - 1 - R(g / 2.5);
@@ -64,7 +64,7 @@ int RunningStylePointsOf(int c, int d, bool turf, bool dirt, bool graded, bool m
       default: return e + 1;
     }
   }
-  if (PaceClass == kPaceH) {
+  if (SameText(PaceClass, kPaceH)) {
     switch (style) {
       case kLeader: return e - 1 - R(g / 2);
       case kForward: return e - 1 - R(g / 2.5);
@@ -73,7 +73,7 @@ int RunningStylePointsOf(int c, int d, bool turf, bool dirt, bool graded, bool m
       default: return e;
     }
   }
-  if (PaceClass == kPaceLH) {
+  if (SameText(PaceClass, kPaceLH)) {
     switch (style) {
       case kLeader: return e - 1 - R(g / 3);
       case kForward:
@@ -81,8 +81,8 @@ int RunningStylePointsOf(int c, int d, bool turf, bool dirt, bool graded, bool m
       default: return e;
     }
   }
-  if (PaceClass == kPaceM) return e;
-  if (PaceClass == kPaceLS) {
+  if (SameText(PaceClass, kPaceM)) return e;
+  if (SameText(PaceClass, kPaceLS)) {
     switch (style) {
       case kLeader:
       case kForward: return e + 1;
@@ -90,7 +90,7 @@ int RunningStylePointsOf(int c, int d, bool turf, bool dirt, bool graded, bool m
       default: return e + R(h / 4);
     }
   }
-  if (PaceClass == kPaceS) {
+  if (SameText(PaceClass, kPaceS)) {
     switch (style) {
       case kLeader:
       case kForward: return e + 1;
@@ -99,7 +99,7 @@ int RunningStylePointsOf(int c, int d, bool turf, bool dirt, bool graded, bool m
       default: return e + f - 1 + R(h / 3);
     }
   }
-  if (PaceClass == kPaceSS) {
+  if (SameText(PaceClass, kPaceSS)) {
     switch (style) {
       case kLeader:
       case kForward: return e + 1;
@@ -113,8 +113,7 @@ int RunningStylePointsOf(int c, int d, bool turf, bool dirt, bool graded, bool m
 
 // DrawBiasPoints on turf from the values its texts read as: the course code's number (TwoDigitCode), distance
 // d (0 or -150 when it is no number), draw u, largest draw m, mean position p, the grade and condition.
-int TurfDrawBiasPointsOf(int code, int d, int u, int m, double p, bool graded, int jyoken,
-                         std::string_view PaceClass) {
+int TurfDrawBiasPointsOf(int code, int d, int u, int m, double p, bool graded, int jyoken, std::string_view PaceClass) {
   switch (code) {
     case 1:
       if ((d == 1200 && u >= 11) || (d == 2000 && u >= 10)) return -1;
@@ -136,7 +135,7 @@ int TurfDrawBiasPointsOf(int code, int d, int u, int m, double p, bool graded, i
     case 5:
       if (InRange(d, 1400, 1600) && u >= 13) {
         if (jyoken != 999) return -1;
-        if (PaceClass == kPaceSS || PaceClass == kPaceS) return -1;
+        if (SameText(PaceClass, kPaceSS) || SameText(PaceClass, kPaceS)) return -1;
         if (p >= 8.5) return -1;
       } else if (d == 2000 && u >= 16) {
         return -1;
@@ -155,7 +154,8 @@ int TurfDrawBiasPointsOf(int code, int d, int u, int m, double p, bool graded, i
     case 10:
       if ((d == 1200 && u >= 14) || (d == 1800 && u >= 14 && !graded)) return -1;
       break;
-    default: break;
+    default:
+      break;
   }
   return 0;
 }
@@ -166,9 +166,9 @@ int RunningStylePoints(std::string_view JyoCD, std::string_view CourseText, std:
                        std::string_view JyokenCD5, std::string_view PositionText, std::string_view PaceClass,
                        int /*EarlyPace*/, int /*PaceAvg3F*/) {
   const std::string_view surface = CopyView(CourseText, 1, 2);
-  return RunningStylePointsOf(ReadInt(JyoCD, 0), ReadInt(CopyView(CourseText, 3, 4), 0), surface == kTurf,
-                              surface == kDirt, GradeAtoD(GradeCD), JyokenCD5 == "703", ReadReal(PositionText, 0),
-                              PaceClass);
+  return RunningStylePointsOf(ReadInt(JyoCD, 0), ReadInt(CopyView(CourseText, 3, 4), 0), SameText(surface, kTurf),
+                              SameText(surface, kDirt), GradeAtoD(GradeCD), SameText(JyokenCD5, "703"),
+                              ReadReal(PositionText, 0), PaceClass);
 }
 
 int DrawBiasPoints(std::string_view JyoCD, std::string_view CourseText, std::string_view UmabanText,
@@ -200,8 +200,8 @@ void RulePaceBlock(const RaceContext& r, EntryValues& e) {
   // UmabanText writes it.
   const bool turf = IsTurf(r);
   const bool graded = GradeAtoD(p.GradeCD);
-  e.RunningStylePts = RunningStylePointsOf(r.JyoNum, r.RaceDistance, turf, IsDirt(r), graded, p.JyokenCD5 == "703",
-                                           e.Position, r.PaceClass2);
+  e.RunningStylePts = RunningStylePointsOf(r.JyoNum, r.RaceDistance, turf, IsDirt(r), graded,
+                                           SameText(p.JyokenCD5, "703"), e.Position, r.PaceClass2);
   // 2.2 (PaceStd3F and PaceAvg3FValue come with the race)
   e.UmabanText = IntToStr(e.Umaban);
   // 2.3
@@ -229,7 +229,7 @@ void RulePaceBlock(const RaceContext& r, EntryValues& e) {
     }
   }
   // 2.6
-  e.StraightCourseDrawPts = (p.JyoCD == "04" && IsTurf(r) && r.RaceDistance == 1000) ? e.DrawBiasPts : 0;
+  e.StraightCourseDrawPts = (SameText(p.JyoCD, "04") && IsTurf(r) && r.RaceDistance == 1000) ? e.DrawBiasPts : 0;
   // 2.7
   if (r.PaceAvg3FValue <= 0 || r.PaceStd3F <= 0) e.PaceReference = 0;
   else if (r.PaceStd3F < r.PaceAvg3FValue) e.PaceReference = AverageOf(r.PaceAvg3FValue, r.PaceStd3F);
@@ -238,11 +238,11 @@ void RulePaceBlock(const RaceContext& r, EntryValues& e) {
   if (e.PaceReference > 0 && e.EarlyPace > 0 && e.RunningStylePts < 0 &&
       (InRange(r.JyokenNum, 1, 5) || r.JyokenNum == 703)) {
     const bool faster_than_both = e.EarlyPace < r.PaceAvg3FValue && e.EarlyPace < r.PaceStd3F;
-    if (p.JyoCD == "05" || p.JyoCD == "07") {
-      if ((p.SyubetuCD == "11" || p.SyubetuCD == "12") && faster_than_both) e.RunningStylePts = 0;
-    } else if (p.JyoCD == "08" || p.JyoCD == "09") {
+    if (SameText(p.JyoCD, "05") || SameText(p.JyoCD, "07")) {
+      if ((SameText(p.SyubetuCD, "11") || SameText(p.SyubetuCD, "12")) && faster_than_both) e.RunningStylePts = 0;
+    } else if (SameText(p.JyoCD, "08") || SameText(p.JyoCD, "09")) {
       if (faster_than_both) e.RunningStylePts = 0;
-    } else if (p.JyoCD == "06") {
+    } else if (SameText(p.JyoCD, "06")) {
       if (e.EarlyPace < e.PaceReference) e.RunningStylePts = 0;
     }
   }
@@ -252,7 +252,7 @@ void RulePaceBlock(const RaceContext& r, EntryValues& e) {
       e.EarlyPace > 0) {
     const double diff = r.PaceAvg3FValue - e.EarlyPace;
     const bool fast = IsOneOf(r.PaceClass, {kPaceHH, kPaceH, kPaceLH});
-    const bool fast_or_middle = fast || r.PaceClass == kPaceM;
+    const bool fast_or_middle = fast || SameText(r.PaceClass, kPaceM);
     const int d = r.RaceDistance;
     int pts = 0;
     switch (r.JyoNum) {
@@ -334,10 +334,10 @@ void RuleBodyWeight(const RaceContext& r, EntryValues& e) {
     if (female) e.AvgBandHigh -= 2;
     else if (e.Age2 == 3 && avg >= 450) e.WeightBandHigh += 4;
     if (IsDirt(r) && female && e.WeightChange <= 10) {
-      if (syubetu == "11") {
+      if (SameText(syubetu, "11")) {
         e.AvgBandHigh += 4;
         e.WeightBandHigh += 4;
-      } else if (syubetu == "12") {
+      } else if (SameText(syubetu, "12")) {
         e.WeightBandHigh += 4;
       }
     }
@@ -369,8 +369,8 @@ void RuleBodyWeight(const RaceContext& r, EntryValues& e) {
   }
   if (r.LocalTrack && e.Age2 != 3 && !female && InRange(e.RestDays, 100, 365)) e.WeightBandHigh += 2;
   if (IsDirt(r) && InRange(r.JyokenNum, 1, 5)) {
-    if (female && (syubetu == "11" || syubetu == "12")) e.WeightBandHigh += 4;
-    if (syubetu == "13" && r.LocalTrack && e.WeightChange <= 10 && e.Age2 == 3) e.WeightBandHigh += 4;
+    if (female && (SameText(syubetu, "11") || SameText(syubetu, "12"))) e.WeightBandHigh += 4;
+    if (SameText(syubetu, "13") && r.LocalTrack && e.WeightChange <= 10 && e.Age2 == 3) e.WeightBandHigh += 4;
   }
   if (e.WeightVsMin <= e.WeightBandLow || e.WeightVsMax >= e.WeightBandHigh) {
     e.BodyWeightPts = -7;
@@ -425,8 +425,8 @@ void RuleBodyWeightBandReset(const RaceContext& r, EntryValues& e) {
 // 8. Young horses still growing: no key-0 penalty inside a wider band.
 void RuleYoungHorseWeightReset(const RaceContext& r, EntryValues& e) {
   const std::string& syubetu = r.Params.SyubetuCD;
-  if (!UseBodyWeight || !(syubetu == "11" || syubetu == "12")) return;
-  if (r.Params.JyokenCD5 == "999" && GradeEorL(r.Params.GradeCD)) return;
+  if (!UseBodyWeight || !(SameText(syubetu, "11") || SameText(syubetu, "12"))) return;
+  if (SameText(r.Params.JyokenCD5, "999") && GradeEorL(r.Params.GradeCD)) return;
   const bool female = IsFemale(e);
   const int low = e.MinBodyWeight - 10;
   if (!GradeAtoD(r.Params.GradeCD)) {
@@ -457,16 +457,16 @@ void RuleLightWeight(const RaceContext& r, EntryValues& e) {
   const std::string& syubetu = r.Params.SyubetuCD;
   const bool female = IsFemale(e);
   int male_limit = 0, female_limit = 0, pts = 0;
-  if (jyoken == "999") {
+  if (SameText(jyoken, "999")) {
     pts = -5;
-    if (r.Params.GradeCD == "A") {
-      male_limit = syubetu == "11" ? 430 : 440;
-      female_limit = syubetu == "11" ? 416 : 420;
+    if (SameText(r.Params.GradeCD, "A")) {
+      male_limit = SameText(syubetu, "11") ? 430 : 440;
+      female_limit = SameText(syubetu, "11") ? 416 : 420;
     } else {
-      male_limit = syubetu == "11" ? 420 : 430;
-      female_limit = syubetu == "11" ? 416 : 420;
+      male_limit = SameText(syubetu, "11") ? 420 : 430;
+      female_limit = SameText(syubetu, "11") ? 416 : 420;
     }
-  } else if (jyoken != "703") {
+  } else if (!SameText(jyoken, "703")) {
     pts = -3;
     male_limit = IsDirt(r) ? 410 : 424;
     female_limit = IsDirt(r) ? 406 : 420;
@@ -522,7 +522,7 @@ void RuleCoursePosition(const RaceContext& r, EntryValues& e) {
     case 2: e.CoursePositionPts = -3; break;
     case 3: e.CoursePositionPts = threshold_points(8.5); break;
     case 6:
-      if (r.Params.JyokenCD5 != "999") e.CoursePositionPts = threshold_points(maiden ? 7 : 7.7);
+      if (!SameText(r.Params.JyokenCD5, "999")) e.CoursePositionPts = threshold_points(maiden ? 7 : 7.7);
       break;
     case 7:
       if (d == 2000 && r.N >= 15) e.CoursePositionPts = threshold_points(r.JyokenNum == 16 ? 12 : 10.5);

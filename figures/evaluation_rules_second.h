@@ -25,11 +25,13 @@ inline bool IsMainCourse(int jyo) { return jyo == 5 || jyo == 6 || jyo == 8 || j
 inline bool IsJraCourse(int jyo) { return jyo >= 1 && jyo <= 10; }
 inline bool IsGraded(const RaceContext& r) { return GradeAtoD(r.Params.GradeCD); }
 inline bool IsNewcomer(const RaceContext& r) { return r.JyokenNum == 701; }
-inline bool IsJump(const RaceContext& r) { return r.RaceSurface == kJump; }
-inline bool SyubetuIs(const RaceContext& r, std::string_view code) { return r.Params.SyubetuCD == code; }
+inline bool IsJump(const RaceContext& r) { return SameText(r.RaceSurface, kJump); }
+inline bool SyubetuIs(const RaceContext& r, std::string_view code) { return SameText(r.Params.SyubetuCD, code); }
 inline bool OlderHorsesRace(const RaceContext& r) { return SyubetuIs(r, "13") || SyubetuIs(r, "14"); }
 inline bool YoungHorsesRace(const RaceContext& r) { return SyubetuIs(r, "11") || SyubetuIs(r, "12"); }
-inline bool SameSurface(const RaceContext& r, const EntryValues& e) { return e.LastRunSurface == r.RaceSurface; }
+inline bool SameSurface(const RaceContext& r, const EntryValues& e) {
+  return SameText(e.LastRunSurface, r.RaceSurface);
+}
 inline bool SameDistance(const RaceContext& r, const EntryValues& e) { return e.LastRunDistance == r.RaceDistance; }
 inline bool Within200(const RaceContext& r, const EntryValues& e) {
   return e.LastRunDistance >= r.RaceDistance - 200 && e.LastRunDistance <= r.RaceDistance + 200;

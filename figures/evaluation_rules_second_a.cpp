@@ -53,7 +53,7 @@ void RuleLocalTrackBackRunner(const RaceContext& r, EntryValues& e) {
 // 4. A maiden tried on turf coming to dirt.
 void RuleTurfToDirtMaiden(const RaceContext& r, EntryValues& e) {
   e.TurfToDirtPts = 0;
-  if (!IsMaiden(r) || !IsDirt(r) || !InRange(e.PastRunCount, 2, 5) || e.LastRunSurface != kTurf) return;
+  if (!IsMaiden(r) || !IsDirt(r) || !InRange(e.PastRunCount, 2, 5) || !SameText(e.LastRunSurface, kTurf)) return;
   if (e.MainFigure == -150) {
     if (InRange(e.LastRunPlace, 2, 9) && InRange(e.LastRunPlace2, 2, 9) && e.Fig8 >= 55) e.TurfToDirtPts = 10;
   } else if (e.PlaceList1.empty()) {
@@ -70,8 +70,8 @@ void RuleHandicapLightWeight(const RaceContext& r, EntryValues& e) {
   bool on = true;
   if (RaceNameContains(r, "中山金杯"_sjv) || RaceNameContains(r, "愛知杯"_sjv)) on = false;
   if (r.N <= 12) on = false;
-  if (pace == kPaceSS) on = false;
-  if (pace == kPaceS && e.Position > 6.5) on = false;
+  if (SameText(pace, kPaceSS)) on = false;
+  if (SameText(pace, kPaceS) && e.Position > 6.5) on = false;
   if (e.Position < 1.5) on = false;
   if (IsOneOf(pace, {kPaceSS, kPaceS, kPaceLS}) && e.Umaban > 15) on = false;
   if (e.TodayBodyWeight > 0 && e.MinBodyWeight > 0) {
@@ -79,7 +79,8 @@ void RuleHandicapLightWeight(const RaceContext& r, EntryValues& e) {
     if (e.WeightVsMin < -10) on = false;
   }
   const int threshold = IsOneOf(pace, {kPaceSS, kPaceS, kPaceLS}) ? 2000 : 1800;
-  if (r.Params.JyuryoCD != "1" || !on || !OlderHorsesRace(r) || !IsGraded(r) || r.RaceDistance < threshold) return;
+  if (!SameText(r.Params.JyuryoCD, "1") || !on || !OlderHorsesRace(r) || !IsGraded(r) || r.RaceDistance < threshold)
+    return;
   const double bound = IsFemale(e) ? 52 : 53;
   const int place_limit = InRange(e.LastRunJyokenCD, 1, 998) ? 4 : 3;
   if (e.FutanKg >= bound && e.FutanKg <= 55 && e.LastRunPlace > 0 && e.LastRunPlace < place_limit) {
@@ -121,8 +122,9 @@ void RuleHeavyTurfFrontRunner(const RaceContext& r, EntryValues& e) {
 // 10. A fast-finishing closer on the outer turf course at course 04 loses its style penalties.
 void RuleNiigataOuterCloser(const RaceContext& r, EntryValues& e) {
   using namespace kelto::literals;
-  if (r.JyoNum == 4 && IsTurf(r) && r.RaceCourseSide == "外"_sjv && IsOneOf(r.PaceClass, {kPaceM, kPaceLS, kPaceS}) &&
-      e.Position > 9 && e.Position < 13 && InRange(e.BestLast3FSurface, 1, 330)) {
+  if (r.JyoNum == 4 && IsTurf(r) && SameText(r.RaceCourseSide, "外"_sjv) &&
+      IsOneOf(r.PaceClass, {kPaceM, kPaceLS, kPaceS}) && e.Position > 9 && e.Position < 13 &&
+      InRange(e.BestLast3FSurface, 1, 330)) {
     if (e.RunningStylePts < 0) e.RunningStylePts = 0;
     if (e.SlowPaceBackPts < 0) e.SlowPaceBackPts = 0;
   }
@@ -157,7 +159,7 @@ void RuleOffJraBodyWeight(const RaceContext& r, EntryValues& e) {
 // 14. A horse far back at the last corner last time, on the turf sprint and 2000 m at course 08.
 void RuleKyotoTurfBackRunner(const RaceContext& r, EntryValues& e) {
   if (r.JyoNum == 8 && IsTurf(r) && (r.RaceDistance == 1200 || r.RaceDistance == 2000) &&
-      e.LastRunGradeCD != "A" && SameSurface(r, e) && e.LastRunCorner4 > 12)
+      !SameText(e.LastRunGradeCD, "A") && SameSurface(r, e) && e.LastRunCorner4 > 12)
     e.CoursePositionPts = -3;
 }
 
@@ -184,7 +186,7 @@ void RuleGradedDistanceRecord(const RaceContext& r, EntryValues& e) {
   if (e.ClassChange > 4) {
     if (e.DistStarts > 1 && e.DistWinRatio > 0.55) e.ProgressPts = 7;
   } else if (InRange(e.ClassChange, 1, 4)) {
-    if (r.Params.JyuryoCD != "1" && SameSurface(r, e) && SameDistance(r, e) && InRange(e.LastRunPlace, 1, 2) &&
+    if (!SameText(r.Params.JyuryoCD, "1") && SameSurface(r, e) && SameDistance(r, e) && InRange(e.LastRunPlace, 1, 2) &&
         e.DistStarts > 1 && e.DistWinRatio > 0.5)
       e.ProgressPts = 3;
   }

@@ -37,14 +37,15 @@ void RuleOpenWinStreak(const RaceContext& r, EntryValues& e) {
   if (e.LastRunJyokenCD < 1 || e.LastRunJyokenCD > 700) {
     if (!YoungHorsesRace(r) || !SameSurface(r, e) || !SameDistance(r, e)) return;
     const bool three_wins = BeginsWith(e.PlaceList2, "010101");
-    const bool two_open_wins = BeginsWith(e.PlaceList2, "0101") && e.LastRunJyokenCD == 999 && e.LastRunGradeCD != "E";
+    const bool two_open_wins =
+        BeginsWith(e.PlaceList2, "0101") && e.LastRunJyokenCD == 999 && !SameText(e.LastRunGradeCD, "E");
     const bool streak = three_wins || two_open_wins;
     if (SyubetuIs(r, "11")) {
       if (streak) e.WinStreakPtsA = 3;
     } else if (SyubetuIs(r, "12") && InRange(r.RaceMonthDayNum, 1, 430)) {
       if (IsFemale(e)) {
         if (streak) e.WinStreakPtsA = 3;
-      } else if (grade != "A") {
+      } else if (!SameText(grade, "A")) {
         if (e.LastRunJyoCD == r.JyoNum) {
           if (streak) e.WinStreakPtsA = 3;
         } else if (three_wins && e.LastRunTimeDiff < 0) {
@@ -97,7 +98,7 @@ void RuleClassWinStreak(const RaceContext& r, EntryValues& e) {
 void RuleThreeYearOldRest(const RaceContext& r, EntryValues& e) {
   if (!IsJraCourse(r.JyoNum) || e.Age2 != 4 || e.Col24Value <= 0) return;
   const int lj = e.LastRunJyokenCD;
-  bool clear = IsGraded(r) || e.LastRunSyubetuCD != "12" || IsJump(r) || IsFemale(e) || SyubetuIs(r, "13") ||
+  bool clear = IsGraded(r) || !SameText(e.LastRunSyubetuCD, "12") || IsJump(r) || IsFemale(e) || SyubetuIs(r, "13") ||
                e.RestDays > 409;
   if (!InRange(lj, 701, 703) && InRange(lj, 2, 5) && e.LastRunDistance - r.RaceDistance <= 400 &&
       InRange(e.LastRunPlace, 4, 24) && e.LastRunTimeDiff > 7)
@@ -132,9 +133,9 @@ void RuleRestedWeightGain(const RaceContext& r, EntryValues& e) {
 void RuleLongTripFigureRise(const RaceContext& r, EntryValues& e) {
   e.FigureRisePts = 0;
   // A horse without a main figure or a latest figure has nothing to rise from: missing values meet no bounds.
-  if (Present(e.Col35Fig3) && Present(e.MainFigure) && Present(e.LatestFig) && r.Params.GradeCD != "A" &&
-      IsOpen(r) && r.RaceDistance >= 1800 && e.MainFigure < e.Col35Fig3 && e.CourseTop2Ratio >= 0.5 && e.DistTop2Ratio >= 0.5 &&
-      InRange(e.Col35Fig3 - e.LatestFig, 10, 20)) {
+  if (Present(e.Col35Fig3) && Present(e.MainFigure) && Present(e.LatestFig) && !SameText(r.Params.GradeCD, "A") &&
+      IsOpen(r) && r.RaceDistance >= 1800 && e.MainFigure < e.Col35Fig3 && e.CourseTop2Ratio >= 0.5 &&
+      e.DistTop2Ratio >= 0.5 && InRange(e.Col35Fig3 - e.LatestFig, 10, 20)) {
     const int rise = e.Col35Fig3 - e.MainFigure - 2;
     e.FigureRisePts = rise < 0 ? 0 : rise;
   }
@@ -151,7 +152,7 @@ void RuleLocalTrackFigure(const RaceContext& r, EntryValues& e) {
   } else if (Present(e.PaceFigBase) && e.PaceFigBase - e.LatestFig <= 20) {
     if (e.PaceFigBase < e.MainFigure) {
       from_longer();
-    } else if (SameDistance(r, e) && e.LastRunSurface == kDirt) {
+    } else if (SameDistance(r, e) && SameText(e.LastRunSurface, kDirt)) {
       e.MainFigure = e.LatestFig == e.PaceFigBase ? e.PaceFigBase : e.PaceFigBase - 3;
     } else {
       e.MainFigure = e.PaceFigBase;
@@ -223,8 +224,8 @@ void RuleYoungDirtWeightRelief(const RaceContext& r, EntryValues& e) {
 // 38. A back runner in the autumn turf sprint at course 06 that is not slow early keeps no style penalty.
 void RuleNakayamaSprintStyle(const RaceContext& r, EntryValues& e) {
   if (r.JyoNum == 6 && IsTurf(r) && r.RaceDistance == 1200 && r.RaceMonthDayNum <= 1130 && e.RunningStylePts < 0 &&
-      e.Position >= 6 && r.PaceClass != kPaceSS && r.PaceClass != kPaceS && e.Position - r.PacePosition <= 5 &&
-      r.PaceAvg3F - e.EarlyPace >= 0)
+      e.Position >= 6 && !SameText(r.PaceClass, kPaceSS) && !SameText(r.PaceClass, kPaceS) &&
+      e.Position - r.PacePosition <= 5 && r.PaceAvg3F - e.EarlyPace >= 0)
     e.RunningStylePts = 0;
 }
 
@@ -232,7 +233,9 @@ void RuleNakayamaSprintStyle(const RaceContext& r, EntryValues& e) {
 void RuleGradedWinner(const RaceContext& r, EntryValues& e) {
   e.GradedWinnerPts = 0;
   const std::string& g = r.Params.GradeCD;
-  if (!((g == "B" && r.FemaleOnlyRace) || g == "C" || g == "D" || (g == "E" && IsOpen(r)))) return;
+  if (!((SameText(g, "B") && r.FemaleOnlyRace) || SameText(g, "C") || SameText(g, "D") ||
+        (SameText(g, "E") && IsOpen(r))))
+    return;
   if (GradeAtoD(e.LastRunGradeCD) && InRange(e.LastRunJyoCD, 1, 10) && e.LastRunPlace == 1 &&
       e.Fig8 >= (IsFemale(e) ? 93 : 95))
     e.GradedWinnerPts = 3;
@@ -260,7 +263,7 @@ void RuleSurfaceFigure(const RaceContext& r, EntryValues& e) {
   e.SurfaceFigurePts = 0;
   if (!(IsTurf(r) || IsDirt(r)) || !InRange(r.RaceDistance, 1000, 1800)) return;
   const std::string& going = r.Params.GoingText;
-  const bool good = going == "**" || going == kGoingGood || going == kGoingYielding;
+  const bool good = SameText(going, "**") || SameText(going, kGoingGood) || SameText(going, kGoingYielding);
   if (!good) return;
   if (IsMaiden(r) && (InRange(r.JyoNum, 1, 2) || r.JyoNum == 4 || r.JyoNum == 7 || r.JyoNum == 9 || r.JyoNum == 10)) {
     e.SurfaceFigurePts =

@@ -18,7 +18,7 @@ void RuleJuvenileClassWinner(const RaceContext& r, EntryValues& e) {
   const std::string& grade = r.Params.GradeCD;
   if (!GradeEorL(grade)) {
     if (!r.FemaleOnlyRace && !RaceNameIs(r, "ラジＮＩＫ杯"_sjv)) {
-      if (grade != "A") e.JuvenileFormWeightPts += 5;
+      if (!SameText(grade, "A")) e.JuvenileFormWeightPts += 5;
       e.JuvenileFormPts += 5;
     }
   } else if (r.RaceMonthDayNum <= 1130) {
@@ -41,7 +41,7 @@ void RuleNakayamaSprintAptitude(const RaceContext& r, EntryValues& e) {
 // 50. A closer without a fast finish in a slow-run open turf race over a distance.
 void RuleSlowPaceCloser(const RaceContext& r, EntryValues& e) {
   using namespace kelto::literals;
-  if (!IsOpen(r) || r.Params.GradeCD == "E" || !IsTurf(r) || r.FemaleOnlyRace ||
+  if (!IsOpen(r) || SameText(r.Params.GradeCD, "E") || !IsTurf(r) || r.FemaleOnlyRace ||
       !IsOneOf(r.PaceClass, {kPaceS, kPaceSS}) || r.StarterCount <= 9 || e.Position < 3.5 ||
       !InRange(r.RaceDistance, 1800, 3599) || e.BestLast3FSurface <= 345)
     return;
@@ -85,7 +85,7 @@ void RuleSteeplechase(const RaceContext& r, EntryValues& e) {
   using namespace kelto::literals;
   if (!IsJump(r)) return;
   if (e.Age2 > 9) e.SecondStartPts = -6;
-  if (IsMaiden(r) && e.SexText == "牡"_sjv && e.Age2 <= 8 && e.MainFigure == -150 && e.Fig2 > 89 &&
+  if (IsMaiden(r) && SameText(e.SexText, "牡"_sjv) && e.Age2 <= 8 && e.MainFigure == -150 && e.Fig2 > 89 &&
       e.LastRunDistance <= 2000 && e.LastRunJyokenCD == 999 && IsOneOf(e.LastRunGradeCD, {"C", "D", "E"}))
     e.MainFigure = e.Fig2;
 }
@@ -115,15 +115,15 @@ void RuleHeavyTurfForward(const RaceContext& r, EntryValues& e) {
 // 57. In a top graded race a last figure far below the combined figure on good going weighs against it.
 void RuleTopGradeFigureGap(const RaceContext& r, EntryValues& e) {
   const std::string& grade = r.Params.GradeCD;
-  if (IsMainCourse(r.JyoNum) && IsOpen(r) && (grade == "A" || grade == "B") && SameSurface(r, e) &&
+  if (IsMainCourse(r.JyoNum) && IsOpen(r) && (SameText(grade, "A") || SameText(grade, "B")) && SameSurface(r, e) &&
       (IsTurf(r) || IsDirt(r)) && r.RaceDistance <= 2000 && GoodGoing(r) && Present(e.LatestFig) && Present(e.Fig8) &&
-      e.Fig8 - e.LastRunFigure > 10 && e.LastRunGoingText == kGoingGood)
+      e.Fig8 - e.LastRunFigure > 10 && SameText(e.LastRunGoingText, kGoingGood))
     e.JuvenileFormWeightPts -= 3;
 }
 
 // 58. A horse that ran back last time, on heavy dirt at course 06.
 void RuleNakayamaHeavyDirtBack(const RaceContext& r, EntryValues& e) {
-  if (!UseGoingCorrection || e.PastRunCount <= 2 || r.JyoNum != 6 || !IsDirt(r) || e.LastRunSurface != kDirt ||
+  if (!UseGoingCorrection || e.PastRunCount <= 2 || r.JyoNum != 6 || !IsDirt(r) || !SameText(e.LastRunSurface, kDirt) ||
       r.FemaleOnlyRace || !HeavyGoing(r.Params.GoingText) || e.Position < 7)
     return;
   if (e.LastRunPlace > 3 || e.LastRunCorner2 > 4 || e.LastRunCorner3 > 4 || e.LastRunCorner4 > 4) {
@@ -167,10 +167,11 @@ void RuleCourseGradedRecord(const RaceContext& r, EntryValues& e) {
     else if (seconds > 0) e.CourseGradedRecordPts = 1;
   }
   if (e.Position >= 7.5 && !IsFemale(e)) e.CourseGradedRecordPts -= 5;
-  if (InRange(e.LastRunJyoCD, 1, 10) && e.LastRunSurface == kDirt && GradeAtoD(e.LastRunGradeCD) && Within200(r, e)) {
+  if (InRange(e.LastRunJyoCD, 1, 10) && SameText(e.LastRunSurface, kDirt) && GradeAtoD(e.LastRunGradeCD) &&
+      Within200(r, e)) {
     const std::string& lg = e.LastRunGradeCD;
-    if (((lg == "A" || lg == "B") && InRange(e.LastRunPlace, 1, 8)) ||
-        ((lg == "C" || lg == "D") && InRange(e.LastRunPlace, 1, 5)))
+    if (((SameText(lg, "A") || SameText(lg, "B")) && InRange(e.LastRunPlace, 1, 8)) ||
+        ((SameText(lg, "C") || SameText(lg, "D")) && InRange(e.LastRunPlace, 1, 5)))
       e.JuvenileFormWeightPts += 4;
   }
 }
@@ -206,9 +207,8 @@ void RuleDebutFavourite(const RaceContext& r, EntryValues& e) {
 
 // 64. Beaten out of the first nine last time without a high course figure, in a top graded race.
 void RuleTopGradeBeaten(const RaceContext& r, EntryValues& e) {
-  if (IsJraCourse(r.JyoNum) && r.Params.GradeCD == "A" && SameSurface(r, e) && !IsJump(r) && Present(e.Fig15) &&
-      e.Fig15 < 98 &&
-      e.LastRunPlace > 9)
+  if (IsJraCourse(r.JyoNum) && SameText(r.Params.GradeCD, "A") && SameSurface(r, e) && !IsJump(r) && Present(e.Fig15) &&
+      e.Fig15 < 98 && e.LastRunPlace > 9)
     e.RotationPtsA = -5;
 }
 
@@ -217,9 +217,9 @@ void RuleStableRegion(const RaceContext& r, EntryValues& e) {
   e.StableRegionPts = 0;
   if (!IsJraCourse(r.JyoNum) || IsJump(r) || !IsMaiden(r) || !SameSurface(r, e) || !YoungHorsesRace(r)) return;
   if (r.JyoNum == 5) {
-    if (e.TrainerTozai == "2" && e.LastRunJyoCD != 5 && e.LastRunJyoCD != 6) e.StableRegionPts = 2;
+    if (SameText(e.TrainerTozai, "2") && e.LastRunJyoCD != 5 && e.LastRunJyoCD != 6) e.StableRegionPts = 2;
   } else if (InRange(r.JyoNum, 7, 9)) {
-    if (e.TrainerTozai == "1" && !InRange(e.LastRunJyoCD, 7, 9)) e.StableRegionPts = -2;
+    if (SameText(e.TrainerTozai, "1") && !InRange(e.LastRunJyoCD, 7, 9)) e.StableRegionPts = -2;
   }
 }
 
@@ -243,7 +243,7 @@ void RuleOpenCategoryFigureBlend(const RaceContext& r, EntryValues& e) {
 // 68. A winner of the straight 1000 m at course 04 back there one class up.
 void RuleNiigataStraightRepeat(const RaceContext& r, EntryValues& e) {
   if (r.JyoNum == 4 && IsTurf(r) && r.RaceDistance == 1000 && IsOpen(r) && e.LastRunJyoCD == 4 &&
-      e.LastRunSurface == kTurf && e.LastRunDistance == 1000 && e.LastRunPlace == 1 && e.ClassChange == 1)
+      SameText(e.LastRunSurface, kTurf) && e.LastRunDistance == 1000 && e.LastRunPlace == 1 && e.ClassChange == 1)
     e.JuvenileFormWeightPts += 4;
 }
 

@@ -53,7 +53,7 @@ void RuleOpenBeatenRepeat(const RaceContext& r, EntryValues& e) {
 // 75. The first two of the winter 3-year-old dirt race are rated too high by their form.
 void RuleHyacinthRunner(const RaceContext& r, EntryValues& e) {
   using namespace kelto::literals;
-  if (IsJraCourse(r.JyoNum) && IsDirt(r) && e.LastRunName == "ヒヤシンスＳ"_sjv && e.LastRunPlace <= 2) {
+  if (IsJraCourse(r.JyoNum) && IsDirt(r) && SameText(e.LastRunName, "ヒヤシンスＳ"_sjv) && e.LastRunPlace <= 2) {
     e.JuvenileFormWeightPts -= 2;
     e.JuvenileFormPts -= 2;
   }
@@ -80,7 +80,8 @@ void RuleNewcomerWeight(const RaceContext& r, EntryValues& e) {
 void RuleChukyoTurfBackRelief(const RaceContext& r, EntryValues& e) {
   if (r.JyoNum != 7 || !IsTurf(r) || r.RaceDistance > 1800 || r.RaceYearNum <= 2010 || e.Position < 8) return;
   if (e.CoursePositionPts < 0) e.CoursePositionPts = 0;
-  if (e.RunningStylePts < 0 && r.RaceDistance >= 1400 && r.PaceClass != kPaceS && r.PaceClass != kPaceSS)
+  if (e.RunningStylePts < 0 && r.RaceDistance >= 1400 && !SameText(r.PaceClass, kPaceS) &&
+      !SameText(r.PaceClass, kPaceSS))
     e.RunningStylePts = 1;
 }
 
@@ -97,8 +98,9 @@ void RuleClassRiseBeaten(const RaceContext& r, EntryValues& e) {
 void RuleCoursePlacings(const RaceContext& r, EntryValues& e) {
   e.CoursePlacingsPts = 0;
   const int a = e.PlaceList5Item1, b = e.PlaceList5Item2;
-  if (IsJraCourse(r.JyoNum) && IsOpen(r) && r.Params.GradeCD != "E" && !IsJump(r) && r.Params.JyuryoCD != "1" &&
-      e.CourseTop2Ratio >= 0.6 && e.CourseStarts > 2 && InRange(a, 1, 2) && InRange(b, 1, 2) && (a == 1 || b == 1))
+  if (IsJraCourse(r.JyoNum) && IsOpen(r) && !SameText(r.Params.GradeCD, "E") && !IsJump(r) &&
+      !SameText(r.Params.JyuryoCD, "1") && e.CourseTop2Ratio >= 0.6 && e.CourseStarts > 2 && InRange(a, 1, 2) &&
+      InRange(b, 1, 2) && (a == 1 || b == 1))
     e.CoursePlacingsPts = (a == 1 ? 4 : 2) + (b == 1 ? 4 : 2);
 }
 
@@ -226,14 +228,15 @@ void RuleYoungDirtMaidenBack(const RaceContext& r, EntryValues& e) {
   if (!YoungHorsesRace(r) || !IsMaiden(r) || e.PastRunCount > 3 || e.Position < 6 || !IsDirt(r) ||
       !(r.JyoNum == 4 || r.JyoNum == 5 || r.JyoNum == 6 || r.JyoNum == 10) || e.CoursePositionPts >= 0)
     return;
-  if (r.RaceDistance < 1400 || (r.PaceClass != kPaceS && r.PaceClass != kPaceSS)) e.CoursePositionPts = 0;
+  if (r.RaceDistance < 1400 || (!SameText(r.PaceClass, kPaceS) && !SameText(r.PaceClass, kPaceSS)))
+    e.CoursePositionPts = 0;
 }
 
 // 90. An older horse beaten last time at the same level after an odd interval.
 void RuleLowClassBeatenRest(const RaceContext& r, EntryValues& e) {
   using namespace kelto::literals;
   if (!InRange(r.JyokenNum, 1, 5) || !SameSurface(r, e) || r.RaceDistance <= 1000 || e.LastRunPlace <= 9 ||
-      r.Params.CourseText == "ダ2500"_sjv || e.ClassChange != 0 || e.Age2 <= 3 ||
+      SameText(r.Params.CourseText, "ダ2500"_sjv) || e.ClassChange != 0 || e.Age2 <= 3 ||
       !(e.RestDays < 45 || e.RestDays > 240))
     return;
   if (e.LastRunInterval < 180 || e.LastRunInterval > 395 || e.RestDays > 240 || (e.RestDays < 45 && IsFemale(e)))

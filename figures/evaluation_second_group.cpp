@@ -42,7 +42,7 @@ constexpr SecondRule kRules[] = {
     {RuleTurfToDirtMaiden, [](const RaceContext& r) { return IsMaiden(r) && IsDirt(r); },
      [](const RaceContext&, EntryValues& e) { e.TurfToDirtPts = 0; }},
     {RuleHandicapLightWeight,
-     [](const RaceContext& r) { return r.Params.JyuryoCD == "1" && OlderHorsesRace(r) && IsGraded(r); },
+     [](const RaceContext& r) { return SameText(r.Params.JyuryoCD, "1") && OlderHorsesRace(r) && IsGraded(r); },
      [](const RaceContext&, EntryValues& e) {
        e.HandicapPtsA = 0;
        e.HandicapPtsB = 0;
@@ -61,7 +61,8 @@ constexpr SecondRule kRules[] = {
      nullptr},
     {RuleNiigataOuterCloser,
      [](const RaceContext& r) {
-       return r.JyoNum == 4 && IsTurf(r) && !r.RaceCourseSide.empty() && IsOneOf(r.PaceClass, {kPaceM, kPaceLS, kPaceS});
+       return r.JyoNum == 4 && IsTurf(r) && !r.RaceCourseSide.empty() &&
+              IsOneOf(r.PaceClass, {kPaceM, kPaceLS, kPaceS});
      },
      nullptr},
     {RuleMaidenFavourite, [](const RaceContext& r) { return UseOdds && IsMaiden(r) && r.ZeroPaceCount <= 3; },
@@ -77,8 +78,7 @@ constexpr SecondRule kRules[] = {
     {RuleMaidenShorterTrip, [](const RaceContext& r) { return IsMaiden(r); }, nullptr},
     {RuleGradedDistanceRecord, [](const RaceContext& r) { return IsGraded(r); }, nullptr},
     {RuleMaidenWeightGain,
-     [](const RaceContext& r) { return IsMaiden(r) && ((IsTurf(r) && r.RaceDistance >= 1400) || IsDirt(r)); },
-     nullptr},
+     [](const RaceContext& r) { return IsMaiden(r) && ((IsTurf(r) && r.RaceDistance >= 1400) || IsDirt(r)); }, nullptr},
     {RuleConsistentFavourite, [](const RaceContext& r) { return UseOdds && InRange(r.JyokenNum, 1, 703); }, nullptr},
     {RuleDebutEarlyPaceGain, [](const RaceContext& r) { return IsMaiden(r) && r.JyoNum != 4 && r.JyoNum != 5; },
      [](const RaceContext&, EntryValues& e) { e.EarlyPaceGainPts = 0; }},
@@ -115,12 +115,10 @@ constexpr SecondRule kRules[] = {
      nullptr},
     {RuleThreeYearOldRest, [](const RaceContext& r) { return IsJraCourse(r.JyoNum); }, nullptr},
     {RuleRestedWeightGain,
-     [](const RaceContext& r) {
-       return UseBodyWeight && !IsJump(r) && (InRange(r.JyokenNum, 1, 700) || IsOpen(r));
-     },
+     [](const RaceContext& r) { return UseBodyWeight && !IsJump(r) && (InRange(r.JyokenNum, 1, 700) || IsOpen(r)); },
      nullptr},
     {RuleLongTripFigureRise,
-     [](const RaceContext& r) { return r.Params.GradeCD != "A" && IsOpen(r) && r.RaceDistance >= 1800; },
+     [](const RaceContext& r) { return !SameText(r.Params.GradeCD, "A") && IsOpen(r) && r.RaceDistance >= 1800; },
      [](const RaceContext&, EntryValues& e) { e.FigureRisePts = 0; }},
     {RuleLocalTrackFigure, [](const RaceContext& r) { return InRange(r.JyoNum, 11, 61); }, nullptr},
     {RuleOlderSprintWeightGain, [](const RaceContext& r) { return r.RaceDistance <= 1200; }, nullptr},
@@ -129,8 +127,8 @@ constexpr SecondRule kRules[] = {
        return SyubetuIs(r, "12") && InRange(r.JyokenNum, 1, 5) && r.StarterCount > 9 && Sprint(r, 2200, 2400);
      },
      nullptr},
-    {RuleYoungFigureBlend,
-     [](const RaceContext& r) { return r.RaceDistance <= 2000 && InRange(r.JyokenNum, 1, 998); }, nullptr},
+    {RuleYoungFigureBlend, [](const RaceContext& r) { return r.RaceDistance <= 2000 && InRange(r.JyokenNum, 1, 998); },
+     nullptr},
     {RuleNakayamaDirtSprintLeader,
      [](const RaceContext& r) {
        return r.JyoNum == 6 && IsDirt(r) && r.RaceDistance <= 1200 && IsOneOf(r.PaceClass, {kPaceHH, kPaceH});
@@ -147,7 +145,8 @@ constexpr SecondRule kRules[] = {
     {RuleGradedWinner,
      [](const RaceContext& r) {
        const std::string& g = r.Params.GradeCD;
-       return (g == "B" && r.FemaleOnlyRace) || g == "C" || g == "D" || (g == "E" && IsOpen(r));
+       return (SameText(g, "B") && r.FemaleOnlyRace) || SameText(g, "C") || SameText(g, "D") ||
+              (SameText(g, "E") && IsOpen(r));
      },
      [](const RaceContext&, EntryValues& e) { e.GradedWinnerPts = 0; }},
     {RuleTurfWeightLossRelief,
@@ -156,15 +155,13 @@ constexpr SecondRule kRules[] = {
      },
      nullptr},
     {RuleGradedTop3,
-     [](const RaceContext& r) {
-       return IsJraCourse(r.JyoNum) && GradeBtoD(r.Params.GradeCD) && OlderHorsesRace(r);
-     },
+     [](const RaceContext& r) { return IsJraCourse(r.JyoNum) && GradeBtoD(r.Params.GradeCD) && OlderHorsesRace(r); },
      [](const RaceContext&, EntryValues& e) { e.GradedTop3Pts = 0; }},
     {RuleSurfaceFigure,
      [](const RaceContext& r) {
        const std::string& going = r.Params.GoingText;
        return (IsTurf(r) || IsDirt(r)) && Sprint(r, 1000, 1800) &&
-              (going == "**" || going == kGoingGood || going == kGoingYielding);
+              (SameText(going, "**") || SameText(going, kGoingGood) || SameText(going, kGoingYielding));
      },
      [](const RaceContext&, EntryValues& e) { e.SurfaceFigurePts = 0; }},
     {RuleClassFigure,
@@ -179,17 +176,14 @@ constexpr SecondRule kRules[] = {
     {RuleOpenFigureRise, [](const RaceContext& r) { return IsOpen(r); }, nullptr},
     {RuleOffJraNoSpeed, [](const RaceContext& r) { return r.JyoNum > 10; }, nullptr},
     {RuleFukushimaSprintRelief,
-     [](const RaceContext& r) {
-       return r.JyoNum == 3 && IsTurf(r) && r.RaceDistance == 1200 && r.JyokenNum < 999;
-     },
+     [](const RaceContext& r) { return r.JyoNum == 3 && IsTurf(r) && r.RaceDistance == 1200 && r.JyokenNum < 999; },
      nullptr},
     {RuleJuvenileClassWinner,
      [](const RaceContext& r) { return IsJraCourse(r.JyoNum) && SyubetuIs(r, "11") && IsOpen(r); }, nullptr},
-    {RuleNakayamaSprintAptitude, [](const RaceContext& r) { return r.JyoNum == 6 && r.RaceDistance == 1200; },
-     nullptr},
+    {RuleNakayamaSprintAptitude, [](const RaceContext& r) { return r.JyoNum == 6 && r.RaceDistance == 1200; }, nullptr},
     {RuleSlowPaceCloser,
      [](const RaceContext& r) {
-       return IsOpen(r) && r.Params.GradeCD != "E" && IsTurf(r) && !r.FemaleOnlyRace && Slow(r) &&
+       return IsOpen(r) && !SameText(r.Params.GradeCD, "E") && IsTurf(r) && !r.FemaleOnlyRace && Slow(r) &&
               r.StarterCount > 9 && Sprint(r, 1800, 3599);
      },
      nullptr},
@@ -209,8 +203,7 @@ constexpr SecondRule kRules[] = {
     {RuleJuvenileUnbeaten,
      [](const RaceContext& r) {
        return IsJraCourse(r.JyoNum) && IsOpen(r) &&
-              (SyubetuIs(r, "11") || (SyubetuIs(r, "12") && r.RaceMonthDayNum <= 307)) &&
-              !GradeEorL(r.Params.GradeCD);
+              (SyubetuIs(r, "11") || (SyubetuIs(r, "12") && r.RaceMonthDayNum <= 307)) && !GradeEorL(r.Params.GradeCD);
      },
      nullptr},
     {RuleHeavyTurfForward,
@@ -223,8 +216,8 @@ constexpr SecondRule kRules[] = {
     {RuleTopGradeFigureGap,
      [](const RaceContext& r) {
        const std::string& grade = r.Params.GradeCD;
-       return IsMainCourse(r.JyoNum) && IsOpen(r) && (grade == "A" || grade == "B") && (IsTurf(r) || IsDirt(r)) &&
-              r.RaceDistance <= 2000 && GoodGoing(r);
+       return IsMainCourse(r.JyoNum) && IsOpen(r) && (SameText(grade, "A") || SameText(grade, "B")) &&
+              (IsTurf(r) || IsDirt(r)) && r.RaceDistance <= 2000 && GoodGoing(r);
      },
      nullptr},
     {RuleNakayamaHeavyDirtBack,
@@ -240,11 +233,9 @@ constexpr SecondRule kRules[] = {
     {RuleCourseGradedRecord, [](const RaceContext& r) { return r.JyoNum > 10 && IsGraded(r); },
      [](const RaceContext&, EntryValues& e) { e.CourseGradedRecordPts = 0; }},
     {RuleOpenUnbeatenStep,
-     [](const RaceContext& r) { return IsJraCourse(r.JyoNum) && IsOpen(r) && !GradeEorL(r.Params.GradeCD); },
-     nullptr},
+     [](const RaceContext& r) { return IsJraCourse(r.JyoNum) && IsOpen(r) && !GradeEorL(r.Params.GradeCD); }, nullptr},
     {RuleFairyStakesRunner,
-     [](const RaceContext& r) { return IsJraCourse(r.JyoNum) && IsOpen(r) && !GradeEorL(r.Params.GradeCD); },
-     nullptr},
+     [](const RaceContext& r) { return IsJraCourse(r.JyoNum) && IsOpen(r) && !GradeEorL(r.Params.GradeCD); }, nullptr},
     {RuleDebutFavourite,
      [](const RaceContext& r) {
        return UseOdds && IsMaiden(r) && r.StarterCount > 13 && r.MinOddsValue >= 1.7 &&
@@ -252,7 +243,8 @@ constexpr SecondRule kRules[] = {
      },
      [](const RaceContext&, EntryValues& e) { e.DebutFavouriteFlag = 0; }},
     {RuleTopGradeBeaten,
-     [](const RaceContext& r) { return IsJraCourse(r.JyoNum) && r.Params.GradeCD == "A" && !IsJump(r); }, nullptr},
+     [](const RaceContext& r) { return IsJraCourse(r.JyoNum) && SameText(r.Params.GradeCD, "A") && !IsJump(r); },
+     nullptr},
     {RuleStableRegion,
      [](const RaceContext& r) { return IsJraCourse(r.JyoNum) && !IsJump(r) && IsMaiden(r) && YoungHorsesRace(r); },
      [](const RaceContext&, EntryValues& e) { e.StableRegionPts = 0; }},
@@ -297,16 +289,14 @@ constexpr SecondRule kRules[] = {
      },
      [](const RaceContext&, EntryValues& e) { e.NewcomerFutanPts = 0; }},
     {RuleChukyoTurfBackRelief,
-     [](const RaceContext& r) {
-       return r.JyoNum == 7 && IsTurf(r) && r.RaceDistance <= 1800 && r.RaceYearNum > 2010;
-     },
+     [](const RaceContext& r) { return r.JyoNum == 7 && IsTurf(r) && r.RaceDistance <= 1800 && r.RaceYearNum > 2010; },
      nullptr},
     {RuleClassRiseBeaten, [](const RaceContext& r) { return IsJraCourse(r.JyoNum) && !IsJump(r) && IsOpen(r); },
      nullptr},
     {RuleCoursePlacings,
      [](const RaceContext& r) {
-       return IsJraCourse(r.JyoNum) && IsOpen(r) && r.Params.GradeCD != "E" && !IsJump(r) &&
-              r.Params.JyuryoCD != "1";
+       return IsJraCourse(r.JyoNum) && IsOpen(r) && !SameText(r.Params.GradeCD, "E") && !IsJump(r) &&
+              !SameText(r.Params.JyuryoCD, "1");
      },
      [](const RaceContext&, EntryValues& e) { e.CoursePlacingsPts = 0; }},
     {RuleOlderMare,
@@ -326,8 +316,7 @@ constexpr SecondRule kRules[] = {
        return IsJraCourse(r.JyoNum) && !IsJump(r) && InRange(r.JyokenNum, 1, 700) && r.RaceMonthDayNum > 500;
      },
      nullptr},
-    {RuleSecondStartRise, [](const RaceContext& r) { return IsMaiden(r) && !IsJump(r) && !r.FemaleOnlyRace; },
-     nullptr},
+    {RuleSecondStartRise, [](const RaceContext& r) { return IsMaiden(r) && !IsJump(r) && !r.FemaleOnlyRace; }, nullptr},
     {RuleKyotoTurfSlowCloser,
      [](const RaceContext& r) {
        return r.JyoNum == 8 && IsTurf(r) && !IsMaiden(r) && Sprint(r, 1400, 2000) && r.RaceDistance != 1800 &&
@@ -352,7 +341,7 @@ constexpr SecondRule kRules[] = {
      nullptr},
     {RuleLowClassBeatenRest,
      [](const RaceContext& r) {
-       return InRange(r.JyokenNum, 1, 5) && r.RaceDistance > 1000 && r.Params.CourseText != "ダ2500"_sjv;
+       return InRange(r.JyokenNum, 1, 5) && r.RaceDistance > 1000 && !SameText(r.Params.CourseText, "ダ2500"_sjv);
      },
      nullptr},
     {RuleMaidenRepeatedDefeat, [](const RaceContext& r) { return IsMaiden(r) && !IsJump(r); }, nullptr},

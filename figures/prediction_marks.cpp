@@ -119,9 +119,9 @@ void AssignPredictionMarks(std::string_view FormName, std::string_view /*Year*/,
   for (std::int32_t* k : keys) k[favourite] = kMarked;
 
   // 4. Flags that follow the odds of ◎ (odds x 10; a text that is no number counts 0).
-  const std::int64_t favourite_odds =
-      favourite < static_cast<int>(set.odds->size()) ? DecimalTextToScaledInt(TrimSpacesView((*set.odds)[favourite]), 1)
-                                                     : 0;
+  const std::int64_t favourite_odds = favourite < static_cast<int>(set.odds->size())
+                                          ? DecimalTextToScaledInt(TrimSpacesView((*set.odds)[favourite]), 1)
+                                          : 0;
   const bool big_field_with_odds = UseOdds && count >= 16 && !local_track;
   const bool star_mark = big_field_with_odds && favourite_odds >= 70;
   const bool short_favourite = !female_only && big_field_with_odds && favourite_odds >= 1 && favourite_odds <= 16;

@@ -27,24 +27,31 @@ int PickOf(std::mt19937& rng, std::initializer_list<int> from) {
 }
 
 EvaluationParams RandomParams(std::mt19937& rng) {
-  static const std::vector<std::string> courses = {
-      "01", "02", "03", "04", "05", "06", "07", "08", "09", "10", "30", "35", "44", "45", "47", "1", "A0"};
+  static const std::vector<std::string> courses = {"01", "02", "03", "04", "05", "06", "07", "08", "09",
+                                                   "10", "30", "35", "44", "45", "47", "1",  "A0"};
   static const std::vector<std::string> surfaces = {"芝"_sj, "ダ"_sj, "障"_sj};
   static const std::vector<int> distances = {1000, 1150, 1200, 1300, 1400, 1600, 1700, 1800, 2000,
                                              2100, 2200, 2300, 2400, 2500, 2600, 3000, 3200, 3600};
-  static const std::vector<std::string> conditions = {"701", "702", "703", "005", "010", "016", "999", "000",
-                                                      "002", "700"};
+  static const std::vector<std::string> conditions = {"701", "702", "703", "005", "010",
+                                                      "016", "999", "000", "002", "700"};
   static const std::vector<std::string> grades = {"", "A", "B", "C", "D", "E", "L"};
   static const std::vector<std::string> kinds = {"11", "12", "13", "14", "18"};
   static const std::vector<std::string> goings = {"良"_sj, "稍"_sj, "重"_sj, "不"_sj, "**"};
-  static const std::vector<std::string> names = {"", "秋華賞"_sj, "中山金杯"_sj, "愛知杯"_sj, "菊花賞"_sj,
-                                                 "ラジＮＩＫ杯"_sj, "クイーンＳ"_sj, "有馬記念"_sj, "日本ダービー"_sj};
+  static const std::vector<std::string> names = {"",
+                                                 "秋華賞"_sj,
+                                                 "中山金杯"_sj,
+                                                 "愛知杯"_sj,
+                                                 "菊花賞"_sj,
+                                                 "ラジＮＩＫ杯"_sj,
+                                                 "クイーンＳ"_sj,
+                                                 "有馬記念"_sj,
+                                                 "日本ダービー"_sj};
   std::string course = Pick(rng, surfaces) + std::to_string(Pick(rng, distances));
   if (Between(rng, 0, 3) == 0) course += "外"_sj;
   char month_day[5];
   std::snprintf(month_day, sizeof month_day, "%02d%02d", Between(rng, 1, 12), Between(rng, 1, 31));
-  EvaluationParams p = Params(Pick(rng, courses), course, Pick(rng, conditions), Pick(rng, grades),
-                              Pick(rng, kinds), month_day);
+  EvaluationParams p =
+      Params(Pick(rng, courses), course, Pick(rng, conditions), Pick(rng, grades), Pick(rng, kinds), month_day);
   p.Year = Coin(rng) ? "2024" : "2009";
   p.GoingText = Pick(rng, goings);
   p.JyuryoCD = Coin(rng) ? "1" : "3";
@@ -83,8 +90,8 @@ EntryValues RandomEntry(std::mt19937& rng, const RaceContext& r) {
   static const std::vector<std::string> grades = {"", "A", "B", "C", "D", "E", "L"};
   static const std::vector<std::string> kinds = {"11", "12", "13", "14"};
   static const std::vector<std::string> lists = {"", "010101", "0101", "0102", "0201", "0505", "1203"};
-  static const std::vector<std::string> last_races = {"", "フェアリーＳ"_sj, "ヒヤシンスＳ"_sj, "ジュニアＣ"_sj,
-                                                      "クロッカスＳ"_sj, "ホープフルＳ"_sj};
+  static const std::vector<std::string> last_races = {
+      "", "フェアリーＳ"_sj, "ヒヤシンスＳ"_sj, "ジュニアＣ"_sj, "クロッカスＳ"_sj, "ホープフルＳ"_sj};
   static const std::vector<std::string> goings = {"良"_sj, "稍"_sj, "重"_sj, "**"};
   static const std::vector<int> conditions = {0, 5, 10, 16, 701, 703, 999, 2};
   static const std::vector<int> courses = {0, 1, 4, 5, 6, 7, 8, 9, 10, 30, 42, 44, 50};
@@ -104,11 +111,13 @@ EntryValues RandomEntry(std::mt19937& rng, const RaceContext& r) {
   e.AltFigure = figure();
   e.PaceFigure = figure();
   e.PaceFigBase = figure();
-  for (int* f : {&e.Fig2, &e.Fig3, &e.Fig8, &e.Fig11, &e.Fig12, &e.Fig14, &e.Fig15, &e.Fig21c, &e.LatestFig,
-                 &e.LastRunFigure, &e.Col35Fig1, &e.Col35Fig2, &e.Col35Fig3, &e.Col35Fig4, &e.Col35Fig5,
-                 &e.Col35Fig6, &e.Col35Fig7, &e.Col35Fig8, &e.Col35Fig9, &e.Col35Fig10, &e.AllFig1, &e.AllFig2,
-                 &e.AllFig3, &e.SurfaceFig1, &e.SurfaceFig2, &e.SurfaceFig3, &e.SurfDistFig1, &e.SurfDistFig2,
-                 &e.SurfDistFig3, &e.SurfaceBestFig, &e.Col28Fig4, &e.Last3FigBest, &e.Last3FigSecond})
+  for (int* f :
+       {&e.Fig2,        &e.Fig3,         &e.Fig8,          &e.Fig11,         &e.Fig12,        &e.Fig14,
+        &e.Fig15,       &e.Fig21c,       &e.LatestFig,     &e.LastRunFigure, &e.Col35Fig1,    &e.Col35Fig2,
+        &e.Col35Fig3,   &e.Col35Fig4,    &e.Col35Fig5,     &e.Col35Fig6,     &e.Col35Fig7,    &e.Col35Fig8,
+        &e.Col35Fig9,   &e.Col35Fig10,   &e.AllFig1,       &e.AllFig2,       &e.AllFig3,      &e.SurfaceFig1,
+        &e.SurfaceFig2, &e.SurfaceFig3,  &e.SurfDistFig1,  &e.SurfDistFig2,  &e.SurfDistFig3, &e.SurfaceBestFig,
+        &e.Col28Fig4,   &e.Last3FigBest, &e.Last3FigSecond})
     *f = figure();
   if (Coin(rng)) e.SurfaceFig1 = e.AllFig1, e.SurfaceFig2 = e.AllFig2, e.SurfaceFig3 = e.AllFig3;
   if (Coin(rng)) e.SurfDistFig1 = e.AllFig1, e.SurfDistFig2 = e.AllFig2, e.SurfDistFig3 = e.AllFig3;
@@ -181,12 +190,12 @@ EntryValues RandomEntry(std::mt19937& rng, const RaceContext& r) {
   e.DistanceAptitudeMark = Between(rng, -3, 3);
   e.NoFigureTurfPts = Between(rng, 0, 1) == 0 ? 0 : -5;
   // Terms an earlier rule may have left: the group's own resets must empty them as before.
-  for (int* t : {&e.FieldBestSpeedPts, &e.TurfToDirtPts, &e.HandicapPtsA, &e.HandicapPtsB, &e.RotationPtsA,
-                 &e.MaidenFavouritePts, &e.EarlyPaceGainPts, &e.WinStreakPtsA, &e.WinStreakPtsB, &e.FigureRisePts,
-                 &e.HeavyDefeatPts, &e.GradedWinnerPts, &e.GradedTop3Pts, &e.SurfaceFigurePts, &e.ClassFigurePts,
-                 &e.FigureDropPts, &e.CourseGradedRecordPts, &e.DebutFavouriteFlag, &e.StableRegionPts,
-                 &e.NewcomerFutanPts, &e.CoursePlacingsPts, &e.SurfaceDistanceDropPts, &e.JuvenileFormWeightPts,
-                 &e.WeightVsMin})
+  for (int* t : {&e.FieldBestSpeedPts,     &e.TurfToDirtPts,          &e.HandicapPtsA,          &e.HandicapPtsB,
+                 &e.RotationPtsA,          &e.MaidenFavouritePts,     &e.EarlyPaceGainPts,      &e.WinStreakPtsA,
+                 &e.WinStreakPtsB,         &e.FigureRisePts,          &e.HeavyDefeatPts,        &e.GradedWinnerPts,
+                 &e.GradedTop3Pts,         &e.SurfaceFigurePts,       &e.ClassFigurePts,        &e.FigureDropPts,
+                 &e.CourseGradedRecordPts, &e.DebutFavouriteFlag,     &e.StableRegionPts,       &e.NewcomerFutanPts,
+                 &e.CoursePlacingsPts,     &e.SurfaceDistanceDropPts, &e.JuvenileFormWeightPts, &e.WeightVsMin})
     *t = Between(rng, 0, 2) == 0 ? 0 : Between(rng, -3, 5);
   return e;
 }
