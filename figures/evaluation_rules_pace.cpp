@@ -160,6 +160,27 @@ int TurfDrawBiasPointsOf(int code, int d, int u, int m, double p, bool graded, i
   return 0;
 }
 
+// A three-character count or mark of the aptitude column, as ReadIntTrimmed(field, 0) reads it: the usual
+// blanks, minus sign and digits are read in place, any other text the long way.
+int AptitudeField(std::string_view field) {
+  std::size_t i = 0;
+  const std::size_t n = field.size();
+  while (i < n && field[i] == ' ') ++i;
+  const bool negative = i < n && field[i] == '-';
+  if (negative) ++i;
+  const std::size_t first = i;
+  int value = 0;
+  for (; i < n; ++i) {
+    const unsigned digit = static_cast<unsigned char>(field[i]) - static_cast<unsigned>('0');
+    if (digit > 9) break;
+    value = value * 10 + static_cast<int>(digit);
+  }
+  const std::size_t digits = i - first;
+  while (i < n && field[i] == ' ') ++i;
+  if (i == n && digits > 0 && digits <= 9) return negative ? -value : value;
+  return ReadIntTrimmed(field, 0);
+}
+
 }  // namespace
 
 int RunningStylePoints(std::string_view JyoCD, std::string_view CourseText, std::string_view GradeCD,
@@ -281,7 +302,7 @@ void RuleAptitudeMarks(const RaceContext& r, EntryValues& e) {
   if (!UseDistanceAptitude) return;
   const std::string_view col18 = r.Values[18][e.Index];
   int f[10];
-  for (int k = 0; k < 10; ++k) f[k] = ReadIntTrimmed(CopyView(col18, 3 * k + 1, 3), 0);
+  for (int k = 0; k < 10; ++k) f[k] = AptitudeField(CopyView(col18, 3 * k + 1, 3));
   e.CourseMark = f[0];
   e.DistanceMark = f[1];
   e.AptitudePts = e.CourseMark + e.DistanceMark;

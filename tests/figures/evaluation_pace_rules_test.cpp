@@ -1,4 +1,8 @@
 // Pace, draw, aptitude, body-weight and position terms of the race evaluation.
+#include <iterator>
+#include <random>
+#include <string>
+
 #include "evaluation_test_support.h"
 
 namespace kelto::evaltest {
@@ -312,6 +316,33 @@ TEST_F(PaceRulesTest, AptitudeMarksAndRatios) {
   r.Values[20][0] = "";
   RuleJockeyMarks(r, e);
   EXPECT_EQ(e.JockeyAptitudePts, 1);
+}
+
+TEST_F(PaceRulesTest, AptitudeFieldsReadAsTrimmedNumbers) {
+  // Random aptitude columns of blanks, signs, digits and a few other bytes, each field read as
+  // StrToIntDef(TrimSpaces(field), 0) reads it.
+  UseDistanceAptitude = true;
+  RaceContext r = Race(Params("05", "芝1600"_sj, "005"));
+  std::mt19937 rng(18);
+  const std::string bytes[] = {" ", " ", " ", "-", "+", "0", "1", "3", "9", "*", "\x81\x40", "a"};
+  std::uniform_int_distribution<int> pick(0, static_cast<int>(std::size(bytes)) - 1);
+  for (int round = 0; round < 3000; ++round) {
+    std::string column;
+    const int length = std::uniform_int_distribution<int>(0, 32)(rng);
+    while (static_cast<int>(column.size()) < length) column += bytes[pick(rng)];
+    SCOPED_TRACE(column);
+    r.Values[18][0] = column;
+    EntryValues e = Entry();
+    RuleAptitudeMarks(r, e);
+    int f[10];
+    for (int k = 0; k < 10; ++k) f[k] = StrToIntDef(TrimSpaces(Copy(column, 3 * k + 1, 3)), 0);
+    EXPECT_EQ(e.CourseMark, f[0]);
+    EXPECT_EQ(e.DistanceMark, f[1]);
+    EXPECT_EQ(e.DistStarts, f[5]);
+    EXPECT_EQ(e.CourseStarts, f[9]);
+    EXPECT_DOUBLE_EQ(e.DistTop3Ratio, f[5] > 0 ? static_cast<double>(f[2] + f[3] + f[4]) / f[5] : 0);
+    EXPECT_DOUBLE_EQ(e.CourseTop3Ratio, f[9] > 0 ? static_cast<double>(f[6] + f[7] + f[8]) / f[9] : 0);
+  }
 }
 
 TEST_F(PaceRulesTest, CoursePositionPoints) {
