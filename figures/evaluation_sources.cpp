@@ -1,10 +1,14 @@
 #include "figures/evaluation_sources.h"
 
+#include <cstdint>
+#include <memory>
 #include <utility>
+#include <vector>
 
 #include "figures/aptitude.h"
 #include "figures/class_points.h"
 #include "figures/std_time_tables.h"
+#include "platform/fs/files.h"
 #include "store/horse_master.h"
 #include "store/horse_race_index.h"
 #include "store/person_masters.h"
@@ -15,6 +19,32 @@
 namespace kelto {
 
 namespace {
+
+// The CK lines of the last race asked for within a read cache scope: the newcomer scoring asks for each
+// runner's line of a race in turn. Kept while StoreChangeCount stands.
+struct RaceCountsLines : ScopedDerivedCache {
+  std::uint64_t change_count = 0;
+  std::string race_key;
+  std::vector<std::string> lines;
+};
+
+std::string RunnerCountsLine(std::string_view year, std::string_view month_day, std::string_view jyo_cd,
+                             std::string_view race_num, std::string_view ketto_num) {
+  static const char key = 0;
+  auto* held = static_cast<RaceCountsLines*>(
+      DerivedCacheOfScope(&key, [] { return std::make_unique<RaceCountsLines>(); }));
+  if (held == nullptr) return FindCKRecord(year, month_day, jyo_cd, race_num, ketto_num);
+  std::string race_key;
+  race_key.append(year).append(1, '|').append(month_day).append(1, '|').append(jyo_cd).append(1, '|').append(race_num);
+  const std::uint64_t change_count = StoreChangeCount();
+  if (held->race_key != race_key || held->change_count != change_count) {
+    held->race_key.clear();  // nothing kept should a read fail
+    held->lines = FindRaceCKRecords(year, month_day, jyo_cd, race_num);
+    held->race_key = std::move(race_key);
+    held->change_count = change_count;
+  }
+  return std::string(CKRecordOfHorse(held->lines, ketto_num));
+}
 
 EvaluationSources& Current() {
   static EvaluationSources sources = DefaultEvaluationSources();
@@ -49,10 +79,7 @@ EvaluationSources DefaultEvaluationSources() {
   };
   s.find_horse_line = [](std::string_view ketto_num) { return FindUMRecord(ketto_num); };
   s.horse_field = [](std::string_view line, std::string_view field_name) { return GetUMField(line, field_name); };
-  s.find_runner_counts_line = [](std::string_view year, std::string_view month_day, std::string_view jyo_cd,
-                                 std::string_view race_num, std::string_view ketto_num) {
-    return FindCKRecord(year, month_day, jyo_cd, race_num, ketto_num);
-  };
+  s.find_runner_counts_line = RunnerCountsLine;
   s.runner_counts_field = [](std::string_view line, std::string_view field_name) {
     return GetCKField(line, field_name);
   };
