@@ -44,20 +44,25 @@ I CourseAndRideTerms(const EntryValues& e) {
          e.RunningStylePts + e.JockeyAptitudePts + e.Col24Value + e.LastWinPts;
 }
 
+// The sums shared by several keys, taken once per entry.
+struct SharedTerms {
+  I progress;     // ProgressTerms
+  I course_ride;  // CourseAndRideTerms
+};
+
 // The terms of key 1 in its regular form (blend: the form used in the blend of maiden races).
-I KeyOneTerms(const EntryValues& e, bool blend) {
-  I t = ProgressTerms(e) + CourseAndRideTerms(e) + e.GradedPlacingPts + e.HeavyDefeatPts +
-        e.MaidenFavouritePts + e.OddsRangePts;
+I KeyOneTerms(const EntryValues& e, const SharedTerms& s, bool blend) {
+  I t = s.progress + s.course_ride + e.GradedPlacingPts + e.HeavyDefeatPts + e.MaidenFavouritePts + e.OddsRangePts;
   if (!blend) t += static_cast<I>(e.CoursePlacingsPts) + e.FigureDropPts + e.GradedTop3Pts;
   return t;
 }
 
-I KeyTwoTerms(const EntryValues& e) {
-  return ProgressTerms(e) + CourseAndRideTerms(e) + e.GradedPlacingPts + e.FigureDropPts + e.GradedTop3Pts;
+I KeyTwoTerms(const EntryValues& e, const SharedTerms& s) {
+  return s.progress + s.course_ride + e.GradedPlacingPts + e.FigureDropPts + e.GradedTop3Pts;
 }
 
-I KeyThreeTerms(const EntryValues& e) {
-  return ProgressTerms(e) + e.FigureDropPts + e.GradedTop3Pts + e.MaidenFavouritePts;
+I KeyThreeTerms(const EntryValues& e, const SharedTerms& s) {
+  return s.progress + e.FigureDropPts + e.GradedTop3Pts + e.MaidenFavouritePts;
 }
 
 I Weighted(I a, I b, I c, I u) { return a * 1000000 + b * 1000 + c * 100 + 100 - u; }
@@ -83,6 +88,9 @@ RankKeys64 RegularRankKeys(const RaceContext& r, EntryValues& e) {
   const I U = e.Umaban;
   RankKeys64 k{};
 
+  // The terms these sums read are not changed below.
+  const SharedTerms shared{ProgressTerms(e), CourseAndRideTerms(e)};
+
   // Key 0.
   const I t0 = KeyZeroTerms(e);
   k[0] = Weighted(static_cast<I>(e.MainFigure) + 300 + t0 + e.BodyWeightPts - e.RestPts,
@@ -100,14 +108,14 @@ RankKeys64 RegularRankKeys(const RaceContext& r, EntryValues& e) {
       // Maiden races of young horses: the average placing weighs as much as the figures when it is better.
       const I v = RoundOff(78 - static_cast<long double>(e.AvgPlaceX10) / 10 * 1.6L);
       const I f = (v + 300) * 1001100 + 100 - U;
-      const I k1 = KeyOne(e, KeyOneTerms(e, true));
+      const I k1 = KeyOne(e, KeyOneTerms(e, shared, true));
       k[1] = f > k1 ? RoundOff64((static_cast<long double>(f) + k1) / 2) : k1;
     } else {
-      k[1] = KeyOne(e, KeyOneTerms(e, false));
+      k[1] = KeyOne(e, KeyOneTerms(e, shared, false));
     }
 
     if (!UseOdds || r.OffJra) {
-      const I t2 = KeyTwoTerms(e);
+      const I t2 = KeyTwoTerms(e, shared);
       const I a2 = static_cast<I>(e.Fig2) + 300 + t2 + e.BodyWeightPts2 + e.DistanceAptitudeMark - e.RestPts;
       k[2] = Weighted(a2, static_cast<I>(e.Fig3) + 300 + t2, static_cast<I>(e.Fig8) + 300 + t2, U);
     } else {
@@ -135,7 +143,7 @@ RankKeys64 RegularRankKeys(const RaceContext& r, EntryValues& e) {
   // The favourite among the first-time starters of a large maiden field goes above every computed key 1.
   if (e.DebutFavouriteFlag > 0) k[1] = 500000100 - U;
 
-  const I t3 = KeyThreeTerms(e);
+  const I t3 = KeyThreeTerms(e, shared);
   k[3] = (static_cast<I>(e.Fig2) + 300 + t3) * 1000 + 100 - U;
   k[4] = (static_cast<I>(e.PaceFigure) + 300 + t3 + e.HeavyDefeatPts) * 1000 + 100 - U;
   k[5] = e.Fig2;
