@@ -70,8 +70,11 @@ inline bool IsMaiden(const RaceContext& r) { return r.JyokenNum == 703; }
 inline bool IsOpen(const RaceContext& r) { return r.JyokenNum == 999; }
 inline bool IsJra(const RaceContext& r) { return !r.OffJra; }
 
-// The average of two figures: RoundOff((x + y) / 2).
-int AverageOf(int x, int y);
+// The average of two figures: RoundOff((x + y) / 2), half away from zero, in whole numbers.
+inline int AverageOf(int x, int y) {
+  const long long sum = static_cast<long long>(x) + y;
+  return static_cast<int>(sum >= 0 ? (sum + 1) / 2 : (sum - 1) / 2);
+}
 // The rules read about a hundred stored numbers per entry, nearly all a few digits padded with blanks or
 // no number at all (blanks): those are read here in place, any other text (a sign, a full-width space, ten
 // digits or more) by StrToIntDef, so every text reads by its one rule.

@@ -56,7 +56,7 @@ void RuleClassRisePoints(const RaceContext& r, EntryValues& e) {
 
 // 2. A heavy defeat over a similar trip replaces LastRunPts only.
 void RuleDefeatOverSimilarTrip(const RaceContext& r, EntryValues& e) {
-  if (r.RaceSurface != e.LastRunSurface) return;
+  if (!SameText(r.RaceSurface, e.LastRunSurface)) return;
   if (!InRange(e.LastRunDistance, r.RaceDistance - 200, r.RaceDistance)) return;
   if (e.LastRunPlace < 10) return;
   const bool low = r.JyokenNum == 703 || InRange(r.JyokenNum, 1, 5);
@@ -239,7 +239,7 @@ void RuleLatestFigureBlend(const RaceContext& r, EntryValues& e) {
 
   if (diff < -5) {
     if (j == 703) {
-      if (r.RaceSurface == e.LastRunSurface || diff < -7) e.MainFigure = avg;
+      if (SameText(r.RaceSurface, e.LastRunSurface) || diff < -7) e.MainFigure = avg;
     } else if (e.LayoffBeforeLast) {
       if (j == 999) {
         if (e.RestDays >= 60 || diff < -10) e.MainFigure = avg;
@@ -251,7 +251,7 @@ void RuleLatestFigureBlend(const RaceContext& r, EntryValues& e) {
         e.MainFigure = avg;
       } else if (near_trip()) {
         if (!SameText(r.RaceSurface, kJump) && e.ClassChange >= 0 &&
-            (r.RaceSurface != e.LastRunSurface || r.RaceDistance != e.LastRunDistance) && Present(e.Fig14)) {
+            (!SameText(r.RaceSurface, e.LastRunSurface) || r.RaceDistance != e.LastRunDistance) && Present(e.Fig14)) {
           if (e.Fig14 < avg && e.LatestFig < e.Fig14 && e.Fig15 < e.MainFigure + e.LastFigureChange)
             e.MainFigure = e.Fig14;
           else

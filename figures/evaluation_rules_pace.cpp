@@ -1,5 +1,6 @@
 // Pace, draw, aptitude, body-weight and position terms: the entry's fit to the forecast pace and the course,
 // its aptitude and jockey marks, its body weight against its own history and a maiden's second start.
+#include <charconv>
 #include <cstdlib>
 
 #include "figures/compute_options.h"
@@ -161,23 +162,17 @@ int TurfDrawBiasPointsOf(int code, int d, int u, int m, double p, bool graded, i
 }
 
 // A three-character count or mark of the aptitude column, as ReadIntTrimmed(field, 0) reads it: the usual
-// blanks, minus sign and digits are read in place, any other text the long way.
+// forms "  5", " 12" and " -3" are read in place, any other text the long way.
 int AptitudeField(std::string_view field) {
-  std::size_t i = 0;
-  const std::size_t n = field.size();
-  while (i < n && field[i] == ' ') ++i;
-  const bool negative = i < n && field[i] == '-';
-  if (negative) ++i;
-  const std::size_t first = i;
-  int value = 0;
-  for (; i < n; ++i) {
-    const unsigned digit = static_cast<unsigned char>(field[i]) - static_cast<unsigned>('0');
-    if (digit > 9) break;
-    value = value * 10 + static_cast<int>(digit);
+  if (field.size() == 3 && field[0] == ' ') {
+    const unsigned last = static_cast<unsigned char>(field[2]) - static_cast<unsigned>('0');
+    const unsigned middle = static_cast<unsigned char>(field[1]) - static_cast<unsigned>('0');
+    if (last <= 9) {
+      if (field[1] == ' ') return static_cast<int>(last);
+      if (field[1] == '-') return -static_cast<int>(last);
+      if (middle <= 9) return static_cast<int>(middle * 10 + last);
+    }
   }
-  const std::size_t digits = i - first;
-  while (i < n && field[i] == ' ') ++i;
-  if (i == n && digits > 0 && digits <= 9) return negative ? -value : value;
   return ReadIntTrimmed(field, 0);
 }
 
@@ -224,7 +219,8 @@ void RulePaceBlock(const RaceContext& r, EntryValues& e) {
   e.RunningStylePts = RunningStylePointsOf(r.JyoNum, r.RaceDistance, turf, IsDirt(r), graded,
                                            SameText(p.JyokenCD5, "703"), e.Position, r.PaceClass2);
   // 2.2 (PaceStd3F and PaceAvg3FValue come with the race)
-  e.UmabanText = IntToStr(e.Umaban);
+  char digits[12];  // IntToStr's text, written into the entry's own room
+  e.UmabanText.assign(digits, std::to_chars(digits, digits + sizeof digits, e.Umaban).ptr);
   // 2.3
   if (r.JyoNum == 7 && turf && r.RaceDistance == 1200 && e.Umaban <= 8 && r.RaceDistance >= e.MaxDistance)
     e.ChukyoSprintDrawPts = -2;

@@ -31,8 +31,8 @@ struct RaceCountsLines : ScopedDerivedCache {
 std::string RunnerCountsLine(std::string_view year, std::string_view month_day, std::string_view jyo_cd,
                              std::string_view race_num, std::string_view ketto_num) {
   static const char key = 0;
-  auto* held = static_cast<RaceCountsLines*>(
-      DerivedCacheOfScope(&key, [] { return std::make_unique<RaceCountsLines>(); }));
+  auto* held =
+      static_cast<RaceCountsLines*>(DerivedCacheOfScope(&key, [] { return std::make_unique<RaceCountsLines>(); }));
   if (held == nullptr) return FindCKRecord(year, month_day, jyo_cd, race_num, ketto_num);
   std::string race_key;
   race_key.append(year).append(1, '|').append(month_day).append(1, '|').append(jyo_cd).append(1, '|').append(race_num);

@@ -28,15 +28,6 @@ void ResetPaceTexts() {
   PaceClassText.clear();
 }
 
-// ---- shared helpers of the rules ------------------------------------------------------------------------
-
-namespace evalx {
-
-int AverageOf(int x, int y) { return RoundOff((static_cast<long double>(x) + y) / 2); }
-
-
-}  // namespace evalx
-
 namespace {
 
 constexpr std::string_view kNoForecast = "------------------";

@@ -1,10 +1,29 @@
 // Base figures and class terms of the race evaluation.
+#include <limits>
+#include <random>
+
 #include "evaluation_test_support.h"
 
 namespace kelto::evaltest {
 namespace {
 
 using BaseRulesTest = EvaluationTest;
+
+TEST_F(BaseRulesTest, AverageOfTwoFiguresRoundsHalfAwayFromZero) {
+  // Whole-number averages against RoundOff of the halved sum: figures, missing values, signs and the ends of
+  // the range.
+  const int lows = std::numeric_limits<int>::min(), highs = std::numeric_limits<int>::max();
+  const int edges[] = {0, 1, -1, 2, -2, 3, -3, 77, 78, -150, -149, 150, lows, lows + 1, highs, highs - 1};
+  for (int x : edges)
+    for (int y : edges)
+      EXPECT_EQ(evalx::AverageOf(x, y), RoundOff((static_cast<long double>(x) + y) / 2)) << x << " " << y;
+  std::mt19937 rng(7);
+  std::uniform_int_distribution<int> figure(-400, 400);
+  for (int i = 0; i < 20000; ++i) {
+    const int x = figure(rng), y = figure(rng);
+    EXPECT_EQ(evalx::AverageOf(x, y), RoundOff((static_cast<long double>(x) + y) / 2)) << x << " " << y;
+  }
+}
 
 TEST_F(BaseRulesTest, ClassLevelAndChange) {
   struct Level {
