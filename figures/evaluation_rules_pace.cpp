@@ -161,16 +161,19 @@ int TurfDrawBiasPointsOf(int code, int d, int u, int m, double p, bool graded, i
   return 0;
 }
 
-// A three-character count or mark of the aptitude column, as ReadIntTrimmed(field, 0) reads it: the usual
-// forms "  5", " 12" and " -3" are read in place, any other text the long way.
+// A three-character count or mark of the aptitude column, as ReadIntTrimmed(field, 0) reads it: the forms
+// the column is written in ("5  ", "12 ", "123", "-3 ") are read in place, any other text the long way.
 int AptitudeField(std::string_view field) {
-  if (field.size() == 3 && field[0] == ' ') {
-    const unsigned last = static_cast<unsigned char>(field[2]) - static_cast<unsigned>('0');
-    const unsigned middle = static_cast<unsigned char>(field[1]) - static_cast<unsigned>('0');
-    if (last <= 9) {
-      if (field[1] == ' ') return static_cast<int>(last);
-      if (field[1] == '-') return -static_cast<int>(last);
-      if (middle <= 9) return static_cast<int>(middle * 10 + last);
+  if (field.size() == 3) {
+    const unsigned first = static_cast<unsigned char>(field[0]) - static_cast<unsigned>('0');
+    const unsigned second = static_cast<unsigned char>(field[1]) - static_cast<unsigned>('0');
+    const unsigned third = static_cast<unsigned char>(field[2]) - static_cast<unsigned>('0');
+    if (first <= 9) {
+      if (field[1] == ' ' && field[2] == ' ') return static_cast<int>(first);
+      if (second <= 9 && field[2] == ' ') return static_cast<int>(first * 10 + second);
+      if (second <= 9 && third <= 9) return static_cast<int>(first * 100 + second * 10 + third);
+    } else if (field[0] == '-' && second <= 9 && field[2] == ' ') {
+      return -static_cast<int>(second);
     }
   }
   return ReadIntTrimmed(field, 0);

@@ -326,10 +326,17 @@ TEST_F(PaceRulesTest, AptitudeFieldsReadAsTrimmedNumbers) {
   std::mt19937 rng(18);
   const std::string bytes[] = {" ", " ", " ", "-", "+", "0", "1", "3", "9", "*", "\x81\x40", "a"};
   std::uniform_int_distribution<int> pick(0, static_cast<int>(std::size(bytes)) - 1);
+  const std::string written[] = {"0  ", "7  ", "12 ", "123", "-3 ", "-12", "  5", " -3", " 12", "- 1", "1 2", " 1 "};
+  std::uniform_int_distribution<int> pick_written(0, static_cast<int>(std::size(written)) - 1);
   for (int round = 0; round < 3000; ++round) {
     std::string column;
     const int length = std::uniform_int_distribution<int>(0, 32)(rng);
-    while (static_cast<int>(column.size()) < length) column += bytes[pick(rng)];
+    // Fields as the column is written and a few near them, or random bytes.
+    if (round % 2 == 0) {
+      while (static_cast<int>(column.size()) < length) column += written[pick_written(rng)];
+    } else {
+      while (static_cast<int>(column.size()) < length) column += bytes[pick(rng)];
+    }
     SCOPED_TRACE(column);
     r.Values[18][0] = column;
     EntryValues e = Entry();
