@@ -2,7 +2,6 @@
 // The single rules of the race evaluation and the small tests they share. Each rule reads the race-wide
 // values and the entry's record and sets the values it names; EvaluateFirstGroup runs them in this order.
 // A rule of a later group is written the same way and called from its group function.
-#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -58,10 +57,10 @@ inline bool GradeAtoD(std::string_view g) {
 inline bool GradeBtoD(std::string_view g) { return SameText(g, "B") || SameText(g, "C") || SameText(g, "D"); }
 inline bool GradeEorL(std::string_view g) { return SameText(g, "E") || SameText(g, "L"); }
 inline bool IsFemale(const EntryValues& e) { return SameText(e.SexText, kFemale); }
-inline bool IsOneOf(std::string_view s, std::initializer_list<std::string_view> list) {
-  for (std::string_view x : list)
-    if (SameText(s, x)) return true;
-  return false;
+// Whether `s` is one of the texts after it (each compared by SameText, in place).
+template <typename... Texts>
+inline bool IsOneOf(std::string_view s, const Texts&... texts) {
+  return (SameText(s, texts) || ...);
 }
 inline bool HeavyGoing(std::string_view going) { return SameText(going, kGoingSoft) || SameText(going, kGoingHeavy); }
 inline bool IsTurf(const RaceContext& r) { return SameText(r.RaceSurface, kTurf); }

@@ -115,7 +115,7 @@ void RulePaceFigure(const RaceContext& r, EntryValues& e) {
   else if (HeavyGoing(r.Params.GoingText)) {
     if (UseGoingCorrection) e.PaceFigure = r.RaceDistance <= 1400 ? e.Fig21a : e.Fig22;
     else e.PaceFigure = e.Fig23;
-  } else if (IsOneOf(r.PaceClass2, {kPaceSS, kPaceS, kPaceLS})) {
+  } else if (IsOneOf(r.PaceClass2, kPaceSS, kPaceS, kPaceLS)) {
     e.PaceFigure = e.Fig23;
   } else {
     e.PaceFigure = r.RaceDistance > 1200 ? AverageOf(e.Fig21a, e.Fig22) : AverageOf(e.Fig21a, e.Fig23);
@@ -154,14 +154,14 @@ void RuleHeavyGoingDistance(const RaceContext& r, EntryValues& e) {
     return;
   const int stretch = Present(e.LatestFig) ? r.RaceDistance - e.LastRunDistance : r.RaceDistance - e.MaxDistance;
   const int beyond = r.RaceDistance - e.MaxDistance;
-  if (r.JyoNum == 5 && IsOneOf(r.PaceClass, {kPaceS, kPaceSS})) return;
+  if (r.JyoNum == 5 && IsOneOf(r.PaceClass, kPaceS, kPaceSS)) return;
   if (stretch >= 300) e.HeavyGoingDistPts = -3;
   else if (beyond >= 200) e.HeavyGoingDistPts = -1;
 }
 
 // 9. AltFigure: Fig8 at a slow pace over a middle distance, else Fig2.
 void RuleAltFigure(const RaceContext& r, EntryValues& e) {
-  e.SlowPaceMidDistance = IsOneOf(r.PaceClass, {kPaceS, kPaceSS}) && InRange(r.RaceDistance, 1200, 2000);
+  e.SlowPaceMidDistance = IsOneOf(r.PaceClass, kPaceS, kPaceSS) && InRange(r.RaceDistance, 1200, 2000);
   e.AltFigure = e.SlowPaceMidDistance ? e.Fig8 : e.Fig2;
 }
 

@@ -29,8 +29,8 @@ void RuleHeavyGoing(const RaceContext& r, EntryValues& e) {
   const std::string& going = r.Params.GoingText;
   const double p = e.PositionF;
   if (IsTurf(r)) {
-    if (r.JyokenNum != 999 || !IsOneOf(going, {kGoingYielding, kGoingSoft, kGoingHeavy}) ||
-        !IsOneOf(r.PaceClass, {kPaceS, kPaceSS}))
+    if (r.JyokenNum != 999 || !IsOneOf(going, kGoingYielding, kGoingSoft, kGoingHeavy) ||
+        !IsOneOf(r.PaceClass, kPaceS, kPaceSS))
       return;
     if (r.JyoNum == 4 || r.JyoNum == 5 || r.JyoNum == 8 || r.JyoNum == 9) return;
     if (p >= 10) e.HeavyGoingPts = -3;
@@ -240,7 +240,7 @@ void RuleSameTripRepeat(const RaceContext& r, EntryValues& e) {
     if (IsMaiden(r)) {
       if (Placed(e) && e.LastRunTimeDiff <= 2) e.SecondRunFavouritePts = 5;
     } else if (Won(e)) {
-      const bool main_course = IsOneOf(e.LastRunJyoCDText, {"04", "05", "06", "08", "09"});
+      const bool main_course = IsOneOf(e.LastRunJyoCDText, "04", "05", "06", "08", "09");
       if (main_course ? e.LastRunTimeDiff < -1 : e.LastRunTimeDiff < -3) e.SecondRunFavouritePts = 4;
     }
   }
@@ -387,7 +387,7 @@ void RuleSlowPaceRelief(const RaceContext& r, EntryValues& e) {
   if (!(InRange(r.JyokenNum, 1, 5) || r.JyokenNum == 703)) return;
   if (!(r.JyoNum == 4 || r.JyoNum == 5 || r.JyoNum == 8 || r.JyoNum == 9) || !IsTurf(r) || r.RaceDistance < 2000)
     return;
-  if (!IsOneOf(r.PaceClass2, {kPaceS, kPaceSS, kPaceLS})) return;
+  if (!IsOneOf(r.PaceClass2, kPaceS, kPaceSS, kPaceLS)) return;
   e.EarlyPace = ReadInt(r.Values[7][e.Index], 0);
   if (e.EarlyPace > 0 && e.EarlyPace < r.PaceAvg3F) {
     if (e.CoursePositionPts < 0) e.CoursePositionPts = 0;
@@ -397,7 +397,7 @@ void RuleSlowPaceRelief(const RaceContext& r, EntryValues& e) {
 
 // 23. At a fast pace on dirt at JyoNum 6 a back runner loses its position penalty.
 void RuleFastPaceRelief(const RaceContext& r, EntryValues& e) {
-  if (IsOpen(r) && IsDirt(r) && r.JyoNum == 6 && IsOneOf(r.PaceClass2, {kPaceH, kPaceHH, kPaceLH, kPaceM}) &&
+  if (IsOpen(r) && IsDirt(r) && r.JyoNum == 6 && IsOneOf(r.PaceClass2, kPaceH, kPaceHH, kPaceLH, kPaceM) &&
       e.Position >= 8 && e.CoursePositionPts < 0)
     e.CoursePositionPts = 0;
 }

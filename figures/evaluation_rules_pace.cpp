@@ -219,6 +219,7 @@ void RulePaceBlock(const RaceContext& r, EntryValues& e) {
   // UmabanText writes it.
   const bool turf = IsTurf(r);
   const bool graded = GradeAtoD(p.GradeCD);
+  const int code = TwoDigitCode(p.JyoCD);  // the course as its code is written: 5 for "05"
   e.RunningStylePts = RunningStylePointsOf(r.JyoNum, r.RaceDistance, turf, IsDirt(r), graded,
                                            SameText(p.JyokenCD5, "703"), e.Position, r.PaceClass2);
   // 2.2 (PaceStd3F and PaceAvg3FValue come with the race)
@@ -229,13 +230,13 @@ void RulePaceBlock(const RaceContext& r, EntryValues& e) {
     e.ChukyoSprintDrawPts = -2;
   // 2.4
   e.MaxUmabanNum = ReadInt(r.MaxUmabanText, 0);
-  e.DrawBiasPts = turf ? TurfDrawBiasPointsOf(TwoDigitCode(p.JyoCD), r.RaceDistance, e.Umaban, e.MaxUmabanNum,
-                                              e.Position, graded, r.JyokenNum, r.PaceClass2)
+  e.DrawBiasPts = turf ? TurfDrawBiasPointsOf(code, r.RaceDistance, e.Umaban, e.MaxUmabanNum, e.Position, graded,
+                                              r.JyokenNum, r.PaceClass2)
                        : 0;
   e.LowClassFlag = r.JyokenNum == 703 || InRange(r.JyokenNum, 1, 10);
   // 2.5 Outside draws at a slow pace.
-  if (IsOneOf(p.JyoCD, {"05", "06", "08", "09"}) && e.LowClassFlag && r.RaceDistance <= 2000 &&
-      e.MaxUmabanNum >= 12 && IsOneOf(r.PaceClass2, {kPaceS, kPaceSS})) {
+  if ((code == 5 || code == 6 || code == 8 || code == 9) && e.LowClassFlag && r.RaceDistance <= 2000 &&
+      e.MaxUmabanNum >= 12 && IsOneOf(r.PaceClass2, kPaceS, kPaceSS)) {
     e.DrawFromOutside = e.MaxUmabanNum - e.Umaban;
     if (e.Position >= 7.5 && e.DrawBiasPts >= 0) {
       const int d = e.DrawFromOutside;
@@ -249,7 +250,7 @@ void RulePaceBlock(const RaceContext& r, EntryValues& e) {
     }
   }
   // 2.6
-  e.StraightCourseDrawPts = (SameText(p.JyoCD, "04") && IsTurf(r) && r.RaceDistance == 1000) ? e.DrawBiasPts : 0;
+  e.StraightCourseDrawPts = (code == 4 && turf && r.RaceDistance == 1000) ? e.DrawBiasPts : 0;
   // 2.7
   if (r.PaceAvg3FValue <= 0 || r.PaceStd3F <= 0) e.PaceReference = 0;
   else if (r.PaceStd3F < r.PaceAvg3FValue) e.PaceReference = AverageOf(r.PaceAvg3FValue, r.PaceStd3F);
@@ -258,11 +259,11 @@ void RulePaceBlock(const RaceContext& r, EntryValues& e) {
   if (e.PaceReference > 0 && e.EarlyPace > 0 && e.RunningStylePts < 0 &&
       (InRange(r.JyokenNum, 1, 5) || r.JyokenNum == 703)) {
     const bool faster_than_both = e.EarlyPace < r.PaceAvg3FValue && e.EarlyPace < r.PaceStd3F;
-    if (SameText(p.JyoCD, "05") || SameText(p.JyoCD, "07")) {
+    if (code == 5 || code == 7) {
       if ((SameText(p.SyubetuCD, "11") || SameText(p.SyubetuCD, "12")) && faster_than_both) e.RunningStylePts = 0;
-    } else if (SameText(p.JyoCD, "08") || SameText(p.JyoCD, "09")) {
+    } else if (code == 8 || code == 9) {
       if (faster_than_both) e.RunningStylePts = 0;
-    } else if (SameText(p.JyoCD, "06")) {
+    } else if (code == 6) {
       if (e.EarlyPace < e.PaceReference) e.RunningStylePts = 0;
     }
   }
@@ -271,7 +272,7 @@ void RulePaceBlock(const RaceContext& r, EntryValues& e) {
   if (IsDirt(r) && InRange(r.RaceDistance, 1000, 1800) && r.PaceStd3F > 0 && r.PaceAvg3FValue > 0 &&
       e.EarlyPace > 0) {
     const double diff = r.PaceAvg3FValue - e.EarlyPace;
-    const bool fast = IsOneOf(r.PaceClass, {kPaceHH, kPaceH, kPaceLH});
+    const bool fast = IsOneOf(r.PaceClass, kPaceHH, kPaceH, kPaceLH);
     const bool fast_or_middle = fast || SameText(r.PaceClass, kPaceM);
     const int d = r.RaceDistance;
     int pts = 0;
@@ -502,7 +503,7 @@ void RuleCoursePosition(const RaceContext& r, EntryValues& e) {
   const bool maiden = IsMaiden(r);
   const int d = r.RaceDistance;
   const auto threshold_points = [&](double threshold) { return p >= threshold ? -3 : 0; };
-  const bool slow2 = IsOneOf(r.PaceClass2, {kPaceSS, kPaceS, kPaceLS});
+  const bool slow2 = IsOneOf(r.PaceClass2, kPaceSS, kPaceS, kPaceLS);
 
   if (r.JyoNum == 4) {
     if (IsDirt(r) && InRange(d, 1000, 1800)) {
@@ -570,9 +571,9 @@ void RuleSlowPaceBack(const RaceContext& r, EntryValues& e) {
   const bool low_class = InRange(j, 1, 5) || j == 703;
   // r.PaceClass is the text published as PaceClassText.
   bool slow;
-  if (r.JyoNum == 7 && low_class && r.RaceYearNum >= 2012) slow = IsOneOf(r.PaceClass, {kPaceS, kPaceSS});
-  else if (InRange(j, 1, 14) || j == 703) slow = IsOneOf(r.PaceClass, {kPaceLS, kPaceS, kPaceSS});
-  else slow = IsOneOf(r.PaceClass, {kPaceS, kPaceSS});
+  if (r.JyoNum == 7 && low_class && r.RaceYearNum >= 2012) slow = IsOneOf(r.PaceClass, kPaceS, kPaceSS);
+  else if (InRange(j, 1, 14) || j == 703) slow = IsOneOf(r.PaceClass, kPaceLS, kPaceS, kPaceSS);
+  else slow = IsOneOf(r.PaceClass, kPaceS, kPaceSS);
   if (slow) e.SlowPaceBackPts = -3;
 }
 

@@ -40,7 +40,7 @@ void RuleFieldBestSpeed(const RaceContext& r, EntryValues& e) {
   e.FieldBestSpeedPts = 0;
   if (!(InRange(r.JyokenNum, 1, 5) || IsMaiden(r))) return;
   if (r.FieldBestSpeedAvg >= 1 && e.BestSpeed >= 1 && r.FieldBestSpeedMin <= 998 &&
-      InRange(r.RaceDistance, 1000, 1799) && IsOneOf(r.PaceClass2, {kPaceHH, kPaceH, kPaceLH, kPaceM}) &&
+      InRange(r.RaceDistance, 1000, 1799) && IsOneOf(r.PaceClass2, kPaceHH, kPaceH, kPaceLH, kPaceM) &&
       e.BestSpeed == r.FieldBestSpeedMin)
     e.FieldBestSpeedPts = 1;
 }
@@ -73,12 +73,12 @@ void RuleHandicapLightWeight(const RaceContext& r, EntryValues& e) {
   if (SameText(pace, kPaceSS)) on = false;
   if (SameText(pace, kPaceS) && e.Position > 6.5) on = false;
   if (e.Position < 1.5) on = false;
-  if (IsOneOf(pace, {kPaceSS, kPaceS, kPaceLS}) && e.Umaban > 15) on = false;
+  if (IsOneOf(pace, kPaceSS, kPaceS, kPaceLS) && e.Umaban > 15) on = false;
   if (e.TodayBodyWeight > 0 && e.MinBodyWeight > 0) {
     e.WeightVsMin = e.TodayBodyWeight - e.MinBodyWeight;
     if (e.WeightVsMin < -10) on = false;
   }
-  const int threshold = IsOneOf(pace, {kPaceSS, kPaceS, kPaceLS}) ? 2000 : 1800;
+  const int threshold = IsOneOf(pace, kPaceSS, kPaceS, kPaceLS) ? 2000 : 1800;
   if (!SameText(r.Params.JyuryoCD, "1") || !on || !OlderHorsesRace(r) || !IsGraded(r) || r.RaceDistance < threshold)
     return;
   const double bound = IsFemale(e) ? 52 : 53;
@@ -97,8 +97,7 @@ void RuleRotation(const RaceContext& r, EntryValues& e) {
 
 // 7. Back runners on the straight 1000 m at a slow pace.
 void RuleNiigataStraightSlowBack(const RaceContext& r, EntryValues& e) {
-  if (r.JyoNum == 4 && IsTurf(r) && r.RaceDistance == 1000 && IsOneOf(r.PaceClass, {kPaceS, kPaceSS}) &&
-      e.Position >= 9)
+  if (r.JyoNum == 4 && IsTurf(r) && r.RaceDistance == 1000 && IsOneOf(r.PaceClass, kPaceS, kPaceSS) && e.Position >= 9)
     e.SlowPaceBackPts = -3;
 }
 
@@ -111,11 +110,10 @@ void RuleCourse35DirtBackRunner(const RaceContext& r, EntryValues& e) {
 void RuleHeavyTurfFrontRunner(const RaceContext& r, EntryValues& e) {
   if (!UseGoingCorrection || !IsTurf(r) || !HeavyGoing(r.Params.GoingText)) return;
   if (r.JyoNum == 2) {
-    if (IsOneOf(r.PaceClass, {kPaceM, kPaceLS, kPaceS, kPaceSS}) && e.Position > 0 && e.Position <= 2)
+    if (IsOneOf(r.PaceClass, kPaceM, kPaceLS, kPaceS, kPaceSS) && e.Position > 0 && e.Position <= 2)
       e.CoursePositionPts = 6;
   } else if (r.JyoNum == 6 && !r.FemaleOnlyRace) {
-    if (IsOneOf(r.PaceClass, {kPaceM, kPaceLS, kPaceS}) && e.Position > 0 && e.Position < 2)
-      e.CoursePositionPts = 3;
+    if (IsOneOf(r.PaceClass, kPaceM, kPaceLS, kPaceS) && e.Position > 0 && e.Position < 2) e.CoursePositionPts = 3;
   }
 }
 
@@ -123,7 +121,7 @@ void RuleHeavyTurfFrontRunner(const RaceContext& r, EntryValues& e) {
 void RuleNiigataOuterCloser(const RaceContext& r, EntryValues& e) {
   using namespace kelto::literals;
   if (r.JyoNum == 4 && IsTurf(r) && SameText(r.RaceCourseSide, "外"_sjv) &&
-      IsOneOf(r.PaceClass, {kPaceM, kPaceLS, kPaceS}) && e.Position > 9 && e.Position < 13 &&
+      IsOneOf(r.PaceClass, kPaceM, kPaceLS, kPaceS) && e.Position > 9 && e.Position < 13 &&
       InRange(e.BestLast3FSurface, 1, 330)) {
     if (e.RunningStylePts < 0) e.RunningStylePts = 0;
     if (e.SlowPaceBackPts < 0) e.SlowPaceBackPts = 0;

@@ -186,7 +186,7 @@ void RuleYoungFigureBlend(const RaceContext& r, EntryValues& e) {
 
 // 35. A front runner in a fast dirt sprint at course 06 gets no early-pace bonus.
 void RuleNakayamaDirtSprintLeader(const RaceContext& r, EntryValues& e) {
-  if (r.JyoNum == 6 && IsDirt(r) && r.RaceDistance <= 1200 && e.Position < 2 && IsOneOf(r.PaceClass, {kPaceHH, kPaceH}) &&
+  if (r.JyoNum == 6 && IsDirt(r) && r.RaceDistance <= 1200 && e.Position < 2 && IsOneOf(r.PaceClass, kPaceHH, kPaceH) &&
       e.EarlyPacePts > 0)
     e.EarlyPacePts = 0;
 }
@@ -300,7 +300,7 @@ void RuleKyoto2000SlowBack(const RaceContext& r, EntryValues& e) {
   using namespace kelto::literals;
   const double limit = RaceNameContains(r, "秋華賞"_sjv) ? 9 : 8;
   if (e.CoursePositionPts == 0 && r.JyoNum == 8 && IsTurf(r) && r.RaceDistance == 2000 &&
-      IsOneOf(r.PaceClass, {kPaceS, kPaceSS}) && e.Umaban < r.MaxUmaban && r.PacePosition < e.Position &&
+      IsOneOf(r.PaceClass, kPaceS, kPaceSS) && e.Umaban < r.MaxUmaban && r.PacePosition < e.Position &&
       e.Position >= limit)
     e.CoursePositionPts = -3;
 }

@@ -42,7 +42,7 @@ void RuleNakayamaSprintAptitude(const RaceContext& r, EntryValues& e) {
 void RuleSlowPaceCloser(const RaceContext& r, EntryValues& e) {
   using namespace kelto::literals;
   if (!IsOpen(r) || SameText(r.Params.GradeCD, "E") || !IsTurf(r) || r.FemaleOnlyRace ||
-      !IsOneOf(r.PaceClass, {kPaceS, kPaceSS}) || r.StarterCount <= 9 || e.Position < 3.5 ||
+      !IsOneOf(r.PaceClass, kPaceS, kPaceSS) || r.StarterCount <= 9 || e.Position < 3.5 ||
       !InRange(r.RaceDistance, 1800, 3599) || e.BestLast3FSurface <= 345)
     return;
   if (r.JyoNum == 6 ? r.RaceDistance >= 2000 : !RaceNameIs(r, "菊花賞"_sjv)) e.CoursePositionPts -= 3;
@@ -86,7 +86,7 @@ void RuleSteeplechase(const RaceContext& r, EntryValues& e) {
   if (!IsJump(r)) return;
   if (e.Age2 > 9) e.SecondStartPts = -6;
   if (IsMaiden(r) && SameText(e.SexText, "牡"_sjv) && e.Age2 <= 8 && e.MainFigure == -150 && e.Fig2 > 89 &&
-      e.LastRunDistance <= 2000 && e.LastRunJyokenCD == 999 && IsOneOf(e.LastRunGradeCD, {"C", "D", "E"}))
+      e.LastRunDistance <= 2000 && e.LastRunJyokenCD == 999 && IsOneOf(e.LastRunGradeCD, "C", "D", "E"))
     e.MainFigure = e.Fig2;
 }
 
@@ -250,7 +250,7 @@ void RuleNiigataStraightRepeat(const RaceContext& r, EntryValues& e) {
 // 69. Back runners on the inner turf course at course 04 at a slow pace.
 void RuleNiigataInnerSlowBack(const RaceContext& r, EntryValues& e) {
   if (r.JyoNum == 4 && IsTurf(r) && r.RaceCourseSide.empty() && OlderHorsesRace(r) && e.Position >= 10 &&
-      IsOneOf(r.PaceClass, {kPaceS, kPaceSS}))
+      IsOneOf(r.PaceClass, kPaceS, kPaceSS))
     e.CoursePositionPts -= 3;
 }
 

@@ -185,7 +185,7 @@ void RuleSecondStartRise(const RaceContext& r, EntryValues& e) {
 void RuleKyotoTurfSlowCloser(const RaceContext& r, EntryValues& e) {
   using namespace kelto::literals;
   if (r.JyoNum == 8 && IsTurf(r) && !IsMaiden(r) && InRange(r.RaceDistance, 1400, 2000) && r.RaceDistance != 1800 &&
-      IsOneOf(r.PaceClass, {kPaceLS, kPaceS, kPaceSS}) && e.BestLast3FSurface > 340 && e.PastRunCount > 1 &&
+      IsOneOf(r.PaceClass, kPaceLS, kPaceS, kPaceSS) && e.BestLast3FSurface > 340 && e.PastRunCount > 1 &&
       !RaceNameContains(r, "秋華賞"_sjv))
     e.CoursePositionPts -= 3;
 }

@@ -26,7 +26,7 @@ struct SecondRule {
   Step reset;     // what the rule does when `fits` fails (null: nothing)
 };
 
-bool Slow(const RaceContext& r) { return IsOneOf(r.PaceClass, {kPaceS, kPaceSS}); }
+bool Slow(const RaceContext& r) { return IsOneOf(r.PaceClass, kPaceS, kPaceSS); }
 bool Sprint(const RaceContext& r, int lo, int hi) { return InRange(r.RaceDistance, lo, hi); }
 
 constexpr SecondRule kRules[] = {
@@ -34,7 +34,7 @@ constexpr SecondRule kRules[] = {
     {RuleFieldBestSpeed,
      [](const RaceContext& r) {
        return (InRange(r.JyokenNum, 1, 5) || IsMaiden(r)) && r.FieldBestSpeedAvg >= 1 && r.FieldBestSpeedMin <= 998 &&
-              Sprint(r, 1000, 1799) && IsOneOf(r.PaceClass2, {kPaceHH, kPaceH, kPaceLH, kPaceM});
+              Sprint(r, 1000, 1799) && IsOneOf(r.PaceClass2, kPaceHH, kPaceH, kPaceLH, kPaceM);
      },
      [](const RaceContext&, EntryValues& e) { e.FieldBestSpeedPts = 0; }},
     {RuleLocalTrackBackRunner, [](const RaceContext& r) { return r.JyoNum > 10 && r.JyoNum != 44 && r.JyoNum != 45; },
@@ -61,8 +61,7 @@ constexpr SecondRule kRules[] = {
      nullptr},
     {RuleNiigataOuterCloser,
      [](const RaceContext& r) {
-       return r.JyoNum == 4 && IsTurf(r) && !r.RaceCourseSide.empty() &&
-              IsOneOf(r.PaceClass, {kPaceM, kPaceLS, kPaceS});
+       return r.JyoNum == 4 && IsTurf(r) && !r.RaceCourseSide.empty() && IsOneOf(r.PaceClass, kPaceM, kPaceLS, kPaceS);
      },
      nullptr},
     {RuleMaidenFavourite, [](const RaceContext& r) { return UseOdds && IsMaiden(r) && r.ZeroPaceCount <= 3; },
@@ -131,7 +130,7 @@ constexpr SecondRule kRules[] = {
      nullptr},
     {RuleNakayamaDirtSprintLeader,
      [](const RaceContext& r) {
-       return r.JyoNum == 6 && IsDirt(r) && r.RaceDistance <= 1200 && IsOneOf(r.PaceClass, {kPaceHH, kPaceH});
+       return r.JyoNum == 6 && IsDirt(r) && r.RaceDistance <= 1200 && IsOneOf(r.PaceClass, kPaceHH, kPaceH);
      },
      nullptr},
     {RuleHeavyDefeat, [](const RaceContext& r) { return !IsGraded(r); },
@@ -320,7 +319,7 @@ constexpr SecondRule kRules[] = {
     {RuleKyotoTurfSlowCloser,
      [](const RaceContext& r) {
        return r.JyoNum == 8 && IsTurf(r) && !IsMaiden(r) && Sprint(r, 1400, 2000) && r.RaceDistance != 1800 &&
-              IsOneOf(r.PaceClass, {kPaceLS, kPaceS, kPaceSS});
+              IsOneOf(r.PaceClass, kPaceLS, kPaceS, kPaceSS);
      },
      nullptr},
     {RuleSurfaceDistanceDrop,
