@@ -1,7 +1,6 @@
 // The end of the entry loop of the race evaluation: the newcomer scoring (JyokenCD5 "701" or "702") or the
 // sums of the terms of every other race, turned into the six ranking keys of the entry and written into
 // race.Set (rank_keys[k][e.Index]; in newcomer races for set A also summaries[e.Index]).
-#include <limits>
 
 #include "figures/compute_options.h"
 #include "figures/evaluation_rules.h"
@@ -76,12 +75,6 @@ I KeyOne(const EntryValues& e, I t1) {
 }
 
 }  // namespace
-
-std::int32_t ClampRankKey(std::int64_t key) {
-  constexpr I lo = std::numeric_limits<std::int32_t>::min();
-  constexpr I hi = std::numeric_limits<std::int32_t>::max();
-  return static_cast<std::int32_t>(key < lo ? lo : (key > hi ? hi : key));
-}
 
 RankKeys64 RegularRankKeys(const RaceContext& r, EntryValues& e) {
   const EvaluationParams& p = r.Params;
