@@ -302,7 +302,11 @@ void RuleAptitudeMarks(const RaceContext& r, EntryValues& e) {
   if (!UseDistanceAptitude) return;
   const std::string_view col18 = r.Values[18][e.Index];
   int f[10];
-  for (int k = 0; k < 10; ++k) f[k] = AptitudeField(CopyView(col18, 3 * k + 1, 3));
+  if (col18.size() >= 30) {
+    for (int k = 0; k < 10; ++k) f[k] = AptitudeField(std::string_view(col18.data() + 3 * k, 3));
+  } else {
+    for (int k = 0; k < 10; ++k) f[k] = AptitudeField(CopyView(col18, 3 * k + 1, 3));
+  }
   e.CourseMark = f[0];
   e.DistanceMark = f[1];
   e.AptitudePts = e.CourseMark + e.DistanceMark;
