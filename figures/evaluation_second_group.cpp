@@ -27,14 +27,14 @@ struct SecondRule {
 };
 
 bool Slow(const RaceContext& r) { return IsOneOf(r.PaceClass, kPaceS, kPaceSS); }
-bool Sprint(const RaceContext& r, int lo, int hi) { return InRange(r.RaceDistance, lo, hi); }
+bool DistanceIn(const RaceContext& r, int lo, int hi) { return InRange(r.RaceDistance, lo, hi); }
 
 constexpr SecondRule kRules[] = {
     {RuleOpenNoClassedLastRun, [](const RaceContext& r) { return IsOpen(r); }, nullptr},
     {RuleFieldBestSpeed,
      [](const RaceContext& r) {
        return (InRange(r.JyokenNum, 1, 5) || IsMaiden(r)) && r.FieldBestSpeedAvg >= 1 && r.FieldBestSpeedMin <= 998 &&
-              Sprint(r, 1000, 1799) && IsOneOf(r.PaceClass2, kPaceHH, kPaceH, kPaceLH, kPaceM);
+              DistanceIn(r, 1000, 1799) && IsOneOf(r.PaceClass2, kPaceHH, kPaceH, kPaceLH, kPaceM);
      },
      [](const RaceContext&, EntryValues& e) { e.FieldBestSpeedPts = 0; }},
     {RuleLocalTrackBackRunner, [](const RaceContext& r) { return r.JyoNum > 10 && r.JyoNum != 44 && r.JyoNum != 45; },
@@ -84,12 +84,12 @@ constexpr SecondRule kRules[] = {
     {RuleYoungOpenEarlyPaceGain, [](const RaceContext& r) { return IsOpen(r) && YoungHorsesRace(r); }, nullptr},
     {RuleGradedTurfSpecialist,
      [](const RaceContext& r) {
-       return OlderHorsesRace(r) && GradeBtoD(r.Params.GradeCD) && IsTurf(r) && Sprint(r, 1201, 2400);
+       return OlderHorsesRace(r) && GradeBtoD(r.Params.GradeCD) && IsTurf(r) && DistanceIn(r, 1201, 2400);
      },
      nullptr},
     {RuleNakayamaWinterSprint,
      [](const RaceContext& r) {
-       return YoungHorsesRace(r) && r.JyoNum == 6 && IsTurf(r) && Sprint(r, 1200, 1600) &&
+       return YoungHorsesRace(r) && r.JyoNum == 6 && IsTurf(r) && DistanceIn(r, 1200, 1600) &&
               (InRange(r.RaceMonthDayNum, 1201, 1231) || InRange(r.RaceMonthDayNum, 101, 229));
      },
      nullptr},
@@ -105,7 +105,7 @@ constexpr SecondRule kRules[] = {
      },
      nullptr},
     {RuleOpenWinStreak,
-     [](const RaceContext& r) { return IsJraCourse(r.JyoNum) && Sprint(r, 1000, 2000) && IsOpen(r); },
+     [](const RaceContext& r) { return IsJraCourse(r.JyoNum) && DistanceIn(r, 1000, 2000) && IsOpen(r); },
      [](const RaceContext&, EntryValues& e) {
        e.WinStreakPtsA = 0;
        e.WinStreakPtsB = 0;
@@ -123,7 +123,7 @@ constexpr SecondRule kRules[] = {
     {RuleOlderSprintWeightGain, [](const RaceContext& r) { return r.RaceDistance <= 1200; }, nullptr},
     {RuleStayerAptitude,
      [](const RaceContext& r) {
-       return SyubetuIs(r, "12") && InRange(r.JyokenNum, 1, 5) && r.StarterCount > 9 && Sprint(r, 2200, 2400);
+       return SyubetuIs(r, "12") && InRange(r.JyokenNum, 1, 5) && r.StarterCount > 9 && DistanceIn(r, 2200, 2400);
      },
      nullptr},
     {RuleYoungFigureBlend, [](const RaceContext& r) { return r.RaceDistance <= 2000 && InRange(r.JyokenNum, 1, 998); },
@@ -159,7 +159,7 @@ constexpr SecondRule kRules[] = {
     {RuleSurfaceFigure,
      [](const RaceContext& r) {
        const std::string& going = r.Params.GoingText;
-       return (IsTurf(r) || IsDirt(r)) && Sprint(r, 1000, 1800) &&
+       return (IsTurf(r) || IsDirt(r)) && DistanceIn(r, 1000, 1800) &&
               (SameText(going, "**") || SameText(going, kGoingGood) || SameText(going, kGoingYielding));
      },
      [](const RaceContext&, EntryValues& e) { e.SurfaceFigurePts = 0; }},
@@ -183,7 +183,7 @@ constexpr SecondRule kRules[] = {
     {RuleSlowPaceCloser,
      [](const RaceContext& r) {
        return IsOpen(r) && !SameText(r.Params.GradeCD, "E") && IsTurf(r) && !r.FemaleOnlyRace && Slow(r) &&
-              r.StarterCount > 9 && Sprint(r, 1800, 3599);
+              r.StarterCount > 9 && DistanceIn(r, 1800, 3599);
      },
      nullptr},
     {RuleSecondStartMaiden, [](const RaceContext& r) { return IsMaiden(r); }, nullptr},
@@ -318,7 +318,7 @@ constexpr SecondRule kRules[] = {
     {RuleSecondStartRise, [](const RaceContext& r) { return IsMaiden(r) && !IsJump(r) && !r.FemaleOnlyRace; }, nullptr},
     {RuleKyotoTurfSlowCloser,
      [](const RaceContext& r) {
-       return r.JyoNum == 8 && IsTurf(r) && !IsMaiden(r) && Sprint(r, 1400, 2000) && r.RaceDistance != 1800 &&
+       return r.JyoNum == 8 && IsTurf(r) && !IsMaiden(r) && DistanceIn(r, 1400, 2000) && r.RaceDistance != 1800 &&
               IsOneOf(r.PaceClass, kPaceLS, kPaceS, kPaceSS);
      },
      nullptr},
