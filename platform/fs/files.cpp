@@ -135,6 +135,126 @@ struct LineIndex {
   }
 };
 
+// The hash of a path, eight bytes at a time (paths differ mostly near their end, so every byte counts).
+std::uint64_t PathHash(std::string_view path) {
+  std::uint64_t h = 0xcbf29ce484222325ull ^ path.size();
+  const auto mix = [&h](std::uint64_t w) {
+    h = (h ^ w) * 0x9e3779b97f4a7c15ull;
+    h ^= h >> 32;
+  };
+  const char* s = path.data();
+  std::size_t n = path.size();
+  for (; n >= 8; s += 8, n -= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, s, 8);
+    mix(w);
+  }
+  std::uint64_t tail = 0;
+  for (std::size_t i = 0; i < n; ++i) tail = (tail << 8) | static_cast<unsigned char>(s[i]);
+  mix(tail);
+  return h;
+}
+
+// A path and its hash, worked out once for the lookups of one read.
+struct PathKey {
+  explicit PathKey(const std::string& p) : path(p), hash(PathHash(p)) {}
+  const std::string& path;
+  std::uint64_t hash;
+};
+
+// Values by path in one block of slots (open addressing, linear probing), so a lookup touches one slot and
+// the node it names, and compares paths only where the hashes agree.
+template <class Value>
+class PathTable {
+ public:
+  struct Node {
+    std::string path;
+    std::uint64_t hash;
+    Value value;
+  };
+
+  Node* Find(const PathKey& key) const {
+    if (count_ == 0) return nullptr;
+    for (std::size_t i = key.hash & mask_;; i = (i + 1) & mask_) {
+      const Slot& slot = slots_[i];
+      if (!slot.node) return nullptr;
+      if (slot.hash == key.hash && slot.node->path == key.path) return slot.node.get();
+    }
+  }
+
+  // Adds `key` (not in the table) with `value`.
+  Node& Insert(const PathKey& key, Value value) {
+    if ((count_ + 1) * 2 > slots_.size()) Grow();
+    auto node = std::make_unique<Node>(Node{key.path, key.hash, std::move(value)});
+    Node& added = *node;
+    Place(key.hash, std::move(node));
+    ++count_;
+    return added;
+  }
+
+  void Erase(const Node* node) {
+    std::size_t i = node->hash & mask_;
+    while (slots_[i].node.get() != node) i = (i + 1) & mask_;
+    slots_[i] = Slot{};
+    --count_;
+    // Moves back the nodes after the hole that their probe would no longer reach.
+    for (std::size_t j = (i + 1) & mask_; slots_[j].node; j = (j + 1) & mask_) {
+      const std::size_t home = slots_[j].hash & mask_;
+      if (((j - home) & mask_) >= ((j - i) & mask_)) {
+        slots_[i] = std::move(slots_[j]);
+        slots_[j] = Slot{};
+        i = j;
+      }
+    }
+  }
+
+  void Clear() {
+    slots_.clear();
+    mask_ = 0;
+    count_ = 0;
+  }
+  std::size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+
+  template <class Visit>
+  void ForEach(Visit visit) const {
+    for (const Slot& slot : slots_)
+      if (slot.node) visit(*slot.node);
+  }
+
+ private:
+  struct Slot {
+    std::uint64_t hash = 0;
+    std::unique_ptr<Node> node;
+  };
+
+  void Place(std::uint64_t hash, std::unique_ptr<Node> node) {
+    std::size_t i = hash & mask_;
+    while (slots_[i].node) i = (i + 1) & mask_;
+    slots_[i] = Slot{hash, std::move(node)};
+  }
+  void Grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_ = std::vector<Slot>(std::max<std::size_t>(16, old.size() * 2));
+    mask_ = slots_.size() - 1;
+    for (Slot& slot : old)
+      if (slot.node) Place(slot.hash, std::move(slot.node));
+  }
+
+  std::vector<Slot> slots_;
+  std::size_t mask_ = 0;
+  std::size_t count_ = 0;
+};
+
+// The memory content takes: what it holds room for, or only its bytes while they lie within the string
+// itself (a short one).
+std::size_t MemoryOf(const std::string& content) {
+  const char* object = reinterpret_cast<const char*>(&content);
+  const std::less<const char*> before;
+  const bool inside = !before(content.data(), object) && before(content.data(), object + sizeof content);
+  return inside ? content.size() : content.capacity();
+}
+
 // What one thread's scope keeps. Every member is used under CacheMutex(). Content is kept within the budget
 // (read_cache_limit): what was used least recently goes first.
 class ReadCache {
@@ -142,10 +262,12 @@ class ReadCache {
   struct Entry {
     std::shared_ptr<std::string> content;  // nullptr: the file was missing
     FileId id;
-    std::list<std::string>::iterator used;  // place in used_ (content only)
+    std::uint64_t used = 0;  // when it was used last (content only), on the cache's own count
+    std::size_t memory = 0;  // MemoryOf(*content) as counted in the cache's bytes
     std::vector<std::shared_ptr<const LineIndex>> indexes;  // of `content` as it is now
     int filtered_scans = 0;                                  // of `content` as it is now
   };
+  using Files = PathTable<Entry>;
 
   static constexpr std::size_t kMaxIndexesPerFile = 4;
   static constexpr int kScansBeforeIndex = 3;
@@ -167,37 +289,36 @@ class ReadCache {
     return e.indexes.back();
   }
 
-  // The kept entry of `path`, now the most recently used; nullptr when none.
-  Entry* Find(const std::string& path) {
-    const auto it = files_.find(path);
-    if (it == files_.end()) return nullptr;
-    if (it->second.content) used_.splice(used_.begin(), used_, it->second.used);
-    return &it->second;
+  // The kept entry of `key`, now the most recently used; nullptr when none.
+  Entry* Find(const PathKey& key) {
+    Files::Node* node = files_.Find(key);
+    if (!node) return nullptr;
+    node->value.used = ++uses_;
+    return &node->value;
   }
 
-  void KeepContent(const std::string& path, std::shared_ptr<std::string> content, FileId id) {
-    Forget(path);
+  void KeepContent(const PathKey& key, std::shared_ptr<std::string> content, FileId id) {
+    Forget(key);
     const std::size_t limit = read_cache_limit.load();
-    if (content->size() > limit) return;
-    const std::size_t size = content->size();
-    EvictUntilFree(size, nullptr);
-    used_.push_front(path);
-    bytes_ += size;
-    by_id_[id].push_back(path);
-    files_.emplace(path, Entry{std::move(content), id, used_.begin(), {}, 0});
+    const std::size_t memory = MemoryOf(*content);
+    if (memory > limit) return;
+    EvictUntilFree(memory, nullptr);
+    bytes_ += memory;
+    by_id_[id].push_back(key.path);
+    files_.Insert(key, Entry{std::move(content), id, ++uses_, memory, {}, 0});
   }
 
-  void KeepMissing(const std::string& path) {
-    Forget(path);
-    files_.emplace(path, Entry{nullptr, FileId{}, used_.end(), {}, 0});
-    missing_.insert(path);
+  void KeepMissing(const PathKey& key) {
+    Forget(key);
+    files_.Insert(key, Entry{nullptr, FileId{}, 0, 0, {}, 0});
+    missing_.insert(key.path);
   }
 
-  void Forget(const std::string& path) {
-    const auto it = files_.find(path);
-    if (it != files_.end()) Erase(it);
-    CloseOpen(path);
+  void Forget(const PathKey& key) {
+    if (const Files::Node* node = files_.Find(key)) Erase(node);
+    CloseOpen(key);
   }
+  void Forget(const std::string& path) { Forget(PathKey(path)); }
 
   // Every name the file was read by.
   void ForgetFile(FileId id) {
@@ -218,71 +339,93 @@ class ReadCache {
   void Written(const std::string& path, FileId id, std::int64_t old_size, std::int64_t offset,
                std::string_view data, bool was_missing) {
     if (was_missing) ForgetMissing();
-    CloseOpen(path);
+    const PathKey key(path);
+    CloseOpen(key);
     CloseOpen(id);
     if (const auto named = by_id_.find(id); named != by_id_.end()) {
       const std::vector<std::string> names = named->second;
       for (const std::string& name : names)
         if (name != path) Forget(name);
     }
-    const auto it = files_.find(path);
-    if (it == files_.end()) return;
-    Entry& e = it->second;
+    Files::Node* node = files_.Find(key);
+    if (!node) return;
+    Entry& e = node->value;
     // Kept content that no longer matches what was on disk before the write is not patched but dropped.
     if (!e.content || !(e.id == id) || static_cast<std::int64_t>(e.content->size()) != old_size) {
-      Erase(it);
+      Erase(node);
       return;
     }
     const std::size_t end = static_cast<std::size_t>(offset) + data.size();
     if (end > read_cache_limit.load()) {
-      Erase(it);
+      Erase(node);
       return;
     }
     e.indexes.clear();
     e.filtered_scans = 0;
     // A reader may still hold the old content: it keeps it, the cache takes a copy.
     if (e.content.use_count() > 1) e.content = std::make_shared<std::string>(*e.content);
-    if (end > e.content->size()) {
-      bytes_ += end - e.content->size();
-      e.content->resize(end);
-    }
+    if (end > e.content->size()) e.content->resize(end);
     if (!data.empty()) std::memcpy(e.content->data() + static_cast<std::size_t>(offset), data.data(), data.size());
-    used_.splice(used_.begin(), used_, e.used);
-    EvictUntilFree(0, &path);
+    bytes_ -= e.memory;
+    e.memory = MemoryOf(*e.content);
+    bytes_ += e.memory;
+    e.used = ++uses_;
+    EvictUntilFree(0, node);
   }
 
   // Counts a scan of a file that is not kept: how many there were, this one included.
-  int CountScan(const std::string& path) {
-    if (scanned_.size() > kMaxScanned) scanned_.clear();
-    return ++scanned_[path];
+  int CountScan(const PathKey& key) {
+    if (PathTable<int>::Node* node = scanned_.Find(key)) return ++node->value;
+    if (scanned_.size() > kMaxScanned) scanned_.Clear();
+    return scanned_.Insert(key, 1).value;
   }
 
   void Clear() {
     if (!files_.empty()) ++stats.clears;
     open_.clear();
-    open_by_path_.clear();
+    open_by_path_.Clear();
     folders_.clear();
-    files_.clear();
+    files_.Clear();
     by_id_.clear();
     missing_.clear();
-    used_.clear();
+    spares_.clear();
     bytes_ = 0;
+    spare_bytes_ = 0;
   }
 
-  // The descriptor a scan of `path` left open, now the most recently used; nullptr when none.
-  std::shared_ptr<Fd> OpenFileOf(const std::string& path) {
-    const auto it = open_by_path_.find(path);
-    if (it == open_by_path_.end()) return nullptr;
-    open_.splice(open_.begin(), open_, it->second);
-    return it->second->fd;
+  // Memory for the content of a file of `size` bytes: a buffer of content dropped earlier when one fits
+  // (taken as it is, so filling it up to `size` writes no byte twice), or a new one.
+  std::string RoomFor(std::size_t size) {
+    std::size_t best = spares_.size();
+    for (std::size_t i = 0; i < spares_.size(); ++i) {
+      const std::size_t capacity = spares_[i].capacity();
+      // No more than a quarter of the room is left unused, so the budget holds as many files.
+      if (capacity >= size && capacity - size <= size / 4 &&
+          (best == spares_.size() || capacity < spares_[best].capacity()))
+        best = i;
+    }
+    if (best == spares_.size()) return std::string();
+    std::string room = std::move(spares_[best]);
+    spares_[best] = std::move(spares_.back());
+    spares_.pop_back();
+    spare_bytes_ -= room.capacity();
+    return room;
   }
 
-  // Keeps `fd` (the file `id` opened as `path`) open for later scans of the scope.
-  void KeepOpen(const std::string& path, FileId id, std::shared_ptr<Fd> fd) {
-    CloseOpen(path);
-    open_.push_front(OpenFile{path, id, std::move(fd)});
-    open_by_path_[path] = open_.begin();
-    if (open_.size() > kMaxOpenFiles) CloseOpen(std::string(open_.back().path));
+  // The descriptor a scan of `key` left open, now the most recently used; nullptr when none.
+  std::shared_ptr<Fd> OpenFileOf(const PathKey& key) {
+    const auto* node = open_by_path_.Find(key);
+    if (!node) return nullptr;
+    open_.splice(open_.begin(), open_, node->value);
+    return node->value->fd;
+  }
+
+  // Keeps `fd` (the file `id` opened as `key`) open for later scans of the scope.
+  void KeepOpen(const PathKey& key, FileId id, std::shared_ptr<Fd> fd) {
+    CloseOpen(key);
+    open_.push_front(OpenFile{key.path, id, std::move(fd)});
+    open_by_path_.Insert(key, open_.begin());
+    if (open_.size() > kMaxOpenFiles) CloseOpen(PathKey(std::string(open_.back().path)));
   }
 
   // The folder's state as this scope first found it (settled), when it was taken; nullptr when not yet.
@@ -303,40 +446,52 @@ class ReadCache {
   ReadCacheStats stats;
 
  private:
-  using Files = std::unordered_map<std::string, Entry>;
-
-  // Drops the least recently used content until `more` bytes fit within the budget (`keep` stays).
-  void EvictUntilFree(std::size_t more, const std::string* keep) {
+  // Drops the least recently used content until `more` bytes fit within the budget (`keep` stays). Past
+  // the budget it drops down to a sixteenth below it, so one ordering of the entries serves the next few
+  // files read.
+  void EvictUntilFree(std::size_t more, const Files::Node* keep) {
     const std::size_t limit = read_cache_limit.load();
-    while (bytes_ + more > limit && !used_.empty()) {
-      const std::string& oldest = used_.back();
-      if (keep && oldest == *keep) {
-        if (used_.size() == 1) break;
-        used_.splice(used_.begin(), used_, std::prev(used_.end()));
-        continue;
-      }
+    if (bytes_ + more <= limit) return;
+    const std::size_t target = limit - limit / 16;
+    std::vector<std::pair<std::uint64_t, const Files::Node*>> order;
+    order.reserve(files_.size());
+    files_.ForEach([&](const Files::Node& node) {
+      if (node.value.content && &node != keep) order.emplace_back(node.value.used, &node);
+    });
+    std::sort(order.begin(), order.end());
+    for (const auto& [used, node] : order) {
+      if (bytes_ + more <= target) break;
       ++stats.evictions;
-      Forget(std::string(oldest));
+      CloseOpen(PathKey(node->path));
+      Erase(node);
     }
   }
 
-  void Erase(Files::iterator it) {
-    if (it->second.content) {
-      bytes_ -= it->second.content->size();
-      used_.erase(it->second.used);
-      const auto named = by_id_.find(it->second.id);
+  void Erase(const Files::Node* node) {
+    const Entry& e = node->value;
+    if (e.content) {
+      bytes_ -= e.memory;
+      const auto named = by_id_.find(e.id);
       if (named != by_id_.end()) {
         std::vector<std::string>& names = named->second;
-        names.erase(std::remove(names.begin(), names.end(), it->first), names.end());
+        names.erase(std::remove(names.begin(), names.end(), node->path), names.end());
         if (names.empty()) by_id_.erase(named);
       }
+      // Content no reader holds gives its memory to the next file read, up to a sixteenth of the budget.
+      const std::size_t capacity = e.content->capacity();
+      if (e.content.use_count() == 1 && capacity > kSmallestSpare &&
+          spare_bytes_ + capacity <= read_cache_limit.load() / 16) {
+        spares_.push_back(std::move(*e.content));
+        spare_bytes_ += capacity;
+      }
     } else {
-      missing_.erase(it->first);
+      missing_.erase(node->path);
     }
-    files_.erase(it);
+    files_.Erase(node);
   }
 
   static constexpr std::size_t kMaxScanned = 20000;  // names remembered; past it they are forgotten
+  static constexpr std::size_t kSmallestSpare = 4096;  // smaller content is freed, not kept for reuse
   // Files whose lines are read where they lie stay open (a few: descriptors are a limited resource). A
   // scan that uses one holds it too, so a change on another thread that closes it here cannot pull it
   // from under the scan.
@@ -347,33 +502,35 @@ class ReadCache {
     std::shared_ptr<Fd> fd;
   };
 
-  void CloseOpen(const std::string& path) {
-    const auto it = open_by_path_.find(path);
-    if (it == open_by_path_.end()) return;
-    open_.erase(it->second);
-    open_by_path_.erase(it);
+  void CloseOpen(const PathKey& key) {
+    const auto* node = open_by_path_.Find(key);
+    if (!node) return;
+    open_.erase(node->value);
+    open_by_path_.Erase(node);
   }
   void CloseOpen(FileId id) {
     for (auto it = open_.begin(); it != open_.end();) {
       const auto next = std::next(it);
-      if (it->id == id) CloseOpen(std::string(it->path));
+      if (it->id == id) CloseOpen(PathKey(std::string(it->path)));
       it = next;
     }
   }
 
   Files files_;
-  std::unordered_map<std::string, int> scanned_;  // files scanned piece by piece, and how often
+  std::uint64_t uses_ = 0;  // counts every use of an entry, for Entry::used
+  PathTable<int> scanned_;  // files scanned piece by piece, and how often
   static constexpr std::size_t kMaxFolders = 4096;
   // Folders whose files a scan checked, as the scope first found them (nullopt: unsettled or missing).
   // A change through the door meanwhile may leave one older than the folder: a file it opens is then
   // held with that older state, which only makes the next piece of work check the file by its name.
   std::unordered_map<std::string, std::optional<fs_detail::FileStamp>> folders_;
   std::list<OpenFile> open_;                      // most recently used first
-  std::unordered_map<std::string, std::list<OpenFile>::iterator> open_by_path_;
-  std::list<std::string> used_;  // paths with content, most recently used first
+  PathTable<std::list<OpenFile>::iterator> open_by_path_;
   std::unordered_map<FileId, std::vector<std::string>, FileIdHash> by_id_;
   std::unordered_set<std::string> missing_;
+  std::vector<std::string> spares_;  // memory of dropped content, for the next files read
   std::size_t bytes_ = 0;
+  std::size_t spare_bytes_ = 0;
 };
 
 std::mutex& CacheMutex() {
@@ -485,7 +642,8 @@ void CreateDirectories(const std::string& path) {
 
 namespace {
 
-std::optional<std::string> ReadFromDisk(const std::string& path, FileId* id) {
+// `cache`, when given, may lend memory of content it dropped (ReadCache::RoomFor).
+std::optional<std::string> ReadFromDisk(const std::string& path, FileId* id, ReadCache* cache = nullptr) {
   const int fault = fs_detail::CheckFileFault(FileOp::kRead, path);
   Fd fd(fault != 0 ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) {
@@ -499,8 +657,13 @@ std::optional<std::string> ReadFromDisk(const std::string& path, FileId* id) {
   if (id) *id = IdOf(st);
   // One buffer of the size the file has, filled by positioned reads: no growing copies. A file cut short
   // by another program meanwhile gives what it still holds; one that grew gives its new end too.
+  const std::size_t expected = S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0;
   std::string data;
-  data.resize(S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0);
+  if (cache && expected > 0) {
+    std::lock_guard<std::mutex> lock(CacheMutex());
+    data = cache->RoomFor(expected);
+  }
+  data.resize(expected);
   std::size_t got = 0;
   while (got < data.size()) {
     const long n = ReadBytesAt(fd.get(), data.data() + got, data.size() - got, static_cast<std::int64_t>(got));
@@ -521,25 +684,31 @@ std::optional<std::string> ReadFromDisk(const std::string& path, FileId* id) {
 }
 
 // Through the calling thread's cache, which must be open.
-std::shared_ptr<std::string> ReadThroughCache(ReadCache& cache, const std::string& path) {
+// `looked`: the caller found no entry of `key` just now, under the lock it still holds (`changes_before`
+// then is the change count it saw).
+std::shared_ptr<std::string> ReadThroughCache(ReadCache& cache, const PathKey& key,
+                                              std::optional<std::uint64_t> looked = std::nullopt) {
   std::uint64_t changes_before = 0;
-  {
+  if (looked) {
+    changes_before = *looked;
+  } else {
     std::lock_guard<std::mutex> lock(CacheMutex());
-    if (const ReadCache::Entry* e = cache.Find(path)) {
+    if (const ReadCache::Entry* e = cache.Find(key)) {
       ++cache.stats.hits;
       return e->content;
     }
     changes_before = change_count.load();
   }
+  const std::string& path = key.path;
   FileId id;
-  std::optional<std::string> data = ReadFromDisk(path, &id);
+  std::optional<std::string> data = ReadFromDisk(path, &id, &cache);
   std::shared_ptr<std::string> content = data ? std::make_shared<std::string>(std::move(*data)) : nullptr;
   std::lock_guard<std::mutex> lock(CacheMutex());
   ++cache.stats.loads;
   if (change_count.load() == changes_before) {
     try {
-      if (content) cache.KeepContent(path, content, id);
-      else cache.KeepMissing(path);
+      if (content) cache.KeepContent(key, content, id);
+      else cache.KeepMissing(key);
     } catch (...) {
       cache.Clear();  // the read stands; only keeping it failed
     }
@@ -553,7 +722,7 @@ std::optional<std::string> ReadFileIfExists(const std::string& path) {
   fs_detail::BatchBeforeRead(path);
   ReadCache* cache = thread_cache;
   if (!cache) return ReadFromDisk(path, nullptr);
-  const std::shared_ptr<std::string> content = ReadThroughCache(*cache, path);
+  const std::shared_ptr<std::string> content = ReadThroughCache(*cache, PathKey(path));
   if (!content) return std::nullopt;
   return *content;
 }
@@ -606,7 +775,7 @@ bool ReadFileOnceInto(const std::string& path, ReadOnceBuffer& buffer) {
 
 std::shared_ptr<const std::string> ReadFileShared(const std::string& path) {
   fs_detail::BatchBeforeRead(path);
-  if (ReadCache* cache = thread_cache) return ReadThroughCache(*cache, path);
+  if (ReadCache* cache = thread_cache) return ReadThroughCache(*cache, PathKey(path));
   std::optional<std::string> data = ReadFromDisk(path, nullptr);
   if (!data) return nullptr;
   return std::make_shared<const std::string>(std::move(*data));
@@ -889,11 +1058,13 @@ bool ScanFixedLines(const std::string& path, std::size_t line_length, const Line
   std::shared_ptr<Fd> open_file;  // as the cache kept it
   bool may_keep_open = false;
   std::uint64_t changes_before = 0;
+  std::optional<PathKey> key;
   if (cache) {
+    key.emplace(path);
     bool read_whole = false;
     {
       std::lock_guard<std::mutex> lock(CacheMutex());
-      if (ReadCache::Entry* e = cache->Find(path)) {
+      if (ReadCache::Entry* e = cache->Find(*key)) {
         ++cache->stats.hits;
         if (!e->content) return false;
         kept = e->content;
@@ -901,20 +1072,20 @@ bool ScanFixedLines(const std::string& path, std::size_t line_length, const Line
       } else {
         // A file scanned again is worth keeping; a larger one whose lines are noted is read only where
         // they lie, which beats reading it whole until a piece of work comes back to it again and again.
-        const int scans = cache->CountScan(path);
+        const int scans = cache->CountScan(*key);
         read_whole = scans >= 2 &&
                      (scans >= kScansOfNotedFileBeforeKeeping || !filtered ||
                       fs_detail::NotedFileSize(path, ShapeOf(line_length, filter)) <=
                           kSmallestFileReadByNotes);
+        changes_before = change_count.load();
         if (!read_whole && filtered) {
-          open_file = cache->OpenFileOf(path);
+          open_file = cache->OpenFileOf(*key);
           may_keep_open = open_file == nullptr;
-          changes_before = change_count.load();
         }
       }
     }
     if (read_whole) {
-      kept = ReadThroughCache(*cache, path);
+      kept = ReadThroughCache(*cache, *key, changes_before);
       if (!kept) return false;
     }
   }
@@ -925,7 +1096,7 @@ bool ScanFixedLines(const std::string& path, std::size_t line_length, const Line
     // may have given the name another file.
     if (found && may_keep_open && S_ISREG(st.st_mode)) {
       std::lock_guard<std::mutex> lock(CacheMutex());
-      if (change_count.load() == changes_before) cache->KeepOpen(path, IdOf(st), open_file);
+      if (change_count.load() == changes_before) cache->KeepOpen(*key, IdOf(st), open_file);
     }
     return found;
   }

@@ -2,15 +2,20 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/fs/fault_injection.h"
 #include "platform/fs/files.h"
@@ -338,6 +343,83 @@ TEST_F(ReadCacheTest, AWriteOnAnotherThreadReachesThisThreadsCache) {
   writer.join();
   EXPECT_EQ(ReadFileIfExists(f), "BBBB\r\n");
   EXPECT_EQ(ReadFileIfExists(dir_ + "g.dat"), "G");
+}
+
+// Many names coming and going within a small budget: every read through the scope (whole, shared, or a
+// filtered scan) gives what the disk holds, whatever the cache dropped, kept or gave its memory to.
+TEST_F(ReadCacheTest, ManyFilesWithinASmallBudgetReadAsTheDiskHolds) {
+  constexpr std::size_t kLine = 8;  // "NNNNNN\r\n"
+  SetReadCacheLimitForTests(160 * 1024);
+  std::mt19937 random(23);
+  const auto name = [&](int i) { return dir_ + "f" + std::to_string(i) + ".dat"; };
+  const auto lines = [&](int count, int seed) {
+    std::string text;
+    for (int k = 0; k < count; ++k) {
+      char line[kLine + 1];
+      std::snprintf(line, sizeof line, "%06d\r\n", (seed * 7 + k) % 1000000);
+      text += line;
+    }
+    return text;
+  };
+  constexpr int kFiles = 160;
+  for (int i = 0; i < kFiles; ++i) PutAround(name(i), lines(static_cast<int>(random() % 1200), i));
+  ScopedReadCache scope;
+  // Readers keep content the cache drops meanwhile.
+  std::vector<std::pair<std::shared_ptr<const std::string>, std::string>> held(4);
+  for (int step = 0; step < 4000; ++step) {
+    const int i = static_cast<int>(random() % 40 < 30 ? random() % 16 : random() % kFiles);  // a few come back often
+    const std::string path = name(i);
+    switch (random() % 16) {
+      case 0: {  // a write through the door (making a missing file): the cache follows it
+        const std::int64_t size = std::max<std::int64_t>(0, FileSize(path));
+        WriteAt(path, random() % 2 ? size : (size / kLine / 2) * kLine, lines(1 + static_cast<int>(random() % 300), step));
+        break;
+      }
+      case 1:  // a new file under the name (now and then: it is synced to the disk), or none
+        if (random() % 4 != 0) RemoveFile(path);
+        else WriteFileAtomic(path, lines(static_cast<int>(random() % 1200), step));
+        break;
+      case 2:
+      case 3: {
+        const std::string key = lines(1, step % 50).substr(0, 6);
+        std::string found, expected;
+        ScanFixedLines(path, kLine, [&](std::string_view line) { found.append(line).append("|"); return false; },
+                       LineFilter{0, key});
+        if (const auto disk = OnDisk(path))
+          for (std::size_t at = 0; at + kLine <= disk->size(); at += kLine)
+            if (disk->compare(at, 6, key) == 0) expected.append(*disk, at, 6).append("|");
+        ASSERT_EQ(found, expected) << path << " at step " << step;
+        break;
+      }
+      case 4:
+        held[step % held.size()].first = ReadFileShared(path);
+        held[step % held.size()].second = held[step % held.size()].first ? *held[step % held.size()].first : "";
+        break;
+      default:
+        ASSERT_EQ(ReadFileIfExists(path), OnDisk(path)) << path << " at step " << step;
+    }
+    for (const auto& [content, bytes] : held)
+      if (content) ASSERT_EQ(*content, bytes) << "content held by a reader changed at step " << step;
+    ASSERT_LE(CurrentReadCacheStats().bytes, static_cast<std::int64_t>(160 * 1024));
+  }
+  const ReadCacheStats stats = CurrentReadCacheStats();
+  EXPECT_GT(stats.hits, 1000);
+  EXPECT_GT(stats.evictions, 50);
+}
+
+// Content the cache drops lends its memory to the next files read, but never while a reader holds it.
+TEST_F(ReadCacheTest, DroppedContentHeldByAReaderStaysAsItWasRead) {
+  SetReadCacheLimitForTests(160 * 1024);
+  constexpr int kFiles = 60;  // three times what the budget holds
+  const auto name = [&](int i) { return dir_ + "f" + std::to_string(i) + ".dat"; };
+  for (int i = 0; i < kFiles; ++i) PutAround(name(i), std::string(8000 + 10 * i, static_cast<char>('A' + i % 26)));
+  ScopedReadCache scope;
+  const std::shared_ptr<const std::string> first = ReadFileShared(name(0)), second = ReadFileShared(name(1));
+  for (int round = 0; round < 2; ++round)
+    for (int i = 0; i < kFiles; ++i) ASSERT_EQ(*ReadFileShared(name(i)), OnDisk(name(i))) << name(i);
+  EXPECT_EQ(*first, OnDisk(name(0)));
+  EXPECT_EQ(*second, OnDisk(name(1)));
+  EXPECT_GT(CurrentReadCacheStats().evictions, kFiles);
 }
 
 }  // namespace
