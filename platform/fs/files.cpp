@@ -70,7 +70,7 @@ struct FileIdHash {
 
 FileId IdOf(const struct stat& st) { return FileId{st.st_dev, st.st_ino}; }
 
-constexpr std::size_t kDefaultReadCacheLimit = std::size_t{64} << 20;
+constexpr std::size_t kDefaultReadCacheLimit = std::size_t{80} << 20;
 // The scan of a file with noted lines (platform/fs/line_positions.h) from which a read cache keeps it.
 constexpr int kScansOfNotedFileBeforeKeeping = 16;
 // A file up to this size costs about as much to read whole as its noted lines: a read cache keeps it.

@@ -166,7 +166,7 @@ struct ReadCacheStats {
 };
 ReadCacheStats CurrentReadCacheStats();
 
-// The most content one read cache keeps (64 MiB unless set for tests).
+// The most content one read cache keeps (80 MiB unless set for tests).
 std::size_t ReadCacheBudget();
 // Sets the budget; 0 restores the default.
 void SetReadCacheLimitForTests(std::size_t bytes);
