@@ -135,13 +135,17 @@ struct LineIndex {
   }
 };
 
-// The hash of a path, eight bytes at a time (paths differ mostly near their end, so every byte counts).
+// The hash of a path, eight bytes at a time. The paths of a store share their folder and differ in their
+// last bytes (kind, year, month, file name): a longer path is known by its length and its last 32 bytes, and
+// paths alike in those (the same file in two stores) are told apart by the comparison of a lookup.
 std::uint64_t PathHash(std::string_view path) {
+  constexpr std::size_t kTail = 32;
   std::uint64_t h = 0xcbf29ce484222325ull ^ path.size();
   const auto mix = [&h](std::uint64_t w) {
     h = (h ^ w) * 0x9e3779b97f4a7c15ull;
     h ^= h >> 32;
   };
+  if (path.size() > kTail) path.remove_prefix(path.size() - kTail);
   const char* s = path.data();
   std::size_t n = path.size();
   for (; n >= 8; s += 8, n -= 8) {

@@ -422,4 +422,25 @@ TEST_F(ReadCacheTest, DroppedContentHeldByAReaderStaysAsItWasRead) {
   EXPECT_GT(CurrentReadCacheStats().evictions, kFiles);
 }
 
+// Paths alike in their length and last bytes (the same file of two stores) are two files to the cache.
+TEST_F(ReadCacheTest, TheSameFileNameInTwoFoldersIsKeptApart) {
+  const std::string tail = "/data/SE/2023/05/SE2023052805.dat";
+  std::vector<std::string> paths;
+  for (const char* store : {"storeA", "storeB", "storeC"}) {
+    std::filesystem::create_directories(dir_ + store + "/data/SE/2023/05");
+    paths.push_back(dir_ + store + tail);
+    PutAround(paths.back(), std::string(store) + "\r\n");
+  }
+  ScopedReadCache scope;
+  for (int round = 0; round < 3; ++round) {
+    for (const std::string& path : paths) ASSERT_EQ(ReadFileIfExists(path), OnDisk(path)) << path;
+    if (round == 0) WriteAt(paths[1], 0, "STORE");  // only that one changes
+    if (round == 1) ASSERT_TRUE(RemoveFile(paths[0]));
+  }
+  EXPECT_EQ(ReadFileIfExists(paths[1]), "STOREB\r\n");
+  EXPECT_FALSE(ReadFileIfExists(paths[0]).has_value());
+  EXPECT_EQ(ReadFileIfExists(paths[2]), "storeC\r\n");
+  EXPECT_GT(CurrentReadCacheStats().hits, 3);
+}
+
 }  // namespace
