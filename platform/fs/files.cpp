@@ -20,7 +20,6 @@
 #include <iterator>
 #include <list>
 #include <mutex>
-#include <span>
 #include <system_error>
 #include <unordered_map>
 #include <unordered_set>
@@ -102,37 +101,65 @@ std::uint64_t HashOfLine(const char* line, const fs_detail::LineShape& shape) {
 }
 
 // Where the lines of kept content that hold given bytes at given places start, so a filtered scan that
-// a piece of work repeats goes straight to them. Built only for content whose lines are all in step.
-struct LineIndex {
-  fs_detail::LineShape shape;
-  // Each line's start by the hash of its filter bytes, in the order of the hashes and, for one hash, of the
-  // file: one block of memory, however many keys the file holds.
-  std::vector<std::pair<std::uint64_t, std::uint32_t>> starts;
+// a piece of work repeats goes straight to them. Built only for content whose lines are all in step, in
+// one pass without sorting: a table of slots by the hash of the filter bytes, each naming the first line
+// of its hash, and for each line the next one of the same hash, in file order.
+class LineIndex {
+ public:
+  static constexpr std::uint32_t kNone = UINT32_MAX;
 
   static std::shared_ptr<const LineIndex> Build(const std::string& content, std::size_t line_length,
                                                 const LineFilter& filter) {
-    if (!FilterFits(filter, line_length) || content.size() % line_length != 0 || content.size() > UINT32_MAX)
+    if (!FilterFits(filter, line_length) || content.size() % line_length != 0 ||
+        content.size() / line_length >= kNone)
       return nullptr;
+    const auto lines = static_cast<std::uint32_t>(content.size() / line_length);
     auto index = std::make_shared<LineIndex>();
-    index->shape = ShapeOf(line_length, filter);
-    index->starts.reserve(content.size() / line_length);
-    for (std::size_t pos = 0; pos < content.size(); pos += line_length) {
-      if (content[pos + line_length - 2] != '\r' || content[pos + line_length - 1] != '\n') return nullptr;
-      index->starts.emplace_back(HashOfLine(content.data() + pos, index->shape), static_cast<std::uint32_t>(pos));
+    index->shape_ = ShapeOf(line_length, filter);
+    std::size_t slots = 16;
+    while (slots < std::size_t{2} * lines) slots *= 2;
+    index->mask_ = slots - 1;
+    index->slots_.assign(slots, Slot{0, kNone});
+    index->next_.resize(lines);
+    // From the last line back, so each hash's chain runs in file order.
+    for (std::uint32_t line = lines; line-- > 0;) {
+      const char* at = content.data() + std::size_t{line} * line_length;
+      if (at[line_length - 2] != '\r' || at[line_length - 1] != '\n') return nullptr;
+      const std::uint64_t hash = HashOfLine(at, index->shape_);
+      Slot& slot = index->SlotOf(hash);
+      if (slot.first == kNone) slot.tag = Tag(hash);
+      index->next_[line] = slot.first;
+      slot.first = line;
     }
-    // (hash, start) pairs are unique, so the order is that of the hash, then of the file.
-    std::sort(index->starts.begin(), index->starts.end());
     return index;
   }
-  // The (hash, start) pairs of the lines whose filter bytes have the hash `hash`, in file order.
-  std::span<const std::pair<std::uint64_t, std::uint32_t>> StartsOf(std::uint64_t hash) const {
-    const auto first = std::lower_bound(starts.begin(), starts.end(), std::make_pair(hash, std::uint32_t{0}));
-    const auto last = std::upper_bound(first, starts.end(), std::make_pair(hash, UINT32_MAX));
-    return {first, last};
-  }
+  // The first line (counted from 0) whose filter bytes have the hash `hash`; kNone when none.
+  std::uint32_t FirstOf(std::uint64_t hash) const { return SlotOf(hash).first; }
+  // The next line after `line` with the same hash; kNone when none.
+  std::uint32_t NextOf(std::uint32_t line) const { return next_[line]; }
   bool Serves(std::size_t line_length_wanted, const LineFilter& filter) const {
-    return shape == ShapeOf(line_length_wanted, filter);
+    return shape_ == ShapeOf(line_length_wanted, filter);
   }
+  std::size_t memory() const { return slots_.capacity() * sizeof(Slot) + next_.capacity() * sizeof(std::uint32_t); }
+
+ private:
+  struct Slot {
+    std::uint32_t tag;    // the high half of the hash of its lines
+    std::uint32_t first;  // kNone: free
+  };
+  static std::uint32_t Tag(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
+  // The slot of `hash`: its own, or the free one where it would go. Lines whose hashes share the slot's
+  // place and tag share its chain (the scan checks each line's bytes anyway).
+  const Slot& SlotOf(std::uint64_t hash) const {
+    for (std::size_t i = hash & mask_;; i = (i + 1) & mask_)
+      if (slots_[i].first == kNone || slots_[i].tag == Tag(hash)) return slots_[i];
+  }
+  Slot& SlotOf(std::uint64_t hash) { return const_cast<Slot&>(std::as_const(*this).SlotOf(hash)); }
+
+  fs_detail::LineShape shape_;
+  std::size_t mask_ = 0;
+  std::vector<Slot> slots_;
+  std::vector<std::uint32_t> next_;
 };
 
 // The hash of a path, eight bytes at a time. The paths of a store share their folder and differ in their
@@ -277,20 +304,27 @@ class ReadCache {
   static constexpr int kScansBeforeIndex = 3;
 
   // The index of the kept entry `e` (as Find gave it) for `filter`, built on first use; nullptr when the
-  // content cannot have one.
-  std::shared_ptr<const LineIndex> IndexOf(Entry& e, std::size_t line_length, const LineFilter& filter) {
+  // content cannot have one. `at_once`: built now (content just read, whose bytes are at hand), not after
+  // a few scans. Its memory counts in the budget with the content's.
+  std::shared_ptr<const LineIndex> IndexOf(Entry& e, std::size_t line_length, const LineFilter& filter,
+                                           bool at_once = false) {
     if (!e.content) return nullptr;
     for (const auto& index : e.indexes)
-      if (index && index->Serves(line_length, filter)) return index;
+      if (index->Serves(line_length, filter)) return index;
     // Building costs about one scan: worth it for content that is scanned again and again.
-    if (++e.filtered_scans < kScansBeforeIndex) return nullptr;
-    if (e.indexes.size() >= kMaxIndexesPerFile) e.indexes.erase(e.indexes.begin());
-    e.indexes.push_back(LineIndex::Build(*e.content, line_length, filter));
-    if (!e.indexes.back()) {
-      e.indexes.pop_back();
-      return nullptr;
+    if (++e.filtered_scans < kScansBeforeIndex && !at_once) return nullptr;
+    std::shared_ptr<const LineIndex> index = LineIndex::Build(*e.content, line_length, filter);
+    if (!index) return nullptr;
+    if (e.indexes.size() >= kMaxIndexesPerFile) {
+      e.memory -= e.indexes.front()->memory();
+      bytes_ -= e.indexes.front()->memory();
+      e.indexes.erase(e.indexes.begin());
     }
-    return e.indexes.back();
+    e.indexes.push_back(index);
+    e.memory += index->memory();
+    bytes_ += index->memory();
+    EvictUntilFree(0, &e);
+    return index;
   }
 
   // The kept entry of `key`, now the most recently used; nullptr when none.
@@ -374,7 +408,7 @@ class ReadCache {
     e.memory = MemoryOf(*e.content);
     bytes_ += e.memory;
     e.used = ++uses_;
-    EvictUntilFree(0, node);
+    EvictUntilFree(0, &e);
   }
 
   // Counts a scan of a file that is not kept: how many there were, this one included.
@@ -453,14 +487,14 @@ class ReadCache {
   // Drops the least recently used content until `more` bytes fit within the budget (`keep` stays). Past
   // the budget it drops down to a sixteenth below it, so one ordering of the entries serves the next few
   // files read.
-  void EvictUntilFree(std::size_t more, const Files::Node* keep) {
+  void EvictUntilFree(std::size_t more, const Entry* keep) {
     const std::size_t limit = read_cache_limit.load();
     if (bytes_ + more <= limit) return;
     const std::size_t target = limit - limit / 16;
     std::vector<std::pair<std::uint64_t, const Files::Node*>> order;
     order.reserve(files_.size());
     files_.ForEach([&](const Files::Node& node) {
-      if (node.value.content && &node != keep) order.emplace_back(node.value.used, &node);
+      if (node.value.content && &node.value != keep) order.emplace_back(node.value.used, &node);
     });
     std::sort(order.begin(), order.end());
     for (const auto& [used, node] : order) {
@@ -1091,6 +1125,13 @@ bool ScanFixedLines(const std::string& path, std::size_t line_length, const Line
     if (read_whole) {
       kept = ReadThroughCache(*cache, *key, changes_before);
       if (!kept) return false;
+      // A file read whole for a filtered scan is scanned so again: its index is built while its bytes are
+      // at hand, rather than from memory gone cold by the third scan.
+      if (filtered) {
+        std::lock_guard<std::mutex> lock(CacheMutex());
+        if (ReadCache::Entry* e = cache->Find(*key); e && e->content == kept)
+          index = cache->IndexOf(*e, line_length, filter, true);
+      }
     }
   }
   if (!kept) {
@@ -1106,9 +1147,11 @@ bool ScanFixedLines(const std::string& path, std::size_t line_length, const Line
   }
   if (index) {
     // Every line is in step: only those holding the bytes, in file order.
-    for (const auto& [hash, start] : index->StartsOf(fs_detail::HashLineBytes(filter.bytes, filter.bytes2)))
-      if (HoldsFilter(kept->data() + start, filter) && visit(std::string_view(*kept).substr(start, line_length - 2)))
-        break;
+    for (std::uint32_t line = index->FirstOf(fs_detail::HashLineBytes(filter.bytes, filter.bytes2));
+         line != LineIndex::kNone; line = index->NextOf(line)) {
+      const char* at = kept->data() + std::size_t{line} * line_length;
+      if (HoldsFilter(at, filter) && visit(std::string_view(at, line_length - 2))) break;
+    }
     return true;
   }
   std::size_t pos = 0;
