@@ -88,7 +88,8 @@ std::string_view NextFixedLine(std::string_view content, std::size_t& pos, std::
 // the state the file was in, checked against the file before each use). A read cache
 // keeps a file that a piece of work scans again (from the second scan on; a file over 64 KiB whose lines
 // are noted from the sixteenth, and the file stays open meanwhile), scans what it keeps in memory, and
-// answers a filtered scan it repeats from an index of the lines (dropped with the content by a write). A
+// answers a filtered scan from an index of the lines (made when a filtered scan reads the file whole, or on
+// the third filtered scan of content kept otherwise; dropped with the content by a write). A
 // file shortened or changed by another program meanwhile gives the lines it holds when each piece is read.
 // false when the file does not exist; FileError as ReadFileIfExists.
 // With a filter, a line in step whose bytes at `offset` (from 0) are not `bytes`, or (when given) at
@@ -118,9 +119,9 @@ bool ScanFixedLines(const std::string& path, std::size_t line_length, const Line
 // door (by another program) is not seen until the outermost scope ends (nor is a file that replaced one a
 // scan keeps open). A file that cannot be read is never kept: it raises FileError on every read. Scopes
 // nest: an inner scope uses the outer one's cache, which ends with the outermost. What is kept stays within
-// a budget (ReadCacheBudget): content that would pass it pushes out what was used least recently, and a file
-// larger than the budget is read but not kept, so the memory a long piece of work holds does not grow with
-// the store. Outside a scope no content is kept (only where lines lie, see ScanFixedLines). Create and
+// a budget (ReadCacheBudget, counting the memory the content and its line indexes take): content that would
+// pass it pushes out what was used least recently, and a file larger than the budget is read but not kept,
+// so the memory a long piece of work holds does not grow with the store. Outside a scope no content is kept (only where lines lie, see ScanFixedLines). Create and
 // destroy a scope on the same thread.
 class ScopedReadCache {
  public:
