@@ -894,8 +894,8 @@ class PastRunWalk {
   }
 
   // `store` keeps what is made of the horse's past runs for later walks; nullptr: nothing is kept.
-  // Fills `items` with the row's items.
-  void Run(HorseRuns& horse, PastRunStore* store, std::vector<std::string>& items);
+  // Fills `items` with the row's items; true when some item holds a double quote.
+  bool Run(HorseRuns& horse, PastRunStore* store, std::vector<std::string>& items);
 
   // The facts of the run's race: kept in the store, or made afresh without one.
   RaceFacts& FactsOf(const RunLine& r);
@@ -1044,7 +1044,7 @@ RaceFacts& PastRunWalk::FactsOf(const RunLine& r) {
   return *run_facts_;
 }
 
-void PastRunWalk::Run(HorseRuns& horse, PastRunStore* store, std::vector<std::string>& items) {
+bool PastRunWalk::Run(HorseRuns& horse, PastRunStore* store, std::vector<std::string>& items) {
   store_ = store;
   const std::string_view index = horse.index;
   const std::size_t entries = index.size() / kRaceIndexEntryLength;
@@ -1096,7 +1096,7 @@ void PastRunWalk::Run(HorseRuns& horse, PastRunStore* store, std::vector<std::st
     AppendPadded(t_.kept_place, kept_place_, 2);
     AppendPadded(t_.kept_margin, kept_margin_, 4);
   }
-  PastRunRowItemsInto(today_, t_, items);
+  return PastRunRowItemsInto(today_, t_, items);
 }
 
 void PastRunWalk::Examine(PastRun& p, bool& walk_ends) {
@@ -1633,7 +1633,8 @@ void PastRunWalk::AnalyseOverseas(PastRun& p, const RunLine& r) {
 namespace {
 
 // The items of the row into `items`; false (and `items` as it was) for a horse without a race index.
-bool AnalyseItems(PastRunToday& today, std::vector<std::string>& items) {
+// `quoted`: whether some item holds a double quote.
+bool AnalyseItems(PastRunToday& today, std::vector<std::string>& items, bool& quoted) {
   // The window name is compared exactly ("frmMain " is not the race card).
   for (std::string* text : {&today.year, &today.month_day, &today.jyo_cd, &today.ketto_num,
                             &today.kisyu_code, &today.kisyu_code_before, &today.chokyosi_code, &today.course_text,
@@ -1650,7 +1651,7 @@ bool AnalyseItems(PastRunToday& today, std::vector<std::string>& items) {
   HorseRuns& horse = store ? store->Horse(today.ketto_num) : alone;
   if (horse.index.empty()) return false;
   PastRunWalk walk(today);
-  walk.Run(horse, store, items);
+  quoted = walk.Run(horse, store, items);
   return true;
 }
 
@@ -1658,7 +1659,8 @@ bool AnalyseItems(PastRunToday& today, std::vector<std::string>& items) {
 
 std::string AnalysePastRuns(PastRunToday today) {
   std::vector<std::string> items;
-  return AnalyseItems(today, items) ? JoinPastRunRow(items) : EmptyPastRunRow();
+  bool quoted = false;
+  return AnalyseItems(today, items, quoted) ? JoinPastRunRow(items) : EmptyPastRunRow();
 }
 
 std::vector<std::string> AnalysePastRunItems(PastRunToday today) {
@@ -1668,17 +1670,14 @@ std::vector<std::string> AnalysePastRunItems(PastRunToday today) {
 }
 
 void AnalysePastRunItemsInto(PastRunToday today, std::vector<std::string>& items) {
-  if (!AnalyseItems(today, items)) {
+  bool quoted = false;
+  if (!AnalyseItems(today, items, quoted)) {
     items.assign(kPastRunRowItems, std::string());
     return;
   }
   // The row quotes its items without doubling a quote inside one: such an item splits differently, and
   // only the round trip gives what the row's readers get.
-  for (const std::string& item : items)
-    if (item.find('"') != std::string::npos) {
-      items = SplitPastRunRow(JoinPastRunRow(items));
-      return;
-    }
+  if (quoted) items = SplitPastRunRow(JoinPastRunRow(items));
 }
 
 PastRunToday PastRunTodayOf(std::string_view form_name, std::string_view year, std::string_view month_day,

@@ -1,5 +1,7 @@
 #include "figures/past_run_result.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
 #include <cstdint>
@@ -17,86 +19,149 @@ namespace {
 
 bool InRange(int v, int low, int high) { return v >= low && v <= high; }
 
-// The row is built by appending to its items, without a string for every piece.
-
-// IntToStr(value) appended.
-void AddNumber(std::string& out, long long value) {
-  char buf[24];
-  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
-  out.append(buf, end);
-}
-
-// Spaces up to `width` bytes from `from` on.
-void PadFrom(std::string& out, std::size_t from, int width) {
-  const std::size_t end = from + static_cast<std::size_t>(width > 0 ? width : 0);
-  if (out.size() < end) out.append(end - out.size(), ' ');
-}
-
-// PadRight(IntToStr(value), width) appended (in one piece when the field is short, as the row's are).
-void AddNumberField(std::string& out, long long value, int width) {
-  char buf[32];
-  const auto [end, ec] = std::to_chars(buf, buf + 24, value);
-  std::size_t length = static_cast<std::size_t>(end - buf);
-  if (width > 0 && static_cast<std::size_t>(width) <= sizeof buf && length < static_cast<std::size_t>(width)) {
-    std::memset(end, ' ', static_cast<std::size_t>(width) - length);
-    length = static_cast<std::size_t>(width);
+// The row's items are written one after another into one buffer of the thread (a piece is a copy past a
+// check of the room, not a string append of its own), and each item is then copied into its string once.
+// The row is some 150 short pieces: the small members are inlined, and only growing the buffer is a call.
+class RowWriter {
+ public:
+  void Start() {
+    at_ = 0;
+    items_ = 0;
   }
-  const std::size_t from = out.size();
-  out.append(buf, length);
-  PadFrom(out, from, width);
-}
+  std::size_t Size() const { return at_; }
 
-// The figure as a number, or the marker when there is none, padded to `width` and appended (a marker has no
-// spaces to trim).
-void AddFigure(std::string& out, int value, std::string_view marker, int width) {
-  if (value != kNoFigure) {
-    AddNumberField(out, value, width);
-    return;
+  [[gnu::always_inline]] void Put(std::string_view s) {
+    std::memcpy(Room(s.size()), s.data(), s.size());
+    at_ += s.size();
   }
-  const std::size_t from = out.size();
-  out.append(marker);
-  PadFrom(out, from, width);
-}
+  [[gnu::always_inline]] void Put(char c) {
+    *Room(1) = c;
+    ++at_;
+  }
+  // Spaces up to `width` bytes from `from` on.
+  [[gnu::always_inline]] void PadFrom(std::size_t from, int width) {
+    const std::size_t end = from + static_cast<std::size_t>(width > 0 ? width : 0);
+    if (at_ >= end) return;
+    const std::size_t n = end - at_;
+    // A row's padding is short: three stores of eight spaces cover it.
+    if (n <= kSpaces.size()) std::memcpy(Room(kSpaces.size()), kSpaces.data(), kSpaces.size());
+    else std::memset(Room(n), ' ', n);
+    at_ = end;
+  }
+  // AppendPadded: a text with nothing to trim, padded to `width`.
+  [[gnu::always_inline]] void PutPadded(std::string_view trimmed, int width) {
+    const std::size_t from = at_;
+    Put(trimmed);
+    PadFrom(from, width);
+  }
+  // AppendPadRight: trimmed, then padded to `width`.
+  [[gnu::always_inline]] void PutPadRight(std::string_view s, int width) {
+    // Most texts start and end in bytes that no trim takes away.
+    const bool as_is = s.empty() || (s.front() != ' ' && static_cast<unsigned char>(s.front()) != 0x81 &&
+                                     s.back() != ' ' && s.back() != 0x40);
+    PutPadded(as_is ? s : TrimSpacesView(s), width);
+  }
 
-// The figure as a number, or the marker when there is none, appended.
-void AddFigureOr(std::string& out, int value, std::string_view marker) {
-  if (value == kNoFigure) out.append(marker);
-  else AddNumber(out, value);
-}
+  // IntToStr(value).
+  [[gnu::always_inline]] void PutNumber(long long value) {
+    if (value >= 0 && value < 10000) return PutSmall(static_cast<unsigned>(value), 1);
+    if (value < 0 && value > -10000) {
+      Put('-');
+      return PutSmall(static_cast<unsigned>(-value), 1);
+    }
+    PutAnyNumber(value);
+  }
+  // PadRight(IntToStr(value), width).
+  [[gnu::always_inline]] void PutNumberField(long long value, int width) {
+    const std::size_t from = at_;
+    PutNumber(value);
+    PadFrom(from, width);
+  }
+  // The figure as a number, or the marker when there is none, padded to `width`.
+  [[gnu::always_inline]] void PutFigure(int value, std::string_view marker, int width) {
+    const std::size_t from = at_;
+    if (value != kNoFigure) PutNumber(value);
+    else Put(marker);
+    PadFrom(from, width);
+  }
+  // The figure as a number, or the marker when there is none.
+  [[gnu::always_inline]] void PutFigureOr(int value, std::string_view marker) {
+    if (value == kNoFigure) Put(marker);
+    else PutNumber(value);
+  }
+  // Digits(value, digits): "%.nd".
+  [[gnu::always_inline]] void PutDigits(long long value, int digits) {
+    // The row's usual case: a small count or figure in a field of up to four digits.
+    if (value >= 0 && value < 10000 && digits >= 1 && digits <= 4) return PutSmall(static_cast<unsigned>(value), digits);
+    PutAnyDigits(value, digits);
+  }
 
-// Digits(value, digits) appended.
-void AddDigits(std::string& out, long long value, int digits) {
-  // The row's usual case: a small count or figure in a field of up to four digits, written without a call.
-  if (value >= 0 && value < 10000 && digits >= 1 && digits <= 4) {
+  // Ends the current item.
+  void EndItem() { ends_[items_++] = at_; }
+  // What was written, as one text.
+  std::string Text() const { return std::string(buf_.data(), at_); }
+  // Whether some item holds a double quote.
+  bool HasQuote() const { return std::memchr(buf_.data(), '"', at_) != nullptr; }
+  // The items written, each into its string of `items` (sized to them).
+  void CopyInto(std::vector<std::string>& items) const {
+    items.resize(items_);
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < items_; ++i) {
+      items[i].assign(buf_.data() + from, ends_[i] - from);
+      from = ends_[i];
+    }
+  }
+
+ private:
+  static constexpr std::array<char, 24> kSpaces = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                                                   ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+
+  // Where the next `n` bytes go.
+  [[gnu::always_inline]] char* Room(std::size_t n) {
+    if (n > buf_.size() - at_) Grow(n);
+    return buf_.data() + at_;
+  }
+  [[gnu::noinline]] void Grow(std::size_t n) { buf_.resize(std::max(buf_.size() * 2, at_ + n + 1024)); }
+
+  // `value` (below 10000) with at least `digits` (1-4) digits, leading zeros added.
+  [[gnu::always_inline]] void PutSmall(unsigned value, int digits) {
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
     int length = value >= 1000 ? 4 : value >= 100 ? 3 : value >= 10 ? 2 : 1;
     if (length < digits) length = digits;
-    char text[4];
-    long long rest = value;
-    for (int i = length - 1; i >= 0; --i, rest /= 10) text[i] = static_cast<char>('0' + rest % 10);
-    out.append(text, static_cast<std::size_t>(length));
-    return;
+    char text[8] = {};  // four digits, then room for the copy below to read past them
+    std::memcpy(text, kPairs + 2 * (value / 100), 2);
+    std::memcpy(text + 2, kPairs + 2 * (value % 100), 2);
+    // Four bytes from the first digit shown: the bytes past it are written over by the next piece.
+    std::memcpy(Room(4), text + 4 - length, 4);
+    at_ += static_cast<std::size_t>(length);
   }
-  const unsigned long long magnitude =
-      value < 0 ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
-  char buf[24];
-  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, magnitude);
-  const std::size_t length = static_cast<std::size_t>(end - buf);
-  const std::size_t zeros =
-      static_cast<std::size_t>(digits > 0 ? digits : 0) > length ? static_cast<std::size_t>(digits) - length : 0;
-  // The sign, the zeros and the digits in one piece when they are few (as the row's are).
-  char text[48];
-  if (zeros <= sizeof text - sizeof buf - 1) {
-    std::size_t at = 0;
-    if (value < 0) text[at++] = '-';
-    std::memset(text + at, '0', zeros);
-    std::memcpy(text + at + zeros, buf, length);
-    out.append(text, at + zeros + length);
-    return;
+  void PutAnyNumber(long long value) {
+    char* const to = Room(24);
+    const auto [end, ec] = std::to_chars(to, to + 24, value);
+    at_ += static_cast<std::size_t>(end - to);
   }
-  if (value < 0) out += '-';
-  out.append(zeros, '0');
-  out.append(buf, end);
-}
+  void PutAnyDigits(long long value, int digits) {
+    const unsigned long long magnitude =
+        value < 0 ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+    char buf[24];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, magnitude);
+    const std::size_t length = static_cast<std::size_t>(end - buf);
+    const std::size_t zeros =
+        static_cast<std::size_t>(digits > 0 ? digits : 0) > length ? static_cast<std::size_t>(digits) - length : 0;
+    if (value < 0) Put('-');
+    std::memset(Room(zeros), '0', zeros);
+    at_ += zeros;
+    Put(std::string_view(buf, length));
+  }
+
+  std::string buf_;
+  std::size_t at_ = 0;
+  std::array<std::size_t, kPastRunRowItems> ends_{};
+  std::size_t items_ = 0;
+};
 
 // A mean kept in a 32-bit float, as the weight corrections expect it.
 float MeanOf(long long sum, int count) {
@@ -131,7 +196,7 @@ const std::string& MeanTextOf(MadeMeans& made, int sum, int count, Make make) {
 }
 
 // Mean corner position written with two significant digits and one decimal (5.3, 12.0).
-std::string CornerMeanText(int sum, int count) {
+const std::string& CornerMeanText(int sum, int count) {
   thread_local MadeMeans made;
   return MeanTextOf(made, sum, count, [](int s, int c) {
     const long double mean = static_cast<long double>(s) / static_cast<long double>(c);
@@ -140,32 +205,32 @@ std::string CornerMeanText(int sum, int count) {
   });
 }
 
-void AddStyleMean(std::string& out, int sum, int count) {
+void PutStyleMean(RowWriter& out, int sum, int count) {
   if (count == 0) {
-    out += "-.--";
+    out.Put("-.--");
     return;
   }
   thread_local MadeMeans made;
-  AppendPadRight(out, MeanTextOf(made, sum, count, [](int s, int c) {
-             return FormatFixed(static_cast<long double>(s) / static_cast<long double>(c), 2);
-           }),
-           4);
+  out.PutPadRight(MeanTextOf(made, sum, count, [](int s, int c) {
+                    return FormatFixed(static_cast<long double>(s) / static_cast<long double>(c), 2);
+                  }),
+                  4);
 }
 
 // Rest-days points of item 19, "**" for an age the rule does not cover.
-std::string RestDaysPointsText(const PastRunToday& today, const PastRunTotals& t) {
+void PutRestDaysPoints(RowWriter& out, const PastRunToday& today, const PastRunTotals& t) {
   const long double d = t.days_since_last_valid;
   const bool filly = t.last_sex_cd == "2";
   const int age = today.age;
   if (age == 2 || age == 3) {
     const long double divisor = (age == 3 && !filly) ? 25.0L : 30.0L;
-    if (t.finished_runs != 1) return IntToStr(RoundOff(d / divisor));
-    if (ClassFigureCentral) return "0";
-    if (!InRange(today.course, 1, 10) && !InRange(t.last_line_course, 1, 10)) return "0";
-    return IntToStr(RoundOff(d / divisor) + 12);
+    if (t.finished_runs != 1) return out.PutNumber(RoundOff(d / divisor));
+    if (ClassFigureCentral) return out.Put('0');
+    if (!InRange(today.course, 1, 10) && !InRange(t.last_line_course, 1, 10)) return out.Put('0');
+    return out.PutNumber(RoundOff(d / divisor) + 12);
   }
-  if (age == 4) return IntToStr(RoundOff(d / (filly ? 30.0L : 25.0L)));
-  return "**";
+  if (age == 4) return out.PutNumber(RoundOff(d / (filly ? 30.0L : 25.0L)));
+  out.Put("**");
 }
 
 // Best of positions 0-2 of a five-run array.
@@ -176,41 +241,196 @@ int BestOfNewestThree(const std::array<int, 5>& figures) {
   return best;
 }
 
-void AddLastRunSummary(std::string& out, const PastRunToday& today, const PastRunTotals& t) {
+void PutLastRunSummary(RowWriter& out, const PastRunToday& today, const PastRunTotals& t) {
   if (t.summary.empty()) return;
-  out += t.summary;
-  AddDigits(out, t.interval_before_last, 4);
-  AddDigits(out, today.age, 2);
-  AppendPadRight(out, t.summary_surface, 2);
-  AddDigits(out, t.summary_distance, 4);
-  AppendPadRight(out, t.summary_time, 4);
-  AppendPadRight(out, t.summary_l3f, 3);
-  AppendPadRight(out, t.kept_place, 2);
-  AppendPadRight(out, t.kept_margin, 4);
-  AddDigits(out, t.last_run, 4);
-  AppendPadRight(out, t.going_turf, 1);
-  AppendPadRight(out, t.going_dirt, 1);
-  out += t.summary_corners;
+  out.Put(t.summary);
+  out.PutDigits(t.interval_before_last, 4);
+  out.PutDigits(today.age, 2);
+  out.PutPadRight(t.summary_surface, 2);
+  out.PutDigits(t.summary_distance, 4);
+  out.PutPadRight(t.summary_time, 4);
+  out.PutPadRight(t.summary_l3f, 3);
+  out.PutPadRight(t.kept_place, 2);
+  out.PutPadRight(t.kept_margin, 4);
+  out.PutDigits(t.last_run, 4);
+  out.PutPadRight(t.going_turf, 1);
+  out.PutPadRight(t.going_dirt, 1);
+  out.Put(t.summary_corners);
 }
 
-void AddNearRange(std::string& out, const PastRunTotals& t) {
+void PutNearRange(RowWriter& out, const PastRunTotals& t) {
   if (t.near_count == 0) {
-    out += "000000000000";
+    out.Put("000000000000");
   } else {
     const long double mean = static_cast<long double>(t.near_sum) / static_cast<long double>(t.near_count);
-    AddDigits(out, t.near_best, 2);
-    AddDigits(out, t.near_worst, 2);
-    AddDigits(out, RoundOff(mean * 10.0L), 3);
-    AddDigits(out, t.near_count, 1);
-    AddDigits(out, t.near_exact_worst, 2);
-    AddDigits(out, t.near_exact_best, 2);
+    out.PutDigits(t.near_best, 2);
+    out.PutDigits(t.near_worst, 2);
+    out.PutDigits(RoundOff(mean * 10.0L), 3);
+    out.PutDigits(t.near_count, 1);
+    out.PutDigits(t.near_exact_worst, 2);
+    out.PutDigits(t.near_exact_best, 2);
   }
   for (const std::string* places : {&t.jra_surface_places, &t.jra_window_places, &t.local_surface_places,
                                     &t.local_window_places, &t.course_distance_places, &t.course_window_places})
-    AppendPadRight(out, *places, 10);
+    out.PutPadRight(*places, 10);
 }
 
-void AddFigureList(std::string& out, const std::string& list) { AppendPadRight(out, list.empty() ? "**" : list, 20); }
+void PutFigureList(RowWriter& out, const std::string& list) {
+  out.PutPadRight(list.empty() ? std::string_view("**") : std::string_view(list), 20);
+}
+
+// The row's items into the writer.
+void WriteRow(RowWriter& w, const PastRunToday& today, const PastRunTotals& t) {
+  w.Start();
+  w.PutFigure(WeightCorrected(t.last_first, today), "****", 4);
+  w.PutFigure(t.overseas, "****", 4);
+  w.EndItem();  // 0
+  w.PutFigureOr(ClassWeightCorrected(t.best_first, today), "**");
+  w.EndItem();  // 1
+  w.PutFigureOr(ClassWeightCorrected(t.best_second, today), "**");
+  w.EndItem();  // 2
+  if (t.first_count == 0) w.Put("**");
+  else w.PutNumber(MeanCorrected(MeanOf(t.first_sum, t.first_count), today));
+  w.EndItem();  // 3
+  if (t.second_count == 0) w.Put("**");
+  else w.PutNumber(MeanCorrected(MeanOf(t.second_sum, t.second_count), today));
+  w.EndItem();  // 4
+  if (t.corner_count == 0) w.Put("--");
+  else w.Put(CornerMeanText(t.corner_sum, t.corner_count));
+  w.EndItem();  // 5
+  if (t.early_pace_count == 0) w.Put("***");
+  else w.PutNumber(RoundOff(MeanOf(t.early_pace_sum, t.early_pace_count)));
+  w.EndItem();  // 6
+  w.PutFigureOr(ClassWeightCorrected(t.best_run, today), "--");
+  w.EndItem();  // 7
+
+  // The three newest runs on today's surface; failing those, turf runs that tell about a turf start.
+  const std::array<int, 5>* first = nullptr;
+  const std::array<int, 5>* second = nullptr;
+  const std::array<int, 5>* run = nullptr;
+  if (t.same_surface_stored) {
+    first = &t.same_first, second = &t.same_second, run = &t.same_run;
+  } else if (t.turf_dirt_stored) {
+    first = &t.turf_dirt_first, second = &t.turf_dirt_second, run = &t.turf_dirt_run;
+  }
+  const auto newest = [&](const std::array<int, 5>* figures) {
+    return WeightCorrected(figures ? BestOfNewestThree(*figures) : kNoFigure, today);
+  };
+  w.PutFigureOr(newest(first), "**");
+  w.EndItem();  // 8
+  w.PutFigureOr(newest(second), "**");
+  w.EndItem();  // 9
+  w.PutNumber(newest(run));
+  w.EndItem();  // 10
+  w.PutFigureOr(t.best_recent_run, "**");
+  w.EndItem();  // 11
+
+  // Means without the worst run and up to today's distance, "****" for none; numbers as they come.
+  if (t.run_count >= 3) {
+    const long long abs_lowest = std::llabs(static_cast<long long>(t.lowest_run));
+    w.PutNumberField(MeanCorrected(MeanOf(t.run_abs_sum - abs_lowest, t.run_count - 1), today), 5);
+  } else if (t.run_count >= 1 && t.best_run != kNoFigure) {
+    w.PutNumberField(WeightCorrected(t.best_run, today), 5);
+  } else {
+    w.Put("**** ");
+  }
+  if (t.surface_up_to_distance_count > 0)
+    w.PutNumberField(MeanCorrected(MeanOf(t.surface_up_to_distance_sum, t.surface_up_to_distance_count), today), 5);
+  else
+    w.Put("**** ");
+  w.EndItem();  // 12
+
+  const int second_best = t.second_best_run != kNoFigure ? t.second_best_run : t.best_run;
+  w.PutFigureOr(WeightCorrected(second_best, today), "**");
+  w.EndItem();  // 13
+  w.PutFigureOr(t.course_key, "***");
+  w.EndItem();  // 14
+  const int rest = RestIntervalPoints(today.jyoken_cd5, today.grade_cd, t.days_since_last_run);
+  if (rest < 0) w.Put("**");
+  else w.PutNumber(rest);
+  w.EndItem();  // 15
+  for (int best : {t.best_at_distance, t.best_below_distance, t.best_above_distance}) {
+    const std::size_t from = w.Size();
+    w.PutDigits(best, 3);
+    w.PadFrom(from, 4);
+  }
+  w.EndItem();  // 16
+  w.PutFigureOr(t.best_to_window_top, "**");
+  w.EndItem();  // 17
+  w.PutFigureOr(t.best_in_window, "**");
+  w.EndItem();  // 18
+  PutRestDaysPoints(w, today, t);
+  w.EndItem();  // 19
+
+  if (t.distance_min > 3999 || t.distance_count == 0) {
+    w.Put("************");
+  } else {
+    const int mean = RoundOff(static_cast<long double>(t.distance_sum) / static_cast<long double>(t.distance_count));
+    for (int distance : {t.distance_min, t.distance_max, mean}) w.PutNumberField(distance, 4);
+  }
+  w.EndItem();  // 20
+  w.Put('*');
+  w.EndItem();  // 21
+  w.PutFigure(t.std_diff_surface, "****", 4);
+  w.PutFigure(t.std_diff_window, "****", 4);
+  w.PutFigure(t.std_diff_distance, "****", 4);
+  w.PutFigure(t.std_minus_time, "++++", 4);
+  w.PutFigure(t.common_time, "xxxx", 4);
+  w.PutFigure(t.common_l3f, "xxxx", 4);
+  w.EndItem();  // 22
+
+  const long long weight_mean = t.weight_count == 0 ? 0 : t.weight_sum / t.weight_count;
+  w.PutDigits(StrToIntDef(today.ba_taijyu, 0), 3);
+  w.PutDigits(t.weight_min, 3);
+  w.PutDigits(t.weight_max, 3);
+  w.PutDigits(weight_mean, 3);
+  w.PutDigits(t.weight_count, 1);
+  w.PutDigits(t.finished_runs, 1);
+  w.EndItem();  // 23
+  PutLastRunSummary(w, today, t);
+  w.EndItem();  // 24
+  PutNearRange(w, t);
+  w.EndItem();  // 25
+  w.PutDigits(t.best_l3f_surface, 3);
+  w.PutDigits(t.best_l3f_all, 3);
+  w.EndItem();  // 26
+  if (t.best_speed > 0) w.PutDigits(t.best_speed, 4);
+  else w.Put("0000");
+  w.Put('_');
+  w.Put(today.futan_kg);
+  w.EndItem();  // 27
+
+  for (int v : {t.class_relevant, t.course_surface, t.course_distance, t.surface, t.surface_distance,
+                t.graded_surface, t.open_surface, t.open_course, t.graded_course, t.course_window})
+    w.PutFigure(v, "****", 4);
+  w.EndItem();  // 28
+
+  if (InRange(t.best_graded_place, 1, 29)) w.PutDigits(t.best_graded_place, 2);
+  else w.Put("**");
+  w.Put(t.graded_places.empty() ? std::string_view("**") : std::string_view(t.graded_places));
+  w.EndItem();  // 29
+  PutStyleMean(w, t.style_surface_sum, t.style_surface_count);
+  w.Put('@');
+  w.PutDigits(t.style_surface_count, 1);
+  w.Put('@');
+  PutStyleMean(w, t.style_all_sum, t.style_all_count);
+  w.Put('@');
+  w.PutDigits(t.style_all_count, 1);
+  w.EndItem();  // 30
+  w.PutPadRight(today.kisyu_code, 5);
+  w.PutPadRight(today.kisyu_code_before, 5);
+  w.PutPadRight(today.chokyosi_code, 5);
+  w.PutPadRight(today.tozai_cd, 1);
+  w.EndItem();  // 31
+  for (const std::string* list : {&t.graded_figures, &t.all_figures, &t.surface_figures, &t.surface_window_figures})
+    PutFigureList(w, *list);
+  w.EndItem();  // 32
+}
+
+RowWriter& TheRowWriter() {
+  thread_local RowWriter writer;
+  return writer;
+}
 
 }  // namespace
 
@@ -261,9 +481,9 @@ void DeriveToday(PastRunToday& today) {
 }
 
 std::string Digits(long long value, int digits) {
-  std::string text;
-  AddDigits(text, value, digits);
-  return text;
+  RowWriter writer;
+  writer.PutDigits(value, digits);
+  return writer.Text();
 }
 
 int ClassWeightCorrected(int x, const PastRunToday& today) {
@@ -306,124 +526,11 @@ std::vector<std::string> PastRunRowItems(const PastRunToday& today, const PastRu
   return items;
 }
 
-void PastRunRowItemsInto(const PastRunToday& today, const PastRunTotals& t, std::vector<std::string>& items) {
-  items.resize(kPastRunRowItems);
-  for (std::string& item : items) item.clear();
-  // The long items get their room at once rather than growing piece by piece.
-  for (const auto& [item, length] : {std::pair{22, 24}, {24, 80}, {25, 72}, {28, 40}, {31, 16}, {32, 80}})
-    items[static_cast<std::size_t>(item)].reserve(static_cast<std::size_t>(length));
-
-  AddFigure(items[0], WeightCorrected(t.last_first, today), "****", 4);
-  AddFigure(items[0], t.overseas, "****", 4);
-  AddFigureOr(items[1], ClassWeightCorrected(t.best_first, today), "**");
-  AddFigureOr(items[2], ClassWeightCorrected(t.best_second, today), "**");
-  if (t.first_count == 0) items[3] = "**";
-  else AddNumber(items[3], MeanCorrected(MeanOf(t.first_sum, t.first_count), today));
-  if (t.second_count == 0) items[4] = "**";
-  else AddNumber(items[4], MeanCorrected(MeanOf(t.second_sum, t.second_count), today));
-  items[5] = t.corner_count == 0 ? "--" : CornerMeanText(t.corner_sum, t.corner_count);
-  if (t.early_pace_count == 0) items[6] = "***";
-  else AddNumber(items[6], RoundOff(MeanOf(t.early_pace_sum, t.early_pace_count)));
-  AddFigureOr(items[7], ClassWeightCorrected(t.best_run, today), "--");
-
-  // The three newest runs on today's surface; failing those, turf runs that tell about a turf start.
-  const std::array<int, 5>* first = nullptr;
-  const std::array<int, 5>* second = nullptr;
-  const std::array<int, 5>* run = nullptr;
-  if (t.same_surface_stored) {
-    first = &t.same_first, second = &t.same_second, run = &t.same_run;
-  } else if (t.turf_dirt_stored) {
-    first = &t.turf_dirt_first, second = &t.turf_dirt_second, run = &t.turf_dirt_run;
-  }
-  const auto newest = [&](const std::array<int, 5>* figures) {
-    return WeightCorrected(figures ? BestOfNewestThree(*figures) : kNoFigure, today);
-  };
-  AddFigureOr(items[8], newest(first), "**");
-  AddFigureOr(items[9], newest(second), "**");
-  AddNumber(items[10], newest(run));
-
-  AddFigureOr(items[11], t.best_recent_run, "**");
-
-  // Means without the worst run and up to today's distance, "****" for none; numbers as they come.
-  if (t.run_count >= 3) {
-    const long long abs_lowest = std::llabs(static_cast<long long>(t.lowest_run));
-    AddNumberField(items[12], MeanCorrected(MeanOf(t.run_abs_sum - abs_lowest, t.run_count - 1), today), 5);
-  } else if (t.run_count >= 1 && t.best_run != kNoFigure) {
-    AddNumberField(items[12], WeightCorrected(t.best_run, today), 5);
-  } else {
-    items[12] += "**** ";
-  }
-  if (t.surface_up_to_distance_count > 0)
-    AddNumberField(items[12], MeanCorrected(MeanOf(t.surface_up_to_distance_sum, t.surface_up_to_distance_count), today),
-                   5);
-  else
-    items[12] += "**** ";
-
-  const int second_best = t.second_best_run != kNoFigure ? t.second_best_run : t.best_run;
-  AddFigureOr(items[13], WeightCorrected(second_best, today), "**");
-  AddFigureOr(items[14], t.course_key, "***");
-  const int rest = RestIntervalPoints(today.jyoken_cd5, today.grade_cd, t.days_since_last_run);
-  if (rest < 0) items[15] = "**";
-  else AddNumber(items[15], rest);
-  for (int best : {t.best_at_distance, t.best_below_distance, t.best_above_distance}) {
-    const std::size_t from = items[16].size();
-    AddDigits(items[16], best, 3);
-    PadFrom(items[16], from, 4);
-  }
-  AddFigureOr(items[17], t.best_to_window_top, "**");
-  AddFigureOr(items[18], t.best_in_window, "**");
-  items[19] = RestDaysPointsText(today, t);
-
-  if (t.distance_min > 3999 || t.distance_count == 0) {
-    items[20] = "************";
-  } else {
-    const int mean = RoundOff(static_cast<long double>(t.distance_sum) / static_cast<long double>(t.distance_count));
-    for (int distance : {t.distance_min, t.distance_max, mean}) AddNumberField(items[20], distance, 4);
-  }
-  items[21].assign(1, '*');
-  AddFigure(items[22], t.std_diff_surface, "****", 4);
-  AddFigure(items[22], t.std_diff_window, "****", 4);
-  AddFigure(items[22], t.std_diff_distance, "****", 4);
-  AddFigure(items[22], t.std_minus_time, "++++", 4);
-  AddFigure(items[22], t.common_time, "xxxx", 4);
-  AddFigure(items[22], t.common_l3f, "xxxx", 4);
-
-  const long long weight_mean = t.weight_count == 0 ? 0 : t.weight_sum / t.weight_count;
-  AddDigits(items[23], StrToIntDef(today.ba_taijyu, 0), 3);
-  AddDigits(items[23], t.weight_min, 3);
-  AddDigits(items[23], t.weight_max, 3);
-  AddDigits(items[23], weight_mean, 3);
-  AddDigits(items[23], t.weight_count, 1);
-  AddDigits(items[23], t.finished_runs, 1);
-  AddLastRunSummary(items[24], today, t);
-  AddNearRange(items[25], t);
-  AddDigits(items[26], t.best_l3f_surface, 3);
-  AddDigits(items[26], t.best_l3f_all, 3);
-  if (t.best_speed > 0) AddDigits(items[27], t.best_speed, 4);
-  else items[27] = "0000";
-  items[27] += '_';
-  items[27] += today.futan_kg;
-
-  for (int v : {t.class_relevant, t.course_surface, t.course_distance, t.surface, t.surface_distance,
-                t.graded_surface, t.open_surface, t.open_course, t.graded_course, t.course_window})
-    AddFigure(items[28], v, "****", 4);
-
-  if (InRange(t.best_graded_place, 1, 29)) AddDigits(items[29], t.best_graded_place, 2);
-  else items[29] = "**";
-  items[29] += t.graded_places.empty() ? std::string_view("**") : std::string_view(t.graded_places);
-  AddStyleMean(items[30], t.style_surface_sum, t.style_surface_count);
-  items[30] += '@';
-  AddDigits(items[30], t.style_surface_count, 1);
-  items[30] += '@';
-  AddStyleMean(items[30], t.style_all_sum, t.style_all_count);
-  items[30] += '@';
-  AddDigits(items[30], t.style_all_count, 1);
-  AppendPadRight(items[31], today.kisyu_code, 5);
-  AppendPadRight(items[31], today.kisyu_code_before, 5);
-  AppendPadRight(items[31], today.chokyosi_code, 5);
-  AppendPadRight(items[31], today.tozai_cd, 1);
-  for (const std::string* list : {&t.graded_figures, &t.all_figures, &t.surface_figures, &t.surface_window_figures})
-    AddFigureList(items[32], *list);
+bool PastRunRowItemsInto(const PastRunToday& today, const PastRunTotals& t, std::vector<std::string>& items) {
+  RowWriter& writer = TheRowWriter();
+  WriteRow(writer, today, t);
+  writer.CopyInto(items);
+  return writer.HasQuote();
 }
 
 std::string JoinPastRunRow(const std::vector<std::string>& items) {

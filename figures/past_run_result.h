@@ -163,8 +163,9 @@ int RestIntervalPoints(std::string_view jyoken_cd5, std::string_view grade_cd, i
 
 // The 33 items, each as written (not yet quoted).
 std::vector<std::string> PastRunRowItems(const PastRunToday& today, const PastRunTotals& totals);
-// The same into `items` (sized to 33; what its texts held is dropped, their room is used again).
-void PastRunRowItemsInto(const PastRunToday& today, const PastRunTotals& totals, std::vector<std::string>& items);
+// The same into `items` (sized to 33; what its texts held is dropped, their room is used again); true when
+// some item holds a double quote (the row does not double it, so such an item splits differently).
+bool PastRunRowItemsInto(const PastRunToday& today, const PastRunTotals& totals, std::vector<std::string>& items);
 // Quotes and joins items into a row.
 std::string JoinPastRunRow(const std::vector<std::string>& items);
 // The row of a horse without a race index: 32 commas.

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <climits>
+#include <random>
 #include <cstdio>
 
 #include "figures/compute_options.h"
@@ -193,6 +196,200 @@ TEST_F(PastRunResultTest, RowQuotesItemsAndSplitsBack) {
   EXPECT_EQ(SplitPastRunRow(EmptyPastRunRow()), std::vector<std::string>(33));
   EXPECT_TRUE(SplitPastRunRow("").empty());
   EXPECT_EQ(SplitPastRunRow(" x , \"y\"\"z\" ,"), (std::vector<std::string>{"x", "y\"z", ""}));
+}
+
+// The row as the plain text helpers write it, item by item: what the row writer must give byte for byte.
+std::vector<std::string> RowPieceByPiece(const PastRunToday& d, const PastRunTotals& t) {
+  const auto figure_or = [](int v, const char* marker) { return v == kNoFigure ? std::string(marker) : IntToStr(v); };
+  const auto figure = [](int v, const char* marker, int width) {
+    return PadRight(v == kNoFigure ? std::string(marker) : IntToStr(v), width);
+  };
+  const auto mean = [](long long sum, int count) {
+    return static_cast<float>(static_cast<long double>(sum) / static_cast<long double>(count));
+  };
+  const auto corrected = [&](float m) { return RoundOff(static_cast<long double>(m) - static_cast<long double>(d.weight)); };
+  const auto best3 = [](const std::array<int, 5>& a) { return std::max({kNoFigure, a[0], a[1], a[2]}); };
+  const auto style = [](int sum, int count) {
+    return count == 0 ? std::string("-.--")
+                      : PadRight(FormatFixed(static_cast<long double>(sum) / static_cast<long double>(count), 2), 4);
+  };
+  std::vector<std::string> it(kPastRunRowItems);
+  it[0] = figure(WeightCorrected(t.last_first, d), "****", 4) + figure(t.overseas, "****", 4);
+  it[1] = figure_or(ClassWeightCorrected(t.best_first, d), "**");
+  it[2] = figure_or(ClassWeightCorrected(t.best_second, d), "**");
+  it[3] = t.first_count == 0 ? "**" : IntToStr(corrected(mean(t.first_sum, t.first_count)));
+  it[4] = t.second_count == 0 ? "**" : IntToStr(corrected(mean(t.second_sum, t.second_count)));
+  if (t.corner_count == 0) {
+    it[5] = "--";
+  } else {
+    const long double m = static_cast<long double>(t.corner_sum) / t.corner_count;
+    it[5] = m >= 10.0L ? IntToStr(RoundOff(m)) + ".0" : FormatFixed(static_cast<long double>(RoundOff(m * 10.0L)) / 10.0L, 1);
+  }
+  it[6] = t.early_pace_count == 0 ? "***" : IntToStr(RoundOff(mean(t.early_pace_sum, t.early_pace_count)));
+  it[7] = figure_or(ClassWeightCorrected(t.best_run, d), "--");
+  const bool same = t.same_surface_stored, turf = !same && t.turf_dirt_stored;
+  const auto newest = [&](const std::array<int, 5>& s, const std::array<int, 5>& u) {
+    return WeightCorrected(same ? best3(s) : turf ? best3(u) : kNoFigure, d);
+  };
+  it[8] = figure_or(newest(t.same_first, t.turf_dirt_first), "**");
+  it[9] = figure_or(newest(t.same_second, t.turf_dirt_second), "**");
+  it[10] = IntToStr(newest(t.same_run, t.turf_dirt_run));
+  it[11] = figure_or(t.best_recent_run, "**");
+  if (t.run_count >= 3)
+    it[12] = PadRight(IntToStr(corrected(mean(t.run_abs_sum - std::llabs(t.lowest_run), t.run_count - 1))), 5);
+  else if (t.run_count >= 1 && t.best_run != kNoFigure)
+    it[12] = PadRight(IntToStr(WeightCorrected(t.best_run, d)), 5);
+  else
+    it[12] = "**** ";
+  it[12] += t.surface_up_to_distance_count > 0
+                ? PadRight(IntToStr(corrected(mean(t.surface_up_to_distance_sum, t.surface_up_to_distance_count))), 5)
+                : "**** ";
+  it[13] = figure_or(WeightCorrected(t.second_best_run != kNoFigure ? t.second_best_run : t.best_run, d), "**");
+  it[14] = figure_or(t.course_key, "***");
+  const int rest = RestIntervalPoints(d.jyoken_cd5, d.grade_cd, t.days_since_last_run);
+  it[15] = rest < 0 ? "**" : IntToStr(rest);
+  for (int best : {t.best_at_distance, t.best_below_distance, t.best_above_distance}) it[16] += PadRight(Digits(best, 3), 4);
+  it[17] = figure_or(t.best_to_window_top, "**");
+  it[18] = figure_or(t.best_in_window, "**");
+  {
+    const long double days = t.days_since_last_valid;
+    const bool filly = t.last_sex_cd == "2";
+    if (d.age == 2 || d.age == 3) {
+      const long double divisor = (d.age == 3 && !filly) ? 25.0L : 30.0L;
+      if (t.finished_runs != 1) it[19] = IntToStr(RoundOff(days / divisor));
+      else if (ClassFigureCentral || (!(d.course >= 1 && d.course <= 10) && !(t.last_line_course >= 1 && t.last_line_course <= 10)))
+        it[19] = "0";
+      else it[19] = IntToStr(RoundOff(days / divisor) + 12);
+    } else {
+      it[19] = d.age == 4 ? IntToStr(RoundOff(days / (filly ? 30.0L : 25.0L))) : "**";
+    }
+  }
+  if (t.distance_min > 3999 || t.distance_count == 0) {
+    it[20] = "************";
+  } else {
+    const int m = RoundOff(static_cast<long double>(t.distance_sum) / t.distance_count);
+    for (int v : {t.distance_min, t.distance_max, m}) it[20] += PadRight(IntToStr(v), 4);
+  }
+  it[21] = "*";
+  it[22] = figure(t.std_diff_surface, "****", 4) + figure(t.std_diff_window, "****", 4) +
+           figure(t.std_diff_distance, "****", 4) + figure(t.std_minus_time, "++++", 4) +
+           figure(t.common_time, "xxxx", 4) + figure(t.common_l3f, "xxxx", 4);
+  it[23] = Digits(StrToIntDef(d.ba_taijyu, 0), 3) + Digits(t.weight_min, 3) + Digits(t.weight_max, 3) +
+           Digits(t.weight_count == 0 ? 0 : t.weight_sum / t.weight_count, 3) + Digits(t.weight_count, 1) +
+           Digits(t.finished_runs, 1);
+  if (!t.summary.empty())
+    it[24] = t.summary + Digits(t.interval_before_last, 4) + Digits(d.age, 2) + PadRight(t.summary_surface, 2) +
+             Digits(t.summary_distance, 4) + PadRight(t.summary_time, 4) + PadRight(t.summary_l3f, 3) +
+             PadRight(t.kept_place, 2) + PadRight(t.kept_margin, 4) + Digits(t.last_run, 4) +
+             PadRight(t.going_turf, 1) + PadRight(t.going_dirt, 1) + t.summary_corners;
+  if (t.near_count == 0)
+    it[25] = "000000000000";
+  else
+    it[25] = Digits(t.near_best, 2) + Digits(t.near_worst, 2) +
+             Digits(RoundOff(static_cast<long double>(t.near_sum) / t.near_count * 10.0L), 3) + Digits(t.near_count, 1) +
+             Digits(t.near_exact_worst, 2) + Digits(t.near_exact_best, 2);
+  for (const std::string* places : {&t.jra_surface_places, &t.jra_window_places, &t.local_surface_places,
+                                    &t.local_window_places, &t.course_distance_places, &t.course_window_places})
+    it[25] += PadRight(*places, 10);
+  it[26] = Digits(t.best_l3f_surface, 3) + Digits(t.best_l3f_all, 3);
+  it[27] = (t.best_speed > 0 ? Digits(t.best_speed, 4) : "0000") + "_" + d.futan_kg;
+  for (int v : {t.class_relevant, t.course_surface, t.course_distance, t.surface, t.surface_distance,
+                t.graded_surface, t.open_surface, t.open_course, t.graded_course, t.course_window})
+    it[28] += figure(v, "****", 4);
+  it[29] = (t.best_graded_place >= 1 && t.best_graded_place <= 29 ? Digits(t.best_graded_place, 2) : "**") +
+           (t.graded_places.empty() ? "**" : t.graded_places);
+  it[30] = style(t.style_surface_sum, t.style_surface_count) + "@" + Digits(t.style_surface_count, 1) + "@" +
+           style(t.style_all_sum, t.style_all_count) + "@" + Digits(t.style_all_count, 1);
+  it[31] = PadRight(d.kisyu_code, 5) + PadRight(d.kisyu_code_before, 5) + PadRight(d.chokyosi_code, 5) +
+           PadRight(d.tozai_cd, 1);
+  for (const std::string* list : {&t.graded_figures, &t.all_figures, &t.surface_figures, &t.surface_window_figures})
+    it[32] += PadRight(list->empty() ? "**" : *list, 20);
+  return it;
+}
+
+// Random totals and today's texts (blanks at either end, full-width blanks, quotes, texts longer than their
+// fields, numbers past every field's width, the markers' kNoFigure) give the rows the plain helpers give;
+// items reused from row to row keep nothing of the last one.
+TEST_F(PastRunResultTest, RowItemsAsThePlainHelpersWriteThem) {
+  std::mt19937 random(23);
+  const auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  const auto number = [&] {
+    switch (pick(0, 5)) {
+      case 0: return kNoFigure;
+      case 1: return pick(-20000, 20000);
+      case 2: return pick(INT_MIN / 2, INT_MAX / 2);
+      default: return pick(-5, 130);
+    }
+  };
+  const auto text = [&] {
+    static const std::string pieces[] = {"", " ", "1", "23", "+003", "\"", "　"_sj, "芝"_sj, "ab", "999999999999"};
+    std::string out;
+    for (int n = pick(0, 4); n > 0; --n) out += pieces[pick(0, 9)];
+    return out;
+  };
+  const auto five = [&] {
+    std::array<int, 5> a;
+    for (int& v : a) v = number();
+    return a;
+  };
+  std::vector<std::string> items;
+  for (int round = 0; round < 3000; ++round) {
+    ClassFigureCentral = pick(0, 1) == 1;
+    PastRunToday d = Today(pick(0, 1) ? "ダ1200"_sj : "芝2400"_sj, pick(0, 1) ? "57.5" : text());
+    d.ketto_num = pick(0, 1) ? "2021100001" : "2022100001";
+    d.jyoken_cd5 = pick(0, 1) ? "999" : "703";
+    d.jyuryo_cd = pick(0, 1) ? "1" : "3";
+    d.grade_cd = pick(0, 1) ? "A" : "";
+    d.jyo_cd = pick(0, 1) ? "05" : "44";
+    DeriveToday(d);
+    d.ba_taijyu = text();
+    d.kisyu_code = text();
+    d.kisyu_code_before = text();
+    d.chokyosi_code = text();
+    d.tozai_cd = text();
+
+    PastRunTotals t;
+    for (int* v : {&t.best_first, &t.best_second, &t.best_run, &t.second_best_run, &t.lowest_run, &t.best_recent_run,
+                   &t.best_in_window, &t.best_at_distance, &t.best_to_window_top, &t.best_below_distance,
+                   &t.best_above_distance, &t.class_relevant, &t.course_surface, &t.course_distance, &t.surface,
+                   &t.surface_distance, &t.graded_surface, &t.open_surface, &t.open_course, &t.graded_course,
+                   &t.course_window, &t.course_key, &t.std_diff_surface, &t.std_diff_window, &t.std_diff_distance,
+                   &t.std_minus_time, &t.common_time, &t.common_l3f, &t.last_first, &t.last_run,
+                   &t.days_since_last_valid, &t.days_since_last_run, &t.interval_before_last, &t.overseas,
+                   &t.distance_min, &t.distance_max, &t.weight_min, &t.weight_max, &t.finished_runs, &t.best_l3f_all,
+                   &t.best_l3f_surface, &t.best_speed, &t.near_best, &t.near_worst, &t.near_exact_best,
+                   &t.near_exact_worst, &t.summary_distance, &t.last_line_course, &t.best_graded_place})
+      *v = number();
+    for (int* v : {&t.first_count, &t.second_count, &t.run_count, &t.surface_up_to_distance_count, &t.distance_count,
+                   &t.weight_count, &t.near_count, &t.corner_count, &t.style_surface_count, &t.style_all_count,
+                   &t.early_pace_count})
+      *v = pick(0, 1) ? 0 : pick(1, 6);
+    for (long long* v : {&t.first_sum, &t.second_sum, &t.run_sum, &t.run_abs_sum, &t.surface_up_to_distance_sum,
+                         &t.distance_sum, &t.weight_sum, &t.near_sum, &t.early_pace_sum})
+      *v = pick(0, 1) ? number() : pick(0, 3000);
+    t.corner_sum = pick(0, 90);
+    t.style_surface_sum = pick(0, 20);
+    t.style_all_sum = pick(0, 2000);
+    t.same_first = five(), t.same_second = five(), t.same_run = five();
+    t.turf_dirt_first = five(), t.turf_dirt_second = five(), t.turf_dirt_run = five();
+    t.same_surface_stored = pick(0, 1) == 1;
+    t.turf_dirt_stored = pick(0, 1) == 1;
+    for (std::string* s : {&t.graded_places, &t.jra_surface_places, &t.jra_window_places, &t.local_surface_places,
+                           &t.local_window_places, &t.course_distance_places, &t.course_window_places,
+                           &t.graded_figures, &t.all_figures, &t.surface_figures, &t.surface_window_figures,
+                           &t.summary_surface, &t.summary_time, &t.summary_l3f, &t.summary_corners, &t.kept_place,
+                           &t.kept_margin, &t.going_turf, &t.going_dirt, &t.last_sex_cd})
+      *s = text();
+    if (pick(0, 3) == 0) t.last_sex_cd = "2";
+    t.summary = pick(0, 2) ? std::string(39, 'S') : "";
+
+    const std::vector<std::string> expected = RowPieceByPiece(d, t);
+    const bool quoted = PastRunRowItemsInto(d, t, items);
+    ASSERT_EQ(items, expected) << "round " << round;
+    bool holds_quote = false;
+    for (const std::string& item : expected) holds_quote = holds_quote || item.find('"') != std::string::npos;
+    EXPECT_EQ(quoted, holds_quote) << "round " << round;
+  }
 }
 
 TEST_F(PastRunResultTest, CornerMeanHasTwoSignificantDigits) {
