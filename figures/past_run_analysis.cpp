@@ -364,8 +364,17 @@ struct StoredRun {
   // a new one for each).
   void ViewInto(RunLine& r) const {
     static_cast<RunNumbers&>(r) = numbers;
-    for (std::size_t i = 0; i < kRunFieldCount; ++i) r.*kRunFields[i].member = Text(i);
-    for (std::size_t i = kRunFieldCount; i < kRunTextCount; ++i) r.*kDerivedTexts[i - kRunFieldCount] = Text(i);
+    // Each text starts where the one before ends (every walk views its runs: no call per text).
+    const char* const data = more ? more->data() : inline_text.data();
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < kRunFieldCount; ++i) {
+      r.*kRunFields[i].member = {data + from, ends[i] - from};
+      from = ends[i];
+    }
+    for (std::size_t i = kRunFieldCount; i < kRunTextCount; ++i) {
+      r.*kDerivedTexts[i - kRunFieldCount] = {data + from, ends[i] - from};
+      from = ends[i];
+    }
     r.date = Date();
     r.surface = CopyView(r.course_key, 1, 2);
   }
@@ -454,20 +463,34 @@ std::string_view AbnormalOutcomeText(Outcome outcome) {
   return {};
 }
 
+// The texts `parts` each padded to its width (AppendPadded), appended to `out` in one piece when they fit
+// a small buffer (a usual line's do).
+template <std::size_t N>
+void AppendAllPadded(std::string& out, const std::string_view (&parts)[N], const std::uint8_t (&widths)[N]) {
+  char buffer[96];
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < N; ++i) {
+    const std::size_t length = std::max<std::size_t>(parts[i].size(), widths[i]);
+    if (at + length > sizeof buffer) {  // a long text: piece by piece
+      out.append(buffer, at);
+      for (std::size_t j = i; j < N; ++j) AppendPadded(out, parts[j], widths[j]);
+      return;
+    }
+    std::memcpy(buffer + at, parts[i].data(), parts[i].size());
+    std::memset(buffer + at + parts[i].size(), ' ', length - parts[i].size());
+    at += length;
+  }
+  out.append(buffer, at);
+}
+
 // The first 39 characters of the last-run summary, into `summary`.
 void SummaryOf(const RunLine& r, std::string& summary) {
-  summary.reserve(39);
-  AppendPadded(summary, r.year, 4);
-  AppendPadded(summary, r.month_day, 4);
-  AppendPadded(summary, r.jyo_cd, 2);
-  AppendPadded(summary, r.race_num, 2);
-  AppendPadded(summary, r.ryakusyo6, 12);
-  AppendPadded(summary, r.jyoken_cd5, 3);
-  AppendPadded(summary, r.grade_cd.empty() ? "_" : r.grade_cd, 1);
-  AppendPadded(summary, r.syubetu_cd, 2);
-  AppendPadded(summary, r.kakutei_jyuni, 2);
-  AppendPadded(summary, r.time_diff, 4);
-  AppendPadded(summary, r.ba_taijyu, 3);
+  const std::string_view parts[] = {r.year,       r.month_day,  r.jyo_cd,
+                                    r.race_num,   r.ryakusyo6,  r.jyoken_cd5,
+                                    r.grade_cd.empty() ? "_" : r.grade_cd, r.syubetu_cd, r.kakutei_jyuni,
+                                    r.time_diff,  r.ba_taijyu};
+  static constexpr std::uint8_t kWidths[] = {4, 4, 2, 2, 12, 3, 1, 2, 2, 4, 3};
+  AppendAllPadded(summary, parts, kWidths);
 }
 
 // The value in `slot`, made by `make` the first time it is asked for.
@@ -1208,9 +1231,9 @@ void PastRunWalk::KeepSummary(const RunLine& r, bool with_corners) {
   t_.summary_time = r.time;
   t_.summary_l3f = r.haron_l3;
   if (with_corners) {
-    AppendPadded(t_.summary_corners, r.jyuni2c, 2);
-    AppendPadded(t_.summary_corners, r.jyuni3c, 2);
-    AppendPadded(t_.summary_corners, r.jyuni4c, 2);
+    const std::string_view corners[] = {r.jyuni2c, r.jyuni3c, r.jyuni4c};
+    static constexpr std::uint8_t kWidths[] = {2, 2, 2};
+    AppendAllPadded(t_.summary_corners, corners, kWidths);
   }
 }
 

@@ -19,6 +19,31 @@ namespace {
 
 bool InRange(int v, int low, int high) { return v >= low && v <= high; }
 
+// StrToIntDef(s, def); the usual text of a few digits read in place.
+int NumberOf(std::string_view s, int def) {
+  if (s.empty() || s.size() > 9) return StrToIntDef(s, def);
+  int value = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return StrToIntDef(s, def);
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+// StrToFloatDef(s, def); the usual kilograms ("55", "57.5") read in place. Whole tenths divided by ten give
+// the double nearest the decimal, as the general reader does.
+double KilogramsOf(std::string_view s, double def) {
+  const auto digit = [s](std::size_t i) { return s[i] >= '0' && s[i] <= '9'; };
+  std::size_t whole = 0;
+  while (whole < s.size() && whole < 3 && digit(whole)) ++whole;
+  if (whole == 0) return StrToFloatDef(s, def);
+  const int units = NumberOf(s.substr(0, whole), 0);
+  if (whole == s.size()) return units;
+  if (whole + 2 == s.size() && s[whole] == '.' && digit(whole + 1))
+    return static_cast<double>(units * 10 + (s[whole + 1] - '0')) / 10.0;
+  return StrToFloatDef(s, def);
+}
+
 // The row's items are written one after another into one buffer of the thread (a piece is a copy past a
 // check of the room, not a string append of its own), and each item is then copied into its string once.
 // The row is some 150 short pieces: the small members are inlined, and only growing the buffer is a call.
@@ -380,7 +405,7 @@ void WriteRow(RowWriter& w, const PastRunToday& today, const PastRunTotals& t) {
   w.EndItem();  // 22
 
   const long long weight_mean = t.weight_count == 0 ? 0 : t.weight_sum / t.weight_count;
-  w.PutDigits(StrToIntDef(today.ba_taijyu, 0), 3);
+  w.PutDigits(NumberOf(today.ba_taijyu, 0), 3);
   w.PutDigits(t.weight_min, 3);
   w.PutDigits(t.weight_max, 3);
   w.PutDigits(weight_mean, 3);
@@ -435,24 +460,24 @@ RowWriter& TheRowWriter() {
 }  // namespace
 
 void DeriveToday(PastRunToday& today) {
-  today.date = today.year + today.month_day;
-  today.date_number = StrToIntDef(today.date, 0);
-  today.course = StrToIntDef(today.jyo_cd, 0);
+  today.date.assign(today.year).append(today.month_day);
+  today.date_number = NumberOf(today.date, 0);
+  today.course = NumberOf(today.jyo_cd, 0);
   today.small_course = today.jyo_cd == "03" || today.jyo_cd == "04" || today.jyo_cd == "07" || today.jyo_cd == "10";
-  const int year = StrToIntDef(today.year, 0);
-  const int birth_year = StrToIntDef(CopyView(today.ketto_num, 1, 4), 0);
+  const int year = NumberOf(today.year, 0);
+  const int birth_year = NumberOf(CopyView(today.ketto_num, 1, 4), 0);
   today.age = (year > 0 && birth_year > 0) ? year - birth_year : 0;
-  today.class_number = StrToIntDef(today.jyoken_cd5, 0);
-  today.surface = TrimSpaces(CopyView(today.course_text, 1, 2));
-  today.distance = StrToIntDef(CopyView(today.course_text, 3, 4), 0);
-  today.futan = StrToFloatDef(today.futan_kg, 55.0);
+  today.class_number = NumberOf(today.jyoken_cd5, 0);
+  today.surface.assign(TrimSpacesView(CopyView(today.course_text, 1, 2)));
+  today.distance = NumberOf(CopyView(today.course_text, 3, 4), 0);
+  today.futan = KilogramsOf(today.futan_kg, 55.0);
   today.weight = static_cast<float>((static_cast<long double>(today.futan) - 55.0L) * WeightPerKg);
 
   today.window_low = 0;
   today.window_high = 0;
   const int d = today.distance;
   if (d > 0) {
-    const int month_day = StrToIntDef(today.month_day, 0);
+    const int month_day = NumberOf(today.month_day, 0);
     const std::string& grade = today.grade_cd;
     if (d > 2400) {
       today.window_low = 2300;
@@ -508,7 +533,7 @@ int RestIntervalPoints(std::string_view /*jyoken_cd5*/, std::string_view grade_c
   static constexpr int kPoints[8][3] = {{2, 2, 1}, {1, 1, 0}, {0, 0, 0}, {1, 0, 0},
                                         {2, 1, 0}, {3, 2, 1}, {5, 4, 3}, {5, 5, 4}};
   static constexpr int kFrom[8] = {-2147483647 - 1, 8, 20, 60, 120, 270, 365, 540};
-  const std::string grade = TrimSpaces(grade_cd);
+  const std::string_view grade = TrimSpacesView(grade_cd);
   const int column = grade == "A" ? 0 : (grade == "B" || grade == "C" || grade == "D") ? 1 : 2;
   int row = 0;
   for (int i = 7; i >= 0; --i) {

@@ -106,11 +106,10 @@ int EarlyPace(std::string_view time, std::string_view course_key, std::string_vi
 std::string CalcTimeFigure(std::string_view jyo_cd, std::string_view course_key, std::string_view time,
                            std::string_view futan, std::string_view jyoken_cd5, std::string_view kigo_cd,
                            std::string_view track_variant) {
-  const std::string standard = IsJump(course_key) ? std::string("**") : LookupStandardTime(jyo_cd, course_key);
+  const int standard_tenths = IsJump(course_key) ? 0 : StandardTimeTenths(jyo_cd, course_key);
   const int variant = StrToIntDef(track_variant, kNoFigure);
-  if (standard == "**" || variant == kNoFigure) return "**";
+  if (standard_tenths <= 0 || variant == kNoFigure) return "**";
   const int own = TimeToTenths(time);
-  const int standard_tenths = TimeToTenths(standard);
   if (own <= 0) return "--";
   // Extended precision throughout: dirt 1150 m (M = 1.025f) 2.0 s faster than the standard gives
   // 110.4999995, which rounds to 110.
@@ -123,16 +122,17 @@ std::string CalcWeightedTimeFigure(std::string_view jyo_cd, std::string_view cou
                                    std::string_view last_three_f, std::string_view futan, std::string_view time_diff,
                                    std::string_view jyoken_cd5, std::string_view kigo_cd,
                                    std::string_view track_variant2) {
-  const std::string standard = course_key.empty() || IsJump(course_key) ? std::string("**")
-                                                                        : LookupStandardWeighted(jyo_cd, course_key);
+  if (course_key.empty() || IsJump(course_key)) return "**";
+  // A missing standard reads as -150, as its text does.
+  const int standard = StandardWeightedValue(jyo_cd, course_key);
   const int variant = StrToIntDef(track_variant2, kNoFigure);
-  if (standard == "**" || variant == kNoFigure) return "**";
+  if (variant == kNoFigure) return "**";
   const int own = TimeToTenths(time);
   // Without a time the weighted time would be half the last 3F and the figure absurdly high.
   if (own <= 0) return "--";
   const int last = StrToIntDef(last_three_f, 0);
   const int weighted = last + RoundOff(static_cast<long double>(own - last) / 2);
-  int x = RoundOff(static_cast<long double>(StrToIntDef(standard, kNoFigure) - weighted) * Multiplier(course_key) + 90 +
+  int x = RoundOff(static_cast<long double>(standard - weighted) * Multiplier(course_key) + 90 +
                    variant + WeightTerm(futan));
   const int diff = StrToIntDef(time_diff, 0);
   if (diff > 5) x = RoundOff(x - static_cast<long double>(diff) / 2);
@@ -311,18 +311,12 @@ std::string CalcEarlyPaceFigure(std::string_view course_key, std::string_view ti
 
 int StandardMinusTime(std::string_view jyo_cd, std::string_view course_key, std::string_view time,
                       std::string_view last_three_f) {
-  const std::string standard = LookupStandardTime(jyo_cd, course_key);
-  const std::string last_standard = LookupStandardL3F2(jyo_cd, course_key);
+  // A missing standard reads as 0 and leaves its part out.
+  const int s = StandardTimeTenths(jyo_cd, course_key);
+  const int sl = StandardL3F2Tenths(jyo_cd, course_key);
   const bool no_time = StrToIntDef(time, 0) == 0;
-  int s = 0, t = 0, sl = 0, l = 0;
-  if (standard != "**") {
-    s = TimeToTenths(standard);
-    t = no_time ? 0 : TimeToTenths(time);
-  }
-  if (last_standard != "-150") {
-    sl = TimeToTenths(last_standard);
-    l = no_time ? 0 : TimeToTenths(last_three_f);
-  }
+  const int t = s > 0 && !no_time ? TimeToTenths(time) : 0;
+  const int l = sl > 0 && !no_time ? TimeToTenths(last_three_f) : 0;
   if (s <= 0 || t <= 0) return kNoFigure;
   int r = s - t;
   if (sl > 0 && l > 0 && sl - l > r) r = RoundOff(static_cast<long double>(sl - l + r) / 2);
@@ -331,29 +325,28 @@ int StandardMinusTime(std::string_view jyo_cd, std::string_view course_key, std:
 
 std::string StandardMinusTimeText(std::string_view jyo_cd, std::string_view course_key, std::string_view time) {
   if (IsJump(course_key)) return "**";
-  const std::string standard = LookupStandardTime(jyo_cd, course_key);
-  int standard_value = 0;
-  if (!TryStrToInt(standard, standard_value) || StrToIntDef(time, 0) == 0) return "**";
-  return IntToStr(TimeToTenths(standard) - TimeToTenths(time));
+  const int standard = StandardTimeTenths(jyo_cd, course_key);
+  if (standard <= 0 || StrToIntDef(time, 0) == 0) return "**";
+  return IntToStr(standard - TimeToTenths(time));
 }
 
 std::string CommonStandardTimeFigure(std::string_view course_key, std::string_view time, std::string_view figure) {
-  const std::string common = LookupCommonStandard(course_key, "1");
-  if (IsJump(course_key) || common == "**") return "**";
+  const int common = CommonStandardTenths(course_key, 1);
+  if (IsJump(course_key) || common <= 0) return "**";
   int f = StrToIntDef(figure, kNoFigure);
   const int own = TimeToTenths(time);
-  const int target = TimeToTenths(common) - own + 80;
+  const int target = common - own + 80;
   if (own <= 0 || f <= -100) return "--";
   if (f < target) f = RoundOff(static_cast<long double>(target + f) / 2);
   return IntToStr(f);
 }
 
 std::string CommonStandardL3FFigure(std::string_view course_key, std::string_view last_three_f) {
-  const std::string common = LookupCommonStandard(course_key, "2");
-  if (IsJump(course_key) || common == "**") return "**";
+  const int common = CommonStandardTenths(course_key, 2);
+  if (IsJump(course_key) || common <= 0) return "**";
   const int own = TimeToTenths(last_three_f);
   if (own <= 0) return "--";
-  return IntToStr(TimeToTenths(common) - own + 80);
+  return IntToStr(common - own + 80);
 }
 
 // ---- choosing the figures of a run ----------------------------------------------------------------------

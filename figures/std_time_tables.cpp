@@ -15,10 +15,12 @@ namespace {
 // give them, found by the row's key.
 struct IndexedTable {
   std::vector<std::string> rows;
-  // Field i of a row (0 is the key's field), trimmed; `positive` when it reads as a number above 0.
+  // Field i of a row (0 is the key's field), trimmed; `positive` when it reads as a number above 0, and
+  // then what it reads as, as a number and as a time (TimeToTenths).
   struct Cell {
     std::string text;
     bool positive = false;
+    int value = 0, tenths = 0;
   };
   std::vector<std::vector<Cell>> cells;  // per row
   // Open addressing by key bytes: each key's first row, found in a probe or two (a table has 34 rows).
@@ -343,6 +345,10 @@ void Fill(TableId id, const std::string_view (&rows)[kStdTimeRowCount]) {
       IndexedTable::Cell& cell = cells.emplace_back();
       cell.text = Trim(row.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
       cell.positive = StrToIntDef(cell.text, -1) > 0;
+      if (cell.positive) {
+        cell.value = StrToIntDef(cell.text, -1);
+        cell.tenths = TimeToTenths(cell.text);
+      }
       if (comma == std::string_view::npos) break;
       start = comma + 1;
     }
@@ -360,21 +366,32 @@ void Fill(TableId id, const std::string_view (&rows)[kStdTimeRowCount]) {
 }
 
 // Field `column` (1-based after the key) of the row whose key is `course_key`, when it is a number above 0;
-// else `not_found`.
-const std::string& FindValue(TableId id, std::string_view course_key, int column, const std::string& not_found) {
-  if (course_key.size() > 6 || column < 0) return not_found;
+// else nullptr.
+const IndexedTable::Cell* FindCell(TableId id, std::string_view course_key, int column) {
+  if (course_key.size() > 6 || column < 0) return nullptr;
   const IndexedTable& table = Table(id);
-  if (table.slots.empty()) return not_found;
+  if (table.slots.empty()) return nullptr;
   const std::uint64_t key = KeyBytes(course_key);
   std::size_t at = SlotOf(key);
   while (table.slots[at].row >= 0 && table.slots[at].key != key) at = (at + 1) % IndexedTable::kSlots;
-  if (table.slots[at].row < 0) return not_found;
+  if (table.slots[at].row < 0) return nullptr;
   const std::vector<IndexedTable::Cell>& cells = table.cells[static_cast<std::size_t>(table.slots[at].row)];
-  if (static_cast<std::size_t>(column) >= cells.size() || !cells[column].positive) return not_found;
-  return cells[column].text;
+  if (static_cast<std::size_t>(column) >= cells.size() || !cells[column].positive) return nullptr;
+  return &cells[column];
 }
 
-int CourseNumber(std::string_view jyo_cd) { return StrToIntDef(jyo_cd, 0); }
+// The cell's text, or `not_found`.
+const std::string& FindValue(TableId id, std::string_view course_key, int column, const std::string& not_found) {
+  const IndexedTable::Cell* const cell = FindCell(id, course_key, column);
+  return cell ? cell->text : not_found;
+}
+
+// JyoCD as StrToIntDef(jyo_cd, 0) reads it; the usual two digits read in place.
+int CourseNumber(std::string_view jyo_cd) {
+  if (jyo_cd.size() == 2 && jyo_cd[0] >= '0' && jyo_cd[0] <= '9' && jyo_cd[1] >= '0' && jyo_cd[1] <= '9')
+    return (jyo_cd[0] - '0') * 10 + (jyo_cd[1] - '0');
+  return StrToIntDef(jyo_cd, 0);
+}
 bool IsJraCourse(int course) { return course >= 1 && course <= 10; }
 
 // The JRA course's own column, every other course the shared one.
@@ -385,6 +402,13 @@ int ColumnOf(std::string_view jyo_cd) {
 
 std::string LookupTenths(TableId id, std::string_view jyo_cd, std::string_view course_key) {
   return FindValue(id, course_key, ColumnOf(jyo_cd), kNotFoundTenths);
+}
+
+// The key LookupStandardTime reads, or an empty key (found nowhere) for a JyoCD of 0 or below.
+std::string_view StandardTimeKey(int course, std::string_view course_key) {
+  if (course <= 0) return {};
+  // No standard of its own for the 1860 m dirt course; the 1870 m one is close enough.
+  return course_key == "ダ1860"_sjv ? "ダ1870"_sjv : course_key;
 }
 
 }  // namespace
@@ -406,9 +430,32 @@ void ResetStandardTimeTables() {
 std::string LookupStandardTime(std::string_view jyo_cd, std::string_view course_key) {
   const int course = CourseNumber(jyo_cd);
   if (course <= 0) return kNotFoundTime;
-  // No standard of its own for the 1860 m dirt course; the 1870 m one is close enough.
-  const std::string_view key = course_key == "ダ1860"_sjv ? "ダ1870"_sjv : course_key;
-  return FindValue(kTime, key, IsJraCourse(course) ? course : kOtherCourseColumn, kNotFoundTime);
+  return FindValue(kTime, StandardTimeKey(course, course_key), IsJraCourse(course) ? course : kOtherCourseColumn,
+                   kNotFoundTime);
+}
+
+int StandardTimeTenths(std::string_view jyo_cd, std::string_view course_key) {
+  const int course = CourseNumber(jyo_cd);
+  if (course <= 0) return 0;
+  const IndexedTable::Cell* const cell =
+      FindCell(kTime, StandardTimeKey(course, course_key), IsJraCourse(course) ? course : kOtherCourseColumn);
+  return cell ? cell->tenths : 0;
+}
+
+int StandardWeightedValue(std::string_view jyo_cd, std::string_view course_key) {
+  const IndexedTable::Cell* const cell = FindCell(kWeighted, course_key, ColumnOf(jyo_cd));
+  return cell ? cell->value : -150;
+}
+
+int StandardL3F2Tenths(std::string_view jyo_cd, std::string_view course_key) {
+  const IndexedTable::Cell* const cell = FindCell(kLastThreeF, course_key, ColumnOf(jyo_cd));
+  return cell ? cell->tenths : 0;
+}
+
+int CommonStandardTenths(std::string_view course_key, int which) {
+  if (which != 1 && which != 2) return 0;
+  const IndexedTable::Cell* const cell = FindCell(kCommon, course_key, which);
+  return cell ? cell->tenths : 0;
 }
 
 std::string LookupStandardWeighted(std::string_view jyo_cd, std::string_view course_key) {

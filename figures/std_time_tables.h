@@ -51,6 +51,14 @@ std::string LookupStandardL3F2(std::string_view jyo_cd, std::string_view course_
 // missing value, gives "**".
 std::string LookupCommonStandard(std::string_view course_key, std::string_view which);
 
+// The same lookups as the figures compute with them, without a text: a found value as TimeToTenths reads
+// it (a time, a last 3F) or as a number (a weighted time); 0 (for the weighted time -150, as its text reads)
+// where the text lookup gives its not-found result. A found value reads above 0.
+int StandardTimeTenths(std::string_view jyo_cd, std::string_view course_key);     // LookupStandardTime
+int StandardWeightedValue(std::string_view jyo_cd, std::string_view course_key);  // LookupStandardWeighted
+int StandardL3F2Tenths(std::string_view jyo_cd, std::string_view course_key);     // LookupStandardL3F2
+int CommonStandardTenths(std::string_view course_key, int which);                 // LookupCommonStandard
+
 // The distance multiplier of the figures and track variants as a 32-bit float, by surface (the first
 // character of the key) and distance band (characters 3-6; 0 when not a number). A surface other than turf
 // or dirt gives 1.0.

@@ -446,6 +446,9 @@ std::int64_t DecimalTextToScaledInt(std::string_view text, int digits) {
 // ---- times ----------------------------------------------------------------------------------------------
 
 int TimeToTenths(std::string_view time_text) {
+  // The usual stored time, four digits, read in place.
+  if (time_text.size() == 4 && std::all_of(time_text.begin(), time_text.end(), IsAsciiDigit))
+    return (time_text[0] - '0') * 600 + (time_text[1] - '0') * 100 + (time_text[2] - '0') * 10 + (time_text[3] - '0');
   // Three bytes or less have lost the leading zero of the minutes: the whole text is the seconds.
   if (time_text.size() <= 3) return StrToIntDef(time_text, -100);
   const int minutes = StrToIntDef(time_text.substr(0, 1), -100);

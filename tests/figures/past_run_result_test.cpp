@@ -184,6 +184,26 @@ TEST_F(PastRunResultTest, AgeWeightAndSurfaceOfToday) {
   EXPECT_EQ(unknown.age, 0);
 }
 
+// Today's numbers read as the general readers read the texts, whatever the text.
+TEST_F(PastRunResultTest, TodaysNumbersReadAsTheGeneralReaders) {
+  const char* const texts[] = {"", "0", "5", "05", "055", "57.5", "55.25", "57.", ".5", "+56", "-3", " 56", "56 ",
+                               "1234", "57.x", "5x", "999999999", "1234567890", "2147483648", "0003", "x"};
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    PastRunToday t = Today();
+    t.futan_kg = text;
+    t.jyo_cd = text;
+    t.jyoken_cd5 = text;
+    t.year = text;
+    t.month_day = text;
+    DeriveToday(t);
+    EXPECT_EQ(t.futan, StrToFloatDef(text, 55.0));
+    EXPECT_EQ(t.course, StrToIntDef(text, 0));
+    EXPECT_EQ(t.class_number, StrToIntDef(text, 0));
+    EXPECT_EQ(t.date_number, StrToIntDef(std::string(text) + text, 0));
+  }
+}
+
 // ---- the row text --------------------------------------------------------------------------------------------
 
 TEST_F(PastRunResultTest, RowQuotesItemsAndSplitsBack) {

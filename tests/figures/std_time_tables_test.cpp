@@ -146,9 +146,19 @@ TEST_F(StdTimeTablesTest, IndexedLookupsEqualAPassOverTheRows) {
       EXPECT_EQ(LookupStandardL3F(jyo, key),
                 column == 11 ? "-150" : ScanRows(PaceThreeFTable, key, column, "-150"));
       EXPECT_EQ(LookupStandardL3F2(jyo, key), ScanRows(StandardLastThreeFTable, key, column, "-150"));
+      // The numbers the figures compute with read as the texts do, 0 where nothing is found.
+      const std::string time = LookupStandardTime(jyo, key);
+      const std::string last = LookupStandardL3F2(jyo, key);
+      EXPECT_EQ(StandardTimeTenths(jyo, key), time == "**" ? 0 : TimeToTenths(time));
+      EXPECT_EQ(StandardWeightedValue(jyo, key), StrToIntDef(LookupStandardWeighted(jyo, key), 0));
+      EXPECT_EQ(StandardL3F2Tenths(jyo, key), last == "-150" ? 0 : TimeToTenths(last));
     }
     EXPECT_EQ(LookupCommonStandard(key, "1"), ScanRows(CommonStandardTable, key, 1, "**"));
     EXPECT_EQ(LookupCommonStandard(key, "2"), ScanRows(CommonStandardTable, key, 2, "**"));
+    for (int which : {0, 1, 2, 3}) {
+      const std::string common = LookupCommonStandard(key, std::to_string(which));
+      EXPECT_EQ(CommonStandardTenths(key, which), common == "**" ? 0 : TimeToTenths(common)) << which;
+    }
   }
   // Filled again after a reset, the index follows the rows.
   ResetStandardTimeTables();
@@ -162,6 +172,9 @@ TEST(StdTimeTablesEmpty, BeforeInitEveryLookupIsMissing) {
   EXPECT_EQ(LookupStandardTime("05", "芝1600"_sj), "**");
   EXPECT_EQ(LookupStandardL3F("05", "芝1600"_sj), "-150");
   EXPECT_EQ(LookupCommonStandard("芝2000"_sj, "1"), "**");
+  EXPECT_EQ(StandardTimeTenths("05", "芝1600"_sj), 0);
+  EXPECT_EQ(StandardWeightedValue("05", "芝1600"_sj), -150);
+  EXPECT_EQ(CommonStandardTenths("芝2000"_sj, 1), 0);
 }
 
 TEST(DistanceMultiplier, BandsBySurface) {

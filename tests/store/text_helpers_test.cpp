@@ -5,6 +5,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -421,6 +422,12 @@ TEST(TextTimes, TimeToTenths) {
                         {"    ", -60100}, {"", -100}, {"343", 343}, {"A343", -59657}, {"1ABC", 500},
                         {"  5", 5},    {"5 ", -100}, {"12345", 834}};
   for (const auto& c : cases) EXPECT_EQ(TimeToTenths(c.text), c.want) << '"' << c.text << '"';
+  // Every four-digit time: the minutes digit and the seconds in tenths.
+  for (int v = 0; v <= 9999; ++v) {
+    char text[5];
+    std::snprintf(text, sizeof text, "%04d", v);
+    ASSERT_EQ(TimeToTenths(text), v / 1000 * 600 + v % 1000) << text;
+  }
 }
 
 TEST(TextTimes, TenthsText) {
