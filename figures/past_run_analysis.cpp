@@ -39,6 +39,35 @@ constexpr int kMaxResults = 5;
 
 bool InRange(int v, int low, int high) { return v >= low && v <= high; }
 
+// Whether `s` is the one byte `c` (a code looked at for every run the walks examine).
+bool IsByte(std::string_view s, char c) { return s.size() == 1 && s[0] == c; }
+
+// a == b for the short codes compared for every run, without a call.
+bool SameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+// AppendPadded(out, text, 4) of a figure in one append (a figure text is a few bytes).
+void AppendFigureField(std::string& out, std::string_view text) {
+  if (text.size() >= 4) {
+    out.append(text);
+    return;
+  }
+  char field[4] = {' ', ' ', ' ', ' '};
+  for (std::size_t i = 0; i < text.size(); ++i) field[i] = text[i];
+  out.append(field, 4);
+}
+
+// Whether TrimSpaces leaves `s` as it is, by its ends alone: only a half-width space or the lead byte of a
+// full-width one starts a text it trims, and only a half-width space or the 0x40 of a full-width one ends one.
+bool EndsNeedNoTrim(std::string_view s) {
+  return s.empty() || (s.front() != ' ' && static_cast<unsigned char>(s.front()) != 0x81 && s.back() != ' ' &&
+                       s.back() != 0x40);
+}
+
 int FigureOf(std::string_view text) { return StrToIntDef(text, kNoFigure); }
 
 void Raise(int& best, int value) {
@@ -476,9 +505,9 @@ void AppendAllPadded(std::string& out, const std::string_view (&parts)[N], const
       for (std::size_t j = i; j < N; ++j) AppendPadded(out, parts[j], widths[j]);
       return;
     }
-    std::memcpy(buffer + at, parts[i].data(), parts[i].size());
-    std::memset(buffer + at + parts[i].size(), ' ', length - parts[i].size());
-    at += length;
+    // Byte by byte: the texts are a few bytes each.
+    for (char c : parts[i]) buffer[at++] = c;
+    for (std::size_t pad = parts[i].size(); pad < length; ++pad) buffer[at++] = ' ';
   }
   out.append(buffer, at);
 }
@@ -1150,14 +1179,14 @@ void PastRunWalk::Examine(PastRun& p, bool& walk_ends) {
   last_sex_cd_ = r.sex_cd;
   t_.last_line_course = r.course;
 
-  if (r.data_kubun == "7" || r.data_kubun == "A") {
+  if (IsByte(r.data_kubun, '7') || IsByte(r.data_kubun, 'A')) {
     AnalyseResult(p, r, results_);
     ++results_;
     if (results_ >= kMaxResults) {
       walk_ends = true;
       return;  // the fifth result does not feed the running style
     }
-  } else if (r.data_kubun == "B") {
+  } else if (IsByte(r.data_kubun, 'B')) {
     AnalyseOverseas(p, r);
   }
 
@@ -1264,7 +1293,7 @@ void PastRunWalk::AnalyseResult(PastRun& p, const RunLine& r, int position) {
   if (finished) {
     const bool graded_run = r.graded;
     const bool same_surface = SameSurface(r.surface_kind, r.surface, today_surface_, d.surface);
-    const bool same_course = r.jyo_cd == d.jyo_cd;
+    const bool same_course = SameText(r.jyo_cd, d.jyo_cd);
     const bool in_window = InRange(r.distance, d.window_low, d.window_high);
     const bool at_distance = r.distance == d.distance;
 
@@ -1358,7 +1387,7 @@ void PastRunWalk::AnalyseResult(PastRun& p, const RunLine& r, int position) {
         const FigureView diff_figure = Once(p.std_diff_text, made_other_, [&r] {
           return StandardMinusTimeText(r.jyo_cd, r.course_key, r.time);
         });
-        if (diff_figure.text != "**") {
+        if (!(diff_figure.text.size() == 2 && diff_figure.text[0] == '*' && diff_figure.text[1] == '*')) {
           const int diff = diff_figure.value;
           Raise(t_.std_diff_surface, diff);
           if (in_window) Raise(t_.std_diff_window, diff);
@@ -1413,16 +1442,16 @@ void PastRunWalk::AnalyseResult(PastRun& p, const RunLine& r, int position) {
     // Figure lists.
     if (graded_run) {
       char digits[16];
-      AppendPadded(t_.graded_figures, NumberText(digits, run), 4);
+      AppendFigureField(t_.graded_figures, NumberText(digits, run));
     }
-    AppendPadded(t_.all_figures, run_text, 4);
-    if (same_surface) AppendPadded(t_.surface_figures, run_text, 4);
-    if (same_surface && in_window) AppendPadded(t_.surface_window_figures, run_text, 4);
+    AppendFigureField(t_.all_figures, run_text);
+    if (same_surface) AppendFigureField(t_.surface_figures, run_text);
+    if (same_surface && in_window) AppendFigureField(t_.surface_window_figures, run_text);
     else t_.surface_window_figures += "****";
 
     // Bests of the run figure by course, surface and class.
     if (run != kNoFigure && InRange(r.course, 1, 99)) {
-      const bool open_special = r.class_number == 999 && r.grade_cd == "E";
+      const bool open_special = r.class_number == 999 && IsByte(r.grade_cd, 'E');
       if (today_surface_ == Surface::kTurf || today_surface_ == Surface::kDirt) {
         if (same_surface) {
           if (same_course) {
@@ -1582,7 +1611,7 @@ void PastRunWalk::AnalyseResult(PastRun& p, const RunLine& r, int position) {
 
         if (r.l3f > 0) Lower(t_.best_l3f_surface, r.l3f);
         if (in_window && r.speed > 0) Raise(t_.best_speed, r.speed);
-        if (run != kNoFigure && same_course && r.course_key == CopyView(d.course_text, 1, 6))
+        if (run != kNoFigure && same_course && SameText(r.course_key, CopyView(d.course_text, 1, 6)))
           Raise(t_.course_key, run);
       } else if (today_surface_ == Surface::kDirt && d.grade_cd != "A") {
         // Turf runs tell about a dirt race that starts on turf.
@@ -1663,7 +1692,7 @@ bool AnalyseItems(PastRunToday& today, std::vector<std::string>& items, bool& qu
                             &today.kisyu_code, &today.kisyu_code_before, &today.chokyosi_code, &today.course_text,
                             &today.futan_kg, &today.syubetu_cd, &today.jyoken_cd5, &today.grade_cd,
                             &today.jyuryo_cd, &today.ba_taijyu, &today.sex_cd, &today.tozai_cd})
-    if (!NothingToTrim(*text)) *text = TrimSpaces(*text);
+    if (!EndsNeedNoTrim(*text)) *text = TrimSpaces(*text);
   DeriveToday(today);
 
   // Within a read cache scope a horse's past runs are analysed once for all its races; outside one the
