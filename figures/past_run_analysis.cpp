@@ -325,6 +325,25 @@ constexpr std::size_t kRunTextCount = kRunFieldCount + sizeof(kDerivedTexts) / s
 constexpr std::size_t kYearText = 2, kMonthDayText = 3;
 static_assert(kRunFields[kYearText].member == &RunLine::year && kRunFields[kMonthDayText].member == &RunLine::month_day);
 
+// The order StoredRun::ViewInto names the texts in: the fields, then the derived texts, as they are placed.
+constexpr std::string_view RunLine::*kViewOrder[] = {
+    &RunLine::data_kubun, &RunLine::ijyo_cd,       &RunLine::year,         &RunLine::month_day,
+    &RunLine::jyo_cd,     &RunLine::race_num,      &RunLine::sex_cd,       &RunLine::futan,
+    &RunLine::kakutei_jyuni, &RunLine::nyusen_jyuni, &RunLine::time,       &RunLine::haron_l3,
+    &RunLine::time_diff,  &RunLine::ba_taijyu,     &RunLine::jyuni2c,      &RunLine::jyuni3c,
+    &RunLine::jyuni4c,    &RunLine::kyori,         &RunLine::track_cd,     &RunLine::kyakusitu,
+    &RunLine::ryakusyo6,  &RunLine::syubetu_cd,    &RunLine::kigo_cd,      &RunLine::jyoken_cd5,
+    &RunLine::grade_cd,   &RunLine::course_key};
+constexpr bool ViewOrderIsPlaceOrder() {
+  if (sizeof(kViewOrder) / sizeof(kViewOrder[0]) != kRunTextCount) return false;
+  for (std::size_t i = 0; i < kRunTextCount; ++i) {
+    const auto placed = i < kRunFieldCount ? kRunFields[i].member : kDerivedTexts[i - kRunFieldCount];
+    if (kViewOrder[i] != placed) return false;
+  }
+  return true;
+}
+static_assert(ViewOrderIsPlaceOrder(), "ViewInto names the texts in the order they are placed");
+
 // A RunLine as a past run keeps it: its texts one after another in one string, placed by offset and length,
 // and its numbers. A few hundred bytes, whatever the line's length.
 struct StoredRun {
@@ -393,17 +412,43 @@ struct StoredRun {
   // a new one for each).
   void ViewInto(RunLine& r) const {
     static_cast<RunNumbers&>(r) = numbers;
-    // Each text starts where the one before ends (every walk views its runs: no call per text).
+    // Each text starts where the one before ends. Every walk views its runs, so the members are named one
+    // by one (in the order of kViewOrder) rather than reached through the table's member pointers.
     const char* const data = more ? more->data() : inline_text.data();
-    std::size_t from = 0;
-    for (std::size_t i = 0; i < kRunFieldCount; ++i) {
-      r.*kRunFields[i].member = {data + from, ends[i] - from};
-      from = ends[i];
-    }
-    for (std::size_t i = kRunFieldCount; i < kRunTextCount; ++i) {
-      r.*kDerivedTexts[i - kRunFieldCount] = {data + from, ends[i] - from};
-      from = ends[i];
-    }
+    std::size_t i = 0, from = 0;
+    const auto next = [&] {
+      const std::size_t to = ends[i++];
+      const std::string_view text(data + from, to - from);
+      from = to;
+      return text;
+    };
+    r.data_kubun = next();
+    r.ijyo_cd = next();
+    r.year = next();
+    r.month_day = next();
+    r.jyo_cd = next();
+    r.race_num = next();
+    r.sex_cd = next();
+    r.futan = next();
+    r.kakutei_jyuni = next();
+    r.nyusen_jyuni = next();
+    r.time = next();
+    r.haron_l3 = next();
+    r.time_diff = next();
+    r.ba_taijyu = next();
+    r.jyuni2c = next();
+    r.jyuni3c = next();
+    r.jyuni4c = next();
+    r.kyori = next();
+    r.track_cd = next();
+    r.kyakusitu = next();
+    r.ryakusyo6 = next();
+    r.syubetu_cd = next();
+    r.kigo_cd = next();
+    r.jyoken_cd5 = next();
+    r.grade_cd = next();
+    r.course_key = next();
+    // Year and MonthDay side by side are the date; the course key starts with the surface.
     r.date = Date();
     r.surface = CopyView(r.course_key, 1, 2);
   }
