@@ -46,7 +46,7 @@ double KilogramsOf(std::string_view s, double def) {
 
 // The row's items are written one after another into one buffer of the thread (a piece is a copy past a
 // check of the room, not a string append of its own), and each item is then copied into its string once.
-// The row is some 150 short pieces: the small members are inlined, and only growing the buffer is a call.
+// The row is some 150 short pieces: copies and the room check are inlined, and growing the buffer is a call.
 class RowWriter {
  public:
   void Start() {
@@ -64,7 +64,7 @@ class RowWriter {
     ++at_;
   }
   // Spaces up to `width` bytes from `from` on.
-  [[gnu::always_inline]] void PadFrom(std::size_t from, int width) {
+  void PadFrom(std::size_t from, int width) {
     const std::size_t end = from + static_cast<std::size_t>(width > 0 ? width : 0);
     if (at_ >= end) return;
     const std::size_t n = end - at_;
@@ -74,13 +74,13 @@ class RowWriter {
     at_ = end;
   }
   // AppendPadded: a text with nothing to trim, padded to `width`.
-  [[gnu::always_inline]] void PutPadded(std::string_view trimmed, int width) {
+  void PutPadded(std::string_view trimmed, int width) {
     const std::size_t from = at_;
     Put(trimmed);
     PadFrom(from, width);
   }
   // AppendPadRight: trimmed, then padded to `width`.
-  [[gnu::always_inline]] void PutPadRight(std::string_view s, int width) {
+  void PutPadRight(std::string_view s, int width) {
     // Most texts start and end in bytes that no trim takes away.
     const bool as_is = s.empty() || (s.front() != ' ' && static_cast<unsigned char>(s.front()) != 0x81 &&
                                      s.back() != ' ' && s.back() != 0x40);
@@ -88,7 +88,7 @@ class RowWriter {
   }
 
   // IntToStr(value).
-  [[gnu::always_inline]] void PutNumber(long long value) {
+  void PutNumber(long long value) {
     if (value >= 0 && value < 10000) return PutSmall(static_cast<unsigned>(value), 1);
     if (value < 0 && value > -10000) {
       Put('-');
@@ -97,25 +97,25 @@ class RowWriter {
     PutAnyNumber(value);
   }
   // PadRight(IntToStr(value), width).
-  [[gnu::always_inline]] void PutNumberField(long long value, int width) {
+  void PutNumberField(long long value, int width) {
     const std::size_t from = at_;
     PutNumber(value);
     PadFrom(from, width);
   }
   // The figure as a number, or the marker when there is none, padded to `width`.
-  [[gnu::always_inline]] void PutFigure(int value, std::string_view marker, int width) {
+  void PutFigure(int value, std::string_view marker, int width) {
     const std::size_t from = at_;
     if (value != kNoFigure) PutNumber(value);
     else Put(marker);
     PadFrom(from, width);
   }
   // The figure as a number, or the marker when there is none.
-  [[gnu::always_inline]] void PutFigureOr(int value, std::string_view marker) {
+  void PutFigureOr(int value, std::string_view marker) {
     if (value == kNoFigure) Put(marker);
     else PutNumber(value);
   }
   // Digits(value, digits): "%.nd".
-  [[gnu::always_inline]] void PutDigits(long long value, int digits) {
+  void PutDigits(long long value, int digits) {
     // The row's usual case: a small count or figure in a field of up to four digits.
     if (value >= 0 && value < 10000 && digits >= 1 && digits <= 4) return PutSmall(static_cast<unsigned>(value), digits);
     PutAnyDigits(value, digits);
@@ -149,7 +149,7 @@ class RowWriter {
   [[gnu::noinline]] void Grow(std::size_t n) { buf_.resize(std::max(buf_.size() * 2, at_ + n + 1024)); }
 
   // `value` (below 10000) with at least `digits` (1-4) digits, leading zeros added.
-  [[gnu::always_inline]] void PutSmall(unsigned value, int digits) {
+  void PutSmall(unsigned value, int digits) {
     static constexpr char kPairs[] =
         "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
         "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
