@@ -541,18 +541,18 @@ std::string_view AbnormalOutcomeText(Outcome outcome) {
 // a small buffer (a usual line's do).
 template <std::size_t N>
 void AppendAllPadded(std::string& out, const std::string_view (&parts)[N], const std::uint8_t (&widths)[N]) {
+  std::size_t total = 0;
+  for (std::size_t i = 0; i < N; ++i) total += std::max<std::size_t>(parts[i].size(), widths[i]);
   char buffer[96];
+  if (total > sizeof buffer) {  // a long text: piece by piece
+    for (std::size_t i = 0; i < N; ++i) AppendPadded(out, parts[i], widths[i]);
+    return;
+  }
   std::size_t at = 0;
   for (std::size_t i = 0; i < N; ++i) {
-    const std::size_t length = std::max<std::size_t>(parts[i].size(), widths[i]);
-    if (at + length > sizeof buffer) {  // a long text: piece by piece
-      out.append(buffer, at);
-      for (std::size_t j = i; j < N; ++j) AppendPadded(out, parts[j], widths[j]);
-      return;
-    }
     // Byte by byte: the texts are a few bytes each.
     for (char c : parts[i]) buffer[at++] = c;
-    for (std::size_t pad = parts[i].size(); pad < length; ++pad) buffer[at++] = ' ';
+    for (std::size_t pad = parts[i].size(); pad < widths[i]; ++pad) buffer[at++] = ' ';
   }
   out.append(buffer, at);
 }
@@ -980,7 +980,11 @@ void Prefetch(const PastRun* run) {
 class PastRunWalk {
  public:
   explicit PastRunWalk(const PastRunToday& today)
-      : today_(today), today_day_(DayNumber(today.date)), ketto_number_(DigitsOfWidth(today.ketto_num, 10)) {
+      : today_(today),
+        t_(TheTotals()),
+        today_day_(DayNumber(today.date)),
+        ketto_number_(DigitsOfWidth(today.ketto_num, 10)) {
+    t_.Reset();
     race_card_ = IsRaceCardForm(today.form_name);
     abroad_ = today.tozai_cd == "4";
     if (abroad_) abroad_cells_ = std::make_unique<std::array<PastRunCell, kPastRunSlots>>();
@@ -1012,7 +1016,12 @@ class PastRunWalk {
   void AddToAbroadCells(const PastRunCell& cell);
 
   const PastRunToday& today_;
-  PastRunTotals t_;
+  // The thread's walks take turns with one set of totals, whose texts keep their room from walk to walk.
+  static PastRunTotals& TheTotals() {
+    thread_local PastRunTotals totals;
+    return totals;
+  }
+  PastRunTotals& t_;
   bool race_card_ = false;
   bool abroad_ = false;
   bool going_taken_ = false;

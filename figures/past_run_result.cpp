@@ -505,6 +505,20 @@ void DeriveToday(PastRunToday& today) {
   }
 }
 
+void PastRunTotals::Reset() {
+  static const PastRunNumbers kFresh;
+  static_cast<PastRunNumbers&>(*this) = kFresh;
+  // Every text of the totals (the size check below fails when one is added and not listed here).
+  for (std::string* text : {&last_valid_date, &graded_places, &jra_surface_places, &jra_window_places,
+                            &local_surface_places, &local_window_places, &course_distance_places,
+                            &course_window_places, &graded_figures, &all_figures, &surface_figures,
+                            &surface_window_figures, &summary, &summary_surface, &summary_time, &summary_l3f,
+                            &summary_corners, &kept_place, &kept_margin, &going_turf, &going_dirt, &last_sex_cd})
+    text->clear();
+}
+static_assert(sizeof(PastRunTotals) == sizeof(PastRunNumbers) + 22 * sizeof(std::string),
+              "PastRunTotals::Reset empties every text");
+
 std::string Digits(long long value, int digits) {
   RowWriter writer;
   writer.PutDigits(value, digits);

@@ -57,8 +57,8 @@ struct PastRunToday {
 // Fills the derived members of `today` from its texts (reads WeightPerKg).
 void DeriveToday(PastRunToday& today);
 
-// What the walk over the past runs gathered. Figures are integers with kNoFigure for none.
-struct PastRunTotals {
+// The numbers of PastRunTotals. Figures are integers with kNoFigure for none.
+struct PastRunNumbers {
   // Figures of the analysed results.
   int best_first = kNoFigure, best_second = kNoFigure, best_run = kNoFigure, second_best_run = kNoFigure;
   int lowest_run = 1000;
@@ -86,7 +86,6 @@ struct PastRunTotals {
   int last_first = kNoFigure;   // its first figure (kNoFigure for a much longer run before a lesser race)
   int last_run = kNoFigure;     // its run figure
   bool have_last_valid = false;
-  std::string last_valid_date;
   int days_since_last_valid = 0;
   int days_since_last_run = 0;  // the first finished result (or an earlier overseas run)
   bool interval_found = false;
@@ -118,23 +117,12 @@ struct PastRunTotals {
   int early_pace_count = 0;
 
   int best_graded_place = 30;
-  std::string graded_places;
-  // Two-digit place texts.
-  std::string jra_surface_places, jra_window_places, local_surface_places, local_window_places;
-  std::string course_distance_places, course_window_places;
-  // Figure lists of 4-character fields.
-  std::string graded_figures, all_figures, surface_figures, surface_window_figures;
+  int summary_distance = 0;  // of the last-run summary's run
+  int last_line_course = 0;  // JyoCD of the last line read, as a number
 
-  // The newest finished result (or overseas run): 39 characters, and what goes with it.
-  std::string summary;
-  std::string summary_surface, summary_time, summary_l3f, summary_corners;
-  int summary_distance = 0;
-  std::string kept_place, kept_margin;  // of the oldest finished result of the walk
-  std::string going_turf, going_dirt;   // SibaBabaCD, DirtBabaCD of the first matched line's race
-  std::string last_sex_cd;              // SexCD of the last line read
-  int last_line_course = 0;             // and its JyoCD as a number
+  bool operator==(const PastRunNumbers&) const = default;
 
-  PastRunTotals() {
+  PastRunNumbers() {
     same_first.fill(kNoFigure);
     same_second.fill(kNoFigure);
     same_run.fill(kNoFigure);
@@ -142,6 +130,27 @@ struct PastRunTotals {
     turf_dirt_second.fill(kNoFigure);
     turf_dirt_run.fill(kNoFigure);
   }
+};
+
+// What the walk over the past runs gathered: the numbers and the texts.
+struct PastRunTotals : PastRunNumbers {
+  std::string last_valid_date;  // of the newest run with a valid first figure
+  std::string graded_places;
+  // Two-digit place texts.
+  std::string jra_surface_places, jra_window_places, local_surface_places, local_window_places;
+  std::string course_distance_places, course_window_places;
+  // Figure lists of 4-character fields.
+  std::string graded_figures, all_figures, surface_figures, surface_window_figures;
+  // The newest finished result (or overseas run): 39 characters, and what goes with it.
+  std::string summary;
+  std::string summary_surface, summary_time, summary_l3f, summary_corners;
+  std::string kept_place, kept_margin;  // of the oldest finished result of the walk
+  std::string going_turf, going_dirt;   // SibaBabaCD, DirtBabaCD of the first matched line's race
+  std::string last_sex_cd;              // SexCD of the last line read
+
+  bool operator==(const PastRunTotals&) const = default;
+  // Back to the values of new totals, the texts keeping their room (a thread's walks reuse one).
+  void Reset();
 };
 
 // "%.nd": at least `digits` digits with leading zeros, a minus sign in front of them.

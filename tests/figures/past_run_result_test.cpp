@@ -412,6 +412,25 @@ TEST_F(PastRunResultTest, RowItemsAsThePlainHelpersWriteThem) {
   }
 }
 
+// Totals reused by the next walk are new totals again, their texts emptied.
+TEST_F(PastRunResultTest, ResetTotalsAreNewTotals) {
+  PastRunTotals t;
+  t.best_first = 90;
+  t.same_run[2] = 77;
+  t.near_sum = 12;
+  t.last_line_course = 5;
+  for (std::string* text : {&t.last_valid_date, &t.graded_places, &t.jra_surface_places, &t.jra_window_places,
+                            &t.local_surface_places, &t.local_window_places, &t.course_distance_places,
+                            &t.course_window_places, &t.graded_figures, &t.all_figures, &t.surface_figures,
+                            &t.surface_window_figures, &t.summary, &t.summary_surface, &t.summary_time,
+                            &t.summary_l3f, &t.summary_corners, &t.kept_place, &t.kept_margin, &t.going_turf,
+                            &t.going_dirt, &t.last_sex_cd})
+    text->assign(40, 'x');
+  t.Reset();
+  EXPECT_TRUE(t == PastRunTotals());
+  EXPECT_EQ(PastRunRowItems(Today(), t), PastRunRowItems(Today(), PastRunTotals()));
+}
+
 TEST_F(PastRunResultTest, CornerMeanHasTwoSignificantDigits) {
   const PastRunToday t = Today();
   PastRunTotals totals;
