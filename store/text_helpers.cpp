@@ -322,6 +322,13 @@ std::string ReplaceAll(std::string_view text, std::string_view old_pattern, std:
 bool TryStrToInt(std::string_view s, int& out) { return ParseInteger(s, out); }
 
 int StrToIntDef(std::string_view s, int def) {
+  // The usual stored field, one to nine digits, read in place; anything else takes the general reading.
+  if (!s.empty() && s.size() <= 9) {
+    int value = 0;
+    std::size_t i = 0;
+    for (; i < s.size() && IsAsciiDigit(s[i]); ++i) value = value * 10 + (s[i] - '0');
+    if (i == s.size()) return value;
+  }
   int v = 0;
   return ParseInteger(s, v) ? v : def;
 }
