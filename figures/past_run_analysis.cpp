@@ -61,12 +61,6 @@ void AppendFigureField(std::string& out, std::string_view text) {
   out.append(field, 4);
 }
 
-// Whether TrimSpaces leaves `s` as it is, by its ends alone: only a half-width space or the lead byte of a
-// full-width one starts a text it trims, and only a half-width space or the 0x40 of a full-width one ends one.
-bool EndsNeedNoTrim(std::string_view s) {
-  return s.empty() || (s.front() != ' ' && static_cast<unsigned char>(s.front()) != 0x81 && s.back() != ' ' &&
-                       s.back() != 0x40);
-}
 
 int FigureOf(std::string_view text) { return StrToIntDef(text, kNoFigure); }
 
@@ -1746,7 +1740,7 @@ bool AnalyseItems(PastRunToday& today, std::vector<std::string>& items, bool& qu
                             &today.kisyu_code, &today.kisyu_code_before, &today.chokyosi_code, &today.course_text,
                             &today.futan_kg, &today.syubetu_cd, &today.jyoken_cd5, &today.grade_cd,
                             &today.jyuryo_cd, &today.ba_taijyu, &today.sex_cd, &today.tozai_cd})
-    if (!EndsNeedNoTrim(*text)) *text = TrimSpaces(*text);
+    if (TrimSpacesView(*text).size() != text->size()) *text = TrimSpaces(*text);
   DeriveToday(today);
 
   // Within a read cache scope a horse's past runs are analysed once for all its races; outside one the

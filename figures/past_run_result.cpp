@@ -80,12 +80,7 @@ class RowWriter {
     PadFrom(from, width);
   }
   // AppendPadRight: trimmed, then padded to `width`.
-  void PutPadRight(std::string_view s, int width) {
-    // Most texts start and end in bytes that no trim takes away.
-    const bool as_is = s.empty() || (s.front() != ' ' && static_cast<unsigned char>(s.front()) != 0x81 &&
-                                     s.back() != ' ' && s.back() != 0x40);
-    PutPadded(as_is ? s : TrimSpacesView(s), width);
-  }
+  void PutPadRight(std::string_view s, int width) { PutPadded(TrimSpacesView(s), width); }
 
   // IntToStr(value).
   void PutNumber(long long value) {

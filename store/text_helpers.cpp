@@ -245,7 +245,14 @@ std::string_view TrimRightSpacesView(std::string_view s) {
   return s.substr(0, keep);
 }
 
-std::string_view TrimSpacesView(std::string_view s) { return TrimRightSpacesView(TrimLeftSpacesView(s)); }
+std::string_view TrimSpacesView(std::string_view s) {
+  // Only a half-width space or the lead byte of a full-width one starts a text with anything to trim, and
+  // only a half-width space or the 0x40 of a full-width one ends one.
+  if (s.empty() || (s.front() != ' ' && static_cast<unsigned char>(s.front()) != 0x81 && s.back() != ' ' &&
+                    s.back() != 0x40))
+    return s;
+  return TrimRightSpacesView(TrimLeftSpacesView(s));
+}
 
 std::string TrimLeftSpaces(std::string_view s) { return std::string(TrimLeftSpacesView(s)); }
 std::string TrimRightSpaces(std::string_view s) { return std::string(TrimRightSpacesView(s)); }
