@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "figures/class_points.h"
+#include "figures/evaluation_fields.h"
 #include "figures/evaluation_rules.h"
 #include "figures/evaluation_rules_second.h"
 #include "figures/evaluation_sources.h"
@@ -80,7 +81,7 @@ std::string ForecastPace(std::string_view FormName, std::string_view Year, std::
   double pace_sum = 0;
   int pace_count = 0;
   for (int i = 0; i < n; ++i) {
-    const int v = ReadInt(cell(7, i), 0);
+    const int v = FieldInt(cell(7, i), 0);
     if (v > 0) {
       pace_sum += v;
       ++pace_count;
@@ -94,7 +95,7 @@ std::string ForecastPace(std::string_view FormName, std::string_view Year, std::
   double pos_sum = 0;
   int pos_count = 0;
   for (int i = 0; i < n; ++i) {
-    const double v = ReadReal(cell(6, i), 0);
+    const double v = FieldReal(cell(6, i), 0);
     if (v > 0) {
       pos_sum += v;
       ++pos_count;
@@ -141,8 +142,23 @@ std::string ForecastPace(std::string_view FormName, std::string_view Year, std::
 
 // ---- phases before the entry loop -----------------------------------------------------------------------
 
-RaceContext PrepareRaceEvaluation(const EvaluationParams& params) {
-  RaceContext r;
+namespace {
+
+// Every value of `r` as a fresh context holds it; the vectors of views keep their room.
+void ResetKeepingRoom(RaceContext& r) {
+  auto values = std::move(r.Values);
+  auto odds = std::move(r.Odds);
+  auto ketto_nums = std::move(r.KettoNums);
+  auto popularity = std::move(r.Popularity);
+  r = RaceContext();
+  r.Values = std::move(values);
+  r.Odds = std::move(odds);
+  r.KettoNums = std::move(ketto_nums);
+  r.Popularity = std::move(popularity);
+}
+
+// PrepareRaceEvaluation into `r`, which starts as a fresh context (ResetKeepingRoom).
+void PrepareRaceEvaluationInto(const EvaluationParams& params, RaceContext& r) {
   r.Params = params;
   const EvaluationParams& p = r.Params;
 
@@ -152,6 +168,11 @@ RaceContext PrepareRaceEvaluation(const EvaluationParams& params) {
   // 2. Race-wide values from the parameters.
   r.RaceYearNum = ReadInt(p.Year, 0);
   r.RaceMonthDayNum = ReadInt(p.MonthDay, 0);
+  {
+    DateTime date;
+    r.RaceDateValid = ParseYmd(p.Year + p.MonthDay, date);
+    if (r.RaceDateValid) r.RaceDayNumber = DaysFromCivil(date.year, date.month, date.day);
+  }
   r.JyoNum = ReadInt(p.JyoCD, 0);
   r.JyokenNum = ReadInt(p.JyokenCD5, 0);
   r.RaceSurface = TrimSpacesView(CopyView(p.CourseText, 1, 2));
@@ -186,43 +207,43 @@ RaceContext PrepareRaceEvaluation(const EvaluationParams& params) {
   // 4. The set and the views of its texts.
   r.Set = SelectRunnerTableSet(p.FormName);
   r.N = r.Set.EntryCount();
-  const auto take = [n = r.N](const std::vector<std::string>& from) {
-    std::vector<std::string_view> to(from.begin(), from.begin() + std::min<std::size_t>(from.size(), n));
+  const auto take = [n = static_cast<std::size_t>(r.N)](const std::vector<std::string>& from,
+                                                        std::vector<std::string_view>& to) {
+    to.assign(from.begin(), from.begin() + std::min(from.size(), n));
     to.resize(n);
-    return to;
   };
-  for (int c = 0; c < kRunnerTableColumns; ++c) r.Values[c] = take((*r.Set.values)[c]);
-  r.Odds = take(*r.Set.odds);
-  r.KettoNums = take(*r.Set.ketto_nums);
-  r.Popularity = take(*r.Set.popularity);
+  for (int c = 0; c < kRunnerTableColumns; ++c) take((*r.Set.values)[c], r.Values[c]);
+  take(*r.Set.odds, r.Odds);
+  take(*r.Set.ketto_nums, r.KettoNums);
+  take(*r.Set.popularity, r.Popularity);
 
   // 5. Race-wide pass 1.
   long long same_dist_sum = 0;
   int same_dist_count = 0;
   for (int i = 0; i < r.N; ++i) {
-    const int umaban = ReadInt(r.Values[25][i], 0);
+    const int umaban = FieldInt(r.Values[25][i], 0);
     if (umaban > r.MaxUmaban) {
       r.MaxUmaban = umaban;
       r.MaxUmabanText = r.Values[25][i];
     }
-    const int fig8 = ReadInt(r.Values[8][i], -150);
+    const int fig8 = FieldInt(r.Values[8][i], -150);
     if (fig8 > r.MaxFig8) r.MaxFig8 = fig8;
-    if (ReadInt(r.Values[7][i], 0) == 0) ++r.ZeroPaceCount;
-    const std::string_view odds_text = TrimSpacesView(r.Odds[i]);
+    if (FieldInt(r.Values[7][i], 0) == 0) ++r.ZeroPaceCount;
+    const std::string_view odds_text = FieldTrim(r.Odds[i]);
     const bool starter = odds_text != kScratched && odds_text != kExcluded;
     if (starter) {
       ++r.StarterCount;
-      const int best = ReadInt(TrimSpacesView(CopyView(r.Values[28][i], 9, 4)), -150);
+      const int best = FieldInt(FieldTrim(CopyView(r.Values[28][i], 9, 4)), -150);
       if (best >= -149) {
         same_dist_sum += best;
         ++same_dist_count;
       }
     }
-    const double odds_value = ReadReal(r.Odds[i], 1000.0);
+    const double odds_value = FieldReal(r.Odds[i], 1000.0);
     if (odds_value < r.MinOddsValue) r.MinOddsValue = odds_value;
-    if (ReadInt(CopyView(r.Values[29][i], 14, 1), 0) == 0 && odds_value < r.DebutMinOdds) {
+    if (FieldInt(CopyView(r.Values[29][i], 14, 1), 0) == 0 && odds_value < r.DebutMinOdds) {
       r.DebutMinOdds = odds_value;
-      r.DebutFavPopularity = ReadInt(r.Popularity[i], 0);
+      r.DebutFavPopularity = FieldInt(r.Popularity[i], 0);
     }
   }
   if (same_dist_count > 0)
@@ -232,7 +253,7 @@ RaceContext PrepareRaceEvaluation(const EvaluationParams& params) {
   long long speed_sum = 0;
   int speed_count = 0;
   for (int i = 0; i < r.N; ++i) {
-    const int speed = ReadInt(TrimSpacesView(CopyView(TrimSpacesView(r.Values[34][i]), 1, 3)), 0);
+    const int speed = FieldInt(FieldTrim(CopyView(FieldTrim(r.Values[34][i]), 1, 3)), 0);
     if (speed > 0) {
       speed_sum += speed;
       ++speed_count;
@@ -240,6 +261,13 @@ RaceContext PrepareRaceEvaluation(const EvaluationParams& params) {
     }
   }
   if (speed_count > 0) r.FieldBestSpeedAvg = RoundOff(static_cast<long double>(speed_sum) / speed_count);
+}
+
+}  // namespace
+
+RaceContext PrepareRaceEvaluation(const EvaluationParams& params) {
+  RaceContext r;
+  PrepareRaceEvaluationInto(params, r);
   return r;
 }
 
@@ -249,60 +277,82 @@ namespace {
 
 // The first three 4-character fields of a figure list, each trimmed (-150 when missing).
 void ReadThreeFigures(std::string_view list, int& a, int& b, int& c) {
-  const std::string_view t = TrimSpacesView(list);
-  a = ReadIntTrimmed(CopyView(t, 1, 4), -150);
-  b = ReadIntTrimmed(CopyView(t, 5, 4), -150);
-  c = ReadIntTrimmed(CopyView(t, 9, 4), -150);
+  const std::string_view t = FieldTrim(list);
+  a = FieldIntTrimmed(FieldAt(t, 1, 4), -150);
+  b = FieldIntTrimmed(FieldAt(t, 5, 4), -150);
+  c = FieldIntTrimmed(FieldAt(t, 9, 4), -150);
 }
 
 // A place text of column 32 (10 characters from `from`), trimmed, and its five two-character placings.
-void ReadPlaceList(std::string_view col32, int from, std::string_view& text, int* const items[5]) {
-  text = TrimSpacesView(CopyView(col32, from, 10));
-  for (int k = 0; k < 5; ++k) *items[k] = ReadIntTrimmed(CopyView(text, 2 * k + 1, 2), 99);
+std::string_view ReadPlaceList(std::string_view col32, int from, int* const items[5]) {
+  const std::string_view text = FieldTrim(FieldAt(col32, from, 10));
+  for (int k = 0; k < 5; ++k) *items[k] = FieldIntTrimmed(FieldAt(text, 2 * k + 1, 2), 99);
+  return text;
+}
+
+// The days from the last run's date (its first eight bytes) to the race's, as DaysBetween counts them, when
+// that date reads as 19800101 or later; else 0.
+int RestDaysOf(std::string_view last_date, const RaceContext& r) {
+  if (last_date.size() != 8) return 0;  // seven characters or fewer read below 19800101
+  int value = 0;
+  for (char c : last_date) {
+    if (!fields_detail::IsDigit(c)) return 0;  // blanks or a sign leave seven digits at most
+    value = value * 10 + (c - '0');
+  }
+  if (value < 19800101 || !r.RaceDateValid) return 0;
+  const int year = value / 10000, month = value / 100 % 100, day = value % 100;
+  if (!IsValidDate(year, month, day)) return 0;
+  return static_cast<int>(r.RaceDayNumber - DaysFromCivil(year, month, day));
 }
 
 }  // namespace
 
 EntryValues UnpackEntry(const RaceContext& r, int i) {
+  // The record is fresh, its texts empty: each text is appended (no replacing to do).
   EntryValues e;
   const auto col = [&](int c) -> std::string_view { return r.Values[c][i]; };
   e.Index = i;
-  e.KettoNum = r.KettoNums[i];
-  e.OddsText = r.Odds[i];
+  e.KettoNum.append(r.KettoNums[i]);
+  e.OddsText.append(r.Odds[i]);
 
-  e.Umaban = ReadInt(col(25), 0);
-  e.Popularity = ReadInt(r.Popularity[i], 0);
-  e.Odds = ReadReal(e.OddsText, 0);
-  e.JockeyCode = TrimSpacesView(CopyView(col(38), 1, 5));
-  e.PrevJockeyCode = TrimSpacesView(CopyView(col(38), 6, 5));
-  e.TrainerTozai = TrimSpacesView(CopyView(col(38), 16, 1));
-  e.SexText = TrimSpacesView(CopyView(col(30), 1, 2));
-  e.Age = ReadIntTrimmed(CopyView(col(30), 3, 2), 0);
-  e.Fig2 = ReadInt(col(2), -150);
-  e.Fig3 = ReadInt(col(3), -150);
-  e.Fig8 = ReadInt(col(8), -150);
-  e.RestPts = ReadInt(col(16), -150);
-  e.Fig11 = ReadInt(col(11), -150);
-  e.Fig12 = ReadInt(col(12), -150);
-  e.Fig14 = ReadInt(col(14), -150);
-  e.Fig15 = ReadInt(col(15), -150);
-  e.Fig13a = ReadIntTrimmed(CopyView(col(13), 1, 5), -150);
-  e.LatestFig = ReadIntTrimmed(CopyView(col(17), 1, 4), -150);
-  e.LatestFigRaw = ReadIntTrimmed(CopyView(col(17), 5, 4), -150);
+  e.Umaban = FieldInt(col(25), 0);
+  e.Popularity = FieldInt(r.Popularity[i], 0);
+  e.Odds = FieldReal(r.Odds[i], 0);
+  const std::string_view col38 = col(38);
+  e.JockeyCode.append(FieldTrim(FieldAt(col38, 1, 5)));
+  e.PrevJockeyCode.append(FieldTrim(FieldAt(col38, 6, 5)));
+  e.TrainerTozai.append(FieldTrim(FieldAt(col38, 16, 1)));
+  e.SexText.append(FieldTrim(FieldAt(col(30), 1, 2)));
+  e.Age = FieldIntTrimmed(FieldAt(col(30), 3, 2), 0);
+  e.Fig2 = FieldInt(col(2), -150);
+  e.Fig3 = FieldInt(col(3), -150);
+  e.Fig8 = FieldInt(col(8), -150);
+  e.RestPts = FieldInt(col(16), -150);
+  e.Fig11 = FieldInt(col(11), -150);
+  e.Fig12 = FieldInt(col(12), -150);
+  e.Fig14 = FieldInt(col(14), -150);
+  e.Fig15 = FieldInt(col(15), -150);
+  e.Fig13a = FieldIntTrimmed(FieldAt(col(13), 1, 5), -150);
+  e.LatestFig = FieldIntTrimmed(FieldAt(col(17), 1, 4), -150);
+  e.LatestFigRaw = FieldIntTrimmed(FieldAt(col(17), 5, 4), -150);
   if (Present(e.LatestFigRaw)) e.LatestFig = e.LatestFigRaw;
 
   int* const col35[10] = {&e.Col35Fig1, &e.Col35Fig2, &e.Col35Fig3, &e.Col35Fig4, &e.Col35Fig5,
                           &e.Col35Fig6, &e.Col35Fig7, &e.Col35Fig8, &e.Col35Fig9, &e.Col35Fig10};
-  for (int k = 0; k < 10; ++k) *col35[k] = ReadIntTrimmed(CopyView(col(35), 4 * k + 1, 4), -150);
+  const std::string_view col35_text = col(35);
+  for (int k = 0; k < 10; ++k) *col35[k] = FieldIntTrimmed(FieldAt(col35_text, 4 * k + 1, 4), -150);
 
-  e.BestGradedPlace = ReadInt(CopyView(col(36), 1, 2), -150);
-  e.GradedPlacingsText = TrimSpacesView(CopyView(col(36), 3, 15));
-  e.GradedPlace1 = ReadInt(CopyView(e.GradedPlacingsText, 1, 2), -1);
-  e.GradedPlace2 = ReadInt(CopyView(e.GradedPlacingsText, 3, 2), -1);
-  e.GradedPlace3 = ReadInt(CopyView(e.GradedPlacingsText, 5, 2), -1);
-  e.GradedPlace4 = ReadInt(CopyView(e.GradedPlacingsText, 7, 2), -1);
+  const std::string_view col36 = col(36);
+  e.BestGradedPlace = FieldInt(FieldAt(col36, 1, 2), -150);
+  const std::string_view graded = FieldTrim(FieldAt(col36, 3, 15));
+  e.GradedPlacingsText.append(graded);
+  e.GradedPlace1 = FieldInt(FieldAt(graded, 1, 2), -1);
+  e.GradedPlace2 = FieldInt(FieldAt(graded, 3, 2), -1);
+  e.GradedPlace3 = FieldInt(FieldAt(graded, 5, 2), -1);
+  e.GradedPlace4 = FieldInt(FieldAt(graded, 7, 2), -1);
 
-  ReadThreeFigures(CopyView(col(39), 21, 20), e.AllFig1, e.AllFig2, e.AllFig3);
+  const std::string_view col39 = col(39);
+  ReadThreeFigures(FieldAt(col39, 21, 20), e.AllFig1, e.AllFig2, e.AllFig3);
   e.Last3FigBest = e.AllFig1;
   e.Last3FigSecond = -150;
   if (e.AllFig2 > e.Last3FigBest) {
@@ -317,62 +367,69 @@ EntryValues UnpackEntry(const RaceContext& r, int i) {
   } else if (e.AllFig3 > e.Last3FigSecond) {
     e.Last3FigSecond = e.AllFig3;
   }
-  ReadThreeFigures(CopyView(col(39), 41, 20), e.SurfaceFig1, e.SurfaceFig2, e.SurfaceFig3);
-  ReadThreeFigures(CopyView(col(39), 61, 20), e.SurfDistFig1, e.SurfDistFig2, e.SurfDistFig3);
-  e.SurfaceBestFig = ReadIntTrimmed(CopyView(col(28), 1, 4), -150);
-  e.Col28Fig4 = ReadIntTrimmed(CopyView(col(28), 13, 4), -150);
+  ReadThreeFigures(FieldAt(col39, 41, 20), e.SurfaceFig1, e.SurfaceFig2, e.SurfaceFig3);
+  ReadThreeFigures(FieldAt(col39, 61, 20), e.SurfDistFig1, e.SurfDistFig2, e.SurfDistFig3);
+  e.SurfaceBestFig = FieldIntTrimmed(FieldAt(col(28), 1, 4), -150);
+  e.Col28Fig4 = FieldIntTrimmed(FieldAt(col(28), 13, 4), -150);
 
-  e.TodayBodyWeight = ReadInt(CopyView(col(29), 1, 3), 0);
-  e.MinBodyWeight = ReadInt(CopyView(col(29), 4, 3), 0);
-  e.MaxBodyWeight = ReadInt(CopyView(col(29), 7, 3), 0);
-  e.AvgBodyWeight = ReadInt(CopyView(col(29), 10, 3), 0);
-  e.WeighedRunCount = ReadInt(CopyView(col(29), 13, 1), 0);
-  e.PastRunCount = ReadInt(CopyView(col(29), 14, 1), 0);
+  const std::string_view col29 = col(29);
+  e.TodayBodyWeight = FieldInt(FieldAt(col29, 1, 3), 0);
+  e.MinBodyWeight = FieldInt(FieldAt(col29, 4, 3), 0);
+  e.MaxBodyWeight = FieldInt(FieldAt(col29, 7, 3), 0);
+  e.AvgBodyWeight = FieldInt(FieldAt(col29, 10, 3), 0);
+  e.WeighedRunCount = FieldInt(FieldAt(col29, 13, 1), 0);
+  e.PastRunCount = FieldInt(FieldAt(col29, 14, 1), 0);
 
   // The last-run block: fixed positions, read as they stand unless trimmed below.
   const std::string_view last = col(31);
-  e.LastRunYear = CopyView(last, 1, 4);
-  e.LastRunMonthDay = CopyView(last, 5, 4);
-  e.LastRunJyoCDText = CopyView(last, 9, 2);
-  e.LastRunJyoCD = ReadInt(e.LastRunJyoCDText, 0);
-  e.LastRunName = TrimSpacesView(CopyView(last, 13, 12));
-  const std::string_view last_jyoken = CopyView(last, 25, 3);
-  e.LastRunJyokenCD = ReadInt(last_jyoken, 0);
-  e.LastRunGradeCD = CopyView(last, 28, 1);
-  e.LastRunSyubetuCD = CopyView(last, 29, 2);
-  e.LastRunPlaceText = CopyView(last, 31, 2);
-  e.LastRunPlace = ReadInt(e.LastRunPlaceText, 0);
-  e.LastRunTimeDiff = ReadInt(CopyView(last, 33, 4), 0);
-  e.LastRunBodyWeight = ReadInt(CopyView(last, 37, 3), 0);
-  e.LastRunInterval = ReadInt(CopyView(last, 40, 4), 0);
-  e.Age2 = ReadInt(CopyView(last, 44, 2), 0);
-  e.LastRunSurface = TrimSpacesView(CopyView(last, 46, 2));
-  e.LastRunDistanceText = CopyView(last, 48, 4);
-  e.LastRunDistance = ReadInt(e.LastRunDistanceText, 0);
-  e.LastRunTimeText = CopyView(last, 52, 4);
-  e.LastRunTime = ReadInt(e.LastRunTimeText, 0);
-  e.LastRunLast3FText = CopyView(last, 56, 3);
-  e.LastRunLast3F = ReadInt(e.LastRunLast3FText, 0);
-  e.LastRunPlace2 = ReadInt(CopyView(last, 59, 2), 0);
-  e.LastRunTimeDiff2 = ReadInt(CopyView(last, 61, 4), 0);
-  e.LastRunFigure = ReadInt(CopyView(last, 65, 4), 0);
-  e.LastRunCorner2 = ReadInt(CopyView(last, 71, 2), 0);
-  e.LastRunCorner3 = ReadInt(CopyView(last, 73, 2), 0);
-  e.LastRunCorner4 = ReadInt(CopyView(last, 75, 2), 0);
+  e.LastRunYear.append(FieldAt(last, 1, 4));
+  e.LastRunMonthDay.append(FieldAt(last, 5, 4));
+  const std::string_view last_jyo = FieldAt(last, 9, 2);
+  e.LastRunJyoCDText.append(last_jyo);
+  e.LastRunJyoCD = FieldInt(last_jyo, 0);
+  e.LastRunName.append(FieldTrim(FieldAt(last, 13, 12)));
+  const std::string_view last_jyoken = FieldAt(last, 25, 3);
+  e.LastRunJyokenCD = FieldInt(last_jyoken, 0);
+  const std::string_view last_grade = FieldAt(last, 28, 1);
+  e.LastRunGradeCD.append(last_grade);
+  e.LastRunSyubetuCD.append(FieldAt(last, 29, 2));
+  const std::string_view last_place = FieldAt(last, 31, 2);
+  e.LastRunPlaceText.append(last_place);
+  e.LastRunPlace = FieldInt(last_place, 0);
+  e.LastRunTimeDiff = FieldInt(FieldAt(last, 33, 4), 0);
+  e.LastRunBodyWeight = FieldInt(FieldAt(last, 37, 3), 0);
+  e.LastRunInterval = FieldInt(FieldAt(last, 40, 4), 0);
+  e.Age2 = FieldInt(FieldAt(last, 44, 2), 0);
+  const std::string_view last_surface = FieldTrim(FieldAt(last, 46, 2));
+  e.LastRunSurface.append(last_surface);
+  const std::string_view last_distance = FieldAt(last, 48, 4);
+  e.LastRunDistanceText.append(last_distance);
+  e.LastRunDistance = FieldInt(last_distance, 0);
+  const std::string_view last_time = FieldAt(last, 52, 4);
+  e.LastRunTimeText.append(last_time);
+  e.LastRunTime = FieldInt(last_time, 0);
+  const std::string_view last_3f = FieldAt(last, 56, 3);
+  e.LastRunLast3FText.append(last_3f);
+  e.LastRunLast3F = FieldInt(last_3f, 0);
+  e.LastRunPlace2 = FieldInt(FieldAt(last, 59, 2), 0);
+  e.LastRunTimeDiff2 = FieldInt(FieldAt(last, 61, 4), 0);
+  e.LastRunFigure = FieldInt(FieldAt(last, 65, 4), 0);
+  e.LastRunCorner2 = FieldInt(FieldAt(last, 71, 2), 0);
+  e.LastRunCorner3 = FieldInt(FieldAt(last, 73, 2), 0);
+  e.LastRunCorner4 = FieldInt(FieldAt(last, 75, 2), 0);
 
   const std::string_view places = col(32);
-  e.BestPlace = ReadInt(CopyView(places, 1, 2), 0);
-  e.WorstPlace = ReadInt(CopyView(places, 3, 2), 0);
-  e.AvgPlaceX10 = ReadInt(CopyView(places, 5, 3), 0);
-  e.PlaceCount = ReadInt(CopyView(places, 8, 1), 0);
-  e.SameDistWorstPlace = ReadInt(CopyView(places, 9, 2), 0);
-  e.SameDistBestPlace = ReadInt(CopyView(places, 11, 2), 0);
+  e.BestPlace = FieldInt(FieldAt(places, 1, 2), 0);
+  e.WorstPlace = FieldInt(FieldAt(places, 3, 2), 0);
+  e.AvgPlaceX10 = FieldInt(FieldAt(places, 5, 3), 0);
+  e.PlaceCount = FieldInt(FieldAt(places, 8, 1), 0);
+  e.SameDistWorstPlace = FieldInt(FieldAt(places, 9, 2), 0);
+  e.SameDistBestPlace = FieldInt(FieldAt(places, 11, 2), 0);
   {
     int* const l1[5] = {&e.PlaceList1Item1, &e.PlaceList1Item2, &e.PlaceList1Item3, &e.PlaceList1Item4,
                         &e.PlaceList1Item5};
     int* const l2[5] = {&e.PlaceList2Item1, &e.PlaceList2Item2, &e.PlaceList2Item3, &e.PlaceList2Item4,
                         &e.PlaceList2Item5};
-    std::string_view unused_text;
     int* const l3[5] = {&e.PlaceList3Item1, &e.PlaceList3Item2, &e.PlaceList3Item3, &e.PlaceList3Item4,
                         &e.PlaceList3Item5};
     int* const l4[5] = {&e.PlaceList4Item1, &e.PlaceList4Item2, &e.PlaceList4Item3, &e.PlaceList4Item4,
@@ -381,42 +438,44 @@ EntryValues UnpackEntry(const RaceContext& r, int i) {
                         &e.PlaceList5Item5};
     int* const l6[5] = {&e.PlaceList6Item1, &e.PlaceList6Item2, &e.PlaceList6Item3, &e.PlaceList6Item4,
                         &e.PlaceList6Item5};
-    std::string_view text;
-    ReadPlaceList(places, 13, text, l1);
-    e.PlaceList1 = text;
-    ReadPlaceList(places, 23, text, l2);
-    e.PlaceList2 = text;
-    ReadPlaceList(places, 33, unused_text, l3);
-    ReadPlaceList(places, 43, unused_text, l4);
-    ReadPlaceList(places, 53, unused_text, l5);
-    ReadPlaceList(places, 63, unused_text, l6);
+    e.PlaceList1.append(ReadPlaceList(places, 13, l1));
+    e.PlaceList2.append(ReadPlaceList(places, 23, l2));
+    ReadPlaceList(places, 33, l3);
+    ReadPlaceList(places, 43, l4);
+    ReadPlaceList(places, 53, l5);
+    ReadPlaceList(places, 63, l6);
   }
 
-  e.BestLast3FSurface = ReadInt(CopyView(TrimSpacesView(col(33)), 1, 3), 0);
-  const std::string_view col34 = TrimSpacesView(col(34));
-  e.BestSpeed = ReadIntTrimmed(CopyView(col34, 1, 3), 0);
-  e.FutanKg = ReadReal(CopyView(col34, 6, 4), 0);
-  e.MinDistance = ReadInt(CopyView(col(26), 1, 4), -150);
-  e.MaxDistance = ReadInt(CopyView(col(26), 5, 4), -150);
-  e.AvgDistance = ReadInt(CopyView(col(26), 9, 4), -150);
+  e.BestLast3FSurface = FieldInt(FieldAt(FieldTrim(col(33)), 1, 3), 0);
+  const std::string_view col34 = FieldTrim(col(34));
+  e.BestSpeed = FieldIntTrimmed(FieldAt(col34, 1, 3), 0);
+  e.FutanKg = FieldReal(FieldAt(col34, 6, 4), 0);
+  const std::string_view col26 = col(26);
+  e.MinDistance = FieldInt(FieldAt(col26, 1, 4), -150);
+  e.MaxDistance = FieldInt(FieldAt(col26, 5, 4), -150);
+  e.AvgDistance = FieldInt(FieldAt(col26, 9, 4), -150);
   e.DistLow = e.MinDistance - 400;
   e.DistHigh = e.MaxDistance + 400;
-  e.PositionText = TrimSpacesView(col(6));
-  e.Position = ReadReal(e.PositionText, 0);
-  e.Col24Value = ReadInt(col(24), 0);
+  const std::string_view position = FieldTrim(col(6));
+  e.PositionText.append(position);
+  e.Position = FieldReal(position, 0);
+  e.Col24Value = FieldInt(col(24), 0);
   // The distance-window figures; the pace-figure rule replaces a missing Fig21a.
-  e.Fig21a = ReadIntTrimmed(CopyView(col(21), 1, 4), -150);
-  e.Fig21b = ReadIntTrimmed(CopyView(col(21), 5, 4), -150);
-  e.Fig21c = ReadIntTrimmed(CopyView(col(21), 9, 4), -150);
-  e.Fig22 = ReadInt(col(22), -150);
-  e.Fig23 = ReadInt(col(23), -150);
+  const std::string_view col21 = col(21);
+  e.Fig21a = FieldIntTrimmed(FieldAt(col21, 1, 4), -150);
+  e.Fig21b = FieldIntTrimmed(FieldAt(col21, 5, 4), -150);
+  e.Fig21c = FieldIntTrimmed(FieldAt(col21, 9, 4), -150);
+  e.Fig22 = FieldInt(col(22), -150);
+  e.Fig23 = FieldInt(col(23), -150);
 
-  const std::string last_date = e.LastRunYear + e.LastRunMonthDay;
-  e.RestDays = ReadInt(last_date, 0) >= 19800101 ? DaysBetween(last_date, r.Params.Year + r.Params.MonthDay) : 0;
+  e.RestDays = RestDaysOf(FieldAt(last, 1, 8), r);
   e.LayoffBeforeLast = r.JyokenNum != 703 && e.LastRunInterval >= 120;
-  e.ClassChange = GetClassChange(last_jyoken, e.LastRunGradeCD, r.Params.JyokenCD5, r.Params.GradeCD);
-  if (e.LastRunSurface == kTurf) e.LastRunGoingText = GoingText(CopyView(last, 69, 1));
-  else if (e.LastRunSurface == kDirt) e.LastRunGoingText = GoingText(CopyView(last, 70, 1));
+  // GetClassChange of the last run's class and today's.
+  const int before = GetClassLevel(e.LastRunJyokenCD, last_grade);
+  const int today = GetClassLevel(r.JyokenNum, r.Params.GradeCD);
+  e.ClassChange = before == 0 || today == 0 ? 0 : today - before;
+  if (last_surface == kTurf) e.LastRunGoingText = GoingText(FieldAt(last, 69, 1));
+  else if (last_surface == kDirt) e.LastRunGoingText = GoingText(FieldAt(last, 70, 1));
   else e.LastRunGoingText = "**";
   e.LastFigureChange = e.LastRunFigure > 0 ? e.LastRunFigure - e.LatestFig : 0;
   return e;
@@ -434,7 +493,12 @@ namespace {
 
 // The sequence over every entry; `entries` gets each entry's record after the last rule when it is given.
 void RunEvaluation(const EvaluationParams& params, std::vector<EntryValues>* entries) {
-  const RaceContext race = PrepareRaceEvaluation(params);
+  // One context serves evaluation after evaluation so that its views keep their room; every value of it is
+  // set afresh here, and nothing of one race is read in the next.
+  static RaceContext kept;
+  ResetKeepingRoom(kept);
+  PrepareRaceEvaluationInto(params, kept);
+  const RaceContext& race = kept;
   const SecondGroupPlan second_group = PlanSecondGroup(race);
   if (entries != nullptr) entries->reserve(race.N);
   // One value keeps what the previous entry left while its rule does not run: the odds figure of a

@@ -65,6 +65,8 @@ struct RaceContext {
 
   int RaceYearNum = 0;
   int RaceMonthDayNum = 0;   // 1225 for 25 December
+  bool RaceDateValid = false;      // Year + MonthDay is a date
+  std::int64_t RaceDayNumber = 0;  // and its civil day number (DaysFromCivil)
   int JyoNum = 0;
   int JyokenNum = 0;
   std::string RaceSurface;   // "芝", "ダ" or "障"

@@ -1,0 +1,117 @@
+#pragma once
+// Readers of the runner table's fields for the evaluation's unpacking: each gives exactly what its
+// counterpart in figures/evaluation_rules.h gives (ReadInt, ReadIntTrimmed, ReadReal, and TrimSpacesView), but
+// reads the usual stored field in place, inline: blanks, an optional minus and one to nine digits (a real:
+// up to fifteen digits with a fraction), or a marker such as "****". Any other text goes to the counterpart.
+#include <cstdint>
+#include <string_view>
+
+#include "figures/evaluation_rules.h"
+#include "store/text_helpers.h"
+
+namespace kelto::evalx {
+
+// TrimSpacesView(s), without the call when neither end can start a blank (a half-width space at either end,
+// the lead byte of a full-width space at the start, its trail byte at the end).
+inline std::string_view FieldTrim(std::string_view s) {
+  if (s.empty()) return s;
+  const char first = s.front(), last = s.back();
+  if (first != ' ' && first != '\x81' && last != ' ' && last != '\x40') return s;
+  return TrimSpacesView(s);
+}
+
+namespace fields_detail {
+
+inline bool IsDigit(char c) { return static_cast<unsigned char>(c) - static_cast<unsigned>('0') <= 9u; }
+// A printable ASCII byte that starts no number and no blank: a text whose first byte past its half-width
+// blanks is one reads as the default whatever follows.
+inline bool StartsNoNumber(char c) {
+  return c > ' ' && c < 0x7f && !IsDigit(c) && c != '+' && c != '-';
+}
+
+// What ReadPlain found: a number (kind 1 and its value), a text that reads as the default for sure (kind 0),
+// or any other text (kind -1).
+struct Plain {
+  int kind;
+  int value;
+};
+
+// Reads [blanks][sign]digits (one to nine) from s; with `trailing_blanks` blanks may follow.
+[[gnu::always_inline]] inline Plain ReadPlain(std::string_view s, bool trailing_blanks) {
+  const char* p = s.data();
+  const char* const end = p + s.size();
+  while (p != end && *p == ' ') ++p;
+  if (p == end || StartsNoNumber(*p)) return {0, 0};
+  const bool negative = *p == '-';
+  if (negative || *p == '+') ++p;
+  const char* const first = p;
+  const char* const stop = end - p > 9 ? p + 9 : end;
+  unsigned value = 0;
+  for (; p != stop; ++p) {
+    const unsigned digit = static_cast<unsigned char>(*p) - static_cast<unsigned>('0');
+    if (digit > 9) break;
+    value = value * 10 + digit;
+  }
+  if (p == first) return {-1, 0};
+  if (trailing_blanks)
+    while (p != end && *p == ' ') ++p;
+  if (p != end) return {-1, 0};
+  return {1, negative ? -static_cast<int>(value) : static_cast<int>(value)};
+}
+
+// The counterparts, called out of line for the rare text the readers below leave to them.
+[[gnu::noinline]] inline int SlowInt(std::string_view s, int def) { return ReadInt(s, def); }
+[[gnu::noinline]] inline int SlowIntTrimmed(std::string_view s, int def) { return ReadIntTrimmed(s, def); }
+[[gnu::noinline]] inline double SlowReal(std::string_view s, double def) { return ReadReal(s, def); }
+
+}  // namespace fields_detail
+
+// The bytes from..from+len-1 (1-based, from and len at least 1) of s, as CopyView(s, from, len) gives them.
+inline std::string_view FieldAt(std::string_view s, std::size_t from, std::size_t len) {
+  const std::size_t start = from - 1;
+  if (start >= s.size()) return {};
+  const std::size_t left = s.size() - start;
+  return {s.data() + start, len < left ? len : left};
+}
+
+// ReadInt(s, def).
+[[gnu::always_inline]] inline int FieldInt(std::string_view s, int def) {
+  const fields_detail::Plain read = fields_detail::ReadPlain(s, false);
+  if (read.kind > 0) return read.value;
+  if (read.kind == 0) return def;
+  return fields_detail::SlowInt(s, def);
+}
+
+// ReadIntTrimmed(s, def).
+[[gnu::always_inline]] inline int FieldIntTrimmed(std::string_view s, int def) {
+  const fields_detail::Plain read = fields_detail::ReadPlain(s, true);
+  if (read.kind > 0) return read.value;
+  if (read.kind == 0) return def;
+  return fields_detail::SlowIntTrimmed(s, def);
+}
+
+// ReadReal(s, def). A text of [blanks]digits[.digits][blanks] with at most fifteen digits is their whole
+// number divided by a power of ten: both exact as doubles, so the one rounded division is the nearest double,
+// as the full reader gives it.
+inline double FieldReal(std::string_view s, double def) {
+  static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const char* p = s.data();
+  const char* const end = p + s.size();
+  while (p != end && *p == ' ') ++p;
+  if (p == end) return def;
+  if (fields_detail::StartsNoNumber(*p) && *p != '.') return def;
+  std::int64_t whole = 0;
+  int digits = 0, fraction = 0;
+  while (p != end && fields_detail::IsDigit(*p) && digits < 16) whole = whole * 10 + (*p++ - '0'), ++digits;
+  if (digits > 0 && p != end && *p == '.' && p + 1 != end && fields_detail::IsDigit(p[1])) {
+    ++p;
+    while (p != end && fields_detail::IsDigit(*p) && digits + fraction < 16)
+      whole = whole * 10 + (*p++ - '0'), ++fraction;
+  }
+  while (p != end && *p == ' ') ++p;
+  if (p != end || digits == 0 || digits + fraction > 15) return fields_detail::SlowReal(s, def);
+  return static_cast<double>(whole) / kPowers[fraction];
+}
+
+}  // namespace kelto::evalx

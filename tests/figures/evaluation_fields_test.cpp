@@ -1,0 +1,165 @@
+// The unpacking's field readers against the readers the rules use, and the values the unpacking derives
+// per race (rest days, class change) and keeps between races (the context's room) against their plain forms.
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "evaluation_test_support.h"
+#include "figures/class_points.h"
+#include "figures/evaluation_fields.h"
+
+namespace kelto::evaltest {
+namespace {
+
+// Every reader on one text: the same value as its counterpart (a real bit for bit), the trim the same view.
+void ExpectSameReads(const std::string& s) {
+  SCOPED_TRACE("text [" + s + "]");
+  EXPECT_EQ(evalx::FieldInt(s, -150), evalx::ReadInt(s, -150));
+  EXPECT_EQ(evalx::FieldIntTrimmed(s, -150), evalx::ReadIntTrimmed(s, -150));
+  const double fast = evalx::FieldReal(s, -1.5), plain = evalx::ReadReal(s, -1.5);
+  EXPECT_EQ(std::memcmp(&fast, &plain, sizeof fast), 0) << fast << " " << plain;
+  const std::string_view trimmed = evalx::FieldTrim(s), plain_trimmed = TrimSpacesView(s);
+  EXPECT_EQ(trimmed.data(), plain_trimmed.data());
+  EXPECT_EQ(trimmed.size(), plain_trimmed.size());
+  for (std::size_t from = 1; from <= 3; ++from)
+    for (std::size_t len = 1; len <= 3; ++len) {
+      const std::string_view field = evalx::FieldAt(s, from, len);
+      const std::string_view plain_field = CopyView(s, static_cast<int>(from), static_cast<int>(len));
+      EXPECT_EQ(field.size(), plain_field.size());
+      if (!field.empty()) {
+        EXPECT_EQ(field.data(), plain_field.data());
+      }
+    }
+}
+
+TEST(EvaluationFieldReaders, ReadEveryTextAsTheRulesReadersDo) {
+  const std::string cases[] = {
+      // Blanks, markers and the fields as the analysis writes them.
+      "", " ", "    ", "**", "****", "  **", "***  ", "--", "-.--", "++++", "xxxx", "0", "07", "0088", " 85 ",
+      "85  ", "  85", "-150", " -12", "-12 ", "-0", "999999999", "-999999999", "12.3", " 7.5 ", "55.0", "0.25",
+      // Texts next to them that must go the long way or read as the default.
+      "1000000000", "-1000000000", "2147483648", "-2147483648", "0000000000012", "+7", " +5 ", "+", "-", "- 1",
+      "--1", "+-1", "1 2", "12a", "1\t", "\t1", "12.", ".5", "1.2.3", "1e3", "1.5e2", "-7.25", "+2.5", "e5",
+      "1234567890123456", "123456789012345", "12345678901234.5", "1234567890.123456", "0.0000000000000001",
+      // Full-width spaces and two-byte characters at either end.
+      "\x81\x40", " \x81\x40 ", "12\x81\x40", "\x81\x40" "12", "\x83\x41 ", "\x82\xa0\x81\x40", "\x83\x81\x40",
+      "1\x81", "@", " @ ", "-3\x81\x40", "\x81\x40-0.25 ", "\x95\x5c", "\x81\x81\x40"};
+  for (const std::string& s : cases) ExpectSameReads(s);
+}
+
+TEST(EvaluationFieldReaders, RandomTextsReadAsTheRulesReadersDo) {
+  static const char* const kPieces[] = {" ", " ", "  ", "-", "+", ".", "*", "e", "\x81\x40", "\x82\xa0",
+                                        "\t", "@", "x", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
+  constexpr int kPieceCount = sizeof kPieces / sizeof kPieces[0];
+  std::mt19937 random(20231);
+  for (int n = 0; n < 200000; ++n) {
+    std::string s;
+    const int length = static_cast<int>(random() % 14);
+    // Mostly digits, so that long numbers, signs between digits and fractions come up often.
+    for (int k = 0; k < length; ++k) {
+      const int pick = static_cast<int>(random() % (kPieceCount + 20));
+      s += pick < kPieceCount ? kPieces[pick] : std::string(1, static_cast<char>('0' + pick % 10));
+    }
+    ExpectSameReads(s);
+    if (HasFailure()) return;
+  }
+}
+
+// The last-run block of one entry whose date is `date` (eight characters) and class `jyoken` / `grade`.
+std::string LastRunText(const std::string& date, const std::string& jyoken, const std::string& grade) {
+  LastRun last;
+  last.year = date.substr(0, 4);
+  last.month_day = date.substr(4);
+  last.jyoken = jyoken;
+  last.grade = grade;
+  return last.Text();
+}
+
+using EvaluationFieldsTest = EvaluationTest;
+
+TEST_F(EvaluationFieldsTest, RestDaysAndClassChangeAreThoseOfTheirPlainForms) {
+  std::mt19937 random(7);
+  const auto digits = [&random](int n) {
+    std::string s;
+    for (int k = 0; k < n; ++k) s += static_cast<char>('0' + random() % 10);
+    return s;
+  };
+  const std::string kJyoken[] = {"701", "703", "005", "016", "999", "   ", "-05", "+03", "abc", "010"};
+  const std::string kGrades[] = {"A", "B", "C", "D", "E", "L", "_", " "};
+  const std::string kRaceDays[][2] = {{"2024", "0601"}, {"2024", "0229"}, {"2023", "0229"},
+                                      {"2024", "1301"}, {"1979", "1231"}, {"20 4", "0601"}};
+  for (int n = 0; n < 3000; ++n) {
+    // Dates near and far: plain valid ones, impossible days and months, old ones, blanks and signs.
+    std::string date;
+    switch (random() % 6) {
+      case 0: date = std::to_string(1975 + random() % 55) + digits(4); break;
+      case 1: date = "20" + digits(2) + "0" + std::to_string(1 + random() % 9) + std::to_string(random() % 3) + digits(1); break;
+      case 2: date = "19800101"; break;
+      case 3: date = " " + digits(7); break;
+      case 4: date = "+" + digits(7); break;
+      default: date = digits(4) + "  " + digits(2); break;
+    }
+    const std::string& jyoken = kJyoken[random() % 10];
+    const std::string& grade = kGrades[random() % 8];
+    const auto& day = kRaceDays[random() % 6];
+    EvaluationParams p = Params("05", "芝1600"_sj, kJyoken[random() % 10], kGrades[random() % 8], "13", day[1]);
+    p.Year = day[0];
+    TableEntry t;
+    t.columns = {{25, "01"}, {31, LastRunText(date, jyoken, grade)}};
+    FillSet("frTest", {t});
+    const EntryValues e = UnpackEntry(PrepareRaceEvaluation(p), 0);
+    SCOPED_TRACE(date + " " + jyoken + grade + " " + p.Year + p.MonthDay + " " + p.JyokenCD5 + p.GradeCD);
+    const int rest_days = evalx::ReadInt(date, 0) >= 19800101 ? DaysBetween(date, p.Year + p.MonthDay) : 0;
+    EXPECT_EQ(e.RestDays, rest_days);
+    EXPECT_EQ(e.ClassChange, GetClassChange(jyoken, grade, p.JyokenCD5, p.GradeCD));
+    if (HasFailure()) return;
+  }
+}
+
+// The evaluation keeps its context's room from race to race: a race after a larger one with other values
+// gives what a fresh context gives.
+TEST_F(EvaluationFieldsTest, ARaceAfterAnotherReadsNothingOfIt) {
+  std::vector<TableEntry> large(16);
+  for (int i = 0; i < 16; ++i) {
+    large[i].columns = {{25, PadLeft(std::to_string(i + 1), 2)}, {8, std::to_string(70 + i)}, {7, "340"},
+                        {6, "3.5"}, {34, "0600_57.0"}, {29, "480470490480" "33"}};
+    large[i].odds = std::to_string(2 + i) + ".0";
+    large[i].popularity = std::to_string(i + 1);
+  }
+  FillSet("frTest", large);
+  EvaluateRaceEntries(Params("06", "ダ1200"_sj, "999", "A"));
+
+  std::vector<TableEntry> small(3);
+  for (int i = 0; i < 3; ++i) {
+    small[i].columns = {{25, PadLeft(std::to_string(i + 1), 2)}, {8, "**"}, {2, std::to_string(60 + i)},
+                        {31, LastRunText("20240101", "005", "_")}};
+    small[i].odds = i == 1 ? "取消"_sj : "9.9";
+  }
+  FillSet("frTest", small);
+  const EvaluationParams p = Params("05", "芝2000"_sj, "005", "", "13", "0601");
+  const auto kept = EvaluateRaceEntries(p);
+
+  const RaceContext fresh = PrepareRaceEvaluation(p);
+  EXPECT_EQ(fresh.N, 3);
+  EXPECT_EQ(fresh.MaxUmaban, 3);
+  EXPECT_EQ(fresh.MaxFig8, -150);
+  EXPECT_EQ(fresh.StarterCount, 2);
+  ASSERT_EQ(kept.size(), 3u);
+  int debut_odds_figure = 0;
+  for (int i = 0; i < 3; ++i) {
+    EntryValues e = UnpackEntry(fresh, i);
+    e.DebutOddsFigure = debut_odds_figure;
+    EvaluateFirstGroup(fresh, e);
+    EvaluateSecondGroup(fresh, e);
+    ComposeRankingKeys(fresh, e);
+    debut_odds_figure = e.DebutOddsFigure;
+    EXPECT_EQ(kept[i].RankKeys, e.RankKeys) << i;
+    EXPECT_EQ(kept[i].MainFigure, e.MainFigure) << i;
+    EXPECT_EQ(kept[i].RestDays, e.RestDays) << i;
+    EXPECT_EQ(kept[i].OddsValue, e.OddsValue) << i;
+  }
+}
+
+}  // namespace
+}  // namespace kelto::evaltest
