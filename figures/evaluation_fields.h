@@ -37,9 +37,20 @@ struct Plain {
 };
 
 // Reads [blanks][sign]digits (one to nine) from s; with `trailing_blanks` blanks may follow.
-[[gnu::always_inline]] inline Plain ReadPlain(std::string_view s, bool trailing_blanks) {
+inline Plain ReadPlain(std::string_view s, bool trailing_blanks) {
   const char* p = s.data();
   const char* const end = p + s.size();
+  // The most usual field first: one to nine digits and nothing else.
+  if (s.size() - 1 < 9) {
+    unsigned value = 0;
+    const char* q = p;
+    do {
+      const unsigned digit = static_cast<unsigned char>(*q) - static_cast<unsigned>('0');
+      if (digit > 9) break;
+      value = value * 10 + digit;
+    } while (++q != end);
+    if (q == end) return {1, static_cast<int>(value)};
+  }
   while (p != end && *p == ' ') ++p;
   if (p == end || StartsNoNumber(*p)) return {0, 0};
   const bool negative = *p == '-';
@@ -75,7 +86,7 @@ inline std::string_view FieldAt(std::string_view s, std::size_t from, std::size_
 }
 
 // ReadInt(s, def).
-[[gnu::always_inline]] inline int FieldInt(std::string_view s, int def) {
+inline int FieldInt(std::string_view s, int def) {
   const fields_detail::Plain read = fields_detail::ReadPlain(s, false);
   if (read.kind > 0) return read.value;
   if (read.kind == 0) return def;
@@ -83,7 +94,7 @@ inline std::string_view FieldAt(std::string_view s, std::size_t from, std::size_
 }
 
 // ReadIntTrimmed(s, def).
-[[gnu::always_inline]] inline int FieldIntTrimmed(std::string_view s, int def) {
+inline int FieldIntTrimmed(std::string_view s, int def) {
   const fields_detail::Plain read = fields_detail::ReadPlain(s, true);
   if (read.kind > 0) return read.value;
   if (read.kind == 0) return def;

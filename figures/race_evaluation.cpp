@@ -209,8 +209,10 @@ void PrepareRaceEvaluationInto(const EvaluationParams& params, RaceContext& r) {
   r.N = r.Set.EntryCount();
   const auto take = [n = static_cast<std::size_t>(r.N)](const std::vector<std::string>& from,
                                                         std::vector<std::string_view>& to) {
-    to.assign(from.begin(), from.begin() + std::min(from.size(), n));
     to.resize(n);
+    const std::size_t held = std::min(from.size(), n);
+    for (std::size_t k = 0; k < held; ++k) to[k] = from[k];
+    for (std::size_t k = held; k < n; ++k) to[k] = {};
   };
   for (int c = 0; c < kRunnerTableColumns; ++c) take((*r.Set.values)[c], r.Values[c]);
   take(*r.Set.odds, r.Odds);
@@ -233,7 +235,7 @@ void PrepareRaceEvaluationInto(const EvaluationParams& params, RaceContext& r) {
     const bool starter = odds_text != kScratched && odds_text != kExcluded;
     if (starter) {
       ++r.StarterCount;
-      const int best = FieldInt(FieldTrim(CopyView(r.Values[28][i], 9, 4)), -150);
+      const int best = FieldInt(FieldTrim(FieldAt(r.Values[28][i], 9, 4)), -150);
       if (best >= -149) {
         same_dist_sum += best;
         ++same_dist_count;
@@ -241,7 +243,7 @@ void PrepareRaceEvaluationInto(const EvaluationParams& params, RaceContext& r) {
     }
     const double odds_value = FieldReal(r.Odds[i], 1000.0);
     if (odds_value < r.MinOddsValue) r.MinOddsValue = odds_value;
-    if (FieldInt(CopyView(r.Values[29][i], 14, 1), 0) == 0 && odds_value < r.DebutMinOdds) {
+    if (FieldInt(FieldAt(r.Values[29][i], 14, 1), 0) == 0 && odds_value < r.DebutMinOdds) {
       r.DebutMinOdds = odds_value;
       r.DebutFavPopularity = FieldInt(r.Popularity[i], 0);
     }
@@ -253,7 +255,7 @@ void PrepareRaceEvaluationInto(const EvaluationParams& params, RaceContext& r) {
   long long speed_sum = 0;
   int speed_count = 0;
   for (int i = 0; i < r.N; ++i) {
-    const int speed = FieldInt(FieldTrim(CopyView(FieldTrim(r.Values[34][i]), 1, 3)), 0);
+    const int speed = FieldInt(FieldTrim(FieldAt(FieldTrim(r.Values[34][i]), 1, 3)), 0);
     if (speed > 0) {
       speed_sum += speed;
       ++speed_count;
