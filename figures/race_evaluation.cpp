@@ -288,6 +288,19 @@ void ReadThreeFigures(std::string_view list, int& a, int& b, int& c) {
 // A place text of column 32 (10 characters from `from`), trimmed, and its five two-character placings.
 std::string_view ReadPlaceList(std::string_view col32, int from, int* const items[5]) {
   const std::string_view text = FieldTrim(FieldAt(col32, from, 10));
+  bool digits_only = true;
+  for (char c : text) digits_only &= fields_detail::IsDigit(c);
+  if (digits_only) {
+    // The usual text: its placings are its digit pairs (a last lone digit on its own), 99 past its end.
+    const std::size_t length = text.size();
+    for (std::size_t k = 0; k < 5; ++k) {
+      const std::size_t at = 2 * k;
+      *items[k] = at + 1 < length ? (text[at] - '0') * 10 + (text[at + 1] - '0')
+                  : at < length   ? text[at] - '0'
+                                  : 99;
+    }
+    return text;
+  }
   for (int k = 0; k < 5; ++k) *items[k] = FieldIntTrimmed(FieldAt(text, 2 * k + 1, 2), 99);
   return text;
 }

@@ -78,7 +78,7 @@ std::string LastRunText(const std::string& date, const std::string& jyoken, cons
 
 using EvaluationFieldsTest = EvaluationTest;
 
-TEST_F(EvaluationFieldsTest, RestDaysAndClassChangeAreThoseOfTheirPlainForms) {
+TEST_F(EvaluationFieldsTest, RestDaysClassChangeAndPlacingsAreThoseOfTheirPlainForms) {
   std::mt19937 random(7);
   const auto digits = [&random](int n) {
     std::string s;
@@ -105,14 +105,38 @@ TEST_F(EvaluationFieldsTest, RestDaysAndClassChangeAreThoseOfTheirPlainForms) {
     const auto& day = kRaceDays[random() % 6];
     EvaluationParams p = Params("05", "芝1600"_sj, kJyoken[random() % 10], kGrades[random() % 8], "13", day[1]);
     p.Year = day[0];
+    // Place texts of digits (whole, cut short, empty) and of blanks, markers and signs between them.
+    std::string places = "0408" "2" "1" "0203";
+    for (int k = 0; k < 60; ++k) {
+      const int pick = static_cast<int>(random() % 16);
+      places += pick < 10 ? static_cast<char>('0' + pick) : " * -+"[pick % 5];
+      if (random() % 40 == 0) places += "\x81\x40";
+    }
+    places.resize(12 + random() % 60);
     TableEntry t;
-    t.columns = {{25, "01"}, {31, LastRunText(date, jyoken, grade)}};
+    t.columns = {{25, "01"}, {31, LastRunText(date, jyoken, grade)}, {32, places}};
     FillSet("frTest", {t});
     const EntryValues e = UnpackEntry(PrepareRaceEvaluation(p), 0);
-    SCOPED_TRACE(date + " " + jyoken + grade + " " + p.Year + p.MonthDay + " " + p.JyokenCD5 + p.GradeCD);
+    SCOPED_TRACE(date + " " + jyoken + grade + " " + p.Year + p.MonthDay + " " + p.JyokenCD5 + p.GradeCD + " [" +
+                 places + "]");
     const int rest_days = evalx::ReadInt(date, 0) >= 19800101 ? DaysBetween(date, p.Year + p.MonthDay) : 0;
     EXPECT_EQ(e.RestDays, rest_days);
     EXPECT_EQ(e.ClassChange, GetClassChange(jyoken, grade, p.JyokenCD5, p.GradeCD));
+    const int items[6][5] = {
+        {e.PlaceList1Item1, e.PlaceList1Item2, e.PlaceList1Item3, e.PlaceList1Item4, e.PlaceList1Item5},
+        {e.PlaceList2Item1, e.PlaceList2Item2, e.PlaceList2Item3, e.PlaceList2Item4, e.PlaceList2Item5},
+        {e.PlaceList3Item1, e.PlaceList3Item2, e.PlaceList3Item3, e.PlaceList3Item4, e.PlaceList3Item5},
+        {e.PlaceList4Item1, e.PlaceList4Item2, e.PlaceList4Item3, e.PlaceList4Item4, e.PlaceList4Item5},
+        {e.PlaceList5Item1, e.PlaceList5Item2, e.PlaceList5Item3, e.PlaceList5Item4, e.PlaceList5Item5},
+        {e.PlaceList6Item1, e.PlaceList6Item2, e.PlaceList6Item3, e.PlaceList6Item4, e.PlaceList6Item5}};
+    for (int list = 0; list < 6; ++list) {
+      const std::string text = TrimSpaces(Copy(places, 13 + 10 * list, 10));
+      if (list < 2) {
+        EXPECT_EQ(list == 0 ? e.PlaceList1 : e.PlaceList2, text);
+      }
+      for (int k = 0; k < 5; ++k)
+        EXPECT_EQ(items[list][k], StrToIntDef(TrimSpaces(Copy(text, 2 * k + 1, 2)), 99)) << list << " " << k;
+    }
     if (HasFailure()) return;
   }
 }
