@@ -399,9 +399,13 @@ std::string FormatFixed(long double x, int decimals) {
   long double scale = 1;  // exact: every power of ten up to 10^27 fits the long double mantissa
   for (int k = 0; k < decimals; ++k) scale *= 10;
   const long double scaled = RoundAway(x * scale);
-  // `scaled` is a whole number, so its fixed text has no fraction and no rounding happens here.
+  // `scaled` is a whole number, so its fixed text has no fraction and no rounding happens here; below 2^63
+  // it is exactly an integer, whose text is the same and far cheaper to make.
   char buf[5000];
-  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, std::fabs(scaled), std::chars_format::fixed, 0);
+  const long double magnitude = std::fabs(scaled);
+  const auto [end, ec] = magnitude < 9223372036854775808.0L
+                             ? std::to_chars(buf, buf + sizeof buf, static_cast<std::uint64_t>(magnitude))
+                             : std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::fixed, 0);
   if (ec != std::errc()) return "0";
   return PlaceDecimals(std::string(buf, end), decimals, scaled < 0 || std::signbit(scaled), false);
 }
