@@ -40,7 +40,7 @@ struct Plain {
 inline Plain ReadPlain(std::string_view s, bool trailing_blanks) {
   const char* p = s.data();
   const char* const end = p + s.size();
-  // The most usual field first: one to nine digits and nothing else.
+  // The most usual fields first: one to nine digits and nothing else (or only blanks after them).
   if (s.size() - 1 < 9) {
     unsigned value = 0;
     const char* q = p;
@@ -49,6 +49,8 @@ inline Plain ReadPlain(std::string_view s, bool trailing_blanks) {
       if (digit > 9) break;
       value = value * 10 + digit;
     } while (++q != end);
+    if (trailing_blanks && q != p)
+      while (q != end && *q == ' ') ++q;
     if (q == end) return {1, static_cast<int>(value)};
   }
   while (p != end && *p == ' ') ++p;
