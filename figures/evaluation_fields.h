@@ -1,8 +1,9 @@
 #pragma once
 // Readers of the runner table's fields for the evaluation's unpacking: each gives exactly what its
 // counterpart in figures/evaluation_rules.h gives (ReadInt, ReadIntTrimmed, ReadReal, and TrimSpacesView), but
-// reads the usual stored field in place, inline: blanks, an optional minus and one to nine digits (a real:
-// up to fifteen digits with a fraction), or a marker such as "****". Any other text goes to the counterpart.
+// reads the usual stored field in place: one to nine digits inline where the field is read; blanks, a sign
+// or a marker such as "****" out of line but without the counterpart (a real: up to fifteen digits with a
+// fraction). Any other text goes to the counterpart.
 #include <cstdint>
 #include <string_view>
 
@@ -40,19 +41,6 @@ struct Plain {
 inline Plain ReadPlain(std::string_view s, bool trailing_blanks) {
   const char* p = s.data();
   const char* const end = p + s.size();
-  // The most usual fields first: one to nine digits and nothing else (or only blanks after them).
-  if (s.size() - 1 < 9) {
-    unsigned value = 0;
-    const char* q = p;
-    do {
-      const unsigned digit = static_cast<unsigned char>(*q) - static_cast<unsigned>('0');
-      if (digit > 9) break;
-      value = value * 10 + digit;
-    } while (++q != end);
-    if (trailing_blanks && q != p)
-      while (q != end && *q == ' ') ++q;
-    if (q == end) return {1, static_cast<int>(value)};
-  }
   while (p != end && *p == ' ') ++p;
   if (p == end || StartsNoNumber(*p)) return {0, 0};
   const bool negative = *p == '-';
@@ -72,9 +60,37 @@ inline Plain ReadPlain(std::string_view s, bool trailing_blanks) {
   return {1, negative ? -static_cast<int>(value) : static_cast<int>(value)};
 }
 
-// The counterparts, called out of line for the rare text the readers below leave to them.
-[[gnu::noinline]] inline int SlowInt(std::string_view s, int def) { return ReadInt(s, def); }
-[[gnu::noinline]] inline int SlowIntTrimmed(std::string_view s, int def) { return ReadIntTrimmed(s, def); }
+// The most usual field: one to nine digits (with `trailing_blanks`, blanks may follow them). True and the value
+// for such a text. Small enough to stay inline where a field is read.
+[[gnu::always_inline]] inline bool ReadDigits(std::string_view s, bool trailing_blanks, int& out) {
+  if (s.size() - 1 >= 9) return false;
+  const char* q = s.data();
+  const char* const end = q + s.size();
+  unsigned value = 0;
+  do {
+    const unsigned digit = static_cast<unsigned char>(*q) - static_cast<unsigned>('0');
+    if (digit > 9) break;
+    value = value * 10 + digit;
+  } while (++q != end);
+  if (trailing_blanks && q != s.data())
+    while (q != end && *q == ' ') ++q;
+  out = static_cast<int>(value);
+  return q == end;
+}
+
+// The readers below for any other text, out of line.
+[[gnu::noinline]] inline int OtherInt(std::string_view s, int def) {
+  const Plain read = ReadPlain(s, false);
+  if (read.kind > 0) return read.value;
+  if (read.kind == 0) return def;
+  return ReadInt(s, def);
+}
+[[gnu::noinline]] inline int OtherIntTrimmed(std::string_view s, int def) {
+  const Plain read = ReadPlain(s, true);
+  if (read.kind > 0) return read.value;
+  if (read.kind == 0) return def;
+  return ReadIntTrimmed(s, def);
+}
 [[gnu::noinline]] inline double SlowReal(std::string_view s, double def) { return ReadReal(s, def); }
 
 }  // namespace fields_detail
@@ -88,19 +104,15 @@ inline std::string_view FieldAt(std::string_view s, std::size_t from, std::size_
 }
 
 // ReadInt(s, def).
-inline int FieldInt(std::string_view s, int def) {
-  const fields_detail::Plain read = fields_detail::ReadPlain(s, false);
-  if (read.kind > 0) return read.value;
-  if (read.kind == 0) return def;
-  return fields_detail::SlowInt(s, def);
+[[gnu::always_inline]] inline int FieldInt(std::string_view s, int def) {
+  int value;
+  return fields_detail::ReadDigits(s, false, value) ? value : fields_detail::OtherInt(s, def);
 }
 
 // ReadIntTrimmed(s, def).
-inline int FieldIntTrimmed(std::string_view s, int def) {
-  const fields_detail::Plain read = fields_detail::ReadPlain(s, true);
-  if (read.kind > 0) return read.value;
-  if (read.kind == 0) return def;
-  return fields_detail::SlowIntTrimmed(s, def);
+[[gnu::always_inline]] inline int FieldIntTrimmed(std::string_view s, int def) {
+  int value;
+  return fields_detail::ReadDigits(s, true, value) ? value : fields_detail::OtherIntTrimmed(s, def);
 }
 
 // ReadReal(s, def). A text of [blanks]digits[.digits][blanks] with at most fifteen digits is their whole
