@@ -144,20 +144,20 @@ std::string ForecastPace(std::string_view FormName, std::string_view Year, std::
 
 namespace {
 
-// Every value of `r` as a fresh context holds it; the vectors of views keep their room.
-void ResetKeepingRoom(RaceContext& r) {
-  auto values = std::move(r.Values);
-  auto odds = std::move(r.Odds);
-  auto ketto_nums = std::move(r.KettoNums);
-  auto popularity = std::move(r.Popularity);
-  r = RaceContext();
-  r.Values = std::move(values);
-  r.Odds = std::move(odds);
-  r.KettoNums = std::move(ketto_nums);
-  r.Popularity = std::move(popularity);
+// The room of a context's views of the set, handed from evaluation to evaluation.
+struct ViewRoom {
+  std::array<std::vector<std::string_view>, kRunnerTableColumns> values;
+  std::vector<std::string_view> odds, ketto_nums, popularity;
+};
+
+void SwapRoom(RaceContext& r, ViewRoom& room) {
+  for (int c = 0; c < kRunnerTableColumns; ++c) r.Values[c].swap(room.values[c]);
+  r.Odds.swap(room.odds);
+  r.KettoNums.swap(room.ketto_nums);
+  r.Popularity.swap(room.popularity);
 }
 
-// PrepareRaceEvaluation into `r`, which starts as a fresh context (ResetKeepingRoom).
+// PrepareRaceEvaluation into `r`, a fresh context (its views may hold room: every one is set again).
 void PrepareRaceEvaluationInto(const EvaluationParams& params, RaceContext& r) {
   r.Params = params;
   const EvaluationParams& p = r.Params;
@@ -508,12 +508,12 @@ namespace {
 
 // The sequence over every entry; `entries` gets each entry's record after the last rule when it is given.
 void RunEvaluation(const EvaluationParams& params, std::vector<EntryValues>* entries) {
-  // One context serves evaluation after evaluation so that its views keep their room; every value of it is
-  // set afresh here, and nothing of one race is read in the next.
-  static RaceContext kept;
-  ResetKeepingRoom(kept);
-  PrepareRaceEvaluationInto(params, kept);
-  const RaceContext& race = kept;
+  // The context's views take the room the last evaluation left (their texts are all set again here, so
+  // nothing of one race is read in the next) and give it back at the end.
+  static ViewRoom room;
+  RaceContext race;
+  SwapRoom(race, room);
+  PrepareRaceEvaluationInto(params, race);
   const SecondGroupPlan second_group = PlanSecondGroup(race);
   if (entries != nullptr) entries->reserve(race.N);
   // One value keeps what the previous entry left while its rule does not run: the odds figure of a
@@ -528,6 +528,7 @@ void RunEvaluation(const EvaluationParams& params, std::vector<EntryValues>* ent
     debut_odds_figure = e.DebutOddsFigure;
     if (entries != nullptr) entries->push_back(std::move(e));
   }
+  SwapRoom(race, room);
 }
 
 }  // namespace
