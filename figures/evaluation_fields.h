@@ -106,13 +106,17 @@ inline std::string_view FieldAt(std::string_view s, std::size_t from, std::size_
 // ReadInt(s, def).
 [[gnu::always_inline]] inline int FieldInt(std::string_view s, int def) {
   int value;
-  return fields_detail::ReadDigits(s, false, value) ? value : fields_detail::OtherInt(s, def);
+  if (fields_detail::ReadDigits(s, false, value)) return value;
+  if (!s.empty() && s[0] == '*') return def;  // a marker: "**", "****"
+  return fields_detail::OtherInt(s, def);
 }
 
 // ReadIntTrimmed(s, def).
 [[gnu::always_inline]] inline int FieldIntTrimmed(std::string_view s, int def) {
   int value;
-  return fields_detail::ReadDigits(s, true, value) ? value : fields_detail::OtherIntTrimmed(s, def);
+  if (fields_detail::ReadDigits(s, true, value)) return value;
+  if (!s.empty() && s[0] == '*') return def;  // a marker: "**", "****"
+  return fields_detail::OtherIntTrimmed(s, def);
 }
 
 // ReadReal(s, def). A text of [blanks]digits[.digits][blanks] with at most fifteen digits is their whole
