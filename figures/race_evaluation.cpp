@@ -510,7 +510,7 @@ namespace {
 void RunEvaluation(const EvaluationParams& params, std::vector<EntryValues>* entries) {
   // The context's views take the room the last evaluation left (their texts are all set again here, so
   // nothing of one race is read in the next) and give it back at the end.
-  static ViewRoom room;
+  thread_local ViewRoom room;
   RaceContext race;
   SwapRoom(race, room);
   PrepareRaceEvaluationInto(params, race);
