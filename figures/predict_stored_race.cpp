@@ -20,6 +20,7 @@
 #include "platform/fs/files.h"
 #include "platform/text/sj.h"
 #include "store/code_tables.h"
+#include "store/day_file_races.h"
 #include "store/race_queries.h"
 #include "store/runner_counts.h"
 #include "store/runner_kind.h"
@@ -95,6 +96,24 @@ bool KeyAtFullWidth(std::string_view year, std::string_view month_day, std::stri
          race_num.size() == static_cast<std::size_t>(f.race_num->length);
 }
 
+// The lines found for a race, each with its horse number when the options sort by it.
+using FoundLines = std::vector<std::pair<int, std::string_view>>;
+
+// The horse number a runner line sorts by (0 when the options keep the file order).
+int SortNumber(std::string_view umaban, const StoredRaceOptions& options) {
+  return options.horse_number_order ? StrToIntDef(TrimSpacesView(umaban), 0) : 0;
+}
+
+// The found lines in the options' order.
+std::vector<std::string_view> InOptionsOrder(FoundLines& found, const StoredRaceOptions& options) {
+  if (options.horse_number_order)
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<std::string_view> lines;
+  lines.reserve(found.size());
+  for (const auto& entry : found) lines.push_back(entry.second);
+  return lines;
+}
+
 // The race's runner lines (Umaban not "00") of the day file, as the options read them.
 std::vector<std::string_view> RaceRunnerLines(std::string_view content, const std::string& race_key, int limit,
                                               const StoredRaceOptions& options) {
@@ -119,8 +138,7 @@ std::vector<std::string_view> RaceRunnerLines(std::string_view content, const st
         return false;
     return true;
   };
-  // Each line with its horse number, read once for the sort.
-  std::vector<std::pair<int, std::string_view>> found;
+  FoundLines found;
   bool in_race = false;
   std::size_t pos = 0;
   while (pos < content.size()) {
@@ -133,68 +151,42 @@ std::vector<std::string_view> RaceRunnerLines(std::string_view content, const st
     const std::string_view umaban = FieldView(line, *f.umaban);
     if (umaban == "00") continue;
     if (static_cast<int>(found.size()) >= limit) break;
-    found.emplace_back(options.horse_number_order ? StrToIntDef(TrimSpaces(umaban), 0) : 0, line);
+    found.emplace_back(SortNumber(umaban, options), line);
   }
-  if (options.horse_number_order)
-    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<std::string_view> lines;
-  lines.reserve(found.size());
-  for (const auto& entry : found) lines.push_back(entry.second);
-  return lines;
+  return InOptionsOrder(found, options);
 }
 
-// Room for the lines of a full field (more only grows the buffers).
-constexpr std::size_t kMaxEntriesOfARace = 18;
+// The race key's pieces in a runner line, for the day file's races.
+const DayFileRaces::KeyPieces& SeKeyPieces() {
+  static const DayFileRaces::KeyPieces pieces = [] {
+    const RunnerFields& f = Fields();
+    DayFileRaces::KeyPieces p{};
+    const std::array<const FieldSpec*, 4> key = {f.year, f.month_day, f.jyo_cd, f.race_num};
+    for (std::size_t i = 0; i < key.size(); ++i)
+      p[i] = {static_cast<std::size_t>(key[i]->start - 1), static_cast<std::size_t>(key[i]->length)};
+    return p;
+  }();
+  return pieces;
+}
 
-// The race's runner lines as RaceRunnerLines finds them in the whole file (without stopping after the race),
-// by a filtered scan: the read cache answers one it sees again from its index of the file, so only the
-// race's lines are visited (and copied into `held`, which the views returned point into). nullopt when the
-// key pieces do not lie as such a scan needs them.
-std::optional<std::vector<std::string_view>> ScanRaceRunnerLines(const std::string& path, std::string_view year,
-                                                                 std::string_view month_day, std::string_view jyo_cd,
-                                                                 std::string_view race_num, int limit,
-                                                                 const StoredRaceOptions& options, std::string& held) {
+// RaceRunnerLines from the day file's lines grouped by race: the race's lines in file order, a line of
+// another race between them ending the race's lines when the options stop after the race.
+std::vector<std::string_view> RaceRunnerLinesOfDay(const DayFileRaces& day, std::string_view race_key, int limit,
+                                                   const StoredRaceOptions& options) {
   const RunnerFields& f = Fields();
-  if (options.stop_after_race || !KeyAtFullWidth(year, month_day, jyo_cd, race_num) ||
-      f.month_day->start != f.year->start + f.year->length ||
-      f.jyo_cd->start != f.month_day->start + f.month_day->length)
-    return std::nullopt;
-  std::string day;
-  day.append(year).append(month_day).append(jyo_cd);
-  const auto holds = [](std::string_view line, const FieldSpec* spec, std::string_view value) {
-    const std::size_t from = static_cast<std::size_t>(spec->start - 1);
-    return from + value.size() <= line.size() && line.compare(from, value.size(), value) == 0;
-  };
-  // Each line with its horse number and its place in `held`.
-  struct Found {
-    int number;
-    std::size_t at, length;
-  };
-  std::vector<Found> found;
-  found.reserve(kMaxEntriesOfARace);
-  held.clear();
-  held.reserve(kMaxEntriesOfARace * static_cast<std::size_t>(kSeLineLength));
-  ScanFixedLines(
-      path, kSeLineLength,
-      [&](std::string_view line) {
-        if (!holds(line, f.year, year) || !holds(line, f.month_day, month_day) || !holds(line, f.jyo_cd, jyo_cd) ||
-            !holds(line, f.race_num, race_num))
-          return false;
-        const std::string_view umaban = FieldView(line, *f.umaban);
-        if (umaban == "00") return false;
-        if (static_cast<int>(found.size()) >= limit) return true;
-        found.push_back({options.horse_number_order ? StrToIntDef(TrimSpaces(umaban), 0) : 0, held.size(), line.size()});
-        held.append(line);
-        return false;
-      },
-      LineFilter(static_cast<std::size_t>(f.year->start - 1), day, static_cast<std::size_t>(f.race_num->start - 1),
-                 race_num));
-  if (options.horse_number_order)
-    std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.number < b.number; });
-  std::vector<std::string_view> lines;
-  lines.reserve(found.size());
-  for (const Found& entry : found) lines.push_back(std::string_view(held).substr(entry.at, entry.length));
-  return lines;
+  FoundLines found;
+  if (const std::vector<DayFileRaces::Line>* race = day.Race(race_key)) {
+    found.reserve(std::min<std::size_t>(race->size(), static_cast<std::size_t>(limit)));
+    for (std::size_t i = 0; i < race->size(); ++i) {
+      const DayFileRaces::Line& line = (*race)[i];
+      if (options.stop_after_race && i > 0 && line.ordinal != (*race)[i - 1].ordinal + 1) break;
+      const std::string_view umaban = FieldView(line.text, *f.umaban);
+      if (umaban == "00") continue;
+      if (static_cast<int>(found.size()) >= limit) break;
+      found.emplace_back(SortNumber(umaban, options), line.text);
+    }
+  }
+  return InOptionsOrder(found, options);
 }
 
 }  // namespace
@@ -219,17 +211,25 @@ StoredRaceRunners PredictRaceFromStore(std::string_view FormName, std::string_vi
   const int limit = options.max_entries > 0                             ? options.max_entries
                     : KeyAtFullWidth(Year, MonthDay, JyoCD, RaceNum) ? std::numeric_limits<int>::max()
                                                                       : CountRunners(Year, MonthDay, JyoCD, RaceNum);
-  const std::string path = SeFilePath(Year, MonthDay, JyoCD);
-  // Read whole, so that the read cache keeps the day's file for its other races.
-  const std::shared_ptr<const std::string> content = (path.empty() || limit <= 0) ? nullptr : ReadFileShared(path);
-  std::string held;
-  std::optional<std::vector<std::string_view>> scanned;
-  if (content) scanned = ScanRaceRunnerLines(path, Year, MonthDay, JyoCD, RaceNum, limit, options, held);
   std::string race_key;
   race_key.append(Year).append(MonthDay).append(JyoCD).append(RaceNum);
-  const std::vector<std::string_view> lines = scanned   ? std::move(*scanned)
-                                              : content ? RaceRunnerLines(*content, race_key, limit, options)
-                                                        : std::vector<std::string_view>();
+  // Within a scope the day file's lines are grouped by race once for all its races; otherwise the file is
+  // read whole and walked. `content` keeps what `lines` point into.
+  static const char kSeDay = 0;
+  const DayFileRaces* day = limit > 0 && KeyAtFullWidth(Year, MonthDay, JyoCD, RaceNum)
+                                ? DayFileRacesOfScope(&kSeDay, SeFilePath, Year, MonthDay, JyoCD, kSeLineLength,
+                                                      SeKeyPieces())
+                                : nullptr;
+  std::shared_ptr<const std::string> content;
+  std::vector<std::string_view> lines;
+  if (day) {
+    content = day->content();
+    lines = RaceRunnerLinesOfDay(*day, race_key, limit, options);
+  } else {
+    const std::string path = SeFilePath(Year, MonthDay, JyoCD);
+    content = (path.empty() || limit <= 0) ? nullptr : ReadFileShared(path);
+    if (content) lines = RaceRunnerLines(*content, race_key, limit, options);
+  }
   const int count = static_cast<int>(lines.size());
   InitRaceCardArrays(FormName, count);
   result.entries = count;
@@ -249,7 +249,10 @@ StoredRaceRunners PredictRaceFromStore(std::string_view FormName, std::string_vi
   result.umaban.reserve(static_cast<std::size_t>(count));
   result.kakutei_jyuni.reserve(static_cast<std::size_t>(count));
   result.ijyo_cd.reserve(static_cast<std::size_t>(count));
-  std::vector<std::string> ck_lines;
+  // The race's CK lines: views into the day's CK file the scope keeps, or else copies read for the race.
+  std::shared_ptr<const std::string> ck_content;
+  std::vector<std::string> ck_copies;
+  std::vector<std::string_view> ck_lines;
   bool ck_lines_read = false;
   for (int i = 0; i < count; ++i) {
     const std::string_view line = lines[i];
@@ -304,7 +307,12 @@ StoredRaceRunners PredictRaceFromStore(std::string_view FormName, std::string_vi
     const std::string_view kyori = field(f.kyori);
     // The race's CK lines are read once, for its first runner that needs them.
     if (!ck_lines_read) {
-      ck_lines = FindRaceCKRecords(Year, MonthDay, JyoCD, RaceNum);
+      if (auto scoped = FindRaceCKLinesOfScope(Year, MonthDay, JyoCD, RaceNum, ck_content)) {
+        ck_lines = std::move(*scoped);
+      } else {
+        ck_copies = FindRaceCKRecords(Year, MonthDay, JyoCD, RaceNum);
+        ck_lines.assign(ck_copies.begin(), ck_copies.end());
+      }
       ck_lines_read = true;
     }
     const std::string_view ck_line = CKRecordOfHorse(ck_lines, ketto_num);

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "platform/fs/files.h"
+#include "store/day_file_races.h"
 #include "store/race_kinds.h"
 #include "store/store_paths.h"
 #include "store/text_helpers.h"
@@ -311,9 +312,48 @@ std::vector<std::string> FindRaceCKRecords(std::string_view year, std::string_vi
 }
 
 std::string_view CKRecordOfHorse(const std::vector<std::string>& race_lines, std::string_view ketto_num) {
+  const KeyRange& key = CkKey()[4];
   for (const std::string& line : race_lines)
-    if (HoldsAt(line, CkKey()[4], ketto_num)) return line;
+    if (HoldsAt(line, key, ketto_num)) return line;
   return {};
+}
+
+std::string_view CKRecordOfHorse(const std::vector<std::string_view>& race_lines, std::string_view ketto_num) {
+  const KeyRange& key = CkKey()[4];
+  for (const std::string_view line : race_lines)
+    if (HoldsAt(line, key, ketto_num)) return line;
+  return {};
+}
+
+std::optional<std::vector<std::string_view>> FindRaceCKLinesOfScope(std::string_view year, std::string_view month_day,
+                                                                     std::string_view jyo_cd, std::string_view race_num,
+                                                                     std::shared_ptr<const std::string>& held) {
+  const std::vector<KeyRange>& key = CkKey();
+  static const DayFileRaces::KeyPieces pieces = [&key] {
+    DayFileRaces::KeyPieces p{};
+    for (std::size_t i = 0; i < p.size(); ++i)
+      p[i] = {static_cast<std::size_t>(key[i].start - 1), static_cast<std::size_t>(key[i].length)};
+    return p;
+  }();
+  std::vector<std::string_view> lines;
+  // Pieces FindRaceCKRecords refuses name no race.
+  if (year.size() != static_cast<std::size_t>(key[0].length) ||
+      month_day.size() != static_cast<std::size_t>(key[1].length) ||
+      jyo_cd.size() != static_cast<std::size_t>(key[2].length) ||
+      race_num.size() != static_cast<std::size_t>(key[3].length))
+    return lines;
+  static const char kCkDay = 0;
+  const DayFileRaces* day = DayFileRacesOfScope(&kCkDay, CkFilePath, year, month_day, jyo_cd,
+                                                static_cast<std::size_t>(CkLayout().line_length), pieces);
+  if (!day) return std::nullopt;
+  held = day->content();
+  std::string race_key;
+  race_key.append(year).append(month_day).append(jyo_cd).append(race_num);
+  if (const std::vector<DayFileRaces::Line>* race = day->Race(race_key)) {
+    lines.reserve(race->size());
+    for (const DayFileRaces::Line& line : *race) lines.push_back(line.text);
+  }
+  return lines;
 }
 
 }  // namespace kelto

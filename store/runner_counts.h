@@ -7,8 +7,11 @@
 //
 // A count group is six counts: first to fifth place and out of the first five; 3 characters each for the
 // horse, 4 for the jockey. Groups that do not apply are spaces.
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "store/store_frame.h"
 
@@ -83,5 +86,13 @@ std::vector<std::string> FindRaceCKRecords(std::string_view year, std::string_vi
 // The line FindCKRecord gives for the horse, from the race's lines (a view into them): the first with that
 // KettoNum; empty when none has it or KettoNum is not at its field's width.
 std::string_view CKRecordOfHorse(const std::vector<std::string>& race_lines, std::string_view ketto_num);
+std::string_view CKRecordOfHorse(const std::vector<std::string_view>& race_lines, std::string_view ketto_num);
+
+// FindRaceCKRecords' lines as views into the day's CK file, which the calling thread's read cache scope keeps
+// grouped by race (store/day_file_races.h), so the races of a day read the file once; `held` keeps the
+// views valid. nullopt outside a scope (and while the read cache is off): FindRaceCKRecords reads them.
+std::optional<std::vector<std::string_view>> FindRaceCKLinesOfScope(std::string_view year, std::string_view month_day,
+                                                                     std::string_view jyo_cd, std::string_view race_num,
+                                                                     std::shared_ptr<const std::string>& held);
 
 }  // namespace kelto

@@ -263,6 +263,56 @@ TEST_F(PredictStoredRaceTest, TheRaceLinesAreThoseOfTheWholeFileInHorseNumberOrd
   }
 }
 
+TEST_F(PredictStoredRaceTest, TheRaceLinesFollowTheReadingOptionsWithAndWithoutAScope) {
+  // Race 05 in two runs split by race 06's line, a "00" line inside the first run: the back-test's reading
+  // (file order, stopping after the race's first run) and the windows' reading, from the disk, from a scope
+  // that groups the day's lines by race, and again after a write through the door moved race 06's line.
+  const auto of_race = [](std::string umaban, std::string race) {
+    SeRunner r = R(std::move(umaban));
+    r.race_num = std::move(race);
+    return SeLine(r, "06");
+  };
+  const std::vector<std::string> lines = {of_race("04", "05"), of_race("00", "05"), of_race("02", "05"),
+                                          of_race("01", "06"), of_race("03", "05")};
+  struct Case {
+    bool number_order, stop_after_race;
+    int max;
+    std::vector<std::string> split, joined;  // with race 06 between the runs, and after it moved away
+  };
+  const Case cases[] = {
+      {true, false, 0, {"02", "03", "04"}, {"02", "03", "04"}},
+      {false, false, 0, {"04", "02", "03"}, {"04", "02", "03"}},
+      {false, true, 0, {"04", "02"}, {"04", "02", "03"}},
+      {false, true, 1, {"04"}, {"04"}},
+      {true, false, 2, {"02", "04"}, {"02", "04"}},
+  };
+  for (const bool cached : {false, true}) {
+    WriteDay("06", lines);
+    std::optional<ScopedReadCache> cache;
+    if (cached) cache.emplace();
+    for (const bool moved : {false, true}) {
+      if (moved) {
+        // Race 06's line and the last line of race 05 change places, through the door.
+        const std::string path = SeFilePath("2024", "0602", "06");
+        const std::size_t at = 3 * lines[0].size();
+        WriteAt(path, static_cast<std::int64_t>(at), lines[4] + lines[3]);
+      }
+      for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(cached) + " " + std::to_string(moved) + " " + std::to_string(c.number_order) +
+                     std::to_string(c.stop_after_race) + " " + std::to_string(c.max));
+        StoredRaceOptions options;
+        options.analyse = false;
+        options.horse_number_order = c.number_order;
+        options.stop_after_race = c.stop_after_race;
+        options.max_entries = c.max;
+        const StoredRaceRunners got = PredictRaceFromStore("frTest", "2024", "0602", "06", "05", "芝1600"_sj,
+                                                           "良"_sj, "701", "", "2", "12", "000", "", options);
+        EXPECT_EQ(got.umaban, moved ? c.joined : c.split);
+      }
+    }
+  }
+}
+
 TEST_F(PredictStoredRaceTest, MissingDayOrRaceLeavesAnEmptySet) {
   // A set filled by an earlier prediction.
   std::vector<std::string> lines;

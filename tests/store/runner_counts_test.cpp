@@ -210,18 +210,34 @@ TEST_F(RunnerCountsTest, RaceLinesGiveWhatEachHorseFinds) {
   WriteFileAtomic(path, content);
   const std::string kettos[] = {kHorse, "2019105433", "2019105434", "2019105435", "2019105436",
                                 "2019105437", "2019105438", "201910543", ""};
+  // Within a scope the day file's lines grouped by race give the same lines, and follow a write.
+  const auto check = [&kettos](bool cached) {
+    for (const std::string race : {"11", "12", "1", "13"}) {
+      const std::vector<std::string> lines = FindRaceCKRecords("2023", "0521", "05", race);
+      std::shared_ptr<const std::string> held;
+      const auto views = FindRaceCKLinesOfScope("2023", "0521", "05", race, held);
+      ASSERT_EQ(views.has_value(), cached || race.size() != 2);
+      if (views) EXPECT_EQ(std::vector<std::string>(views->begin(), views->end()), lines) << race;
+      for (const std::string& ketto : kettos) {
+        SCOPED_TRACE(race + " " + ketto);
+        EXPECT_EQ(std::string(CKRecordOfHorse(lines, ketto)), FindCKRecord("2023", "0521", "05", race, ketto));
+        if (views) EXPECT_EQ(CKRecordOfHorse(*views, ketto), CKRecordOfHorse(lines, ketto));
+      }
+    }
+  };
   for (const bool cached : {false, true}) {
     std::optional<ScopedReadCache> cache;
     if (cached) cache.emplace();
-    for (int pass = 0; pass < 4; ++pass) {  // a read cache indexes a file scanned again and again
-      for (const std::string race : {"11", "12", "1", "13"}) {
-        const std::vector<std::string> lines = FindRaceCKRecords("2023", "0521", "05", race);
-        for (const std::string& ketto : kettos) {
-          SCOPED_TRACE(race + " " + ketto);
-          EXPECT_EQ(std::string(CKRecordOfHorse(lines, ketto)), FindCKRecord("2023", "0521", "05", race, ketto));
-        }
-      }
-    }
+    for (int pass = 0; pass < 4; ++pass) check(cached);  // a read cache indexes a file scanned again and again
+  }
+  {
+    const ScopedReadCache cache;
+    check(true);
+    WriteAt(path, static_cast<std::int64_t>(content.size()), line("0521", "05", "11", "2019105438", 9));
+    check(true);
+    std::shared_ptr<const std::string> held;
+    EXPECT_EQ(FindRaceCKLinesOfScope("2023", "0521", "05", "11", held)->size(), 6u);
+    WriteFileAtomic(path, content);
   }
   EXPECT_EQ(FindRaceCKRecords("2023", "0521", "05", "11").size(), 5u);  // the cut line too
   EXPECT_TRUE(FindRaceCKRecords("2023", "521", "05", "11").empty());

@@ -1,0 +1,111 @@
+#include "store/day_file_races.h"
+
+#include <cstdint>
+
+#include "platform/fs/files.h"
+#include "store/folders.h"
+
+namespace kelto {
+
+DayFileRaces::DayFileRaces(std::shared_ptr<const std::string> content, std::size_t line_length,
+                           const KeyPieces& pieces)
+    : content_(std::move(content)) {
+  if (!content_) return;
+  const std::string_view all(*content_);
+  std::string key;
+  std::size_t pos = 0;
+  Group* last = nullptr;  // a day file is kept by race, so a line mostly joins the group of the line before
+  for (std::size_t ordinal = 0; pos < all.size(); ++ordinal) {
+    const std::string_view line = NextFixedLine(all, pos, line_length);
+    key.clear();
+    bool whole = true;
+    for (const auto& [from, length] : pieces) {
+      if (from + length > line.size()) {
+        whole = false;
+        break;
+      }
+      key.append(line.substr(from, length));
+    }
+    if (!whole) continue;
+    if (last == nullptr || last->key != key) {
+      last = nullptr;
+      for (Group& group : groups_)
+        if (group.key == key) {
+          last = &group;
+          break;
+        }
+      if (last == nullptr) last = &groups_.emplace_back(Group{key, {}});
+    }
+    last->lines.push_back({line, ordinal});
+  }
+}
+
+const std::vector<DayFileRaces::Line>* DayFileRaces::Race(std::string_view race_key) const {
+  for (const Group& group : groups_)
+    if (group.key == race_key) return &group.lines;
+  return nullptr;
+}
+
+namespace {
+
+// The day files of one kind a scope grouped, the most recent few (a season's loop moves from day to day,
+// a day's courses interleaved).
+class DayFilesOfScope final : public ScopedDerivedCache {
+ public:
+  static constexpr std::size_t kKept = 8;
+
+  const DayFileRaces& Find(DayFilePath path_of, std::string_view year, std::string_view month_day,
+                           std::string_view jyo_cd, std::size_t line_length, const DayFileRaces::KeyPieces& pieces) {
+    const std::uint64_t stamp = StoreChangeCount();
+    if (stamp != stamp_ || DataDir != data_dir_) {
+      entries_.clear();
+      stamp_ = stamp;
+      data_dir_ = DataDir;
+    }
+    for (Entry& entry : entries_)
+      if (entry.year == year && entry.month_day == month_day && entry.jyo_cd == jyo_cd &&
+          entry.line_length == line_length && entry.pieces == pieces) {
+        entry.used = ++clock_;
+        return *entry.races;
+      }
+    const std::string path = path_of(year, month_day, jyo_cd);
+    auto races = std::make_unique<DayFileRaces>(path.empty() ? nullptr : ReadFileShared(path), line_length, pieces);
+    Entry* slot = nullptr;
+    if (entries_.size() < kKept) {
+      slot = &entries_.emplace_back();
+    } else {
+      slot = &entries_.front();
+      for (Entry& entry : entries_)
+        if (entry.used < slot->used) slot = &entry;
+    }
+    *slot = Entry{std::string(year), std::string(month_day), std::string(jyo_cd), line_length, pieces,
+                  std::move(races), ++clock_};
+    return *slot->races;
+  }
+
+ private:
+  struct Entry {
+    std::string year, month_day, jyo_cd;
+    std::size_t line_length = 0;
+    DayFileRaces::KeyPieces pieces{};
+    std::unique_ptr<DayFileRaces> races;
+    std::uint64_t used = 0;
+  };
+  std::vector<Entry> entries_;
+  std::uint64_t stamp_ = 0;
+  std::string data_dir_;
+  std::uint64_t clock_ = 0;
+};
+
+}  // namespace
+
+const DayFileRaces* DayFileRacesOfScope(const void* kind, DayFilePath path_of, std::string_view year,
+                                        std::string_view month_day, std::string_view jyo_cd,
+                                        std::size_t line_length, const DayFileRaces::KeyPieces& pieces) {
+  auto* files = static_cast<DayFilesOfScope*>(
+      DerivedCacheOfScope(kind, [] { return std::make_unique<DayFilesOfScope>(); }));
+  if (!files) return nullptr;
+  return &files->Find(path_of, year, month_day, jyo_cd, line_length, pieces);
+}
+
+}  // namespace kelto
