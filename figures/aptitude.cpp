@@ -1,5 +1,6 @@
 #include "figures/aptitude.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 
@@ -103,11 +104,9 @@ bool IsGraded(std::string_view grade_cd) {
 
 // The value left-justified in three characters (wider values whole), appended.
 void AppendField3(std::string& out, int value) {
-  char digits[16];
+  char digits[16] = {' ', ' ', ' '};
   const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  const std::size_t length = static_cast<std::size_t>(end - digits);
-  out.append(digits, length);
-  if (length < 3) out.append(3 - length, ' ');
+  out.append(digits, std::max<std::size_t>(static_cast<std::size_t>(end - digits), 3));
 }
 
 }  // namespace
@@ -144,6 +143,19 @@ std::string HorseAptitudeText(std::string_view year, std::string_view month_day,
 
 std::string HorseAptitudeTextOfLine(std::string_view line, std::string_view jyo_cd, std::string_view track_cd,
                                     std::string_view kyori, std::string_view grade_cd) {
+  std::string text;
+  HorseAptitudeTextOfLineInto(text, line, jyo_cd, track_cd, kyori, grade_cd);
+  return text;
+}
+
+void HorseAptitudeTextOfLineInto(std::string& text, std::string_view line, std::string_view jyo_cd,
+                                 std::string_view track_cd, std::string_view kyori, std::string_view grade_cd) {
+  text.clear();
+  // Without a line every count is 0, and so are both marks.
+  if (line.empty()) {
+    for (int i = 0; i < 10; ++i) AppendField3(text, 0);
+    return;
+  }
   const bool graded = IsGraded(grade_cd);
   const std::string_view course_code = TrimSpacesView(jyo_cd);
   const bool tight_course = course_code == "03" || course_code == "07" || course_code == "10";
@@ -176,12 +188,9 @@ std::string HorseAptitudeTextOfLine(std::string_view line, std::string_view jyo_
     if (graded && distance_mark == 0 && distance.Top3() == 0 && distance.Starts() >= 3) distance_mark = -3;
   }
 
-  std::string text;
-  text.reserve(30);
   for (const int value : {course_mark, distance_mark, distance.counts[0], distance.counts[1], distance.counts[2],
                           distance.Starts(), course.counts[0], course.counts[1], course.counts[2], course.Starts()})
     AppendField3(text, value);
-  return text;
 }
 
 int HorseDistanceAptitude(std::string_view year, std::string_view month_day, std::string_view jyo_cd,

@@ -44,6 +44,9 @@ std::string JockeyAptitudeFlagsOfLine(std::string_view ck_line, std::string_view
                                       std::string_view kisyu_code);
 std::string HorseAptitudeTextOfLine(std::string_view ck_line, std::string_view jyo_cd, std::string_view track_cd,
                                     std::string_view kyori, std::string_view grade_cd);
+// The same into `text` (its earlier content replaced, its room kept).
+void HorseAptitudeTextOfLineInto(std::string& text, std::string_view ck_line, std::string_view jyo_cd,
+                                 std::string_view track_cd, std::string_view kyori, std::string_view grade_cd);
 
 // The horse's distance aptitude for the evaluation of G1 races, from its distance-band counts on turf when
 // CourseText begins with 芝, on dirt otherwise: 3 when every start was a 1st or 2nd place and there were 3

@@ -1765,11 +1765,11 @@ std::string AnalysePastRuns(PastRunToday today) {
 
 std::vector<std::string> AnalysePastRunItems(PastRunToday today) {
   std::vector<std::string> items;
-  AnalysePastRunItemsInto(std::move(today), items);
+  AnalysePastRunItemsInto(today, items);
   return items;
 }
 
-void AnalysePastRunItemsInto(PastRunToday today, std::vector<std::string>& items) {
+void AnalysePastRunItemsInto(PastRunToday& today, std::vector<std::string>& items) {
   bool quoted = false;
   if (!AnalyseItems(today, items, quoted)) {
     items.assign(kPastRunRowItems, std::string());

@@ -57,7 +57,8 @@ std::string AnalysePastRuns(PastRunToday today);
 // without a race index), without joining them into text first: for callers that store the items.
 std::vector<std::string> AnalysePastRunItems(PastRunToday today);
 // The same into `items` (what its texts held is dropped, their room is used again): for a caller that
-// analyses entry after entry.
-void AnalysePastRunItemsInto(PastRunToday today, std::vector<std::string>& items);
+// analyses entry after entry. `today`'s texts are trimmed in place and every derived member is filled
+// afresh, so one `today` serves entry after entry.
+void AnalysePastRunItemsInto(PastRunToday& today, std::vector<std::string>& items);
 
 }  // namespace kelto

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -32,26 +33,75 @@ namespace kelto {
 
 using namespace kelto::literals;
 
+namespace {
+
+// The integer's decimal digits appended (std::to_chars, as IntToStr writes them).
+void AppendInteger(std::string& out, std::int64_t value) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out.append(digits, static_cast<std::size_t>(end - digits));
+}
+
+// A text of one to nine digits as its number (what StrToIntDef reads from it); false for any other text.
+bool DigitsValue(std::string_view text, std::int64_t& value) {
+  if (text.empty() || text.size() > 9) return false;
+  value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  return true;
+}
+
+}  // namespace
+
+void StoredOddsTextInto(std::string& out, std::string_view odds, std::string_view ijyo_cd, bool one_yen_or_more) {
+  out.clear();
+  if (ijyo_cd == "1") {
+    out.append("取消"_sjv);
+    return;
+  }
+  if (ijyo_cd == "2" || ijyo_cd == "3") {
+    out.append("除外"_sjv);
+    return;
+  }
+  const std::string_view o = TrimSpacesView(odds);
+  if (o == "----") {
+    out.append("取消"_sjv);
+    return;
+  }
+  // The usual four digits read at once.
+  std::int64_t tenths = 0;
+  const bool digits = o.size() == 4 && DigitsValue(o, tenths);
+  if (!digits) tenths = StrToIntDef(o, 0);
+  if ((one_yen_or_more ? tenths / 10 : tenths) == 0) return;
+  AppendInteger(out, digits ? tenths / 10 : StrToIntDef(CopyView(o, 1, 3), 0));
+  out.push_back('.');
+  out.append(CopyView(o, 4, 1));
+}
+
 std::string StoredOddsText(std::string_view odds, std::string_view ijyo_cd, bool one_yen_or_more) {
-  const std::string o = TrimSpaces(odds);
-  if (ijyo_cd == "1") return "取消"_sj;
-  if (ijyo_cd == "2" || ijyo_cd == "3") return "除外"_sj;
-  if (o == "----") return "取消"_sj;
-  const std::int64_t tenths = StrToIntDef(o, 0);
-  if ((one_yen_or_more ? tenths / 10 : tenths) == 0) return "";
-  return IntToStr(StrToIntDef(Copy(o, 1, 3), 0)) + "." + Copy(o, 4, 1);
+  std::string text;
+  StoredOddsTextInto(text, odds, ijyo_cd, one_yen_or_more);
+  return text;
+}
+
+void FutanKgTextInto(std::string& out, std::string_view futan) {
+  out.clear();
+  std::int64_t tenths = 0;
+  if (!DigitsValue(futan, tenths)) tenths = StrToIntDef(TrimSpacesView(futan), 0);
+  const std::int64_t magnitude = tenths < 0 ? -tenths : tenths;
+  if (tenths < 0) out.push_back('-');
+  AppendInteger(out, magnitude / 10);
+  if (magnitude % 10 != 0) {
+    out.push_back('.');
+    out.push_back(static_cast<char>('0' + magnitude % 10));
+  }
 }
 
 std::string FutanKgText(std::string_view futan) {
-  const std::int64_t tenths = StrToIntDef(TrimSpaces(futan), 0);
-  const std::int64_t magnitude = tenths < 0 ? -tenths : tenths;
   std::string text;
-  if (tenths < 0) text.push_back('-');
-  text.append(IntToStr(magnitude / 10));
-  if (magnitude % 10 != 0) {
-    text.push_back('.');
-    text.push_back(static_cast<char>('0' + magnitude % 10));
-  }
+  FutanKgTextInto(text, futan);
   return text;
 }
 
@@ -69,7 +119,7 @@ const RunnerFields& Fields() {
     const KindLayout& se = SeLayout();
     const auto find = [&se](std::string_view name) {
       const FieldSpec* spec = se.Find(name);
-      if (!spec) throw std::logic_error("SE layout without the field " + std::string(name));
+      if (!spec || spec->count < 1) throw std::logic_error("SE layout without the field " + std::string(name));
       return spec;
     };
     return RunnerFields{find("Year"),         find("MonthDay"),     find("JyoCD"),       find("RaceNum"),
@@ -84,6 +134,14 @@ const RunnerFields& Fields() {
 }
 
 std::string TrimmedField(std::string_view line, const FieldSpec* f) { return TrimSpaces(FieldView(line, *f)); }
+
+// A runner line's field as FieldView gives it (each field read here is a single one), trimmed as
+// TrimSpacesView trims; the call is left out for a field with nothing to trim at either end.
+std::string_view TrimmedView(std::string_view line, const FieldSpec* spec) {
+  const std::string_view v = CopyView(line, spec->start, spec->length);
+  if (v.empty() || (v.front() != ' ' && v.front() != '\x81' && v.back() != ' ' && v.back() != '\x40')) return v;
+  return TrimSpacesView(v);
+}
 
 // Whether the race key pieces have their fields' widths, so that a line of the race is one whose key
 // fields hold the pieces as they stand.
@@ -254,17 +312,31 @@ StoredRaceRunners PredictRaceFromStore(std::string_view FormName, std::string_vi
   std::vector<std::string> ck_copies;
   std::vector<std::string_view> ck_lines;
   bool ck_lines_read = false;
+  // One set of item texts goes back and forth between the analysis and the set, and one today's texts serve
+  // every runner, so their room is kept; the race's own texts are set once.
+  thread_local std::vector<std::string> items;
+  thread_local PastRunToday today;
+  if (options.analyse) {
+    today.form_name = FormName;
+    today.year = Year;
+    today.month_day = MonthDay;
+    today.jyo_cd = JyoCD;
+    today.course_text = c8;
+    today.jyoken_cd5 = JyokenCD5;
+    today.grade_cd = GradeCD;
+    today.jyuryo_cd = JyuryoCD;
+  }
   for (int i = 0; i < count; ++i) {
     const std::string_view line = lines[i];
     // Fields trimmed in place; the set's texts take them over without a text of their own.
-    const auto field = [line](const FieldSpec* spec) { return TrimSpacesView(FieldView(line, *spec)); };
+    const auto field = [line](const FieldSpec* spec) { return TrimmedView(line, spec); };
     const std::string_view ketto_num = field(f.ketto_num);
     const std::string_view ijyo_cd = field(f.ijyo_cd);
-    result.umaban.emplace_back(FieldView(line, *f.umaban));
+    result.umaban.emplace_back(CopyView(line, f.umaban->start, f.umaban->length));
     result.kakutei_jyuni.emplace_back(field(f.kakutei_jyuni));
     result.ijyo_cd.emplace_back(ijyo_cd);
 
-    (*set.odds)[i] = StoredOddsText(field(f.odds), ijyo_cd, options.odds_of_one_yen_or_more);
+    StoredOddsTextInto((*set.odds)[i], field(f.odds), ijyo_cd, options.odds_of_one_yen_or_more);
     (*set.popularity)[i].assign(field(f.ninki));
     values[1][i].assign(field(f.user_yoso));
     values[25][i].assign(field(f.umaban));
@@ -274,28 +346,17 @@ StoredRaceRunners PredictRaceFromStore(std::string_view FormName, std::string_vi
     std::string_view futan = field(f.futan);
     if (options.futan_before_fallback && StrToIntDef(futan, 0) / 10 == 0) futan = field(f.futan_before);
     const std::string_view sex_cd = field(f.sex_cd);
-    PastRunToday today;
-    today.form_name = FormName;
-    today.year = Year;
-    today.month_day = MonthDay;
-    today.jyo_cd = JyoCD;
     today.ketto_num = ketto_num;
     today.kisyu_code = field(f.kisyu_code);
     today.kisyu_code_before = field(f.kisyu_code_before);
     today.chokyosi_code = field(f.chokyosi_code);
-    today.course_text = c8;
-    today.futan_kg = FutanKgText(futan);
+    FutanKgTextInto(today.futan_kg, futan);
     today.syubetu_cd = field(f.syubetu_cd);
-    today.jyoken_cd5 = JyokenCD5;
-    today.grade_cd = GradeCD;
-    today.jyuryo_cd = JyuryoCD;
     today.ba_taijyu = field(f.ba_taijyu);
     today.sex_cd = sex_cd;
     today.tozai_cd = field(f.tozai_cd);
     today.row_index = i + 1;
-    // One set of item texts goes back and forth between the analysis and the set, so their room is kept.
-    thread_local std::vector<std::string> items;
-    AnalysePastRunItemsInto(std::move(today), items);
+    AnalysePastRunItemsInto(today, items);
     TakePastRunItems(FormName, i, items);
     std::string& sex_age = values[30][i];
     sex_age.clear();
@@ -316,11 +377,11 @@ StoredRaceRunners PredictRaceFromStore(std::string_view FormName, std::string_vi
       ck_lines_read = true;
     }
     const std::string_view ck_line = CKRecordOfHorse(ck_lines, ketto_num);
-    if (UseDistanceAptitude) values[18][i] = HorseAptitudeTextOfLine(ck_line, JyoCD, track_cd, kyori, GradeCD);
+    if (UseDistanceAptitude) HorseAptitudeTextOfLineInto(values[18][i], ck_line, JyoCD, track_cd, kyori, GradeCD);
     if (UseJockeyAptitude) {
       const std::string flags = JockeyAptitudeFlagsOfLine(ck_line, track_cd, kyori, field(f.kisyu_code));
-      values[19][i] = Copy(flags, 1, 1);
-      values[20][i] = Copy(flags, 2, 1);
+      values[19][i].assign(1, flags[0]);
+      values[20][i].assign(1, flags[1]);
     }
   }
 

@@ -67,9 +67,14 @@ StoredRaceRunners PredictRaceFromStore(std::string_view FormName, std::string_vi
 // whatever the odds; otherwise Odds "----" gives "取消".
 // With one_yen_or_more, odds below 1.0 ("0005") give "" as well.
 std::string StoredOddsText(std::string_view odds, std::string_view ijyo_cd, bool one_yen_or_more = false);
+// The same into `out` (its earlier content replaced, its room kept).
+void StoredOddsTextInto(std::string& out, std::string_view odds, std::string_view ijyo_cd,
+                        bool one_yen_or_more = false);
 
 // Futan in tenths of a kilogram as kilograms in the shortest decimal text: "575" gives "57.5", "550" "55";
 // a text that is no number gives "0".
 std::string FutanKgText(std::string_view futan);
+// The same into `out` (its earlier content replaced, its room kept).
+void FutanKgTextInto(std::string& out, std::string_view futan);
 
 }  // namespace kelto

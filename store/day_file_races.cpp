@@ -1,6 +1,8 @@
 #include "store/day_file_races.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/fs/files.h"
 #include "store/folders.h"
@@ -12,21 +14,22 @@ DayFileRaces::DayFileRaces(std::shared_ptr<const std::string> content, std::size
     : content_(std::move(content)) {
   if (!content_) return;
   const std::string_view all(*content_);
-  std::string key;
+  std::size_t key_length = 0, reach = 0;  // the key's length; the line length that holds every piece
+  for (const auto& [from, length] : pieces) {
+    key_length += length;
+    reach = std::max(reach, from + length);
+  }
+  std::string key(key_length, '\0');
   std::size_t pos = 0;
   Group* last = nullptr;  // a day file is kept by race, so a line mostly joins the group of the line before
   for (std::size_t ordinal = 0; pos < all.size(); ++ordinal) {
     const std::string_view line = NextFixedLine(all, pos, line_length);
-    key.clear();
-    bool whole = true;
+    if (line.size() < reach) continue;
+    std::size_t at = 0;
     for (const auto& [from, length] : pieces) {
-      if (from + length > line.size()) {
-        whole = false;
-        break;
-      }
-      key.append(line.substr(from, length));
+      std::memcpy(key.data() + at, line.data() + from, length);
+      at += length;
     }
-    if (!whole) continue;
     if (last == nullptr || last->key != key) {
       last = nullptr;
       for (Group& group : groups_)

@@ -171,6 +171,16 @@ TEST_F(AptitudeTest, HorseDistanceMarkOnlyForTheStoredDistance) {
 
 TEST_F(AptitudeTest, MissingLineGivesZeroMarksAndCounts) {
   EXPECT_EQ(HorseText("A"), "0  0  0  0  0  0  0  0  0  0  ");
+  // Without a line, whatever today's race: the text written into one that held an earlier runner's too.
+  std::string text = "3  -5 1  2  3  9  0  0  0  0  ";
+  for (const char* grade : {"", "A", "E"})
+    for (const char* track : {"11", "24", "51", ""})
+      for (const char* course : {"03", "05"}) {
+        SCOPED_TRACE(std::string(grade) + " " + track + " " + course);
+        EXPECT_EQ(HorseAptitudeTextOfLine("", course, track, "1600", grade), "0  0  0  0  0  0  0  0  0  0  ");
+        HorseAptitudeTextOfLineInto(text, "", course, track, "1600", grade);
+        EXPECT_EQ(text, "0  0  0  0  0  0  0  0  0  0  ");
+      }
   EXPECT_EQ(Flags(), "00");
   EXPECT_EQ(HorseDistanceAptitude("2024", "0525", "05", "11", "芝1600"_sj, "2020100001", "A"), 0);
 }

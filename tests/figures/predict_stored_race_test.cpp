@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "platform/text/sj.h"
 #include "store/folders.h"
 #include "store/store_paths.h"
+#include "store/text_helpers.h"
 #include "tests/store/store_test_support.h"
 
 namespace kelto {
@@ -135,6 +137,45 @@ TEST(StoredRunnerTexts, OddsAndWeightTexts) {
     const char* kg;
   } futan_cases[] = {{"575", "57.5"}, {"550", "55"}, {"540", "54"}, {"5", "0.5"}, {"", "0"}, {"x50", "0"}};
   for (const FutanCase& c : futan_cases) EXPECT_EQ(FutanKgText(c.futan), c.kg) << c.futan;
+}
+
+TEST(StoredRunnerTexts, TextsWrittenInPlaceEqualTheTextFormulas) {
+  // Random stored texts (digits, blanks, signs, dashes, a full-width blank, letters): the texts written
+  // into a reused text equal the formulas on texts (Copy, IntToStr, joined), whatever it held before.
+  const auto odds_formula = [](std::string_view odds, std::string_view ijyo, bool one_yen) -> std::string {
+    const std::string o = TrimSpaces(odds);
+    if (ijyo == "1") return "取消"_sj;
+    if (ijyo == "2" || ijyo == "3") return "除外"_sj;
+    if (o == "----") return "取消"_sj;
+    const std::int64_t tenths = StrToIntDef(o, 0);
+    if ((one_yen ? tenths / 10 : tenths) == 0) return "";
+    return IntToStr(StrToIntDef(Copy(o, 1, 3), 0)) + "." + Copy(o, 4, 1);
+  };
+  const auto futan_formula = [](std::string_view futan) {
+    const std::int64_t tenths = StrToIntDef(TrimSpaces(futan), 0);
+    const std::int64_t magnitude = tenths < 0 ? -tenths : tenths;
+    std::string text = tenths < 0 ? "-" : "";
+    text += IntToStr(magnitude / 10);
+    if (magnitude % 10 != 0) text += "." + IntToStr(magnitude % 10);
+    return text;
+  };
+  const std::string_view bytes[] = {"0", "1", "5", "9", "0", "3", " ", "-", "+", "a", "\x81\x40"};
+  const std::string_view ijyo_codes[] = {"0", "1", "2", "3", "4", "", " 1"};
+  unsigned seed = 11;
+  const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7fff; };
+  std::string odds_text = "999.9", futan_text = "-57.5";
+  for (int round = 0; round < 20000; ++round) {
+    std::string odds, futan;
+    for (int k = 0; k < 4; ++k) odds += bytes[next() % std::size(bytes)];
+    if (next() % 8 == 0) odds = "----";
+    for (int k = 0, n = static_cast<int>(next() % 5); k < n; ++k) futan += bytes[next() % std::size(bytes)];
+    const std::string_view ijyo = ijyo_codes[next() % std::size(ijyo_codes)];
+    const bool one_yen = next() % 2 == 0;
+    StoredOddsTextInto(odds_text, odds, ijyo, one_yen);
+    ASSERT_EQ(odds_text, odds_formula(odds, ijyo, one_yen)) << odds << "|" << ijyo << "|" << one_yen;
+    FutanKgTextInto(futan_text, futan);
+    ASSERT_EQ(futan_text, futan_formula(futan)) << futan;
+  }
 }
 
 TEST_F(PredictStoredRaceTest, FillsTheSetInHorseNumberOrderAndMarksFiveRunners) {
