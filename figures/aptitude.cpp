@@ -102,11 +102,17 @@ bool IsGraded(std::string_view grade_cd) {
   return g == "A" || g == "B" || g == "C" || g == "D";
 }
 
-// The value left-justified in three characters (wider values whole), appended.
-void AppendField3(std::string& out, int value) {
-  char digits[16] = {' ', ' ', ' '};
-  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  out.append(digits, std::max<std::size_t>(static_cast<std::size_t>(end - digits), 3));
+// The values left-justified in three characters each (wider values whole), appended at once.
+template <std::size_t N>
+void AppendFields3(std::string& out, const std::array<int, N>& values) {
+  char text[N * 12];
+  char* at = text;
+  for (const int value : values) {
+    at[0] = at[1] = at[2] = ' ';
+    char* const end = std::to_chars(at, at + 12, value).ptr;
+    at = std::max(at + 3, end);
+  }
+  out.append(text, static_cast<std::size_t>(at - text));
 }
 
 }  // namespace
@@ -153,7 +159,7 @@ void HorseAptitudeTextOfLineInto(std::string& text, std::string_view line, std::
   text.clear();
   // Without a line every count is 0, and so are both marks.
   if (line.empty()) {
-    for (int i = 0; i < 10; ++i) AppendField3(text, 0);
+    AppendFields3(text, std::array<int, 10>{});
     return;
   }
   const bool graded = IsGraded(grade_cd);
@@ -188,9 +194,9 @@ void HorseAptitudeTextOfLineInto(std::string& text, std::string_view line, std::
     if (graded && distance_mark == 0 && distance.Top3() == 0 && distance.Starts() >= 3) distance_mark = -3;
   }
 
-  for (const int value : {course_mark, distance_mark, distance.counts[0], distance.counts[1], distance.counts[2],
-                          distance.Starts(), course.counts[0], course.counts[1], course.counts[2], course.Starts()})
-    AppendField3(text, value);
+  AppendFields3(text, std::array<int, 10>{course_mark, distance_mark, distance.counts[0], distance.counts[1],
+                                          distance.counts[2], distance.Starts(), course.counts[0], course.counts[1],
+                                          course.counts[2], course.Starts()});
 }
 
 int HorseDistanceAptitude(std::string_view year, std::string_view month_day, std::string_view jyo_cd,

@@ -159,13 +159,21 @@ using FoundLines = std::vector<std::pair<int, std::string_view>>;
 
 // The horse number a runner line sorts by (0 when the options keep the file order).
 int SortNumber(std::string_view umaban, const StoredRaceOptions& options) {
-  return options.horse_number_order ? StrToIntDef(TrimSpacesView(umaban), 0) : 0;
+  if (!options.horse_number_order) return 0;
+  std::int64_t number = 0;
+  return DigitsValue(umaban, number) ? static_cast<int>(number) : StrToIntDef(TrimSpacesView(umaban), 0);
 }
 
-// The found lines in the options' order.
+// The found lines in the options' order (equal numbers in file order).
 std::vector<std::string_view> InOptionsOrder(FoundLines& found, const StoredRaceOptions& options) {
-  if (options.horse_number_order)
-    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  const auto before = [](const auto& a, const auto& b) { return a.first < b.first; };
+  if (options.horse_number_order && found.size() > 32) {
+    std::stable_sort(found.begin(), found.end(), before);
+  } else if (options.horse_number_order) {
+    // A race's field, put in place one by one without a buffer.
+    for (std::size_t i = 1; i < found.size(); ++i)
+      for (std::size_t k = i; k > 0 && before(found[k], found[k - 1]); --k) std::swap(found[k], found[k - 1]);
+  }
   std::vector<std::string_view> lines;
   lines.reserve(found.size());
   for (const auto& entry : found) lines.push_back(entry.second);

@@ -107,6 +107,12 @@ void TakePastRunItems(std::string_view form_name, int entry, std::vector<std::st
     std::vector<std::string>& values = (*set.values)[static_cast<std::size_t>(column)];
     if (e >= values.size()) continue;
     std::string& text = items[item];
+    // Most items have nothing to trim.
+    if (text.empty() || (static_cast<unsigned char>(text.front()) > 0x20 &&
+                         static_cast<unsigned char>(text.back()) > 0x20)) {
+      values[e].swap(text);
+      continue;
+    }
     // Trimmed in place of the blanks (bytes up to 0x20) at both ends; runs of spaces (a padded item's tail)
     // go eight bytes at a time.
     std::size_t end = text.size();
