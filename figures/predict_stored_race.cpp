@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -241,16 +242,15 @@ std::vector<std::string_view> RaceRunnerLinesOfDay(const DayFileRaces& day, std:
                                                    const StoredRaceOptions& options) {
   const RunnerFields& f = Fields();
   FoundLines found;
-  if (const std::vector<DayFileRaces::Line>* race = day.Race(race_key)) {
-    found.reserve(std::min<std::size_t>(race->size(), static_cast<std::size_t>(limit)));
-    for (std::size_t i = 0; i < race->size(); ++i) {
-      const DayFileRaces::Line& line = (*race)[i];
-      if (options.stop_after_race && i > 0 && line.ordinal != (*race)[i - 1].ordinal + 1) break;
-      const std::string_view umaban = FieldView(line.text, *f.umaban);
-      if (umaban == "00") continue;
-      if (static_cast<int>(found.size()) >= limit) break;
-      found.emplace_back(SortNumber(umaban, options), line.text);
-    }
+  const std::span<const DayFileRaces::Line> race = day.Race(race_key);
+  found.reserve(std::min<std::size_t>(race.size(), static_cast<std::size_t>(limit)));
+  for (std::size_t i = 0; i < race.size(); ++i) {
+    const DayFileRaces::Line& line = race[i];
+    if (options.stop_after_race && i > 0 && line.ordinal != race[i - 1].ordinal + 1) break;
+    const std::string_view umaban = FieldView(line.text, *f.umaban);
+    if (umaban == "00") continue;
+    if (static_cast<int>(found.size()) >= limit) break;
+    found.emplace_back(SortNumber(umaban, options), line.text);
   }
   return InOptionsOrder(found, options);
 }

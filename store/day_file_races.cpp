@@ -20,8 +20,15 @@ DayFileRaces::DayFileRaces(std::shared_ptr<const std::string> content, std::size
     reach = std::max(reach, from + length);
   }
   std::string key(key_length, '\0');
+  // Each line with its group, then the lines placed group by group.
+  struct Found {
+    Line line;
+    std::size_t group;
+  };
+  std::vector<Found> found;
+  found.reserve(all.size() / std::max<std::size_t>(line_length, 1) + 1);
   std::size_t pos = 0;
-  Group* last = nullptr;  // a day file is kept by race, so a line mostly joins the group of the line before
+  std::size_t last = 0;  // a day file is kept by race, so a line mostly joins the group of the line before
   for (std::size_t ordinal = 0; pos < all.size(); ++ordinal) {
     const std::string_view line = NextFixedLine(all, pos, line_length);
     if (line.size() < reach) continue;
@@ -30,23 +37,31 @@ DayFileRaces::DayFileRaces(std::shared_ptr<const std::string> content, std::size
       std::memcpy(key.data() + at, line.data() + from, length);
       at += length;
     }
-    if (last == nullptr || last->key != key) {
-      last = nullptr;
-      for (Group& group : groups_)
-        if (group.key == key) {
-          last = &group;
-          break;
-        }
-      if (last == nullptr) last = &groups_.emplace_back(Group{key, {}});
+    if (groups_.empty() || groups_[last].key != key) {
+      last = 0;
+      while (last < groups_.size() && groups_[last].key != key) ++last;
+      if (last == groups_.size()) groups_.push_back(Group{key});
     }
-    last->lines.push_back({line, ordinal});
+    ++groups_[last].count;
+    found.push_back({{line, ordinal}, last});
+  }
+  std::size_t begin = 0;
+  for (Group& group : groups_) {
+    group.begin = begin;
+    begin += group.count;
+    group.count = 0;
+  }
+  lines_.resize(found.size());
+  for (const Found& f : found) {
+    Group& group = groups_[f.group];
+    lines_[group.begin + group.count++] = f.line;
   }
 }
 
-const std::vector<DayFileRaces::Line>* DayFileRaces::Race(std::string_view race_key) const {
+std::span<const DayFileRaces::Line> DayFileRaces::Race(std::string_view race_key) const {
   for (const Group& group : groups_)
-    if (group.key == race_key) return &group.lines;
-  return nullptr;
+    if (group.key == race_key) return std::span<const Line>(lines_).subspan(group.begin, group.count);
+  return {};
 }
 
 namespace {

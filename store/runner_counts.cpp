@@ -1,5 +1,6 @@
 #include "store/runner_counts.h"
 
+#include <span>
 #include <stdexcept>
 
 #include "platform/fs/files.h"
@@ -320,8 +321,11 @@ std::string_view CKRecordOfHorse(const std::vector<std::string>& race_lines, std
 
 std::string_view CKRecordOfHorse(const std::vector<std::string_view>& race_lines, std::string_view ketto_num) {
   const KeyRange& key = CkKey()[4];
+  if (ketto_num.size() != static_cast<std::size_t>(key.length) || ketto_num.empty()) return {};
+  // The number's last digit tells most horses of a race apart before the whole number is compared.
+  const std::size_t last = static_cast<std::size_t>(key.start - 1 + key.length - 1);
   for (const std::string_view line : race_lines)
-    if (HoldsAt(line, key, ketto_num)) return line;
+    if (last < line.size() && line[last] == ketto_num.back() && HoldsAt(line, key, ketto_num)) return line;
   return {};
 }
 
@@ -349,10 +353,9 @@ std::optional<std::vector<std::string_view>> FindRaceCKLinesOfScope(std::string_
   held = day->content();
   std::string race_key;
   race_key.append(year).append(month_day).append(jyo_cd).append(race_num);
-  if (const std::vector<DayFileRaces::Line>* race = day->Race(race_key)) {
-    lines.reserve(race->size());
-    for (const DayFileRaces::Line& line : *race) lines.push_back(line.text);
-  }
+  const std::span<const DayFileRaces::Line> race = day->Race(race_key);
+  lines.reserve(race.size());
+  for (const DayFileRaces::Line& line : race) lines.push_back(line.text);
   return lines;
 }
 
