@@ -98,6 +98,10 @@ class PredictWithPastRuns : public PastRunStoreTest {
 
 TEST_F(PredictWithPastRuns, AnalysisItemsLandInTheirColumns) {
   StoreToday(false);
+  // The same race predicted just before with other race texts (surface, distance, class, grade, weight
+  // rule) leaves nothing of them behind.
+  PredictRaceFromStore("frRcSel", "2024", "0525", "05", "11", "ダ1200"_sj, "重"_sj, "703", "A", "1", "12", "000",
+                       "Other");
   Predict({});
   const int e = EntryOf("03");
   ASSERT_EQ(e, 2);  // horse-number order
