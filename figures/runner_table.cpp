@@ -101,7 +101,8 @@ void TakePastRunItems(std::string_view form_name, int entry, std::vector<std::st
   const RunnerTableSet set = SelectRunnerTableSet(form_name);
   if (entry < 0) return;
   const std::size_t e = static_cast<std::size_t>(entry);
-  for (std::size_t item = 0; item < items.size(); ++item) {
+  const std::size_t count = items.size();
+  for (std::size_t item = 0; item < count; ++item) {
     const int column = RunnerTableColumnOfItem(static_cast<int>(item));
     if (column < 0) continue;
     std::vector<std::string>& values = (*set.values)[static_cast<std::size_t>(column)];
