@@ -101,9 +101,11 @@ class Run {
   const std::int64_t from_, to_;
   std::vector<std::vector<std::string>> rows_;
   BacktestTotals totals_;
+  std::uint64_t race_file_count_ = 0;  // StoreChangeCount() before the race file at hand was read
 };
 
 void Run::ReadRaceFile(const std::string& path) {
+  race_file_count_ = StoreChangeCount();
   const std::shared_ptr<const std::string> content = ReadFileShared(path);
   if (!content) return;
   for (std::string_view line : SplitStoredLines(*content, RaLayout().line_length)) {
@@ -190,6 +192,7 @@ void Run::AggregateRace(std::vector<std::string>& row, std::string_view line, co
   options.outer_course_mark = true;
   options.analyse = program;
   options.load_compute_settings = false;  // read once when the run started
+  options.race_line = HoldRaceLine(line, race_file_count_);
   const StoredRaceRunners runners = PredictRaceFromStore(
       "frmShkMain", year, month_day, jyo_cd, race_num, TrimSpaces(Copy(course_key, 1, 6)), going, field("JyokenCD5"),
       field("GradeCD"), field("JyuryoCD"), field("SyubetuCD"), field("KigoCD"), field("Ryakusyo6"), options);

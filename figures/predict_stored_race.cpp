@@ -397,7 +397,7 @@ StoredRaceRunners PredictRaceFromStore(std::string_view FormName, std::string_vi
   if (options.analyse && count > 4) {
     const std::string& course_text = result.course_text;
     EvaluateRace(FormName, Year, MonthDay, JyoCD, RaceNum, course_text, GoingText, GradeCD, JyokenCD5, SyubetuCD,
-                 KigoCD, JyuryoCD, Ryakusyo6);
+                 KigoCD, JyuryoCD, Ryakusyo6, options.race_line);
     AssignPredictionMarks(FormName, Year, MonthDay, JyoCD, RaceNum, course_text, GoingText, GradeCD, JyokenCD5,
                           SyubetuCD, KigoCD, count);
   }

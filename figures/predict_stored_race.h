@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "figures/held_race_line.h"
+
 namespace kelto {
 
 // How a caller reads the race's runner lines. The defaults are those of the windows that show a stored race
@@ -31,6 +33,9 @@ struct StoredRaceOptions {
   // Re-read the computation options (LoadComputeSettings) before the race. A caller that predicts many
   // races in one piece of work (the back-test) reads them once before its first race instead.
   bool load_compute_settings = true;
+  // The race's RA line when the caller read it (HoldRaceLine): the evaluation takes it instead of finding
+  // the line again, while nothing has changed through the file door since.
+  HeldRaceLine race_line;
 };
 
 // What the runner lines of the race held, for callers that score or write the marks themselves.

@@ -9,7 +9,9 @@
 #include "figures/evaluation_rules.h"
 #include "figures/evaluation_rules_second.h"
 #include "figures/evaluation_sources.h"
+#include "platform/fs/files.h"
 #include "store/code_tables.h"
+#include "store/race_kinds.h"
 #include "store/text_helpers.h"
 
 namespace kelto {
@@ -64,8 +66,32 @@ int PaceStep(double e) {
 
 // ---- the pace forecast ----------------------------------------------------------------------------------
 
+namespace {
+
+// Whether the held line may stand for the race's line: nothing changed through the file door since it was
+// read, and its key (as FindRARecord matches it) is the race's. An empty line is found again.
+bool HeldLineOfRace(const HeldRaceLine& held, std::string_view Year, std::string_view MonthDay,
+                    std::string_view JyoCD, std::string_view RaceNum) {
+  if (!held.held || held.line.empty() || held.change_count != StoreChangeCount()) return false;
+  const std::vector<KeyRange>& key = RaceKeyRanges();
+  const std::string_view pieces[] = {Year, MonthDay, JyoCD, RaceNum};
+  if (key.size() != std::size(pieces)) return false;
+  for (std::size_t k = 0; k < key.size(); ++k)
+    if (pieces[k].size() != static_cast<std::size_t>(key[k].length) ||
+        CopyView(held.line, key[k].start, key[k].length) != pieces[k])
+      return false;
+  return true;
+}
+
+}  // namespace
+
 std::string ForecastPace(std::string_view FormName, std::string_view Year, std::string_view MonthDay,
                          std::string_view JyoCD, std::string_view RaceNum) {
+  return ForecastPace(FormName, Year, MonthDay, JyoCD, RaceNum, HeldRaceLine{});
+}
+
+std::string ForecastPace(std::string_view FormName, std::string_view Year, std::string_view MonthDay,
+                         std::string_view JyoCD, std::string_view RaceNum, const HeldRaceLine& RaceLine) {
   std::string joined;
   joined.append(MonthDay).append(JyoCD).append(RaceNum);
   if (StrToInt64Def(joined, -1) < 0) return std::string(kNoForecast);
@@ -107,7 +133,9 @@ std::string ForecastPace(std::string_view FormName, std::string_view Year, std::
   const std::string pos_field = PadRight(FormatFixed(RoundToSignificant(pos_avg, 2), 1), 4);
 
   const EvaluationSources& src = CurrentEvaluationSources();
-  const std::string line = src.find_race_line(Year, MonthDay, JyoCD, RaceNum);
+  const bool held = HeldLineOfRace(RaceLine, Year, MonthDay, JyoCD, RaceNum);
+  const std::string found = held ? std::string() : src.find_race_line(Year, MonthDay, JyoCD, RaceNum);
+  const std::string_view line = held ? RaceLine.line : std::string_view(found);
   const std::string kyori = TrimSpaces(src.race_field(line, "Kyori"));
   const std::string track_cd = TrimSpaces(src.race_field(line, "TrackCD"));
   const std::string syubetu_cd = TrimSpaces(src.race_field(line, "SyubetuCD"));
@@ -190,7 +218,7 @@ void PrepareRaceEvaluationInto(const EvaluationParams& params, RaceContext& r) {
     r.PaceAvg3F = 0;
     r.ForecastText.clear();
   } else {
-    r.ForecastText = ForecastPace(p.FormName, p.Year, p.MonthDay, p.JyoCD, p.RaceNum);
+    r.ForecastText = ForecastPace(p.FormName, p.Year, p.MonthDay, p.JyoCD, p.RaceNum, p.RaceLine);
     r.PaceClass = TrimSpacesView(CopyView(r.ForecastText, 15, 2));
     r.PaceClass2 = TrimSpacesView(CopyView(r.ForecastText, 17, 2));
     r.PaceAvg3F = ReadInt(CopyView(r.ForecastText, 6, 3), 0);
@@ -543,7 +571,7 @@ void EvaluateRace(std::string_view FormName, std::string_view Year, std::string_
                   std::string_view JyoCD, std::string_view RaceNum, std::string_view CourseText,
                   std::string_view GoingText, std::string_view GradeCD, std::string_view JyokenCD5,
                   std::string_view SyubetuCD, std::string_view KigoCD, std::string_view JyuryoCD,
-                  std::string_view Ryakusyo6) {
+                  std::string_view Ryakusyo6, const HeldRaceLine& RaceLine) {
   EvaluationParams p;
   p.FormName = FormName;
   p.Year = Year;
@@ -558,6 +586,7 @@ void EvaluateRace(std::string_view FormName, std::string_view Year, std::string_
   p.KigoCD = KigoCD;
   p.JyuryoCD = JyuryoCD;
   p.Ryakusyo6 = Ryakusyo6;
+  p.RaceLine = RaceLine;
   RunEvaluation(p, nullptr);
 }
 

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "figures/held_race_line.h"
 #include "figures/runner_table.h"
 
 namespace kelto {
@@ -48,6 +49,7 @@ struct EvaluationParams {
   std::string KigoCD;
   std::string JyuryoCD;    // "1" is a handicap
   std::string Ryakusyo6;   // short race name
+  HeldRaceLine RaceLine;   // the race's RA line when the caller holds it (else the forecast finds it)
 };
 
 // The race-wide values and the views of the runner table of one evaluation.
@@ -276,7 +278,7 @@ void EvaluateRace(std::string_view FormName, std::string_view Year, std::string_
                   std::string_view JyoCD, std::string_view RaceNum, std::string_view CourseText,
                   std::string_view GoingText, std::string_view GradeCD, std::string_view JyokenCD5,
                   std::string_view SyubetuCD, std::string_view KigoCD, std::string_view JyuryoCD,
-                  std::string_view Ryakusyo6);
+                  std::string_view Ryakusyo6, const HeldRaceLine& RaceLine = {});
 
 // The same sequence, returning every entry's record after the last rule (for inspection and tests).
 std::vector<EntryValues> EvaluateRaceEntries(const EvaluationParams& params);
@@ -302,6 +304,10 @@ void ComposeRankingKeys(const RaceContext& race, EntryValues& e);
 // The fields are not padded to fixed positions when a value has other than three integer digits.
 std::string ForecastPace(std::string_view FormName, std::string_view Year, std::string_view MonthDay,
                          std::string_view JyoCD, std::string_view RaceNum);
+// The same with the race's RA line as the caller holds it: taken instead of finding the line again while
+// nothing changed through the file door since it was read and its key is the race's.
+std::string ForecastPace(std::string_view FormName, std::string_view Year, std::string_view MonthDay,
+                         std::string_view JyoCD, std::string_view RaceNum, const HeldRaceLine& RaceLine);
 
 // ---- routines the rules call ----------------------------------------------------------------------------
 

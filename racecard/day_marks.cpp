@@ -21,6 +21,7 @@ constexpr int kMaxRunnerLines = 25;
 
 bool ComputeRaceMarksForTarget(std::string_view Year, std::string_view MonthDay, std::string_view JyoCD,
                                std::string_view RaceNum, std::string_view CourseText, std::string_view GoingText) {
+  const std::uint64_t ra_count = StoreChangeCount();
   const std::string ra = FindRARecord(Year, MonthDay, JyoCD, RaceNum);
   const auto field = [&ra](std::string_view name) { return TrimSpaces(GetRAField(ra, name)); };
   StoredRaceOptions options;
@@ -30,6 +31,7 @@ bool ComputeRaceMarksForTarget(std::string_view Year, std::string_view MonthDay,
   options.futan_before_fallback = true;
   options.odds_of_one_yen_or_more = true;
   options.outer_course_mark = true;
+  options.race_line = HoldRaceLine(ra, ra_count);
   const StoredRaceRunners runners =
       PredictRaceFromStore("frRcSel", Year, MonthDay, JyoCD, RaceNum, CourseText, GoingText, field("JyokenCD5"),
                            field("GradeCD"), field("JyuryoCD"), field("SyubetuCD"), field("KigoCD"),
