@@ -1,6 +1,8 @@
 #include "figures/runner_table.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "store/text_helpers.h"
 
@@ -26,16 +28,42 @@ namespace {
 
 constexpr char kEightSpaces[] = "        ";
 
-// Every entry that survives a smaller size is emptied as well; the texts keep their room, so filling the
-// set race after race allocates nothing once the texts have grown.
-void SizeTexts(std::vector<std::string>& v, std::size_t n) {
-  for (std::string& text : v) text.clear();
+// The texts a set gave up when it was sized for fewer entries, kept with their room: a race with fewer
+// runners than the last one, then one with more, allocates nothing for the texts it takes back.
+struct SpareTexts {
+  TRunnerTable values;
+  std::vector<std::string> ketto_nums, odds, popularity, summaries;
+  TPastRunCells past_run_keys, past_run_texts, past_run_notes;
+};
+
+SpareTexts& SpareTextsOf(bool race_card) {
+  static SpareTexts race_card_spares, other_spares;
+  return race_card ? race_card_spares : other_spares;
+}
+
+// Every text of `v` emptied and `v` sized for n texts: texts past n that have room of their own (beyond what
+// a text holds in place) go to `spare`, and texts wanted past the old size come from it before new ones are
+// made. Filling the set race after race thus allocates nothing once the texts have grown.
+void SizeTexts(std::vector<std::string>& v, std::size_t n, std::vector<std::string>& spare) {
+  static const std::size_t kInPlace = std::string().capacity();
+  const std::size_t kept = std::min(v.size(), n);
+  for (std::size_t k = 0; k < kept; ++k) v[k].clear();
+  while (v.size() > n) {
+    if (v.back().capacity() > kInPlace) spare.push_back(std::move(v.back()));
+    v.pop_back();
+  }
+  while (v.size() < n && !spare.empty()) {
+    v.push_back(std::move(spare.back()));
+    v.back().clear();
+    spare.pop_back();
+  }
   v.resize(n);
 }
 
 template <std::size_t K>
-void SizeTextArrays(std::array<std::vector<std::string>, K>& arrays, std::size_t n) {
-  for (auto& v : arrays) SizeTexts(v, n);
+void SizeTextArrays(std::array<std::vector<std::string>, K>& arrays, std::size_t n,
+                    std::array<std::vector<std::string>, K>& spares) {
+  for (std::size_t k = 0; k < K; ++k) SizeTexts(arrays[k], n, spares[k]);
 }
 
 }  // namespace
@@ -68,16 +96,17 @@ RunnerTableSet SelectRunnerTableSet(std::string_view form_name) {
 void InitRaceCardArrays(std::string_view form_name, int n) {
   const std::size_t count = n > 0 ? static_cast<std::size_t>(n) : 0;
   const RunnerTableSet set = SelectRunnerTableSet(form_name);
-  SizeTextArrays(*set.values, count);
-  SizeTexts(*set.ketto_nums, count);
-  SizeTexts(*set.odds, count);
-  SizeTexts(*set.popularity, count);
+  SpareTexts& spare = SpareTextsOf(set.is_race_card);
+  SizeTextArrays(*set.values, count, spare.values);
+  SizeTexts(*set.ketto_nums, count, spare.ketto_nums);
+  SizeTexts(*set.odds, count, spare.odds);
+  SizeTexts(*set.popularity, count, spare.popularity);
   for (auto& keys : *set.rank_keys) keys.assign(count, 0);
   if (set.is_race_card) {
-    SizeTexts(*set.summaries, count);
-    SizeTextArrays(*set.past_run_keys, count);
-    SizeTextArrays(*set.past_run_texts, count);
-    SizeTextArrays(*set.past_run_notes, count);
+    SizeTexts(*set.summaries, count, spare.summaries);
+    SizeTextArrays(*set.past_run_keys, count, spare.past_run_keys);
+    SizeTextArrays(*set.past_run_texts, count, spare.past_run_texts);
+    SizeTextArrays(*set.past_run_notes, count, spare.past_run_notes);
   }
 }
 

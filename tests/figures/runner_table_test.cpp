@@ -70,6 +70,41 @@ TEST_F(RunnerTableTest, SmallerSizeDropsExtraEntriesAndEmptiesTheRest) {
   EXPECT_EQ(SelectRunnerTableSet("frmMain").EntryCount(), 2);
 }
 
+// A race with fewer runners than the last, then one with more: the entries taken back are empty (nothing of
+// the first race shows) and keep the room their texts had, so the set does not allocate them again.
+TEST_F(RunnerTableTest, EntriesTakenBackAreEmptyAndKeepTheirRoom) {
+  const std::string long_text(200, 'x');
+  for (const char* form : {"frmMain", "frResult"}) {
+    SCOPED_TRACE(form);
+    const RunnerTableSet set = SelectRunnerTableSet(form);
+    std::vector<std::vector<std::string>*> arrays = {set.ketto_nums, set.odds, set.popularity};
+    for (auto& column : *set.values) arrays.push_back(&column);
+    if (set.is_race_card) {
+      arrays.push_back(set.summaries);
+      for (TPastRunCells* cells : {set.past_run_keys, set.past_run_texts, set.past_run_notes})
+        for (auto& slot : *cells) arrays.push_back(&slot);
+    }
+    InitRaceCardArrays(form, 18);
+    for (auto* texts : arrays)
+      for (auto& text : *texts) text = long_text;
+    for (const int n : {7, 0, 12, 18, 3, 18}) {
+      SCOPED_TRACE(n);
+      InitRaceCardArrays(form, n);
+      EXPECT_EQ(set.EntryCount(), n);
+      for (const auto* texts : arrays) {
+        ASSERT_EQ(texts->size(), static_cast<std::size_t>(n));
+        for (const auto& text : *texts) {
+          EXPECT_EQ(text, "");
+          EXPECT_GE(text.capacity(), long_text.size());
+        }
+      }
+    }
+    // The other set is none of this set's business.
+    const RunnerTableSet other = SelectRunnerTableSet(set.is_race_card ? "frResult" : "frmMain");
+    EXPECT_EQ(other.EntryCount(), set.is_race_card ? 0 : 18);
+  }
+}
+
 TEST_F(RunnerTableTest, ZeroOrNegativeCountLeavesEmptyArrays) {
   InitRaceCardArrays("frWinF", 3);
   InitRaceCardArrays("frWinF", 0);
