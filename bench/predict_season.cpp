@@ -23,7 +23,6 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
-#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -59,12 +58,9 @@ namespace {
 using namespace kelto::literals;
 namespace fs = std::filesystem;
 
-// The texts the race result window passes for a race, from its stored RA line, and the line itself with
-// StoreChangeCount() before it was read (handed over as a back-test hands the lines it reads).
+// The texts the race result window passes for a race, from its stored RA line.
 struct SeasonRace {
   std::string year, month_day, jyo_cd, race_num, course, going, jyoken, grade, jyuryo, syubetu, kigo, ryakusyo6;
-  std::string line;
-  std::uint64_t line_count = 0;
 };
 
 SeasonRace FromRaceLine(std::string_view line) {
@@ -87,7 +83,6 @@ std::vector<SeasonRace> NewestSeason() {
   std::sort(files.begin(), files.end());
   std::string season;
   std::vector<std::pair<std::string, SeasonRace>> all;
-  const std::uint64_t count = StoreChangeCount();
   for (const std::string& path : files) {
     const auto content = ReadFileIfExists(path);
     if (!content) continue;
@@ -95,8 +90,6 @@ std::vector<SeasonRace> NewestSeason() {
       const std::string kubun = GetRAField(line, "DataKubun");
       if (kubun == "0") continue;
       SeasonRace race = FromRaceLine(line);
-      race.line = line;
-      race.line_count = count;
       if (kubun == "7" && race.year > season) season = race.year;
       all.emplace_back(race.year, std::move(race));
     }
@@ -109,10 +102,8 @@ std::vector<SeasonRace> NewestSeason() {
 }
 
 void Predict(const SeasonRace& r) {
-  StoredRaceOptions options;
-  options.race_line = HoldRaceLine(r.line, r.line_count);
   PredictRaceFromStore("frResult", r.year, r.month_day, r.jyo_cd, r.race_num, r.course, r.going, r.jyoken, r.grade,
-                       r.jyuryo, r.syubetu, r.kigo, r.ryakusyo6, options);
+                       r.jyuryo, r.syubetu, r.kigo, r.ryakusyo6);
 }
 
 struct Workload {
