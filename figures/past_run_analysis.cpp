@@ -683,18 +683,20 @@ std::optional<std::uint64_t> RaceNumberKey(std::string_view key, std::string_vie
   return number;
 }
 
-// The facts of races by their number keys, in one table probed in place (a season asks for tens of
-// thousands of races, each once for every horse's first look at it). A race's facts stay where they are
-// until the next race is added.
-class RaceTable {
+// Values by number keys, in one table probed in place: a look touches the key's home slot, where the value
+// lies too, rather than a bucket and a node apart (a season asks for tens of thousands of races, each once
+// for every horse's first look at it, and looks into its day files some hundred thousand times). A value
+// stays where it is until the next one is added.
+template <typename Value>
+class NumberTable {
  public:
-  RaceFacts& Get(std::uint64_t key, bool& added) {
+  Value& Get(std::uint64_t key, bool& added) {
     if ((used_ + 1) * 2 > slots_.size()) Grow();
     std::size_t at = Home(key, slots_.size());
     while (slots_[at].used) {
       if (slots_[at].key == key) {
         added = false;
-        return slots_[at].facts;
+        return slots_[at].value;
       }
       at = (at + 1) & (slots_.size() - 1);
     }
@@ -702,12 +704,28 @@ class RaceTable {
     slots_[at].key = key;
     ++used_;
     added = true;
-    return slots_[at].facts;
+    return slots_[at].value;
   }
   void Clear() {
     slots_.clear();
     slots_.shrink_to_fit();
     used_ = 0;
+  }
+  // Keeps the values for which `keep(value)` holds, dropping the others.
+  template <typename Keep>
+  void KeepOnly(Keep keep) {
+    std::vector<Slot> old = std::move(slots_);
+    Clear();
+    for (Slot& slot : old)
+      if (slot.used && keep(slot.value)) {
+        bool added = false;
+        Get(slot.key, added) = std::move(slot.value);
+      }
+  }
+  template <typename Visit>
+  void ForEach(Visit visit) const {
+    for (const Slot& slot : slots_)
+      if (slot.used) visit(slot.value);
   }
   std::size_t Bytes() const { return slots_.capacity() * sizeof(Slot); }
 
@@ -715,14 +733,14 @@ class RaceTable {
   struct Slot {
     std::uint64_t key = 0;
     bool used = false;
-    RaceFacts facts;
+    Value value;
   };
   static std::size_t Home(std::uint64_t key, std::size_t size) {
     return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) & (size - 1);
   }
   void Grow() {
     std::vector<Slot> old = std::move(slots_);
-    slots_.assign(old.empty() ? 64 : old.size() * 2, Slot());
+    slots_ = std::vector<Slot>(old.empty() ? 64 : old.size() * 2);
     for (Slot& slot : old) {
       if (!slot.used) continue;
       std::size_t at = Home(slot.key, slots_.size());
@@ -797,6 +815,10 @@ class PastRunStore final : public ScopedDerivedCache {
   };
 
   static constexpr std::size_t kBudget = std::size_t{48} << 20;
+  static std::size_t& BudgetNow() {
+    static std::size_t budget = kBudget;
+    return budget;
+  }
   // Filtered scans of a day file before it is read whole and its lines placed by key.
   static constexpr int kScansBeforeWholeRead = 3;
   // Scans of a race index file before it is read whole and the lists of all its horses kept. An index file
@@ -816,17 +838,27 @@ class PastRunStore final : public ScopedDerivedCache {
   }
 
   // The horse's entry, its index read on first use.
+  // A horse number of ten digits (the usual one) is looked up by its number in a table probed in place.
   HorseRuns& Horse(const std::string& ketto_num) {
-    auto found = horses_.find(ketto_num);
-    if (found == horses_.end()) {
-      HorseRuns horse;
-      horse.index = RaceIndexOf(ketto_num);
-      horse.bytes = sizeof(HorseRuns) + 64 + ketto_num.size() + horse.index.capacity();
-      bytes_ += horse.bytes;
-      found = horses_.emplace(ketto_num, std::move(horse)).first;
+    HorseRuns* horse = nullptr;
+    bool added = false;
+    if (const auto number = DigitsOfWidth(ketto_num, 10)) {
+      const std::size_t room = horses_by_number_.Bytes();
+      horse = &horses_by_number_.Get(*number, added);
+      bytes_ += horses_by_number_.Bytes() - room;
+    } else {
+      const auto [found, made] = horses_.try_emplace(ketto_num);
+      horse = &found->second;
+      added = made;
+      if (added) bytes_ += 64 + ketto_num.size();
     }
-    found->second.used = ++clock_;
-    return found->second;
+    if (added) {
+      horse->index = RaceIndexOf(ketto_num);
+      horse->bytes = horse->index.capacity();
+      bytes_ += horse->bytes;
+    }
+    horse->used = ++clock_;
+    return *horse;
   }
 
   // The facts of the race whose key (below) is the number `number` (RaceNumberKey).
@@ -851,9 +883,11 @@ class PastRunStore final : public ScopedDerivedCache {
 
   // The day file of `day_key` (DayKey of its day and course group), added on the first look into it.
   DayFile& DayFileOf(std::uint64_t day_key) {
-    const auto [found, added] = day_files_.try_emplace(day_key);
-    if (added) bytes_ += 64;
-    return found->second;
+    bool added = false;
+    const std::size_t room = day_files_.Bytes();
+    DayFile& day = day_files_.Get(day_key, added);
+    bytes_ += day_files_.Bytes() - room;
+    return day;
   }
   void PathMade(DayFile& day, std::string path) {
     bytes_ += path.size();
@@ -919,27 +953,29 @@ class PastRunStore final : public ScopedDerivedCache {
     const std::uint64_t changes = StoreChangeCount();
     if (changes != changes_ || !settings_.StillHeld()) {
       horses_.clear();
+      horses_by_number_.Clear();
       races_.clear();
       races_by_number_.Clear();
-      day_files_.clear();
+      day_files_.Clear();
       index_files_.clear();
       bytes_ = 0;
       changes_ = changes;
       settings_ = DerivedSettings::Now();
     }
-    if (bytes_ > kBudget) DropLeastRecent();
+    if (bytes_ > BudgetNow()) DropLeastRecent();
   }
 
   // Drops the half of the horses read least recently, and the races' facts (each walk finds them again).
   void DropLeastRecent() {
     races_.clear();
     races_by_number_.Clear();
-    day_files_.clear();
+    day_files_.Clear();
     index_files_.clear();
     bytes_ = 0;
     std::vector<std::uint64_t> used;
     used.reserve(horses_.size());
     for (const auto& entry : horses_) used.push_back(entry.second.used);
+    horses_by_number_.ForEach([&used](const HorseRuns& horse) { used.push_back(horse.used); });
     const auto middle = used.begin() + static_cast<std::ptrdiff_t>(used.size() / 2);
     std::nth_element(used.begin(), middle, used.end());
     const std::uint64_t keep_from = used.empty() ? 0 : *middle;
@@ -947,16 +983,23 @@ class PastRunStore final : public ScopedDerivedCache {
       if (it->second.used < keep_from) {
         it = horses_.erase(it);
       } else {
-        bytes_ += it->second.bytes;
+        bytes_ += 64 + it->first.size() + it->second.bytes;
         ++it;
       }
     }
+    horses_by_number_.KeepOnly([this, keep_from](const HorseRuns& horse) {
+      if (horse.used < keep_from) return false;
+      bytes_ += horse.bytes;
+      return true;
+    });
+    bytes_ += horses_by_number_.Bytes();
   }
 
-  std::unordered_map<std::string, HorseRuns> horses_;
+  NumberTable<HorseRuns> horses_by_number_;
+  std::unordered_map<std::string, HorseRuns> horses_;  // by a horse number of another kind
   std::unordered_map<std::string, RaceFacts> races_;
-  RaceTable races_by_number_;
-  std::unordered_map<std::uint64_t, DayFile> day_files_;
+  NumberTable<RaceFacts> races_by_number_;
+  NumberTable<DayFile> day_files_;
   std::unordered_map<std::string, IndexFile> index_files_;  // by path
   std::size_t bytes_ = 0;
   std::uint64_t clock_ = 0;
@@ -969,6 +1012,15 @@ void Prefetch(const PastRun* run) {
   if (!run) return;
   const char* const bytes = reinterpret_cast<const char*>(run);
   for (std::size_t at = 0; at < sizeof(PastRun); at += 64) __builtin_prefetch(bytes + at);
+}
+
+// Asks for the memory of the first two runs a walk of `horse` before the day `date_number` examines, so that
+// it comes in while the walk is set up.
+void PrefetchFirstRuns(const HorseRuns& horse, int date_number) {
+  const std::size_t entries = horse.entries.size();
+  std::size_t k = 0;
+  while (k < entries && horse.entries[k].date >= date_number) ++k;
+  for (std::size_t next = k; next < std::min(k + 2, entries); ++next) Prefetch(horse.entries[next].run.get());
 }
 
 class PastRunWalk {
@@ -1750,12 +1802,15 @@ bool AnalyseItems(PastRunToday& today, std::vector<std::string>& items, bool& qu
   if (!store) alone.index = GetHorseRaceIndex(today.ketto_num);
   HorseRuns& horse = store ? store->Horse(today.ketto_num) : alone;
   if (horse.index.empty()) return false;
+  PrefetchFirstRuns(horse, today.date_number);
   PastRunWalk walk(today);
   quoted = walk.Run(horse, store, items);
   return true;
 }
 
 }  // namespace
+
+void SetPastRunBudgetForTests(std::size_t bytes) { PastRunStore::BudgetNow() = bytes ? bytes : PastRunStore::kBudget; }
 
 std::string AnalysePastRuns(PastRunToday today) {
   std::vector<std::string> items;

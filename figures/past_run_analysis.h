@@ -61,4 +61,8 @@ std::vector<std::string> AnalysePastRunItems(PastRunToday today);
 // afresh, so one `today` serves entry after entry.
 void AnalysePastRunItemsInto(PastRunToday& today, std::vector<std::string>& items);
 
+// Sets the bytes the past runs kept in a scope may take before the least recently read horses are dropped
+// (0: the usual budget).
+void SetPastRunBudgetForTests(std::size_t bytes);
+
 }  // namespace kelto

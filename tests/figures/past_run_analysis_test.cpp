@@ -938,5 +938,43 @@ TEST_F(PastRunStoreTest, ARaceIndexFileAskedForManyHorsesServesEachAsAScanWould)
   SetReadCacheLimitForTests(0);
 }
 
+// Past runs kept past their budget: the horses read least recently are dropped and found again, and every
+// row stays the one a fresh analysis gives, pass after pass, in the default cache and one that keeps nothing.
+TEST_F(PastRunStoreTest, HorsesDroppedPastTheBudgetAreFoundAgainAsAScanWould) {
+  constexpr int kHorses = 12;
+  StoreTokyoMile("2024", "0428", "11", "1342");
+  std::vector<PastRunToday> todays;
+  for (int h = 1; h <= kHorses; ++h) {
+    const std::string number = (h < 10 ? "0" : "") + std::to_string(h);
+    const std::string ketto = "20201000" + number;
+    if (h > 1)
+      StoreRun({.month_day = "0428", .jyo = "05", .race = "11", .umaban = number, .ketto = ketto,
+                .time = std::to_string(1330 + h), .l3f = "000"});
+    PastRunToday t = TodayAt55();
+    t.form_name = "frResult";
+    t.ketto_num = ketto;
+    todays.push_back(t);
+  }
+  std::vector<std::string> fresh;
+  for (const PastRunToday& t : todays) fresh.push_back(FreshRow(t));
+  // Each horse twice in a row (the second time it is among the horses kept), in an order that comes back
+  // to horses kept or dropped.
+  for (std::size_t budget : {std::size_t{1}, std::size_t{16} << 10, std::size_t{64} << 10}) {
+    SetPastRunBudgetForTests(budget);
+    for (std::size_t limit : {std::size_t{0}, std::size_t{1}}) {
+      SetReadCacheLimitForTests(limit);
+      const ScopedReadCache scope;
+      for (int pass = 0; pass < 3; ++pass)
+        for (int h = 0; h < kHorses; ++h) {
+          const int horse = (h * 5 + pass) % kHorses;
+          for (int again = 0; again < 2; ++again)
+            EXPECT_EQ(AnalysePastRuns(todays[horse]), fresh[horse]) << budget << " " << limit << " " << pass << " " << h;
+        }
+    }
+  }
+  SetPastRunBudgetForTests(0);
+  SetReadCacheLimitForTests(0);
+}
+
 }  // namespace
 }  // namespace kelto::pastrun_test
