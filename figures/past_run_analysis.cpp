@@ -338,6 +338,22 @@ constexpr bool ViewOrderIsPlaceOrder() {
 }
 static_assert(ViewOrderIsPlaceOrder(), "ViewInto names the texts in the order they are placed");
 
+// memcpy(to, from, n) for the few bytes of a field, in moves of fixed size (each within the n bytes) rather
+// than a call.
+void CopyShort(char* to, const char* from, std::size_t n) {
+  const auto move = [to, from, n](auto word) {
+    std::memcpy(&word, from, sizeof(word));
+    std::memcpy(to, &word, sizeof(word));
+    std::memcpy(&word, from + n - sizeof(word), sizeof(word));
+    std::memcpy(to + n - sizeof(word), &word, sizeof(word));
+  };
+  if (n > 16) std::memcpy(to, from, n);
+  else if (n >= 8) move(std::uint64_t{0});
+  else if (n >= 4) move(std::uint32_t{0});
+  else if (n >= 2) move(std::uint16_t{0});
+  else if (n == 1) *to = *from;
+}
+
 // A RunLine as a past run keeps it: its texts one after another in one string, placed by offset and length,
 // and its numbers. A few hundred bytes, whatever the line's length.
 struct StoredRun {
@@ -372,7 +388,7 @@ struct StoredRun {
     std::size_t at = 0;
     const auto in_place = [&](std::size_t i, std::string_view value) {
       if (at + value.size() > kInline) return false;
-      std::memcpy(inline_text.data() + at, value.data(), value.size());
+      CopyShort(inline_text.data() + at, value.data(), value.size());
       at += value.size();
       ends[i] = static_cast<std::uint16_t>(at);
       return true;
@@ -475,7 +491,8 @@ void ReadRunLine(std::string_view line, StoredRun& stored) {
     for (std::size_t i = 0; i < kRunFieldCount; ++i) found[i] = RunFieldPlace::Of(kRunFields[i].name);
     return found;
   }();
-  RunLine r;
+  // Every text read below is set first, so one RunLine of the thread serves every call without clearing it.
+  thread_local RunLine r;
   for (std::size_t i = 0; i < kRunFieldCount; ++i) r.*kRunFields[i].member = TrimmedField(line, places[i]);
 
   // A runner stored before its race has no race summary; the race line has the course.
