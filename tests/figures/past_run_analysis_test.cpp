@@ -898,14 +898,12 @@ TEST_F(PastRunStoreTest, ADayFileReadWholeServesEachOfItsHorsesAsAScanWould) {
   SetReadCacheLimitForTests(0);
 }
 
-// A race index file asked for many horses in a scope is read whole and its horses found by number: each
-// horse's row is the one a scan gives, in a scope where the read cache keeps the file and in one where it
-// keeps nothing; a newer run written through the door is in the next row.
-TEST_F(PastRunStoreTest, ARaceIndexFileAskedForManyHorsesServesEachAsAScanWould) {
-  constexpr int kHorses = 20;  // more than the scans of an index file before its whole read
+// `count` horses (at most 99) of one race index file, each but the first with a run in one stored race,
+// and their entries in a later race.
+std::vector<PastRunToday> HorsesOfOneIndexFile(int count) {
   StoreTokyoMile("2024", "0428", "11", "1342");
   std::vector<PastRunToday> todays;
-  for (int h = 1; h <= kHorses; ++h) {
+  for (int h = 1; h <= count; ++h) {
     const std::string number = (h < 10 ? "0" : "") + std::to_string(h);
     const std::string ketto = "20201000" + number;  // one index file for all
     if (h > 1)
@@ -916,6 +914,15 @@ TEST_F(PastRunStoreTest, ARaceIndexFileAskedForManyHorsesServesEachAsAScanWould)
     t.ketto_num = ketto;
     todays.push_back(t);
   }
+  return todays;
+}
+
+// A race index file asked for many horses in a scope is read whole and its horses found by number: each
+// horse's row is the one a scan gives, in a scope where the read cache keeps the file and in one where it
+// keeps nothing; a newer run written through the door is in the next row.
+TEST_F(PastRunStoreTest, ARaceIndexFileAskedForManyHorsesServesEachAsAScanWould) {
+  constexpr int kHorses = 20;  // more than the scans of an index file before its whole read
+  const std::vector<PastRunToday> todays = HorsesOfOneIndexFile(kHorses);
   ASSERT_EQ(UmFilePath(todays.front().ketto_num, "idx"), UmFilePath(todays.back().ketto_num, "idx"));
   // The default cache, then one that keeps nothing; each time a newer run of horse 1 is written meanwhile.
   const struct {
@@ -942,19 +949,7 @@ TEST_F(PastRunStoreTest, ARaceIndexFileAskedForManyHorsesServesEachAsAScanWould)
 // row stays the one a fresh analysis gives, pass after pass, in the default cache and one that keeps nothing.
 TEST_F(PastRunStoreTest, HorsesDroppedPastTheBudgetAreFoundAgainAsAScanWould) {
   constexpr int kHorses = 12;
-  StoreTokyoMile("2024", "0428", "11", "1342");
-  std::vector<PastRunToday> todays;
-  for (int h = 1; h <= kHorses; ++h) {
-    const std::string number = (h < 10 ? "0" : "") + std::to_string(h);
-    const std::string ketto = "20201000" + number;
-    if (h > 1)
-      StoreRun({.month_day = "0428", .jyo = "05", .race = "11", .umaban = number, .ketto = ketto,
-                .time = std::to_string(1330 + h), .l3f = "000"});
-    PastRunToday t = TodayAt55();
-    t.form_name = "frResult";
-    t.ketto_num = ketto;
-    todays.push_back(t);
-  }
+  const std::vector<PastRunToday> todays = HorsesOfOneIndexFile(kHorses);
   std::vector<std::string> fresh;
   for (const PastRunToday& t : todays) fresh.push_back(FreshRow(t));
   // Each horse twice in a row (the second time it is among the horses kept), in an order that comes back
