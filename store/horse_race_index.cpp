@@ -51,7 +51,9 @@ std::optional<std::size_t> PlainListLength(std::string_view field) {
   std::size_t used = field.find(' ');
   if (used == std::string_view::npos) used = field.size();
   static const std::string blank(static_cast<std::size_t>(kRaceIndexListLength), ' ');
-  if (field.size() > blank.size() || std::memcmp(field.data() + used, blank.data(), field.size() - used) != 0)
+  if (field.size() > blank.size()) return std::nullopt;
+  // An empty field may have no storage at all: memcmp is only called with bytes to compare.
+  if (used < field.size() && std::memcmp(field.data() + used, blank.data(), field.size() - used) != 0)
     return std::nullopt;
   // Every entry byte printable: looked at without a branch per byte (the loop runs over whole vectors).
   unsigned char outside = 0;
