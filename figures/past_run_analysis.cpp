@@ -61,9 +61,6 @@ void AppendFigureField(std::string& out, std::string_view text) {
   out.append(field, 4);
 }
 
-
-int FigureOf(std::string_view text) { return StrToIntDef(text, kNoFigure); }
-
 void Raise(int& best, int value) {
   if (value > best) best = value;
 }
@@ -674,8 +671,9 @@ struct PastRun {
   // The first and second four bytes of the variants, trimmed (once `variants_read`).
   ShortText<6> variant, variant2;
   bool variants_read = false;
-  KeptFigure class_figure, time_figure, local_figure, jump_figure, second_figure, overseas_figure, early_pace;
-  KeptFigure std_diff_text;
+  KeptFigure class_figure, time_figure, local_figure, jump_figure, second_figure, overseas_figure;
+  // Values the row shows no text of, kept as numbers (the inner nullopt: a marker, no number).
+  std::optional<std::optional<int>> early_pace, std_diff;
   std::optional<int> std_minus_time, common_time, common_l3f;
 };
 
@@ -1103,7 +1101,7 @@ class PastRunWalk {
   std::string_view last_sex_cd_, kept_place_, kept_margin_;
   bool kept_ = false;
   // Figure texts made that were too long to keep in their run.
-  std::string made_first_, made_second_, made_class_, made_other_;
+  std::string made_first_, made_second_, made_class_;
   // A horse trained abroad shows its results and overseas runs in walk order in these cells instead.
   std::unique_ptr<std::array<PastRunCell, kPastRunSlots>> abroad_cells_;  // made for such a horse only
   int next_abroad_slot_ = kPastRunSlots - 1;
@@ -1493,19 +1491,18 @@ void PastRunWalk::AnalyseResult(PastRun& p, const RunLine& r, int position) {
               Once(p.std_minus_time, [&r] { return StandardMinusTime(r.jyo_cd, r.course_key, r.time, r.haron_l3); }));
         if (same_surface) {
           Raise(t_.common_time, Once(p.common_time, [&r] {
-                  return FigureOf(CommonStandardTimeFigure(r.course_key, r.time, "80"));
+                  return CommonStandardTimeValue(r.course_key, r.time, 80).value_or(kNoFigure);
                 }));
           Raise(t_.common_l3f, Once(p.common_l3f, [&r] {
-                  return FigureOf(CommonStandardL3FFigure(r.course_key, r.haron_l3));
+                  return CommonStandardL3FValue(r.course_key, r.haron_l3).value_or(kNoFigure);
                 }));
         }
       }
       if (same_surface) {
-        const FigureView diff_figure = Once(p.std_diff_text, made_other_, [&r] {
-          return StandardMinusTimeText(r.jyo_cd, r.course_key, r.time);
-        });
-        if (!(diff_figure.text.size() == 2 && diff_figure.text[0] == '*' && diff_figure.text[1] == '*')) {
-          const int diff = diff_figure.value;
+        const std::optional<int> diff_figure =
+            Once(p.std_diff, [&r] { return StandardMinusTimeValue(r.jyo_cd, r.course_key, r.time); });
+        if (diff_figure) {
+          const int diff = *diff_figure;
           Raise(t_.std_diff_surface, diff);
           if (in_window) Raise(t_.std_diff_window, diff);
           if (at_distance) Raise(t_.std_diff_distance, diff);
@@ -1699,13 +1696,16 @@ void PastRunWalk::AnalyseResult(PastRun& p, const RunLine& r, int position) {
         t_.same_surface_stored = true;
 
         // The pace takes the stored variants, read above unless they were computed.
-        const FigureView pace = Once(p.early_pace, made_other_, [&] {
-          return computed_variants
-                     ? CalcEarlyPaceFigure(r.date, r.jyo_cd, r.race_num, r.course_key, r.time, r.haron_l3)
-                     : CalcEarlyPaceFigure(r.course_key, r.time, r.haron_l3, variants_text());
+        const std::optional<int> pace = Once(p.early_pace, [&]() -> std::optional<int> {
+          // CalcEarlyPaceFigure's value: without a last 3F the variants are not read.
+          if (StrToIntDef(r.haron_l3, 0) == 0) return std::nullopt;
+          return EarlyPaceFigureValue(r.course_key, r.time, r.haron_l3,
+                                      computed_variants
+                                          ? ReadTrackVariant(r.date, r.jyo_cd, r.race_num, r.course_key)
+                                          : variants_text());
         });
-        if (pace.number) {
-          t_.early_pace_sum += pace.value;
+        if (pace) {
+          t_.early_pace_sum += *pace;
           ++t_.early_pace_count;
         }
 

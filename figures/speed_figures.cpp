@@ -301,12 +301,18 @@ std::string CalcEarlyPaceFigure(std::string_view year_month_day, std::string_vie
 
 std::string CalcEarlyPaceFigure(std::string_view course_key, std::string_view time, std::string_view last_three_f,
                                 std::string_view variants) {
-  if (StrToIntDef(last_three_f, 0) == 0) return "**";
+  const std::optional<int> pace = EarlyPaceFigureValue(course_key, time, last_three_f, variants);
+  return pace ? IntToStr(*pace) : std::string("**");
+}
+
+std::optional<int> EarlyPaceFigureValue(std::string_view course_key, std::string_view time,
+                                        std::string_view last_three_f, std::string_view variants) {
+  if (StrToIntDef(last_three_f, 0) == 0) return std::nullopt;
   int pace = IsJump(course_key) ? EarlyPaceTimeJump(time, course_key, last_three_f, 6)
                                 : EarlyPaceTime(time, course_key, last_three_f, 6);
   const int variant = StrToIntDef(TrimSpacesView(CopyView(variants, 1, 4)), -100);
   if (variant > -100) pace = RoundOff(pace - static_cast<long double>(static_cast<float>(variant / 8.0L)));
-  return IntToStr(pace);
+  return pace;
 }
 
 int StandardMinusTime(std::string_view jyo_cd, std::string_view course_key, std::string_view time,
@@ -324,29 +330,47 @@ int StandardMinusTime(std::string_view jyo_cd, std::string_view course_key, std:
 }
 
 std::string StandardMinusTimeText(std::string_view jyo_cd, std::string_view course_key, std::string_view time) {
-  if (IsJump(course_key)) return "**";
+  const std::optional<int> diff = StandardMinusTimeValue(jyo_cd, course_key, time);
+  return diff ? IntToStr(*diff) : std::string("**");
+}
+
+std::optional<int> StandardMinusTimeValue(std::string_view jyo_cd, std::string_view course_key,
+                                          std::string_view time) {
+  if (IsJump(course_key)) return std::nullopt;
   const int standard = StandardTimeTenths(jyo_cd, course_key);
-  if (standard <= 0 || StrToIntDef(time, 0) == 0) return "**";
-  return IntToStr(standard - TimeToTenths(time));
+  if (standard <= 0 || StrToIntDef(time, 0) == 0) return std::nullopt;
+  return standard - TimeToTenths(time);
 }
 
 std::string CommonStandardTimeFigure(std::string_view course_key, std::string_view time, std::string_view figure) {
+  const std::optional<int> f = CommonStandardTimeValue(course_key, time, StrToIntDef(figure, kNoFigure));
+  if (f) return IntToStr(*f);
+  return IsJump(course_key) || CommonStandardTenths(course_key, 1) <= 0 ? "**" : "--";
+}
+
+std::optional<int> CommonStandardTimeValue(std::string_view course_key, std::string_view time, int figure) {
   const int common = CommonStandardTenths(course_key, 1);
-  if (IsJump(course_key) || common <= 0) return "**";
-  int f = StrToIntDef(figure, kNoFigure);
+  if (IsJump(course_key) || common <= 0) return std::nullopt;
+  int f = figure;
   const int own = TimeToTenths(time);
   const int target = common - own + 80;
-  if (own <= 0 || f <= -100) return "--";
+  if (own <= 0 || f <= -100) return std::nullopt;
   if (f < target) f = RoundOff(static_cast<long double>(target + f) / 2);
-  return IntToStr(f);
+  return f;
 }
 
 std::string CommonStandardL3FFigure(std::string_view course_key, std::string_view last_three_f) {
+  const std::optional<int> f = CommonStandardL3FValue(course_key, last_three_f);
+  if (f) return IntToStr(*f);
+  return IsJump(course_key) || CommonStandardTenths(course_key, 2) <= 0 ? "**" : "--";
+}
+
+std::optional<int> CommonStandardL3FValue(std::string_view course_key, std::string_view last_three_f) {
   const int common = CommonStandardTenths(course_key, 2);
-  if (IsJump(course_key) || common <= 0) return "**";
+  if (IsJump(course_key) || common <= 0) return std::nullopt;
   const int own = TimeToTenths(last_three_f);
-  if (own <= 0) return "--";
-  return IntToStr(common - own + 80);
+  if (own <= 0) return std::nullopt;
+  return common - own + 80;
 }
 
 // ---- choosing the figures of a run ----------------------------------------------------------------------

@@ -114,6 +114,9 @@ std::string CalcEarlyPaceFigure(std::string_view year_month_day, std::string_vie
 // The same with the race's variants already read: `variants` is what ReadTrackVariant gives for the race.
 std::string CalcEarlyPaceFigure(std::string_view course_key, std::string_view time, std::string_view last_three_f,
                                 std::string_view variants);
+// Its value without the text; nullopt where the text is "**".
+std::optional<int> EarlyPaceFigureValue(std::string_view course_key, std::string_view time,
+                                        std::string_view last_three_f, std::string_view variants);
 
 // Tenths by which the run beat the standard time, credited with half of a faster finish against the
 // standard last 3F. -150 when it cannot be computed.
@@ -121,12 +124,19 @@ int StandardMinusTime(std::string_view jyo_cd, std::string_view course_key, std:
                       std::string_view last_three_f);
 // Standard minus own time in tenths as text; "**" for a steeplechase, a missing standard or no time.
 std::string StandardMinusTimeText(std::string_view jyo_cd, std::string_view course_key, std::string_view time);
+// Its value without the text; nullopt where the text is "**".
+std::optional<int> StandardMinusTimeValue(std::string_view jyo_cd, std::string_view course_key,
+                                          std::string_view time);
 
 // Figures against the course-independent standards: the time (Figure is the floor, callers pass "80") and the
 // last 3F, both on a scale of 80 at the standard. "**" for a steeplechase or a missing standard, "--"
 // without a time.
 std::string CommonStandardTimeFigure(std::string_view course_key, std::string_view time, std::string_view figure);
 std::string CommonStandardL3FFigure(std::string_view course_key, std::string_view last_three_f);
+// Their values without the texts (`figure` as the text reads, -150 for one that is not a number); nullopt
+// where the text is a marker ("**", "--").
+std::optional<int> CommonStandardTimeValue(std::string_view course_key, std::string_view time, int figure);
+std::optional<int> CommonStandardL3FValue(std::string_view course_key, std::string_view last_three_f);
 
 // ---- choosing the figures of a run ----------------------------------------------------------------------
 

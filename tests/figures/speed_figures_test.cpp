@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -288,6 +289,50 @@ TEST_F(SpeedFigures, CommonStandardFigures) {
   EXPECT_EQ(CommonStandardL3FFigure(turf1600, "338"), "90");
   EXPECT_EQ(CommonStandardL3FFigure(turf1600, "0"), "--");
   EXPECT_EQ(CommonStandardL3FFigure("障3000"_sj, "140"), "**");
+}
+
+// The values the past-run analysis keeps instead of the texts: a marker text ("**", "--") has no value, any
+// other text reads as the value, over every mix of course, time, last 3F, figure and variants below.
+TEST_F(SpeedFigures, ValuesReadAsTheirTexts) {
+  const auto value_of = [](const std::string& text) -> std::optional<int> {
+    if (text == "**" || text == "--") return std::nullopt;
+    int value = 0;
+    EXPECT_TRUE(TryStrToInt(text, value)) << text;
+    return value;
+  };
+  const std::vector<std::string> keys = {"芝1600"_sj, "ダ1200"_sj, "ダ1860"_sj, "障3000"_sj, "芝1234"_sj, "", "芝"_sj};
+  const std::vector<std::string> jyo_cds = {"05", "01", "10", "30", "A4", "00"};
+  const std::vector<std::string> times = {"1343", "1353", "0000", "2400", "0999", "", " 1343", "abc", "9999"};
+  const std::vector<std::string> last_three = {"348", "338", "0", "", "999", "12x"};
+  const std::vector<std::string> figures = {"80", "--", "-100", "-99", "150", "x"};
+  const std::vector<std::string> variants = {"", "  -5  12", "****", "  12  -3", "-150", " +8"};
+  int compared = 0;
+  for (const std::string& key : keys)
+    for (const std::string& time : times) {
+      for (const std::string& jyo : jyo_cds) {
+        EXPECT_EQ(StandardMinusTimeValue(jyo, key, time), value_of(StandardMinusTimeText(jyo, key, time)))
+            << jyo << " " << time;
+        ++compared;
+      }
+      for (const std::string& figure : figures) {
+        EXPECT_EQ(CommonStandardTimeValue(key, time, StrToIntDef(figure, -150)),
+                  value_of(CommonStandardTimeFigure(key, time, figure)))
+            << time << " " << figure;
+        ++compared;
+      }
+      for (const std::string& l3f : last_three)
+        for (const std::string& variant : variants) {
+          EXPECT_EQ(EarlyPaceFigureValue(key, time, l3f, variant), value_of(CalcEarlyPaceFigure(key, time, l3f, variant)))
+              << time << " " << l3f << " " << variant;
+          ++compared;
+        }
+    }
+  for (const std::string& key : keys)
+    for (const std::string& l3f : last_three) {
+      EXPECT_EQ(CommonStandardL3FValue(key, l3f), value_of(CommonStandardL3FFigure(key, l3f))) << l3f;
+      ++compared;
+    }
+  EXPECT_GT(compared, 2000);
 }
 
 // ---- figures that read the store ------------------------------------------------------------------------
