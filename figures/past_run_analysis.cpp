@@ -642,6 +642,19 @@ class KeptFigure {
     value_ = view.value;
     number_ = view.number;
   }
+  // A figure of TimeFigureNumber's kind, kept as FigureNumberText's text reads, without the text made first.
+  void KeepNumber(int figure) {
+    if (figure == kStarsFigure || figure <= kDashesFigure) {
+      text_.Keep(figure == kStarsFigure ? "**" : "--");
+      value_ = kNoFigure;
+      number_ = false;
+      return;
+    }
+    char digits[16];
+    text_.Keep(NumberText(digits, figure));  // at most ten digits: always kept
+    value_ = figure;
+    number_ = true;
+  }
 
  private:
   ShortText<10> text_;
@@ -657,6 +670,13 @@ FigureView Once(KeptFigure& slot, std::string& made, Make make) {
   made = make();
   slot.Keep(made);
   return slot.Has() ? slot.View() : ViewOf(made);
+}
+
+// The figure in `slot`, made as a number by `make` the first time it is asked for.
+template <class Make>
+FigureView OnceNumber(KeptFigure& slot, Make make) {
+  if (!slot.Has()) slot.KeepNumber(make());
+  return slot.View();
 }
 
 // One entry of a horse's race index: its runner line, once looked up, and what the analysis derives from the
@@ -1324,9 +1344,9 @@ FigureView PastRunWalk::ClassFigure(PastRun& p, const RunLine& r, std::string& m
 }
 
 // `variant` is the run's own (the first of its variants), so one figure serves every walk.
-FigureView PastRunWalk::TimeFigure(PastRun& p, const RunLine& r, std::string_view variant, std::string& made) {
-  return Once(p.time_figure, made, [&r, variant] {
-    return CalcTimeFigure(r.jyo_cd, r.course_key, r.time, r.futan, r.jyoken_cd5, r.kigo_cd, variant);
+FigureView PastRunWalk::TimeFigure(PastRun& p, const RunLine& r, std::string_view variant, std::string& /*made*/) {
+  return OnceNumber(p.time_figure, [&r, variant] {
+    return TimeFigureNumber(r.jyo_cd, r.course_key, r.time, r.futan, r.jyoken_cd5, r.kigo_cd, variant);
   });
 }
 
@@ -1474,12 +1494,16 @@ void PastRunWalk::AnalyseResult(PastRun& p, const RunLine& r, int position) {
     int second = kNoFigure;
     if (flat_jra && r.l3f >= 1) {
       // A JRA flat run's first figure is the class or time figure, whatever today's race: one serves all.
-      const FigureView second_figure = Once(p.second_figure, made_second_, [&] {
-        return ClassFigureCentral ? CalcClassFinishFigure(r.jyo_cd, r.course_key, r.time, r.haron_l3, r.futan,
-                                                          r.time_diff, first_text)
-                                  : CalcWeightedTimeFigure(r.jyo_cd, r.course_key, r.time, r.haron_l3, r.futan,
-                                                           r.time_diff, r.jyoken_cd5, r.kigo_cd, variant2);
-      });
+      const FigureView second_figure =
+          ClassFigureCentral ? Once(p.second_figure, made_second_,
+                                    [&] {
+                                      return CalcClassFinishFigure(r.jyo_cd, r.course_key, r.time, r.haron_l3,
+                                                                   r.futan, r.time_diff, first_text);
+                                    })
+                             : OnceNumber(p.second_figure, [&] {
+                                 return WeightedTimeFigureNumber(r.jyo_cd, r.course_key, r.time, r.haron_l3, r.futan,
+                                                                 r.time_diff, r.jyoken_cd5, r.kigo_cd, variant2);
+                               });
       second_text = second_figure.text;
       second = second_figure.value;
     }

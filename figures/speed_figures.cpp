@@ -103,40 +103,56 @@ int EarlyPace(std::string_view time, std::string_view course_key, std::string_vi
 
 // ---- JRA runs -------------------------------------------------------------------------------------------
 
+std::string FigureNumberText(int figure) { return figure == kStarsFigure ? "**" : FigureText(figure); }
+
 std::string CalcTimeFigure(std::string_view jyo_cd, std::string_view course_key, std::string_view time,
                            std::string_view futan, std::string_view jyoken_cd5, std::string_view kigo_cd,
                            std::string_view track_variant) {
+  return FigureNumberText(TimeFigureNumber(jyo_cd, course_key, time, futan, jyoken_cd5, kigo_cd, track_variant));
+}
+
+int TimeFigureNumber(std::string_view jyo_cd, std::string_view course_key, std::string_view time,
+                     std::string_view futan, std::string_view jyoken_cd5, std::string_view kigo_cd,
+                     std::string_view track_variant) {
   const int standard_tenths = IsJump(course_key) ? 0 : StandardTimeTenths(jyo_cd, course_key);
   const int variant = StrToIntDef(track_variant, kNoFigure);
-  if (standard_tenths <= 0 || variant == kNoFigure) return "**";
+  if (standard_tenths <= 0 || variant == kNoFigure) return kStarsFigure;
   const int own = TimeToTenths(time);
-  if (own <= 0) return "--";
+  if (own <= 0) return kDashesFigure;
   // Extended precision throughout: dirt 1150 m (M = 1.025f) 2.0 s faster than the standard gives
   // 110.4999995, which rounds to 110.
   const int base = RoundOff(static_cast<long double>(standard_tenths - own) * Multiplier(course_key) + 90 +
                             WeightTerm(futan));
-  return FigureText(variant + base + KyushuDeduction(kigo_cd, jyoken_cd5));
+  return variant + base + KyushuDeduction(kigo_cd, jyoken_cd5);
 }
 
 std::string CalcWeightedTimeFigure(std::string_view jyo_cd, std::string_view course_key, std::string_view time,
                                    std::string_view last_three_f, std::string_view futan, std::string_view time_diff,
                                    std::string_view jyoken_cd5, std::string_view kigo_cd,
                                    std::string_view track_variant2) {
-  if (course_key.empty() || IsJump(course_key)) return "**";
+  return FigureNumberText(WeightedTimeFigureNumber(jyo_cd, course_key, time, last_three_f, futan, time_diff,
+                                                   jyoken_cd5, kigo_cd, track_variant2));
+}
+
+int WeightedTimeFigureNumber(std::string_view jyo_cd, std::string_view course_key, std::string_view time,
+                             std::string_view last_three_f, std::string_view futan, std::string_view time_diff,
+                             std::string_view jyoken_cd5, std::string_view kigo_cd,
+                             std::string_view track_variant2) {
+  if (course_key.empty() || IsJump(course_key)) return kStarsFigure;
   // A missing standard reads as -150, as its text does.
   const int standard = StandardWeightedValue(jyo_cd, course_key);
   const int variant = StrToIntDef(track_variant2, kNoFigure);
-  if (variant == kNoFigure) return "**";
+  if (variant == kNoFigure) return kStarsFigure;
   const int own = TimeToTenths(time);
   // Without a time the weighted time would be half the last 3F and the figure absurdly high.
-  if (own <= 0) return "--";
+  if (own <= 0) return kDashesFigure;
   const int last = StrToIntDef(last_three_f, 0);
   const int weighted = last + RoundOff(static_cast<long double>(own - last) / 2);
   int x = RoundOff(static_cast<long double>(standard - weighted) * Multiplier(course_key) + 90 +
                    variant + WeightTerm(futan));
   const int diff = StrToIntDef(time_diff, 0);
   if (diff > 5) x = RoundOff(x - static_cast<long double>(diff) / 2);
-  return FigureText(x + KyushuDeduction(kigo_cd, jyoken_cd5));
+  return x + KyushuDeduction(kigo_cd, jyoken_cd5);
 }
 
 std::string CalcClassFigure(std::string_view /*year*/, std::string_view month_day, std::string_view jyo_cd,

@@ -15,6 +15,7 @@
 // Options read at each call: WeightPerKg, UseDistanceMultiplier (and, for the choice of figures,
 // ComputeTrackVariant, ClassFigureCentral, ClassFigureLocal, TrackVariantCsvPath). Nothing here writes;
 // routines that read stored lines raise FileError only for a file that exists but cannot be read.
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,20 @@ namespace kelto {
 std::string CalcTimeFigure(std::string_view jyo_cd, std::string_view course_key, std::string_view time,
                            std::string_view futan, std::string_view jyoken_cd5, std::string_view kigo_cd,
                            std::string_view track_variant);
+
+// The time and weighted-time figures as numbers, before their texts: kStarsFigure where the text is "**"; a
+// number of -100 or below reads as "--" (kDashesFigure where the text is "--" for want of a time).
+// FigureNumberText makes the text.
+inline constexpr int kStarsFigure = std::numeric_limits<int>::min();
+inline constexpr int kDashesFigure = -100;
+std::string FigureNumberText(int figure);
+int TimeFigureNumber(std::string_view jyo_cd, std::string_view course_key, std::string_view time,
+                     std::string_view futan, std::string_view jyoken_cd5, std::string_view kigo_cd,
+                     std::string_view track_variant);
+int WeightedTimeFigureNumber(std::string_view jyo_cd, std::string_view course_key, std::string_view time,
+                             std::string_view last_three_f, std::string_view futan, std::string_view time_diff,
+                             std::string_view jyoken_cd5, std::string_view kigo_cd,
+                             std::string_view track_variant2);
 
 // Weighted-time figure (last 600 m plus half of the time before them), the variant inside the rounding; a
 // loser by more than half a second gives back half of its margin. "**" for an empty or steeplechase key or a

@@ -332,7 +332,24 @@ TEST_F(SpeedFigures, ValuesReadAsTheirTexts) {
       EXPECT_EQ(CommonStandardL3FValue(key, l3f), value_of(CommonStandardL3FFigure(key, l3f))) << l3f;
       ++compared;
     }
-  EXPECT_GT(compared, 2000);
+  // The time figures' numbers: kStarsFigure for "**", -100 or below for "--", else the text's number.
+  const auto number_text = [](int figure) -> std::string {
+    if (figure == kStarsFigure) return "**";
+    return figure <= kDashesFigure ? "--" : std::to_string(figure);
+  };
+  for (const std::string& key : keys)
+    for (const std::string& jyo : jyo_cds)
+      for (const std::string& time : times)
+        for (const char* variant : {"0", "-12", "**", "", "300", "-250"}) {
+          EXPECT_EQ(number_text(TimeFigureNumber(jyo, key, time, "550", "005", "  ", variant)),
+                    CalcTimeFigure(jyo, key, time, "550", "005", "  ", variant))
+              << jyo << " " << time << " " << variant;
+          EXPECT_EQ(number_text(WeightedTimeFigureNumber(jyo, key, time, "348", "570", "0012", "999", "M ", variant)),
+                    CalcWeightedTimeFigure(jyo, key, time, "348", "570", "0012", "999", "M ", variant))
+              << jyo << " " << time << " " << variant;
+          compared += 2;
+        }
+  EXPECT_GT(compared, 5000);
 }
 
 // ---- figures that read the store ------------------------------------------------------------------------
