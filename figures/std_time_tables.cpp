@@ -1,5 +1,6 @@
 #include "figures/std_time_tables.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -23,6 +24,13 @@ struct IndexedTable {
     int value = 0, tenths = 0;
   };
   std::vector<std::vector<Cell>> cells;  // per row
+  // The cells' numbers again, side by side in one block (`stride` a row), for the lookups of the figures.
+  struct Number {
+    int value = 0, tenths = 0;
+    bool positive = false;
+  };
+  std::vector<Number> numbers;
+  std::size_t stride = 0;
   // Open addressing by key bytes: each key's first row, found in a probe or two (a table has 34 rows).
   struct Slot {
     std::uint64_t key = 0;
@@ -321,7 +329,8 @@ const std::string kNotFoundTenths = "-150";
 // A key of up to six bytes as one number (its length in the top byte), so keys of different lengths differ.
 std::uint64_t KeyBytes(std::string_view key) {
   std::uint64_t bytes = static_cast<std::uint64_t>(key.size()) << 56;
-  std::memcpy(&bytes, key.data(), key.size());
+  if (key.size() == 6) std::memcpy(&bytes, key.data(), 6);  // the usual course key, copied as one
+  else std::memcpy(&bytes, key.data(), key.size());
   return bytes;
 }
 
@@ -363,6 +372,14 @@ void Fill(TableId id, const std::string_view (&rows)[kStdTimeRowCount]) {
       if (slot.key == key) break;
     }
   }
+  table.stride = 0;
+  for (const std::vector<IndexedTable::Cell>& cells : table.cells) table.stride = std::max(table.stride, cells.size());
+  table.numbers.assign(table.cells.size() * table.stride, IndexedTable::Number{});
+  for (std::size_t i = 0; i < table.cells.size(); ++i)
+    for (std::size_t column = 0; column < table.cells[i].size(); ++column) {
+      const IndexedTable::Cell& cell = table.cells[i][column];
+      table.numbers[i * table.stride + column] = {cell.value, cell.tenths, cell.positive};
+    }
 }
 
 // Field `column` (1-based after the key) of the row whose key is `course_key`, when it is a number above 0;
@@ -378,6 +395,20 @@ const IndexedTable::Cell* FindCell(TableId id, std::string_view course_key, int 
   const std::vector<IndexedTable::Cell>& cells = table.cells[static_cast<std::size_t>(table.slots[at].row)];
   if (static_cast<std::size_t>(column) >= cells.size() || !cells[column].positive) return nullptr;
   return &cells[column];
+}
+
+// FindCell's cell as its numbers, from the block of them.
+const IndexedTable::Number* FindNumber(TableId id, std::string_view course_key, int column) {
+  if (course_key.size() > 6 || column < 0) return nullptr;
+  const IndexedTable& table = Table(id);
+  if (table.slots.empty() || static_cast<std::size_t>(column) >= table.stride) return nullptr;
+  const std::uint64_t key = KeyBytes(course_key);
+  std::size_t at = SlotOf(key);
+  while (table.slots[at].row >= 0 && table.slots[at].key != key) at = (at + 1) % IndexedTable::kSlots;
+  if (table.slots[at].row < 0) return nullptr;
+  const IndexedTable::Number& number =
+      table.numbers[static_cast<std::size_t>(table.slots[at].row) * table.stride + static_cast<std::size_t>(column)];
+  return number.positive ? &number : nullptr;
 }
 
 // The cell's text, or `not_found`.
@@ -437,24 +468,24 @@ std::string LookupStandardTime(std::string_view jyo_cd, std::string_view course_
 int StandardTimeTenths(std::string_view jyo_cd, std::string_view course_key) {
   const int course = CourseNumber(jyo_cd);
   if (course <= 0) return 0;
-  const IndexedTable::Cell* const cell =
-      FindCell(kTime, StandardTimeKey(course, course_key), IsJraCourse(course) ? course : kOtherCourseColumn);
+  const IndexedTable::Number* const cell =
+      FindNumber(kTime, StandardTimeKey(course, course_key), IsJraCourse(course) ? course : kOtherCourseColumn);
   return cell ? cell->tenths : 0;
 }
 
 int StandardWeightedValue(std::string_view jyo_cd, std::string_view course_key) {
-  const IndexedTable::Cell* const cell = FindCell(kWeighted, course_key, ColumnOf(jyo_cd));
+  const IndexedTable::Number* const cell = FindNumber(kWeighted, course_key, ColumnOf(jyo_cd));
   return cell ? cell->value : -150;
 }
 
 int StandardL3F2Tenths(std::string_view jyo_cd, std::string_view course_key) {
-  const IndexedTable::Cell* const cell = FindCell(kLastThreeF, course_key, ColumnOf(jyo_cd));
+  const IndexedTable::Number* const cell = FindNumber(kLastThreeF, course_key, ColumnOf(jyo_cd));
   return cell ? cell->tenths : 0;
 }
 
 int CommonStandardTenths(std::string_view course_key, int which) {
   if (which != 1 && which != 2) return 0;
-  const IndexedTable::Cell* const cell = FindCell(kCommon, course_key, which);
+  const IndexedTable::Number* const cell = FindNumber(kCommon, course_key, which);
   return cell ? cell->tenths : 0;
 }
 

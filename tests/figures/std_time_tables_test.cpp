@@ -163,8 +163,11 @@ TEST_F(StdTimeTablesTest, IndexedLookupsEqualAPassOverTheRows) {
   // Filled again after a reset, the index follows the rows.
   ResetStandardTimeTables();
   EXPECT_EQ(LookupStandardTime("05", "芝1600"_sj), "**");
+  EXPECT_EQ(StandardTimeTenths("05", "芝1600"_sj), 0);
+  EXPECT_EQ(CommonStandardTenths("芝1600"_sj, 1), 0);
   InitStandardTimeTables();
   EXPECT_EQ(LookupStandardTime("05", "芝1600"_sj), "1342");
+  EXPECT_EQ(StandardTimeTenths("05", "芝1600"_sj), 942);
 }
 
 TEST(StdTimeTablesEmpty, BeforeInitEveryLookupIsMissing) {
