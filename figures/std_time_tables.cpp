@@ -384,30 +384,33 @@ void Fill(TableId id, const std::string_view (&rows)[kStdTimeRowCount]) {
 
 // Field `column` (1-based after the key) of the row whose key is `course_key`, when it is a number above 0;
 // else nullptr.
-const IndexedTable::Cell* FindCell(TableId id, std::string_view course_key, int column) {
-  if (course_key.size() > 6 || column < 0) return nullptr;
-  const IndexedTable& table = Table(id);
-  if (table.slots.empty()) return nullptr;
+// The row of `table` whose key is `course_key`; -1 when there is none.
+int RowOf(const IndexedTable& table, std::string_view course_key) {
+  if (course_key.size() > 6 || table.slots.empty()) return -1;
   const std::uint64_t key = KeyBytes(course_key);
   std::size_t at = SlotOf(key);
   while (table.slots[at].row >= 0 && table.slots[at].key != key) at = (at + 1) % IndexedTable::kSlots;
-  if (table.slots[at].row < 0) return nullptr;
-  const std::vector<IndexedTable::Cell>& cells = table.cells[static_cast<std::size_t>(table.slots[at].row)];
+  return table.slots[at].row;
+}
+
+const IndexedTable::Cell* FindCell(TableId id, std::string_view course_key, int column) {
+  if (column < 0) return nullptr;
+  const IndexedTable& table = Table(id);
+  const int row = RowOf(table, course_key);
+  if (row < 0) return nullptr;
+  const std::vector<IndexedTable::Cell>& cells = table.cells[static_cast<std::size_t>(row)];
   if (static_cast<std::size_t>(column) >= cells.size() || !cells[column].positive) return nullptr;
   return &cells[column];
 }
 
 // FindCell's cell as its numbers, from the block of them.
 const IndexedTable::Number* FindNumber(TableId id, std::string_view course_key, int column) {
-  if (course_key.size() > 6 || column < 0) return nullptr;
   const IndexedTable& table = Table(id);
-  if (table.slots.empty() || static_cast<std::size_t>(column) >= table.stride) return nullptr;
-  const std::uint64_t key = KeyBytes(course_key);
-  std::size_t at = SlotOf(key);
-  while (table.slots[at].row >= 0 && table.slots[at].key != key) at = (at + 1) % IndexedTable::kSlots;
-  if (table.slots[at].row < 0) return nullptr;
+  if (column < 0 || static_cast<std::size_t>(column) >= table.stride) return nullptr;
+  const int row = RowOf(table, course_key);
+  if (row < 0) return nullptr;
   const IndexedTable::Number& number =
-      table.numbers[static_cast<std::size_t>(table.slots[at].row) * table.stride + static_cast<std::size_t>(column)];
+      table.numbers[static_cast<std::size_t>(row) * table.stride + static_cast<std::size_t>(column)];
   return number.positive ? &number : nullptr;
 }
 
