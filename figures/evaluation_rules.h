@@ -38,15 +38,6 @@ inline constexpr std::string_view kGoingYielding = "稍"_sjv;
 inline constexpr std::string_view kGoingSoft = "重"_sjv;
 inline constexpr std::string_view kGoingHeavy = "不"_sjv;
 
-// Whether two texts hold the same bytes. The rules compare short codes (a grade, a kind, a pace class, a
-// surface) with constants: byte by byte, a known length unrolls to a few compares instead of a call.
-inline bool SameText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (a[i] != b[i]) return false;
-  return true;
-}
-
 // A figure is present when it is -149 or more (-150 marks no data).
 inline bool Present(int v) { return v >= -149; }
 inline bool InRange(int v, int lo, int hi) { return v >= lo && v <= hi; }

@@ -42,14 +42,6 @@ bool InRange(int v, int low, int high) { return v >= low && v <= high; }
 // Whether `s` is the one byte `c` (a code looked at for every run the walks examine).
 bool IsByte(std::string_view s, char c) { return s.size() == 1 && s[0] == c; }
 
-// a == b for the short codes compared for every run, without a call.
-bool SameText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (a[i] != b[i]) return false;
-  return true;
-}
-
 // AppendPadded(out, text, 4) of a figure in one append (a figure text is a few bytes).
 void AppendFigureField(std::string& out, std::string_view text) {
   if (text.size() >= 4) {
@@ -127,17 +119,6 @@ std::optional<std::uint64_t> DigitKey(std::string_view a, std::string_view b = {
       key = key * 10 + static_cast<std::uint64_t>(ch - '0');
     }
   return key;
-}
-
-// A text of `width` digits as a number; nullopt for any other text.
-std::optional<std::uint64_t> DigitsOfWidth(std::string_view text, std::size_t width) {
-  if (text.size() != width) return std::nullopt;
-  std::uint64_t number = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    number = number * 10 + static_cast<std::uint64_t>(c - '0');
-  }
-  return number;
 }
 
 // A day file's key: the day (its eight digits as a number) and the two bytes of the course group

@@ -151,15 +151,7 @@ void AddHorseRaceIndexEntry(std::string_view ketto_num, std::string_view bamei, 
 namespace {
 
 // A horse number of 10 digits as a number; nullopt for any other text.
-std::optional<std::uint64_t> HorseNumber(std::string_view text) {
-  if (text.size() != 10) return std::nullopt;
-  std::uint64_t number = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    number = number * 10 + static_cast<std::uint64_t>(c - '0');
-  }
-  return number;
-}
+std::optional<std::uint64_t> HorseNumber(std::string_view text) { return DigitsOfWidth(text, 10); }
 
 // The race list of a horse's line, trimmed (a list as this code writes it without walking its blank tail).
 std::string_view ListOfLine(std::string_view line) {

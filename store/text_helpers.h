@@ -4,6 +4,7 @@
 // Nothing here throws: a text that is not a number takes the default the caller names.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -57,7 +58,28 @@ void AppendPadded(std::string& out, std::string_view trimmed, std::size_t width)
 // old_pattern leaves the text unchanged.
 std::string ReplaceAll(std::string_view text, std::string_view old_pattern, std::string_view new_pattern);
 
+// Whether two texts hold the same bytes, compared byte by byte: for the short codes compared in the hot
+// loops (a grade, a kind, a surface), where a known length unrolls to a few compares instead of a call.
+inline bool SameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 // ---- numbers --------------------------------------------------------------------------------------------
+
+// A text of exactly `width` decimal digits as a number; nullopt for any other text (widths up to 19).
+inline std::optional<std::uint64_t> DigitsOfWidth(std::string_view text, std::size_t width) {
+  if (text.size() != width) return std::nullopt;
+  std::uint64_t number = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    number = number * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  return number;
+}
+
 
 // "Read as a number": optional leading spaces, optional sign, decimal digits, nothing after.
 // Otherwise `def`. Out-of-range values also give `def`.
