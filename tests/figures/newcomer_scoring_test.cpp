@@ -163,7 +163,8 @@ class NewcomerTest : public evaltest::EvaluationTest {
                             .SyubetuCD = std::move(syubetu_cd),
                             .KigoCD = "000",
                             .JyuryoCD = "3",
-                            .Ryakusyo6 = {}};
+                            .Ryakusyo6 = {},
+                            .RaceLine = {}};
   }
 
   // The entry of the standard fixture: horse number 2, jockey 01234, 55 kg.

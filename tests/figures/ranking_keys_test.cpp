@@ -32,7 +32,8 @@ EvaluationParams Params(std::string jyo_cd, std::string course_text, std::string
                           .SyubetuCD = std::move(syubetu_cd),
                           .KigoCD = "000",
                           .JyuryoCD = "3",
-                          .Ryakusyo6 = {}};
+                          .Ryakusyo6 = {},
+                          .RaceLine = {}};
 }
 
 class RankingKeysTest : public EvaluationTest {
