@@ -355,7 +355,7 @@ TEST_F(ReadCacheTest, ManyFilesWithinASmallBudgetReadAsTheDiskHolds) {
   const auto lines = [&](int count, int seed) {
     std::string text;
     for (int k = 0; k < count; ++k) {
-      char line[kLine + 1];
+      char line[kLine + 8];  // room for any int, so the compiler sees nothing cut
       std::snprintf(line, sizeof line, "%06d\r\n", (seed * 7 + k) % 1000000);
       text += line;
     }
@@ -398,8 +398,11 @@ TEST_F(ReadCacheTest, ManyFilesWithinASmallBudgetReadAsTheDiskHolds) {
       default:
         ASSERT_EQ(ReadFileIfExists(path), OnDisk(path)) << path << " at step " << step;
     }
-    for (const auto& [content, bytes] : held)
-      if (content) ASSERT_EQ(*content, bytes) << "content held by a reader changed at step " << step;
+    for (const auto& [content, bytes] : held) {
+      if (content) {
+        ASSERT_EQ(*content, bytes) << "content held by a reader changed at step " << step;
+      }
+    }
     ASSERT_LE(CurrentReadCacheStats().bytes, static_cast<std::int64_t>(160 * 1024));
   }
   const ReadCacheStats stats = CurrentReadCacheStats();
@@ -435,7 +438,9 @@ TEST_F(ReadCacheTest, TheSameFileNameInTwoFoldersIsKeptApart) {
   for (int round = 0; round < 3; ++round) {
     for (const std::string& path : paths) ASSERT_EQ(ReadFileIfExists(path), OnDisk(path)) << path;
     if (round == 0) WriteAt(paths[1], 0, "STORE");  // only that one changes
-    if (round == 1) ASSERT_TRUE(RemoveFile(paths[0]));
+    if (round == 1) {
+      ASSERT_TRUE(RemoveFile(paths[0]));
+    }
   }
   EXPECT_EQ(ReadFileIfExists(paths[1]), "STOREB\r\n");
   EXPECT_FALSE(ReadFileIfExists(paths[0]).has_value());

@@ -217,11 +217,15 @@ TEST_F(RunnerCountsTest, RaceLinesGiveWhatEachHorseFinds) {
       std::shared_ptr<const std::string> held;
       const auto views = FindRaceCKLinesOfScope("2023", "0521", "05", race, held);
       ASSERT_EQ(views.has_value(), cached || race.size() != 2);
-      if (views) EXPECT_EQ(std::vector<std::string>(views->begin(), views->end()), lines) << race;
+      if (views) {
+        EXPECT_EQ(std::vector<std::string>(views->begin(), views->end()), lines) << race;
+      }
       for (const std::string& ketto : kettos) {
         SCOPED_TRACE(race + " " + ketto);
         EXPECT_EQ(std::string(CKRecordOfHorse(lines, ketto)), FindCKRecord("2023", "0521", "05", race, ketto));
-        if (views) EXPECT_EQ(CKRecordOfHorse(*views, ketto), CKRecordOfHorse(lines, ketto));
+        if (views) {
+          EXPECT_EQ(CKRecordOfHorse(*views, ketto), CKRecordOfHorse(lines, ketto));
+        }
       }
     }
   };

@@ -428,7 +428,7 @@ TEST(TextTimes, TimeToTenths) {
   for (const auto& c : cases) EXPECT_EQ(TimeToTenths(c.text), c.want) << '"' << c.text << '"';
   // Every four-digit time: the minutes digit and the seconds in tenths.
   for (int v = 0; v <= 9999; ++v) {
-    char text[5];
+    char text[12];  // room for any int, so the compiler sees nothing cut
     std::snprintf(text, sizeof text, "%04d", v);
     ASSERT_EQ(TimeToTenths(text), v / 1000 * 600 + v % 1000) << text;
   }
