@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <atomic>
 #include <climits>
+#include <deque>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -444,9 +445,9 @@ class ReadCache {
     }
     if (best == spares_.size()) return std::string();
     std::string room = std::move(spares_[best]);
-    spares_[best] = std::move(spares_.back());
-    spares_.pop_back();
+    spares_.erase(spares_.begin() + static_cast<std::ptrdiff_t>(best));
     spare_bytes_ -= room.capacity();
+    ++stats.lent;
     return room;
   }
 
@@ -515,10 +516,15 @@ class ReadCache {
         names.erase(std::remove(names.begin(), names.end(), node->path), names.end());
         if (names.empty()) by_id_.erase(named);
       }
-      // Content no reader holds gives its memory to the next file read, up to a sixteenth of the budget.
+      // Content no reader holds gives its memory to the next files read. Up to a sixteenth of the budget
+      // is kept so, the most recently dropped: a piece of work moving on drops files like those it reads.
       const std::size_t capacity = e.content->capacity();
-      if (e.content.use_count() == 1 && capacity > kSmallestSpare &&
-          spare_bytes_ + capacity <= read_cache_limit.load() / 16) {
+      const std::size_t most = read_cache_limit.load() / 16;
+      if (e.content.use_count() == 1 && capacity > kSmallestSpare && capacity <= most) {
+        while (spare_bytes_ + capacity > most) {
+          spare_bytes_ -= spares_.front().capacity();
+          spares_.pop_front();
+        }
         spares_.push_back(std::move(*e.content));
         spare_bytes_ += capacity;
       }
@@ -566,7 +572,7 @@ class ReadCache {
   PathTable<std::list<OpenFile>::iterator> open_by_path_;
   std::unordered_map<FileId, std::vector<std::string>, FileIdHash> by_id_;
   std::unordered_set<std::string> missing_;
-  std::vector<std::string> spares_;  // memory of dropped content, for the next files read
+  std::deque<std::string> spares_;  // memory of dropped content, for the next files read, oldest first
   std::size_t bytes_ = 0;
   std::size_t spare_bytes_ = 0;
 };

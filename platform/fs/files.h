@@ -164,6 +164,7 @@ struct ReadCacheStats {
   std::int64_t loads = 0;   // reads that went to the disk
   std::int64_t evictions = 0;  // files dropped, least recently used first, to stay within the budget
   std::int64_t clears = 0;     // times everything was dropped (no memory for a copy; a folder renamed or removed)
+  std::int64_t lent = 0;       // files read into the memory of content dropped earlier
 };
 ReadCacheStats CurrentReadCacheStats();
 

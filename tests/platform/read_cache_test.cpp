@@ -425,6 +425,39 @@ TEST_F(ReadCacheTest, DroppedContentHeldByAReaderStaysAsItWasRead) {
   EXPECT_GT(CurrentReadCacheStats().evictions, kFiles);
 }
 
+// A piece of work that reads more than the budget holds reads the files dropped earlier into the memory of
+// content dropped since: what it gets is the disk's, whether that memory held more bytes or fewer.
+TEST_F(ReadCacheTest, FilesReadIntoTheMemoryOfDroppedContentReadAsTheDiskHolds) {
+  SetReadCacheLimitForTests(512 * 1024);
+  constexpr int kFiles = 64;  // about two and a half times what the budget holds
+  const auto name = [&](int i) { return dir_ + "f" + std::to_string(i) + ".dat"; };
+  std::mt19937 random(7);
+  const auto put = [&](int i) {
+    // Sizes within a few percent of each other, so most dropped content fits the next file read.
+    std::string text(20000 + random() % 1500, ' ');
+    for (char& c : text) c = static_cast<char>('0' + random() % 75);
+    PutAround(name(i), text);
+  };
+  for (int i = 0; i < kFiles; ++i) put(i);
+  ScopedReadCache scope;
+  for (int round = 0; round < 4; ++round) {
+    for (int i = 0; i < kFiles; ++i) {
+      if (round == 2 && i % 3 == 0) put(i);  // changed around the door after it was dropped
+      if (i % 2 == 0) {
+        ASSERT_EQ(ReadFileIfExists(name(i)), OnDisk(name(i))) << name(i) << " in round " << round;
+      } else {
+        const std::shared_ptr<const std::string> content = ReadFileShared(name(i));
+        ASSERT_TRUE(content);
+        ASSERT_EQ(*content, OnDisk(name(i))) << name(i) << " in round " << round;
+      }
+      ASSERT_LE(CurrentReadCacheStats().bytes, static_cast<std::int64_t>(512 * 1024));
+    }
+  }
+  const ReadCacheStats stats = CurrentReadCacheStats();
+  EXPECT_GT(stats.evictions, 2 * kFiles);
+  EXPECT_GT(stats.lent, kFiles);  // most reads after the first round
+}
+
 // Paths alike in their length and last bytes (the same file of two stores) are two files to the cache.
 TEST_F(ReadCacheTest, TheSameFileNameInTwoFoldersIsKeptApart) {
   const std::string tail = "/data/SE/2023/05/SE2023052805.dat";
