@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "store/horse_race_index.h"
 #include "store/person_masters.h"
 #include "store/race_kinds.h"
+#include "store/race_lines_of_scope.h"
 #include "store/runner_counts.h"
 #include "store/runner_kind.h"
 
@@ -56,7 +58,11 @@ EvaluationSources& Current() {
 EvaluationSources DefaultEvaluationSources() {
   EvaluationSources s;
   s.find_race_line = [](std::string_view year, std::string_view month_day, std::string_view jyo_cd,
-                        std::string_view race_num) { return FindRARecord(year, month_day, jyo_cd, race_num); };
+                        std::string_view race_num) {
+    if (const std::optional<std::string_view> line = FindRARecordOfScope(year, month_day, jyo_cd, race_num))
+      return std::string(*line);
+    return FindRARecord(year, month_day, jyo_cd, race_num);
+  };
   s.race_field = [](std::string_view line, std::string_view field_name) { return GetRAField(line, field_name); };
   s.standard_early_pace = [](std::string_view jyo_cd, std::string_view course_key) {
     return LookupStandardL3F(jyo_cd, course_key);

@@ -23,6 +23,7 @@
 #include "store/folders.h"
 #include "store/horse_race_index.h"
 #include "store/race_kinds.h"
+#include "store/race_lines_of_scope.h"
 #include "store/runner_kind.h"
 #include "store/store_frame.h"
 #include "store/store_paths.h"
@@ -1276,7 +1277,8 @@ void PastRunWalk::Examine(PastRun& p, bool& walk_ends) {
     if (!p.going_turf.Has() || !p.going_dirt.Has()) {
       RaceFacts& race = FactsOf(r);
       if (!race.going_turf.Has() || !race.going_dirt.Has()) {
-        const std::string ra = FindRARecord(r.year, r.month_day, r.jyo_cd, r.race_num);
+        std::string own;
+        const std::string_view ra = FindRARecordView(own, r.year, r.month_day, r.jyo_cd, r.race_num);
         race.going_turf.Keep(TrimSpaces(GetRAField(ra, "SibaBabaCD")));
         race.going_dirt.Keep(TrimSpaces(GetRAField(ra, "DirtBabaCD")));
       }
@@ -1287,7 +1289,8 @@ void PastRunWalk::Examine(PastRun& p, bool& walk_ends) {
       t_.going_turf = p.going_turf.View();
       t_.going_dirt = p.going_dirt.View();
     } else {  // longer than a short text: read each time
-      const std::string ra = FindRARecord(r.year, r.month_day, r.jyo_cd, r.race_num);
+      std::string own;
+      const std::string_view ra = FindRARecordView(own, r.year, r.month_day, r.jyo_cd, r.race_num);
       t_.going_turf = TrimSpaces(GetRAField(ra, "SibaBabaCD"));
       t_.going_dirt = TrimSpaces(GetRAField(ra, "DirtBabaCD"));
     }

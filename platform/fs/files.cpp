@@ -825,6 +825,17 @@ std::shared_ptr<const std::string> ReadFileShared(const std::string& path) {
   return std::make_shared<const std::string>(std::move(*data));
 }
 
+std::shared_ptr<const std::string> ReadFileSharedIfKept(const std::string& path) {
+  ReadCache* cache = thread_cache;
+  if (!cache) return nullptr;
+  fs_detail::BatchBeforeRead(path);
+  std::lock_guard<std::mutex> lock(CacheMutex());
+  const ReadCache::Entry* e = cache->Find(PathKey(path));
+  if (!e || !e->content) return nullptr;
+  ++cache->stats.hits;
+  return e->content;
+}
+
 std::string_view NextFixedLine(std::string_view content, std::size_t& pos, std::size_t line_length) {
   if (line_length > 2 && pos + line_length <= content.size() && content[pos + line_length - 2] == '\r' &&
       content[pos + line_length - 1] == '\n') {

@@ -72,6 +72,10 @@ bool ReadFileOnceInto(const std::string& path, ReadOnceBuffer& buffer);
 // never changes under the holder; a later write gives the cache a new copy instead. nullptr when the file
 // does not exist; FileError as ReadFileIfExists.
 std::shared_ptr<const std::string> ReadFileShared(const std::string& path);
+// What ReadFileShared would give from the calling thread's read cache when the cache keeps the content of
+// `path` now; nullptr when it keeps none (or none is open), and then nothing is read: for work that can find
+// what it wants another way, cheaper than a whole read (a filtered scan).
+std::shared_ptr<const std::string> ReadFileSharedIfKept(const std::string& path);
 
 // The line of `content` that starts at `pos`, without its CR LF, and `pos` moved past it. A line in step is a
 // whole block of `line_length` bytes ending in CR LF (so a stray LF inside a field cannot split it); from a

@@ -458,6 +458,27 @@ TEST_F(ReadCacheTest, FilesReadIntoTheMemoryOfDroppedContentReadAsTheDiskHolds) 
   EXPECT_GT(stats.lent, kFiles);  // most reads after the first round
 }
 
+// Asking for kept content reads nothing: only what a scope holds now, as a read would give it.
+TEST_F(ReadCacheTest, KeptContentIsWhatAReadWouldGiveAndNothingIsReadForIt) {
+  const std::string f = dir_ + "f.dat";
+  PutAround(f, "AAAA\r\n");
+  EXPECT_EQ(ReadFileSharedIfKept(f), nullptr);  // outside a scope
+  ScopedReadCache scope;
+  EXPECT_EQ(ReadFileSharedIfKept(f), nullptr);
+  EXPECT_EQ(ReadFileSharedIfKept(dir_ + "none"), nullptr);
+  EXPECT_EQ(CurrentReadCacheStats().loads, 0);
+  const std::shared_ptr<const std::string> read = ReadFileShared(f);
+  EXPECT_EQ(ReadFileSharedIfKept(f), read);
+  WriteAt(f, 6, "BBBB\r\n");
+  const std::shared_ptr<const std::string> kept = ReadFileSharedIfKept(f);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(*kept, "AAAA\r\nBBBB\r\n");
+  EXPECT_EQ(*read, "AAAA\r\n");
+  ASSERT_TRUE(RemoveFile(f));
+  EXPECT_EQ(ReadFileSharedIfKept(f), nullptr);
+  EXPECT_EQ(CurrentReadCacheStats().loads, 1);
+}
+
 // Paths alike in their length and last bytes (the same file of two stores) are two files to the cache.
 TEST_F(ReadCacheTest, TheSameFileNameInTwoFoldersIsKeptApart) {
   const std::string tail = "/data/SE/2023/05/SE2023052805.dat";
