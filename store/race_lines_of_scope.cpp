@@ -93,13 +93,20 @@ class RaceLinesOfScope final : public ScopedDerivedCache {
     const std::uint64_t stamp = StoreChangeCount();
     if (stamp != stamp_ || DataDir != data_dir_ || files_.size() > kMaxFiles || days_.size() > kMaxDays) {
       days_.clear();
+      last_day_ = nullptr;
       files_.clear();
       held_.reset();
       stamp_ = stamp;
       data_dir_ = DataDir;
     }
     const std::string_view pieces[] = {year, month_day, jyo_cd, race_num};
-    File*& day = days_[KeyOf(pieces, 3)];
+    // The races of a day and course are mostly asked for one after another.
+    const RaceKey day_key = KeyOf(pieces, 3);
+    if (!last_day_ || !(day_key == last_day_key_)) {
+      last_day_ = &days_[day_key];
+      last_day_key_ = day_key;
+    }
+    File*& day = *last_day_;
     if (!day) {
       std::string path = RaFilePath(year, month_day, jyo_cd);
       std::unique_ptr<File>& file = files_[path];
@@ -122,14 +129,14 @@ class RaceLinesOfScope final : public ScopedDerivedCache {
                                         [](const First& f, const RaceKey& k) { return f.key < k; });
     if (found == file.firsts.end() || !(found->key == key)) return kNoLine;
     held_ = std::move(content);
-    std::size_t pos = found->at;
-    return NextFixedLine(*held_, pos, static_cast<std::size_t>(RaLayout().line_length));
+    return std::string_view(*held_).substr(found->at, found->length);
   }
 
  private:
   struct First {
     RaceKey key;
-    std::size_t at;  // where the race's first line starts
+    std::size_t at;      // where the race's first line starts
+    std::size_t length;  // of the line as a scan splits it (without its line end)
   };
   struct File {
     std::string path;  // "": no file has such pieces
@@ -140,14 +147,14 @@ class RaceLinesOfScope final : public ScopedDerivedCache {
   // Notes where each race's first line of `content` starts, as a scan splits the lines.
   static void Place(File& file, const std::shared_ptr<const std::string>& content) {
     const std::string_view all(*content);
-    const std::size_t length = static_cast<std::size_t>(RaLayout().line_length);
+    const std::size_t line_length = static_cast<std::size_t>(RaLayout().line_length);
     const std::size_t reach = Places().reach;
     file.firsts.clear();
-    file.firsts.reserve(all.size() / length + 1);
+    file.firsts.reserve(all.size() / line_length + 1);
     for (std::size_t pos = 0; pos < all.size();) {
       const std::size_t at = pos;
-      const std::string_view line = NextFixedLine(all, pos, length);
-      if (line.size() >= reach) file.firsts.push_back(First{KeyOfLine(line), at});
+      const std::string_view line = NextFixedLine(all, pos, line_length);
+      if (line.size() >= reach) file.firsts.push_back(First{KeyOfLine(line), at, line.size()});
     }
     // In key order, each race's lines in file order: its first line comes first and stays.
     std::stable_sort(file.firsts.begin(), file.firsts.end(),
@@ -159,6 +166,8 @@ class RaceLinesOfScope final : public ScopedDerivedCache {
   }
 
   std::unordered_map<RaceKey, File*, RaceKeyHash> days_;  // by Year, MonthDay and JyoCD
+  File** last_day_ = nullptr;  // the entry of days_ asked for last (its nodes stay where they are)
+  RaceKey last_day_key_;
   std::unordered_map<std::string, std::unique_ptr<File>> files_;  // by path
   std::shared_ptr<const std::string> held_;  // of the last line handed out
   std::uint64_t stamp_ = 0;
