@@ -723,6 +723,18 @@ class NumberTable {
     added = true;
     return slots_[at].value;
   }
+  // The value of `key`; nullptr when there is none.
+  Value* Find(std::uint64_t key) {
+    if (slots_.empty()) return nullptr;
+    for (std::size_t at = Home(key, slots_.size());; at = (at + 1) & (slots_.size() - 1)) {
+      if (!slots_[at].used) return nullptr;
+      if (slots_[at].key == key) return &slots_[at].value;
+    }
+  }
+  // Asks for the memory of the slot where a look for `key` starts.
+  void Prefetch(std::uint64_t key) const {
+    if (!slots_.empty()) __builtin_prefetch(&slots_[Home(key, slots_.size())]);
+  }
   void Clear() {
     slots_.clear();
     slots_.shrink_to_fit();
@@ -822,6 +834,9 @@ class PastRunStore final : public ScopedDerivedCache {
     // file read again after the cache made room), whose places are checked on use.
     bool placed_in_content = false;
     std::string path;  // made on the first look that needs it
+    // Where `content` and its bytes lay when it was placed: addresses to ask the memory for ahead of a look
+    // (PrefetchWalks), never read through (the content may be gone since).
+    std::uintptr_t content_at = 0, bytes_at = 0;
   };
 
   // A race index file of the scope: how often horses' lists were asked of it, and once it was read whole,
@@ -878,6 +893,13 @@ class PastRunStore final : public ScopedDerivedCache {
     return *horse;
   }
 
+  // The horse of a ten-digit number, when a walk added it; nullptr otherwise. Adds nothing.
+  HorseRuns* FindHorse(std::uint64_t number) { return horses_by_number_.Find(number); }
+  void PrefetchHorse(std::uint64_t number) const { horses_by_number_.Prefetch(number); }
+  // The day file of `day_key` (DayKey), when a look added it; nullptr otherwise. Adds nothing.
+  DayFile* FindDayFile(std::uint64_t day_key) { return day_files_.Find(day_key); }
+  void PrefetchDayFile(std::uint64_t day_key) const { day_files_.Prefetch(day_key); }
+
   // The facts of the race whose key (below) is the number `number` (RaceNumberKey).
   RaceFacts& RaceOfNumber(std::uint64_t number) {
     bool added = false;
@@ -922,6 +944,8 @@ class PastRunStore final : public ScopedDerivedCache {
   // changed around the door since is caught by the check of each line found).
   void Place(DayFile& day, const std::shared_ptr<const std::string>& content) {
     day.content = content;
+    day.content_at = reinterpret_cast<std::uintptr_t>(content.get());
+    day.bytes_at = reinterpret_cast<std::uintptr_t>(content->data());
     if (day.placed && day.lines.content_size == content->size()) {
       day.placed_in_content = false;
       return;
@@ -1038,6 +1062,83 @@ void PrefetchFirstRuns(const HorseRuns& horse, int date_number) {
   std::size_t k = 0;
   while (k < entries && horse.entries[k].date >= date_number) ++k;
   for (std::size_t next = k; next < std::min(k + 2, entries); ++next) Prefetch(horse.entries[next].run.get());
+}
+
+// Asks for the memory the walks of the horses `ketto_nums` before the day `date_number` start with, for all
+// of them at once: each step asks for what the step after it reads, for every horse, so that the horses'
+// misses overlap rather than come one after another as each walk reaches its horse. What it reads is the
+// store's own; the content of a day file is only asked for at the address it was placed at (a prefetch of
+// memory since freed does nothing).
+void PrefetchWalks(PastRunStore& store, int date_number, const std::vector<std::string_view>& ketto_nums) {
+  struct Ahead {
+    std::uint64_t number = 0;
+    HorseRuns* horse = nullptr;
+    PastRunStore::DayFile* day = nullptr;
+    std::uint64_t day_key = 0, line_key = 0;
+  };
+  constexpr std::size_t kMost = 32;  // a race's field; a larger one is asked for in part
+  std::array<Ahead, kMost> ahead;
+  std::size_t count = 0;
+  for (std::string_view ketto_num : ketto_nums) {
+    if (count == kMost) break;
+    const auto number = DigitsOfWidth(ketto_num, 10);
+    if (!number) continue;
+    ahead[count++].number = *number;
+    store.PrefetchHorse(*number);
+  }
+  // The horses' slots: their entries and index.
+  for (std::size_t i = 0; i < count; ++i) {
+    Ahead& a = ahead[i];
+    a.horse = store.FindHorse(a.number);
+    if (!a.horse || a.horse->entries.empty()) {
+      a.horse = nullptr;
+      continue;
+    }
+    __builtin_prefetch(a.horse->entries.data());
+    __builtin_prefetch(a.horse->index.data());
+  }
+  // The newest past run before the day, or where a walk looks for its line.
+  for (std::size_t i = 0; i < count; ++i) {
+    Ahead& a = ahead[i];
+    if (!a.horse) continue;
+    const HorseRuns& horse = *a.horse;
+    std::size_t k = 0;
+    while (k < horse.entries.size() && horse.entries[k].date >= date_number) ++k;
+    if (k >= horse.entries.size() || (k + 1) * kRaceIndexEntryLength > horse.index.size()) continue;
+    if (const PastRun* run = horse.entries[k].run.get()) {
+      Prefetch(run);
+      continue;
+    }
+    const std::string_view entry = std::string_view(horse.index).substr(k * kRaceIndexEntryLength);
+    const auto day_number = DigitsOfWidth(entry.substr(0, 8), 8);
+    const auto day_key = day_number ? DayKey(*day_number, SeFileGroupView(entry.substr(8, 2))) : std::nullopt;
+    if (!day_key) continue;
+    a.day_key = *day_key;
+    a.line_key = *day_number * 10'000'000'000ull + a.number;
+    store.PrefetchDayFile(a.day_key);
+  }
+  // The day file's content and where the horse's line is noted.
+  for (std::size_t i = 0; i < count; ++i) {
+    Ahead& a = ahead[i];
+    if (a.line_key == 0) continue;
+    a.day = store.FindDayFile(a.day_key);
+    if (!a.day || !a.day->placed || a.day->lines.lines.empty()) {
+      a.day = nullptr;
+      continue;
+    }
+    __builtin_prefetch(reinterpret_cast<const void*>(a.day->content_at));
+    const auto& lines = a.day->lines.lines;
+    __builtin_prefetch(&lines[DayFileLines::Home(a.line_key, lines.size())]);
+  }
+  // The line.
+  for (std::size_t i = 0; i < count; ++i) {
+    const Ahead& a = ahead[i];
+    if (!a.day) continue;
+    const std::optional<std::size_t> at = a.day->lines.Find(a.line_key);
+    if (!at) continue;
+    for (std::size_t block = 0; block < kSeLineLength; block += 64)
+      __builtin_prefetch(reinterpret_cast<const char*>(a.day->bytes_at + *at + block));
+  }
 }
 
 class PastRunWalk {
@@ -1834,6 +1935,16 @@ bool AnalyseItems(PastRunToday& today, std::vector<std::string>& items, bool& qu
 }
 
 }  // namespace
+
+void PrefetchPastRunWalks(std::string_view year, std::string_view month_day,
+                          const std::vector<std::string_view>& ketto_nums) {
+  PastRunStore* const store = PastRunStore::OfScope();
+  if (!store || year.size() + month_day.size() != 8) return;
+  std::string date;
+  date.append(year).append(month_day);
+  const auto date_number = DigitsOfWidth(date, 8);
+  if (date_number) PrefetchWalks(*store, static_cast<int>(*date_number), ketto_nums);
+}
 
 void SetPastRunBudgetForTests(std::size_t bytes) { PastRunStore::BudgetNow() = bytes ? bytes : PastRunStore::kBudget; }
 

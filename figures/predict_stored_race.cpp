@@ -333,6 +333,11 @@ StoredRaceRunners PredictRaceFromStore(std::string_view FormName, std::string_vi
     today.jyoken_cd5 = JyokenCD5;
     today.grade_cd = GradeCD;
     today.jyuryo_cd = JyuryoCD;
+    // The runners' walks start with what a read cache scope keeps of each horse: asked for all at once.
+    thread_local std::vector<std::string_view> ketto_nums;
+    ketto_nums.clear();
+    for (const std::string_view line : lines) ketto_nums.push_back(TrimmedView(line, f.ketto_num));
+    PrefetchPastRunWalks(TrimSpacesView(Year), TrimSpacesView(MonthDay), ketto_nums);
   }
   for (int i = 0; i < count; ++i) {
     const std::string_view line = lines[i];
