@@ -1051,8 +1051,10 @@ class PastRunStore final : public ScopedDerivedCache {
 // Asks for the memory of `run` ahead of its use.
 void Prefetch(const PastRun* run) {
   if (!run) return;
-  const char* const bytes = reinterpret_cast<const char*>(run);
-  for (std::size_t at = 0; at < sizeof(PastRun); at += 64) __builtin_prefetch(bytes + at);
+  // Every line the run lies on: from the start of its first line to its last byte.
+  const std::uintptr_t from = reinterpret_cast<std::uintptr_t>(run) & ~std::uintptr_t{63};
+  const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(run) + sizeof(PastRun);
+  for (std::uintptr_t at = from; at < to; at += 64) __builtin_prefetch(reinterpret_cast<const void*>(at));
 }
 
 // Asks for the memory of the first two runs a walk of `horse` before the day `date_number` examines, so that
