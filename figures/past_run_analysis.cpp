@@ -1343,8 +1343,9 @@ bool PastRunWalk::Run(HorseRuns& horse, PastRunStore* store, std::vector<std::st
       if (store) store->Added(horse, *run);
       slot = std::move(run);
     }
-    // The next runs are in memory of their own: asked for now, they are there when the walk reaches them.
-    for (std::size_t next = k + 1; next < std::min(k + 3, entries); ++next) Prefetch(horse.entries[next].run.get());
+    // The next runs are in memory of their own: asked for two ahead (the walk's first two were asked for
+    // before it started), they are there when the walk reaches them.
+    if (k + 2 < entries) Prefetch(horse.entries[k + 2].run.get());
     PastRun& p = *slot;
     if (!p.found) continue;
     bool walk_ends = false;
