@@ -13,6 +13,7 @@
 
 #include "figures/class_points.h"
 #include "figures/compute_options.h"
+#include "figures/evaluation_rules.h"
 #include "figures/runner_table.h"
 #include "figures/speed_figures.h"
 #include "figures/std_time_tables.h"
@@ -538,11 +539,12 @@ void AppendAllPadded(std::string& out, const std::string_view (&parts)[N], const
     for (std::size_t i = 0; i < N; ++i) AppendPadded(out, parts[i], widths[i]);
     return;
   }
+  // Blanks first, each text over them at its place.
+  std::memset(buffer, ' ', sizeof buffer);
   std::size_t at = 0;
   for (std::size_t i = 0; i < N; ++i) {
-    // Byte by byte: the texts are a few bytes each.
-    for (char c : parts[i]) buffer[at++] = c;
-    for (std::size_t pad = parts[i].size(); pad < widths[i]; ++pad) buffer[at++] = ' ';
+    CopyShort(buffer + at, parts[i].data(), parts[i].size());
+    at += std::max<std::size_t>(parts[i].size(), widths[i]);
   }
   out.append(buffer, at);
 }
@@ -1358,8 +1360,8 @@ bool PastRunWalk::Run(HorseRuns& horse, PastRunStore* store, std::vector<std::st
       t_.best_first = t_.overseas;
       t_.best_run = t_.overseas;
     } else if (t_.overseas != kNoFigure) {
-      t_.best_first = RoundOff(static_cast<long double>(t_.best_first + t_.overseas) / 2.0L);
-      t_.best_run = RoundOff(static_cast<long double>(t_.best_run + t_.overseas) / 2.0L);
+      t_.best_first = evalx::AverageOf(t_.best_first, t_.overseas);
+      t_.best_run = evalx::AverageOf(t_.best_run, t_.overseas);
     }
     if (race_card_)
       for (int slot = 0; slot < kPastRunSlots; ++slot) WritePastRunCell(slot, today_.row_index - 1, (*abroad_cells_)[slot]);
@@ -1574,7 +1576,7 @@ void PastRunWalk::AnalyseResult(PastRun& p, const RunLine& r, int position) {
     if (today_graded_ && first != kNoFigure && (d.syubetu_cd == "13" || d.syubetu_cd == "14")) {
       const int class_figure = ClassFigure(p, r, made_class_).value;
       if (class_figure != kNoFigure && first - class_figure > 2)
-        first = RoundOff(static_cast<long double>(first + class_figure) / 2.0L);
+        first = evalx::AverageOf(first, class_figure);
     }
 
     // Second figure: JRA turf and dirt runs only.
@@ -1659,7 +1661,7 @@ void PastRunWalk::AnalyseResult(PastRun& p, const RunLine& r, int position) {
     // Run figure: the first, or the mean of both when the finish was the better part.
     const auto run_of = [](int f, int s) {
       if (f == kNoFigure) return kNoFigure;
-      return s > f ? RoundOff(static_cast<long double>(f + s) / 2.0L) : f;
+      return s > f ? evalx::AverageOf(f, s) : f;
     };
     int run = run_of(first, second);
     const int run_before_drop = run_of(first_before_drop, second_before_drop);
