@@ -299,6 +299,15 @@ constexpr std::size_t kRunTextCount = kRunFieldCount + sizeof(kDerivedTexts) / s
 constexpr std::size_t kYearText = 2, kMonthDayText = 3;
 static_assert(kRunFields[kYearText].member == &RunLine::year && kRunFields[kMonthDayText].member == &RunLine::month_day);
 
+// The place of `member` among the texts of a run: the fields, then the derived texts.
+constexpr std::size_t TextIndex(std::string_view RunLine::*member) {
+  for (std::size_t i = 0; i < kRunFieldCount; ++i)
+    if (kRunFields[i].member == member) return i;
+  for (std::size_t i = kRunFieldCount; i < kRunTextCount; ++i)
+    if (kDerivedTexts[i - kRunFieldCount] == member) return i;
+  return kRunTextCount;
+}
+
 // The order StoredRun::ViewInto names the texts in: the fields, then the derived texts, as they are placed.
 constexpr std::string_view RunLine::*kViewOrder[] = {
     &RunLine::data_kubun, &RunLine::ijyo_cd,       &RunLine::year,         &RunLine::month_day,
@@ -362,28 +371,26 @@ struct StoredRun {
     else std::memcpy(inline_text.data() + at, value.data(), value.size());
     ends[i] = static_cast<std::uint16_t>(at + value.size());
   }
-  // Every text of `r` placed, in order: in place in one pass while they fit (as a usual line's do), else
-  // with room made for all of them.
-  void PlaceAll(const RunLine& r) {
+  // Every text of a run (`texts`, in the order they are placed) placed, in order: in place while they fit
+  // (as a usual line's do), else with room made for all of them.
+  void PlaceAll(const std::array<std::string_view, kRunTextCount>& texts) {
     std::size_t at = 0;
-    const auto in_place = [&](std::size_t i, std::string_view value) {
-      if (at + value.size() > kInline) return false;
-      CopyShort(inline_text.data() + at, value.data(), value.size());
-      at += value.size();
-      ends[i] = static_cast<std::uint16_t>(at);
-      return true;
-    };
-    bool fits = true;
-    for (std::size_t i = 0; fits && i < kRunFieldCount; ++i) fits = in_place(i, r.*kRunFields[i].member);
-    for (std::size_t i = kRunFieldCount; fits && i < kRunTextCount; ++i)
-      fits = in_place(i, r.*kDerivedTexts[i - kRunFieldCount]);
+    bool fits = !more;
+    for (std::size_t i = 0; fits && i < kRunTextCount; ++i) fits = PlaceInline(i, texts[i], at);
     if (fits) return;
     std::size_t length = 0;
-    for (const RunField& field : kRunFields) length += (r.*field.member).size();
-    for (std::string_view RunLine::*text : kDerivedTexts) length += (r.*text).size();
+    for (std::string_view text : texts) length += text.size();
     Reserve(length);
-    for (std::size_t i = 0; i < kRunFieldCount; ++i) Place(i, r.*kRunFields[i].member);
-    for (std::size_t i = kRunFieldCount; i < kRunTextCount; ++i) Place(i, r.*kDerivedTexts[i - kRunFieldCount]);
+    for (std::size_t i = 0; i < kRunTextCount; ++i) Place(i, texts[i]);
+  }
+  // Places text `i` in place at `at` (where the texts before it end) and moves `at` past it; false (and
+  // nothing placed) when it does not fit.
+  bool PlaceInline(std::size_t i, std::string_view value, std::size_t& at) {
+    if (at + value.size() > kInline) return false;
+    CopyShort(inline_text.data() + at, value.data(), value.size());
+    at += value.size();
+    ends[i] = static_cast<std::uint16_t>(at);
+    return true;
   }
   std::string_view Text(std::size_t i) const {
     const char* data = more ? more->data() : inline_text.data();
@@ -471,50 +478,65 @@ void ReadRunLine(std::string_view line, StoredRun& stored) {
     for (std::size_t i = 0; i < kRunFieldCount; ++i) found[i] = RunFieldPlace::Of(kRunFields[i].name);
     return found;
   }();
-  // Every text read below is set first, so one RunLine of the thread serves every call without clearing it.
-  thread_local RunLine r;
-  for (std::size_t i = 0; i < kRunFieldCount; ++i) r.*kRunFields[i].member = TrimmedField(line, places[i]);
+  static constexpr std::size_t kDataKubun = TextIndex(&RunLine::data_kubun), kIjyoCd = TextIndex(&RunLine::ijyo_cd),
+                               kYear = TextIndex(&RunLine::year), kMonthDay = TextIndex(&RunLine::month_day),
+                               kJyoCd = TextIndex(&RunLine::jyo_cd), kRaceNum = TextIndex(&RunLine::race_num),
+                               kKakuteiJyuni = TextIndex(&RunLine::kakutei_jyuni), kTime = TextIndex(&RunLine::time),
+                               kHaronL3 = TextIndex(&RunLine::haron_l3), kBaTaijyu = TextIndex(&RunLine::ba_taijyu),
+                               kJyuni2c = TextIndex(&RunLine::jyuni2c), kJyuni3c = TextIndex(&RunLine::jyuni3c),
+                               kJyuni4c = TextIndex(&RunLine::jyuni4c), kKyori = TextIndex(&RunLine::kyori),
+                               kTrackCd = TextIndex(&RunLine::track_cd), kKyakusitu = TextIndex(&RunLine::kyakusitu),
+                               kJyokenCd5 = TextIndex(&RunLine::jyoken_cd5), kGradeCd = TextIndex(&RunLine::grade_cd),
+                               kCourseKey = TextIndex(&RunLine::course_key);
+  static_assert(kDataKubun == 0 && kCourseKey == kRunFieldCount && kYear == kYearText && kMonthDay == kMonthDayText);
+  // The fields trimmed, placed in the run as they are read while they fit (as a usual line's do).
+  std::array<std::string_view, kRunTextCount> texts;
+  std::size_t at = 0;
+  bool in_place = !stored.more;
+  for (std::size_t i = 0; i < kRunFieldCount; ++i) {
+    texts[i] = TrimmedField(line, places[i]);
+    if (in_place) in_place = stored.PlaceInline(i, texts[i], at);
+  }
 
   // A runner stored before its race has no race summary; the race line has the course.
   std::string ra_kyori, ra_track_cd;
-  if (r.kyori.empty() || r.track_cd.empty()) {
-    const std::string ra = FindRARecord(r.year, r.month_day, r.jyo_cd, r.race_num);
+  if (texts[kKyori].empty() || texts[kTrackCd].empty()) {
+    const std::string ra = FindRARecord(texts[kYear], texts[kMonthDay], texts[kJyoCd], texts[kRaceNum]);
     ra_kyori = TrimSpaces(GetRAField(ra, "Kyori"));
     ra_track_cd = TrimSpaces(GetRAField(ra, "TrackCD"));
-    r.kyori = ra_kyori;
-    r.track_cd = ra_track_cd;
+    texts[kKyori] = ra_kyori;
+    texts[kTrackCd] = ra_track_cd;
+    in_place = false;  // placed again below, with the race line's
   }
 
-  const std::string course_key = CourseKeyText(r.track_cd, r.kyori);
-  r.course_key = course_key;
-  r.surface = CopyView(course_key, 1, 2);
-  stored.PlaceAll(r);
-  r.date = stored.Date();
+  const std::string course_key = CourseKeyText(texts[kTrackCd], texts[kKyori]);
+  texts[kCourseKey] = course_key;
+  if (!in_place || !stored.PlaceInline(kCourseKey, course_key, at)) stored.PlaceAll(texts);
 
   RunNumbers& n = stored.numbers;
   n = RunNumbers();
-  n.day = DayNumber(r.date);
-  n.course = FieldNumber(r.jyo_cd, 0);
+  n.day = DayNumber(stored.Date());
+  n.course = FieldNumber(texts[kJyoCd], 0);
   n.jra = InRange(n.course, 1, 10);
-  n.distance = FieldNumber(r.kyori, 0);
-  n.class_number = FieldNumber(r.jyoken_cd5, 0);
-  n.place = FieldNumber(r.kakutei_jyuni, 0);
-  n.time_tenths = TimeToTenths(r.time);
-  n.l3f = FieldNumber(r.haron_l3, 0);
+  n.distance = FieldNumber(texts[kKyori], 0);
+  n.class_number = FieldNumber(texts[kJyokenCd5], 0);
+  n.place = FieldNumber(texts[kKakuteiJyuni], 0);
+  n.time_tenths = TimeToTenths(texts[kTime]);
+  n.l3f = FieldNumber(texts[kHaronL3], 0);
   if (n.time_tenths >= 1 && n.distance >= 1)
     n.speed = RoundOff(static_cast<long double>(n.distance) / static_cast<long double>(n.time_tenths) * 3600.0L);
-  n.body_weight = FieldNumber(r.ba_taijyu, 0);
-  n.style = FieldNumber(r.kyakusitu, 0);
-  for (std::string_view corner : {r.jyuni2c, r.jyuni3c, r.jyuni4c}) {
-    const int value = FieldNumber(corner, 0);
+  n.body_weight = FieldNumber(texts[kBaTaijyu], 0);
+  n.style = FieldNumber(texts[kKyakusitu], 0);
+  for (std::size_t corner : {kJyuni2c, kJyuni3c, kJyuni4c}) {
+    const int value = FieldNumber(texts[corner], 0);
     if (value > 0) {
       n.corner_sum += value;
       ++n.corner_count;
     }
   }
-  n.graded = IsGradedCode(r.grade_cd);
-  n.surface_kind = SurfaceOf(r.surface);
-  n.outcome = OutcomeOf(r.ijyo_cd);
+  n.graded = IsGradedCode(texts[kGradeCd]);
+  n.surface_kind = SurfaceOf(CopyView(course_key, 1, 2));
+  n.outcome = OutcomeOf(texts[kIjyoCd]);
 }
 
 // The texts "消" (scratched), "除" (excluded) and "止" (did not finish) of an abnormal outcome; "" otherwise.
