@@ -78,6 +78,15 @@ bool NothingToTrim(std::string_view s) {
   return true;
 }
 
+// Whether TrimSpacesView gives `s` as it is: neither end holds a half-width space or a byte of a full-width
+// one (as the texts of a runner line the prediction trimmed already), told without a call.
+bool NothingToTrimAtTheEnds(std::string_view s) {
+  if (s.empty()) return true;
+  const char first = s.front(), last = s.back();
+  if (first != ' ' && first != '\x81' && last != ' ' && last != '\x40') return true;
+  return TrimSpacesView(s).size() == s.size();
+}
+
 // Whether the trimmed Year, MonthDay and KettoNum of a runner line, joined, are `wanted`. A day file holds
 // hundreds of lines and every past run scans one, so the usual line (fields of digits) is compared in
 // place; a line with anything to trim takes the general way.
@@ -1945,7 +1954,7 @@ bool AnalyseItems(PastRunToday& today, std::vector<std::string>& items, bool& qu
                             &today.kisyu_code, &today.kisyu_code_before, &today.chokyosi_code, &today.course_text,
                             &today.futan_kg, &today.syubetu_cd, &today.jyoken_cd5, &today.grade_cd,
                             &today.jyuryo_cd, &today.ba_taijyu, &today.sex_cd, &today.tozai_cd})
-    if (TrimSpacesView(*text).size() != text->size()) *text = TrimSpaces(*text);
+    if (!NothingToTrimAtTheEnds(*text)) *text = TrimSpaces(*text);
   DeriveToday(today);
 
   // Within a read cache scope a horse's past runs are analysed once for all its races; outside one the

@@ -971,5 +971,54 @@ TEST_F(PastRunStoreTest, HorsesDroppedPastTheBudgetAreFoundAgainAsAScanWould) {
   SetReadCacheLimitForTests(0);
 }
 
+// Asking ahead for a race's walks is a hint only: whatever it is asked for (horses kept or not, a newest run
+// made or not in a day file placed or not, numbers that are no horse's, more horses than a field, a date that
+// is none), before a walk, in a scope whose cache keeps the day files or keeps nothing (their places then
+// stale), and outside a scope, every row stays the one a fresh analysis gives.
+TEST_F(PastRunStoreTest, AskingAheadForTheWalksOfARaceChangesNoRow) {
+  constexpr int kHorses = 12;
+  std::vector<PastRunToday> before = HorsesOfOneIndexFile(kHorses);  // their runs of 0428, then today 0525
+  std::vector<PastRunToday> after = before;
+  std::vector<std::string> asked;
+  for (int h = 0; h < kHorses; ++h) {
+    // A newer run of each horse on 0512, which the walks of 0505 pass over and those of 0601 reach.
+    StoreRun({.month_day = "0512", .jyo = "05", .race = "11", .umaban = (h < 9 ? "0" : "") + std::to_string(h + 1),
+              .ketto = before[h].ketto_num, .time = std::to_string(1336 + h), .l3f = "000"});
+    before[h].month_day = "0505";
+    after[h].month_day = "0601";
+    asked.push_back(before[h].ketto_num);
+  }
+  for (const std::string odd : {"", "12345", "20201000AB", "2099999999", "2020100001"}) asked.push_back(odd);
+  const std::vector<std::string> twice = asked;
+  asked.insert(asked.end(), twice.begin(), twice.end());
+  asked.insert(asked.end(), twice.begin(), twice.end());  // more than a field
+  std::vector<std::string_view> ketto_nums(asked.begin(), asked.end());
+  std::vector<std::string> fresh_before, fresh_after;
+  for (int h = 0; h < kHorses; ++h) {
+    fresh_before.push_back(FreshRow(before[h]));
+    fresh_after.push_back(FreshRow(after[h]));
+  }
+  ASSERT_NE(fresh_before[kHorses - 1], fresh_after[kHorses - 1]);
+  const auto ask = [&ketto_nums](std::string_view month_day) {
+    PrefetchPastRunWalks("2024", month_day, ketto_nums);
+    PrefetchPastRunWalks("2024", "05", ketto_nums);  // no date
+    PrefetchPastRunWalks("2024", "05x1", ketto_nums);
+  };
+  ask("0601");  // outside a scope
+  for (std::size_t limit : {std::size_t{0}, std::size_t{1}}) {  // the default cache; one that keeps nothing
+    SetReadCacheLimitForTests(limit);
+    const ScopedReadCache scope;
+    ask("0505");  // nothing kept yet
+    for (int h = 0; h < kHorses; ++h) EXPECT_EQ(AnalysePastRuns(before[h]), fresh_before[h]) << limit << " " << h;
+    ask("0505");  // horses kept, their newest runs before the day made
+    for (int h = 0; h < kHorses; ++h) EXPECT_EQ(AnalysePastRuns(before[h]), fresh_before[h]) << limit << " " << h;
+    // The first horses of 0601 have the day file of 0512 placed; the others' runs of 0512 are not made yet.
+    for (int h = 0; h < kHorses / 2; ++h) EXPECT_EQ(AnalysePastRuns(after[h]), fresh_after[h]) << limit << " " << h;
+    ask("0601");
+    for (int h = 0; h < kHorses; ++h) EXPECT_EQ(AnalysePastRuns(after[h]), fresh_after[h]) << limit << " " << h;
+  }
+  SetReadCacheLimitForTests(0);
+}
+
 }  // namespace
 }  // namespace kelto::pastrun_test
