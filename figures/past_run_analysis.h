@@ -63,7 +63,7 @@ void AnalysePastRunItemsInto(PastRunToday& today, std::vector<std::string>& item
 
 // Within a read cache scope, asks ahead for the memory that the walks of a race's runners (the horses
 // `ketto_nums`, on the day Year + MonthDay) start with, for all of them at once, before the first of them
-// runs. Only a hint: it reads no file, keeps nothing and changes no result; outside a scope it does nothing.
+// runs. Only a hint: it reads no file and changes no result; outside a scope it does nothing.
 void PrefetchPastRunWalks(std::string_view year, std::string_view month_day,
                           const std::vector<std::string_view>& ketto_nums);
 
