@@ -1144,6 +1144,10 @@ void PrefetchWalks(PastRunStore& store, int date_number, const std::vector<std::
       Prefetch(run);
       continue;
     }
+    // The newest run is usually the horse's race since its last walk, made by this walk: the walk reads the
+    // two after it from memory next.
+    for (std::size_t next = k + 1; next < std::min(k + 3, horse.entries.size()); ++next)
+      Prefetch(horse.entries[next].run.get());
     const std::string_view entry = std::string_view(horse.index).substr(k * kRaceIndexEntryLength);
     const auto day_number = DigitsOfWidth(entry.substr(0, 8), 8);
     const auto day_key = day_number ? DayKey(*day_number, SeFileGroupView(entry.substr(8, 2))) : std::nullopt;
