@@ -932,6 +932,7 @@ class PastRunStore final : public ScopedDerivedCache {
   // The day file of `day_key` (DayKey), when a look added it; nullptr otherwise. Adds nothing.
   DayFile* FindDayFile(std::uint64_t day_key) { return day_files_.Find(day_key); }
   void PrefetchDayFile(std::uint64_t day_key) const { day_files_.Prefetch(day_key); }
+  void PrefetchRace(std::uint64_t number) const { races_by_number_.Prefetch(number); }
 
   // The facts of the race whose key (below) is the number `number` (RaceNumberKey).
   RaceFacts& RaceOfNumber(std::uint64_t number) {
@@ -1110,6 +1111,7 @@ void PrefetchWalks(PastRunStore& store, int date_number, const std::vector<std::
     HorseRuns* horse = nullptr;
     PastRunStore::DayFile* day = nullptr;
     std::uint64_t day_key = 0, line_key = 0;
+    std::size_t line_at = 0;
   };
   constexpr std::size_t kMost = 32;  // a race's field; a larger one is asked for in part
   std::array<Ahead, kMost> ahead;
@@ -1171,12 +1173,32 @@ void PrefetchWalks(PastRunStore& store, int date_number, const std::vector<std::
   }
   // The line.
   for (std::size_t i = 0; i < count; ++i) {
-    const Ahead& a = ahead[i];
+    Ahead& a = ahead[i];
     if (!a.day) continue;
     const std::optional<std::size_t> at = a.day->lines.Find(a.line_key);
-    if (!at) continue;
+    if (!at) {
+      a.day = nullptr;
+      continue;
+    }
+    a.line_at = *at;
     for (std::size_t block = 0; block < kSeLineLength; block += 64)
       __builtin_prefetch(reinterpret_cast<const char*>(a.day->bytes_at + *at + block));
+  }
+  // The facts of the line's race, which the walk looks up right after the line (by the race's number
+  // where the variants are not computed), read from the content while it lives.
+  if (ComputeTrackVariant) return;
+  static const RunFieldPlace year = RunFieldPlace::Of("Year"), month_day = RunFieldPlace::Of("MonthDay"),
+                             jyo_cd = RunFieldPlace::Of("JyoCD"), race_num = RunFieldPlace::Of("RaceNum");
+  for (std::size_t i = 0; i < count; ++i) {
+    const Ahead& a = ahead[i];
+    if (!a.day) continue;
+    const std::shared_ptr<const std::string> content = a.day->content.lock();
+    if (!content || a.line_at + kSeLineLength > content->size()) continue;
+    const std::string_view line(content->data() + a.line_at, kSeLineLength);
+    std::string date;
+    date.append(TrimmedField(line, year)).append(TrimmedField(line, month_day));
+    if (const auto number = RaceNumberKey(date, TrimmedField(line, jyo_cd), TrimmedField(line, race_num)))
+      store.PrefetchRace(*number);
   }
 }
 
