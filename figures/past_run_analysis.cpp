@@ -1394,7 +1394,9 @@ bool PastRunWalk::Run(HorseRuns& horse, PastRunStore* store, std::vector<std::st
     std::unique_ptr<PastRun>& slot = horse.entries[k].run;
     if (!slot) {
       // Kept only once looked up whole: a read that fails leaves the entry to the next walk.
-      auto run = std::make_unique<PastRun>();
+      // Made without zeroing it first: each member starts as its own initializer says, and the room for
+      // the line's texts is only read where they were placed.
+      std::unique_ptr<PastRun> run(new PastRun);
       if (FindLineOfDay(date, entry.substr(8, 2))) {
         ReadRunLine(found_line_, run->line);
         run->found = true;
