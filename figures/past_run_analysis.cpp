@@ -789,6 +789,11 @@ class NumberTable {
     for (const Slot& slot : slots_)
       if (slot.used) visit(slot.value);
   }
+  template <typename Visit>
+  void ForEach(Visit visit) {
+    for (Slot& slot : slots_)
+      if (slot.used) visit(slot.value);
+  }
   std::size_t Bytes() const { return slots_.capacity() * sizeof(Slot); }
 
  private:
@@ -815,13 +820,35 @@ class NumberTable {
   std::size_t used_ = 0;
 };
 
+// Past runs made in blocks and freed all at once with their holder (a store, or one walk without one),
+// rather than run by run: a season makes tens of thousands of them.
+class PastRunArena {
+ public:
+  // A new run, each member as its initializer says (the room for the line's texts is only read where they
+  // were placed). It stays where it is until the arena goes.
+  PastRun& Make() {
+    if (used_ == size_) {
+      size_ = std::min<std::size_t>(size_ == 0 ? 8 : size_ * 2, kMostPerBlock);
+      blocks_.emplace_back(new PastRun[size_]);
+      used_ = 0;
+    }
+    return blocks_.back()[used_++];
+  }
+
+ private:
+  static constexpr std::size_t kMostPerBlock = 256;
+  std::vector<std::unique_ptr<PastRun[]>> blocks_;
+  std::size_t size_ = 0, used_ = 0;  // of the newest block
+};
+
 // A horse's race index and its entries' past runs (made when a walk first reaches them).
 struct HorseRuns {
   std::string index;
-  // Per index entry: its date as DateNumber reads it, and its past run once a walk reached it.
+  // Per index entry: its date as DateNumber reads it, and its past run once a walk reached it (in the
+  // arena of the store or walk that made it).
   struct Entry {
     int date = 0;
-    std::unique_ptr<PastRun> run;
+    PastRun* run = nullptr;
   };
   std::vector<Entry> entries;
   std::size_t bytes = 0;                       // what it holds, roughly
@@ -1015,9 +1042,12 @@ class PastRunStore final : public ScopedDerivedCache {
     bytes_ += bytes;
   }
 
+  // Where the past runs of the scope's horses are made.
+  PastRunArena& Runs() { return runs_; }
+
   // Counts a past run made for `horse`.
   void Added(HorseRuns& horse, const PastRun& run) {
-    const std::size_t bytes = sizeof(PastRun) + sizeof(std::unique_ptr<PastRun>) + 16 +
+    const std::size_t bytes = sizeof(PastRun) + sizeof(PastRun*) + 16 +
                               (run.line.more ? sizeof(std::string) + run.line.more->capacity() + 32 : 0);
     horse.bytes += bytes;
     bytes_ += bytes;
@@ -1033,6 +1063,7 @@ class PastRunStore final : public ScopedDerivedCache {
       races_by_number_.Clear();
       day_files_.Clear();
       index_files_.clear();
+      runs_ = PastRunArena();
       bytes_ = 0;
       changes_ = changes;
       settings_ = DerivedSettings::Now();
@@ -1068,8 +1099,22 @@ class PastRunStore final : public ScopedDerivedCache {
       return true;
     });
     bytes_ += horses_by_number_.Bytes();
+    // The kept horses' runs move to a new arena; the dropped horses' go with the old one.
+    PastRunArena kept;
+    const auto move_runs = [&kept](HorseRuns& horse) {
+      for (HorseRuns::Entry& entry : horse.entries)
+        if (entry.run) {
+          PastRun& run = kept.Make();
+          run = std::move(*entry.run);
+          entry.run = &run;
+        }
+    };
+    for (auto& entry : horses_) move_runs(entry.second);
+    horses_by_number_.ForEach(move_runs);
+    runs_ = std::move(kept);
   }
 
+  PastRunArena runs_;  // of the horses below
   NumberTable<HorseRuns> horses_by_number_;
   std::unordered_map<std::string, HorseRuns> horses_;  // by a horse number of another kind
   std::unordered_map<std::string, RaceFacts> races_;
@@ -1097,7 +1142,7 @@ void PrefetchFirstRuns(const HorseRuns& horse, int date_number) {
   const std::size_t entries = horse.entries.size();
   std::size_t k = 0;
   while (k < entries && horse.entries[k].date >= date_number) ++k;
-  for (std::size_t next = k; next < std::min(k + 2, entries); ++next) Prefetch(horse.entries[next].run.get());
+  for (std::size_t next = k; next < std::min(k + 2, entries); ++next) Prefetch(horse.entries[next].run);
 }
 
 // Asks for the memory the walks of the horses `ketto_nums` before the day `date_number` start with, for all
@@ -1142,14 +1187,14 @@ void PrefetchWalks(PastRunStore& store, int date_number, const std::vector<std::
     std::size_t k = 0;
     while (k < horse.entries.size() && horse.entries[k].date >= date_number) ++k;
     if (k >= horse.entries.size() || (k + 1) * kRaceIndexEntryLength > horse.index.size()) continue;
-    if (const PastRun* run = horse.entries[k].run.get()) {
+    if (const PastRun* run = horse.entries[k].run) {
       Prefetch(run);
       continue;
     }
     // The newest run is usually the horse's race since its last walk, made by this walk: the walk reads the
     // two after it from memory next.
     for (std::size_t next = k + 1; next < std::min(k + 3, horse.entries.size()); ++next)
-      Prefetch(horse.entries[next].run.get());
+      Prefetch(horse.entries[next].run);
     const std::string_view entry = std::string_view(horse.index).substr(k * kRaceIndexEntryLength);
     const auto day_number = DigitsOfWidth(entry.substr(0, 8), 8);
     const auto day_key = day_number ? DayKey(*day_number, SeFileGroupView(entry.substr(8, 2))) : std::nullopt;
@@ -1219,9 +1264,10 @@ class PastRunWalk {
     recent_days_ = today.jyoken_cd5 == "703" ? 240 : today.jyoken_cd5 == "999" ? 366 : 185;
   }
 
-  // `store` keeps what is made of the horse's past runs for later walks; nullptr: nothing is kept.
+  // `store` keeps what is made of the horse's past runs for later walks; nullptr: nothing is kept. The runs
+  // made are made in `runs` (the store's, or the caller's for this walk alone).
   // Fills `items` with the row's items; true when some item holds a double quote.
-  bool Run(HorseRuns& horse, PastRunStore* store, std::vector<std::string>& items);
+  bool Run(HorseRuns& horse, PastRunStore* store, PastRunArena& runs, std::vector<std::string>& items);
 
   // The facts of the run's race: kept in the store, or made afresh without one.
   RaceFacts& FactsOf(const RunLine& r);
@@ -1375,7 +1421,7 @@ RaceFacts& PastRunWalk::FactsOf(const RunLine& r) {
   return *run_facts_;
 }
 
-bool PastRunWalk::Run(HorseRuns& horse, PastRunStore* store, std::vector<std::string>& items) {
+bool PastRunWalk::Run(HorseRuns& horse, PastRunStore* store, PastRunArena& runs, std::vector<std::string>& items) {
   store_ = store;
   const std::string_view index = horse.index;
   const std::size_t entries = index.size() / kRaceIndexEntryLength;
@@ -1391,22 +1437,20 @@ bool PastRunWalk::Run(HorseRuns& horse, PastRunStore* store, std::vector<std::st
     const std::string_view entry = index.substr(k * kRaceIndexEntryLength, kRaceIndexEntryLength);
     const std::string_view date = entry.substr(0, 8);
     // A past run is made when a walk first reaches its entry; older ones are never looked at.
-    std::unique_ptr<PastRun>& slot = horse.entries[k].run;
+    PastRun*& slot = horse.entries[k].run;
     if (!slot) {
       // Kept only once looked up whole: a read that fails leaves the entry to the next walk.
-      // Made without zeroing it first: each member starts as its own initializer says, and the room for
-      // the line's texts is only read where they were placed.
-      std::unique_ptr<PastRun> run(new PastRun);
+      PastRun& run = runs.Make();
       if (FindLineOfDay(date, entry.substr(8, 2))) {
-        ReadRunLine(found_line_, run->line);
-        run->found = true;
+        ReadRunLine(found_line_, run.line);
+        run.found = true;
       }
-      if (store) store->Added(horse, *run);
-      slot = std::move(run);
+      if (store) store->Added(horse, run);
+      slot = &run;
     }
     // The next runs are in memory of their own: asked for two ahead (the walk's first two were asked for
     // before it started), they are there when the walk reaches them.
-    if (k + 2 < entries) Prefetch(horse.entries[k + 2].run.get());
+    if (k + 2 < entries) Prefetch(horse.entries[k + 2].run);
     PastRun& p = *slot;
     if (!p.found) continue;
     bool walk_ends = false;
@@ -1989,12 +2033,13 @@ bool AnalyseItems(PastRunToday& today, std::vector<std::string>& items, bool& qu
   // walk keeps them for this call only.
   PastRunStore* const store = PastRunStore::OfScope();
   HorseRuns alone;
+  PastRunArena alone_runs;
   if (!store) alone.index = GetHorseRaceIndex(today.ketto_num);
   HorseRuns& horse = store ? store->Horse(today.ketto_num) : alone;
   if (horse.index.empty()) return false;
   PrefetchFirstRuns(horse, today.date_number);
   PastRunWalk walk(today);
-  quoted = walk.Run(horse, store, items);
+  quoted = walk.Run(horse, store, store ? store->Runs() : alone_runs, items);
   return true;
 }
 
