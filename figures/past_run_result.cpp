@@ -122,6 +122,14 @@ class RowWriter {
   std::string Text() const { return std::string(buf_.data(), at_); }
   // Whether some item holds a double quote.
   bool HasQuote() const { return std::memchr(buf_.data(), '"', at_) != nullptr; }
+  // The items written, each stored into its column of entry `entry` of `set`.
+  void StoreInto(const RunnerTableSet& set, int entry) const {
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < items_; ++i) {
+      StorePastRunItem(set, entry, static_cast<int>(i), std::string_view(buf_.data() + from, ends_[i] - from));
+      from = ends_[i];
+    }
+  }
   // The items written, each into its string of `items` (sized to them).
   void CopyInto(std::vector<std::string>& items) const {
     items.resize(items_);
@@ -183,6 +191,23 @@ class RowWriter {
   std::size_t items_ = 0;
 };
 
+// The length of IntToStr(value).
+int NumberWidth(long long value) {
+  int width = value < 0 ? 2 : 1;
+  for (unsigned long long m = value < 0 ? 0ull - static_cast<unsigned long long>(value) : value; m >= 10; m /= 10)
+    ++width;
+  return width;
+}
+// Whether Digits(value, digits) takes at most `width` bytes.
+bool DigitsFit(long long value, int digits, int width) {
+  const int length = NumberWidth(value);
+  return (value < 0 ? std::max(length, digits + 1) : std::max(length, digits)) <= width;
+}
+// Whether a figure written alone (or its marker) reads back as itself: eight digits at most.
+bool PlainFigure(long long value) { return value >= -99999999 && value <= 99999999; }
+// Whether a figure (or its marker) fits a field of `width`.
+bool FigureFits(int value, int width) { return value == kNoFigure || NumberWidth(value) <= width; }
+
 // A mean kept in a 32-bit float, as the weight corrections expect it.
 float MeanOf(long long sum, int count) {
   return static_cast<float>(static_cast<long double>(sum) / static_cast<long double>(count));
@@ -225,6 +250,13 @@ const std::string& CornerMeanText(int sum, int count) {
   });
 }
 
+// The corner mean of CornerMeanText in tenths (the text read as a number, times ten).
+int CornerMeanTenths(int sum, int count) {
+  const long double mean = static_cast<long double>(sum) / static_cast<long double>(count);
+  if (mean >= 10.0L) return RoundOff(mean) * 10;
+  return RoundOff(mean * 10.0L);
+}
+
 void PutStyleMean(RowWriter& out, int sum, int count) {
   if (count == 0) {
     out.Put("-.--");
@@ -237,20 +269,25 @@ void PutStyleMean(RowWriter& out, int sum, int count) {
                   4);
 }
 
-// Rest-days points of item 19, "**" for an age the rule does not cover.
-void PutRestDaysPoints(RowWriter& out, const PastRunToday& today, const PastRunTotals& t) {
+// Rest-days points of item 19, "**" for an age the rule does not cover; the number written (0 for "**").
+long long PutRestDaysPoints(RowWriter& out, const PastRunToday& today, const PastRunTotals& t) {
   const long double d = t.days_since_last_valid;
   const bool filly = t.last_sex_cd == "2";
   const int age = today.age;
+  long long points = 0;
   if (age == 2 || age == 3) {
     const long double divisor = (age == 3 && !filly) ? 25.0L : 30.0L;
-    if (t.finished_runs != 1) return out.PutNumber(RoundOff(d / divisor));
-    if (ClassFigureCentral) return out.Put('0');
-    if (!InRange(today.course, 1, 10) && !InRange(t.last_line_course, 1, 10)) return out.Put('0');
-    return out.PutNumber(RoundOff(d / divisor) + 12);
+    if (t.finished_runs != 1) points = RoundOff(d / divisor);
+    else if (ClassFigureCentral || (!InRange(today.course, 1, 10) && !InRange(t.last_line_course, 1, 10))) points = 0;
+    else points = RoundOff(d / divisor) + 12;
+  } else if (age == 4) {
+    points = RoundOff(d / (filly ? 30.0L : 25.0L));
+  } else {
+    out.Put("**");
+    return 0;
   }
-  if (age == 4) return out.PutNumber(RoundOff(d / (filly ? 30.0L : 25.0L)));
-  out.Put("**");
+  out.PutNumber(points);
+  return points;
 }
 
 // Best of positions 0-2 of a five-run array.
@@ -278,36 +315,52 @@ void PutLastRunSummary(RowWriter& out, const PastRunToday& today, const PastRunT
   out.Put(t.summary_corners);
 }
 
-void PutNearRange(RowWriter& out, const PastRunTotals& t) {
+// Item 25; its first six fields as numbers into `near`, and whether each fits its digits.
+bool PutNearRange(RowWriter& out, const PastRunTotals& t, std::array<int, 6>& near) {
+  bool fit = true;
   if (t.near_count == 0) {
     out.Put("000000000000");
+    near.fill(0);
   } else {
     const long double mean = static_cast<long double>(t.near_sum) / static_cast<long double>(t.near_count);
-    out.PutDigits(t.near_best, 2);
-    out.PutDigits(t.near_worst, 2);
-    out.PutDigits(RoundOff(mean * 10.0L), 3);
-    out.PutDigits(t.near_count, 1);
-    out.PutDigits(t.near_exact_worst, 2);
-    out.PutDigits(t.near_exact_best, 2);
+    const int fields[6] = {t.near_best, t.near_worst, RoundOff(mean * 10.0L), t.near_count, t.near_exact_worst,
+                           t.near_exact_best};
+    static constexpr int kDigits[6] = {2, 2, 3, 1, 2, 2};
+    for (int k = 0; k < 6; ++k) {
+      out.PutDigits(fields[k], kDigits[k]);
+      near[k] = fields[k];
+      fit &= fields[k] >= 0 && DigitsFit(fields[k], kDigits[k], kDigits[k]);
+    }
   }
   for (const std::string* places : {&t.jra_surface_places, &t.jra_window_places, &t.local_surface_places,
                                     &t.local_window_places, &t.course_distance_places, &t.course_window_places})
     out.PutPadRight(*places, 10);
+  return fit;
 }
 
 void PutFigureList(RowWriter& out, const std::string& list) {
   out.PutPadRight(list.empty() ? std::string_view("**") : std::string_view(list), 20);
 }
 
-// The row's items into the writer.
-void WriteRow(RowWriter& w, const PastRunToday& today, const PastRunTotals& t) {
+// The row's items into the writer, and into `v` the numbers they read back as.
+void WriteRow(RowWriter& w, const PastRunToday& today, const PastRunTotals& t, PastRunRowValues& v) {
+  bool exact = true;
+  // A figure item read whole: the figure, or -150 for its marker.
+  const auto figure_item = [&w, &exact](int value, std::string_view marker) {
+    w.PutFigureOr(value, marker);
+    exact &= PlainFigure(value);
+    return value;
+  };
   w.Start();
-  w.PutFigure(WeightCorrected(t.last_first, today), "****", 4);
-  w.PutFigure(t.overseas, "****", 4);
+  v.last_first = WeightCorrected(t.last_first, today);
+  v.overseas = t.overseas;
+  w.PutFigure(v.last_first, "****", 4);
+  w.PutFigure(v.overseas, "****", 4);
+  exact &= FigureFits(v.last_first, 4) && FigureFits(v.overseas, 4);
   w.EndItem();  // 0
-  w.PutFigureOr(ClassWeightCorrected(t.best_first, today), "**");
+  v.best_first = figure_item(ClassWeightCorrected(t.best_first, today), "**");
   w.EndItem();  // 1
-  w.PutFigureOr(ClassWeightCorrected(t.best_second, today), "**");
+  v.best_second = figure_item(ClassWeightCorrected(t.best_second, today), "**");
   w.EndItem();  // 2
   if (t.first_count == 0) w.Put("**");
   else w.PutNumber(MeanCorrected(MeanOf(t.first_sum, t.first_count), today));
@@ -315,13 +368,25 @@ void WriteRow(RowWriter& w, const PastRunToday& today, const PastRunTotals& t) {
   if (t.second_count == 0) w.Put("**");
   else w.PutNumber(MeanCorrected(MeanOf(t.second_sum, t.second_count), today));
   w.EndItem();  // 4
-  if (t.corner_count == 0) w.Put("--");
-  else w.Put(CornerMeanText(t.corner_sum, t.corner_count));
+  if (t.corner_count == 0) {
+    w.Put("--");
+    v.corner_tenths = 0;
+  } else {
+    w.Put(CornerMeanText(t.corner_sum, t.corner_count));
+    v.corner_tenths = CornerMeanTenths(t.corner_sum, t.corner_count);
+  }
   w.EndItem();  // 5
-  if (t.early_pace_count == 0) w.Put("***");
-  else w.PutNumber(RoundOff(MeanOf(t.early_pace_sum, t.early_pace_count)));
+  if (t.early_pace_count == 0) {
+    w.Put("***");
+    v.early_pace = 0;
+  } else {
+    const int mean = RoundOff(MeanOf(t.early_pace_sum, t.early_pace_count));
+    w.PutNumber(mean);
+    v.early_pace = mean;
+    exact &= PlainFigure(mean);
+  }
   w.EndItem();  // 6
-  w.PutFigureOr(ClassWeightCorrected(t.best_run, today), "--");
+  v.best_run = figure_item(ClassWeightCorrected(t.best_run, today), "--");
   w.EndItem();  // 7
 
   // The three newest runs on today's surface; failing those, turf runs that tell about a turf start.
@@ -340,20 +405,28 @@ void WriteRow(RowWriter& w, const PastRunToday& today, const PastRunTotals& t) {
   w.EndItem();  // 8
   w.PutFigureOr(newest(second), "**");
   w.EndItem();  // 9
-  w.PutNumber(newest(run));
+  v.newest_run = newest(run);
+  w.PutNumber(v.newest_run);
+  exact &= PlainFigure(v.newest_run);
   w.EndItem();  // 10
-  w.PutFigureOr(t.best_recent_run, "**");
+  v.best_recent_run = figure_item(t.best_recent_run, "**");
   w.EndItem();  // 11
 
   // Means without the worst run and up to today's distance, "****" for none; numbers as they come.
+  int mean_without_worst = kNoFigure;
   if (t.run_count >= 3) {
     const long long abs_lowest = std::llabs(static_cast<long long>(t.lowest_run));
-    w.PutNumberField(MeanCorrected(MeanOf(t.run_abs_sum - abs_lowest, t.run_count - 1), today), 5);
+    mean_without_worst = MeanCorrected(MeanOf(t.run_abs_sum - abs_lowest, t.run_count - 1), today);
+    w.PutNumberField(mean_without_worst, 5);
+    exact &= NumberWidth(mean_without_worst) <= 5;
   } else if (t.run_count >= 1 && t.best_run != kNoFigure) {
-    w.PutNumberField(WeightCorrected(t.best_run, today), 5);
+    mean_without_worst = WeightCorrected(t.best_run, today);
+    w.PutNumberField(mean_without_worst, 5);
+    exact &= NumberWidth(mean_without_worst) <= 5;
   } else {
     w.Put("**** ");
   }
+  v.mean_without_worst = mean_without_worst;
   if (t.surface_up_to_distance_count > 0)
     w.PutNumberField(MeanCorrected(MeanOf(t.surface_up_to_distance_sum, t.surface_up_to_distance_count), today), 5);
   else
@@ -361,72 +434,109 @@ void WriteRow(RowWriter& w, const PastRunToday& today, const PastRunTotals& t) {
   w.EndItem();  // 12
 
   const int second_best = t.second_best_run != kNoFigure ? t.second_best_run : t.best_run;
-  w.PutFigureOr(WeightCorrected(second_best, today), "**");
+  v.second_best = figure_item(WeightCorrected(second_best, today), "**");
   w.EndItem();  // 13
-  w.PutFigureOr(t.course_key, "***");
+  v.course_key = figure_item(t.course_key, "***");
   w.EndItem();  // 14
   const int rest = RestIntervalPoints(today.jyoken_cd5, today.grade_cd, t.days_since_last_run);
   if (rest < 0) w.Put("**");
   else w.PutNumber(rest);
+  v.rest_points = rest < 0 ? kNoFigure : rest;
   w.EndItem();  // 15
-  for (int best : {t.best_at_distance, t.best_below_distance, t.best_above_distance}) {
+  const int by_distance[3] = {t.best_at_distance, t.best_below_distance, t.best_above_distance};
+  for (int k = 0; k < 3; ++k) {
     const std::size_t from = w.Size();
-    w.PutDigits(best, 3);
+    w.PutDigits(by_distance[k], 3);
     w.PadFrom(from, 4);
+    v.by_distance[k] = by_distance[k];
+    exact &= DigitsFit(by_distance[k], 3, 4);
   }
   w.EndItem();  // 16
-  w.PutFigureOr(t.best_to_window_top, "**");
+  v.to_window_top = figure_item(t.best_to_window_top, "**");
   w.EndItem();  // 17
-  w.PutFigureOr(t.best_in_window, "**");
+  v.in_window = figure_item(t.best_in_window, "**");
   w.EndItem();  // 18
-  PutRestDaysPoints(w, today, t);
+  const long long rest_days_points = PutRestDaysPoints(w, today, t);
+  v.rest_days_points = static_cast<int>(rest_days_points);
+  exact &= PlainFigure(rest_days_points);
   w.EndItem();  // 19
 
   if (t.distance_min > 3999 || t.distance_count == 0) {
     w.Put("************");
+    v.distances.fill(kNoFigure);
   } else {
     const int mean = RoundOff(static_cast<long double>(t.distance_sum) / static_cast<long double>(t.distance_count));
-    for (int distance : {t.distance_min, t.distance_max, mean}) w.PutNumberField(distance, 4);
+    const int distances[3] = {t.distance_min, t.distance_max, mean};
+    for (int k = 0; k < 3; ++k) {
+      w.PutNumberField(distances[k], 4);
+      v.distances[k] = distances[k];
+      // A shorter number is followed by blanks, which a field read without trimming refuses.
+      exact &= NumberWidth(distances[k]) == 4;
+    }
   }
   w.EndItem();  // 20
   w.Put('*');
   w.EndItem();  // 21
+  const int reference[4] = {t.std_diff_surface, t.std_diff_window, t.std_diff_distance, t.std_minus_time};
   w.PutFigure(t.std_diff_surface, "****", 4);
   w.PutFigure(t.std_diff_window, "****", 4);
   w.PutFigure(t.std_diff_distance, "****", 4);
   w.PutFigure(t.std_minus_time, "++++", 4);
   w.PutFigure(t.common_time, "xxxx", 4);
   w.PutFigure(t.common_l3f, "xxxx", 4);
+  for (int k = 0; k < 4; ++k) {
+    v.reference[k] = reference[k];
+    exact &= FigureFits(reference[k], 4);
+  }
   w.EndItem();  // 22
 
   const long long weight_mean = t.weight_count == 0 ? 0 : t.weight_sum / t.weight_count;
-  w.PutDigits(NumberOf(today.ba_taijyu, 0), 3);
-  w.PutDigits(t.weight_min, 3);
-  w.PutDigits(t.weight_max, 3);
-  w.PutDigits(weight_mean, 3);
-  w.PutDigits(t.weight_count, 1);
-  w.PutDigits(t.finished_runs, 1);
+  const long long weights[6] = {NumberOf(today.ba_taijyu, 0), t.weight_min, t.weight_max, weight_mean,
+                                t.weight_count, t.finished_runs};
+  static constexpr int kWeightDigits[6] = {3, 3, 3, 3, 1, 1};
+  for (int k = 0; k < 6; ++k) {
+    w.PutDigits(weights[k], kWeightDigits[k]);
+    v.weights[k] = static_cast<int>(weights[k]);
+    exact &= weights[k] >= 0 && DigitsFit(weights[k], kWeightDigits[k], kWeightDigits[k]);
+  }
   w.EndItem();  // 23
   PutLastRunSummary(w, today, t);
   w.EndItem();  // 24
-  PutNearRange(w, t);
+  exact &= PutNearRange(w, t, v.near);
   w.EndItem();  // 25
   w.PutDigits(t.best_l3f_surface, 3);
   w.PutDigits(t.best_l3f_all, 3);
+  v.l3f_surface = t.best_l3f_surface;
+  exact &= t.best_l3f_surface >= 0 && t.best_l3f_surface <= 999;
   w.EndItem();  // 26
-  if (t.best_speed > 0) w.PutDigits(t.best_speed, 4);
-  else w.Put("0000");
+  if (t.best_speed > 0) {
+    w.PutDigits(t.best_speed, 4);
+    v.speed_tenths = t.best_speed / 10;
+    exact &= t.best_speed <= 9999;
+  } else {
+    w.Put("0000");
+    v.speed_tenths = 0;
+  }
   w.Put('_');
   w.Put(today.futan_kg);
   w.EndItem();  // 27
 
-  for (int v : {t.class_relevant, t.course_surface, t.course_distance, t.surface, t.surface_distance,
-                t.graded_surface, t.open_surface, t.open_course, t.graded_course, t.course_window})
-    w.PutFigure(v, "****", 4);
+  const int figures[10] = {t.class_relevant, t.course_surface, t.course_distance, t.surface, t.surface_distance,
+                           t.graded_surface, t.open_surface, t.open_course, t.graded_course, t.course_window};
+  for (int k = 0; k < 10; ++k) {
+    w.PutFigure(figures[k], "****", 4);
+    v.figures[k] = figures[k];
+    exact &= FigureFits(figures[k], 4);
+  }
   w.EndItem();  // 28
 
-  if (InRange(t.best_graded_place, 1, 29)) w.PutDigits(t.best_graded_place, 2);
-  else w.Put("**");
+  if (InRange(t.best_graded_place, 1, 29)) {
+    w.PutDigits(t.best_graded_place, 2);
+    v.best_graded_place = t.best_graded_place;
+  } else {
+    w.Put("**");
+    v.best_graded_place = kNoFigure;
+  }
   w.Put(t.graded_places.empty() ? std::string_view("**") : std::string_view(t.graded_places));
   w.EndItem();  // 29
   PutStyleMean(w, t.style_surface_sum, t.style_surface_count);
@@ -445,6 +555,7 @@ void WriteRow(RowWriter& w, const PastRunToday& today, const PastRunTotals& t) {
   for (const std::string* list : {&t.graded_figures, &t.all_figures, &t.surface_figures, &t.surface_window_figures})
     PutFigureList(w, *list);
   w.EndItem();  // 32
+  v.exact = exact;
 }
 
 RowWriter& TheRowWriter() {
@@ -562,9 +673,18 @@ std::vector<std::string> PastRunRowItems(const PastRunToday& today, const PastRu
 
 bool PastRunRowItemsInto(const PastRunToday& today, const PastRunTotals& t, std::vector<std::string>& items) {
   RowWriter& writer = TheRowWriter();
-  WriteRow(writer, today, t);
+  PastRunHandOver* const hand_over = today.hand_over;
+  thread_local PastRunRowValues spare_values;
+  WriteRow(writer, today, t, hand_over && hand_over->values ? *hand_over->values : spare_values);
+  const bool quoted = writer.HasQuote();
+  if (hand_over && !quoted) {
+    writer.StoreInto(hand_over->set, hand_over->entry);
+    hand_over->stored = true;
+    return false;
+  }
+  if (hand_over && hand_over->values) hand_over->values->exact = false;
   writer.CopyInto(items);
-  return writer.HasQuote();
+  return quoted;
 }
 
 std::string JoinPastRunRow(const std::vector<std::string>& items) {

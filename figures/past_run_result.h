@@ -29,10 +29,49 @@
 #include <string_view>
 #include <vector>
 
+#include "figures/runner_table.h"
+
 namespace kelto {
 
 inline constexpr int kPastRunRowItems = 33;
 inline constexpr int kNoFigure = -150;
+
+// The numbers of a row as the evaluation reads them back from the items stored in a runner table (a marker
+// reads as the default the evaluation gives it), taken from the writer instead of the texts. `exact` is
+// false when some text could read otherwise (a number wider than its field, a count past its digits): the
+// texts are then read as they stand.
+struct PastRunRowValues {
+  bool exact = false;
+  int last_first = 0, overseas = 0;  // item 0's two fields, -150 for "****"
+  // Items 1, 2, 7, 10, 11, 13, 14, 17, 18 and 15; -150 for a marker.
+  int best_first = 0, best_second = 0, best_run = 0, newest_run = 0, best_recent_run = 0, second_best = 0;
+  int course_key = 0, to_window_top = 0, in_window = 0, rest_points = 0;
+  int corner_tenths = 0;       // item 5 in tenths, 0 for "--"
+  int early_pace = 0;          // item 6, 0 for "***"
+  int mean_without_worst = 0;  // item 12's first field, -150 for "****"
+  std::array<int, 3> by_distance{};  // item 16
+  int rest_days_points = 0;          // item 19, 0 for "**"
+  std::array<int, 3> distances{};    // item 20, -150 for the stars
+  std::array<int, 4> reference{};    // item 22's first four fields, -150 for a marker
+  std::array<int, 6> weights{};      // item 23
+  std::array<int, 6> near{};         // item 25's first six fields
+  int l3f_surface = 0;               // item 26's first field
+  int speed_tenths = 0;              // the first three of item 27's four digits
+  std::array<int, 10> figures{};     // item 28, -150 for "****"
+  int best_graded_place = 0;         // item 29's first field, -150 for "**"
+
+  bool operator==(const PastRunRowValues&) const = default;
+};
+
+// A row handed straight to entry `entry` of a runner-table set: each item goes into its column trimmed (as
+// StorePastRunItems stores it) and its numbers into `values`; `stored` says that it was done. A row whose
+// items hold a double quote is not handed over this way (the caller stores the items it gets back).
+struct PastRunHandOver {
+  RunnerTableSet set;
+  int entry = 0;
+  PastRunRowValues* values = nullptr;
+  bool stored = false;
+};
 
 // Today's race and entry as the analysis sees them: the caller's texts (trimmed) and the values derived
 // from them once per call.
@@ -52,6 +91,9 @@ struct PastRunToday {
   double futan = 55.0;     // FutanKg as a real, 55.0 when not a number
   float weight = 0.0f;     // W = (FutanKg - 55.0) x WeightPerKg
   int window_low = 0, window_high = 0;  // the distance window, 0-0 without a distance
+
+  // Where the row goes besides the items, when the caller stores it in a runner table anyway.
+  PastRunHandOver* hand_over = nullptr;
 };
 
 // Fills the derived members of `today` from its texts (reads WeightPerKg).
@@ -173,7 +215,8 @@ int RestIntervalPoints(std::string_view jyoken_cd5, std::string_view grade_cd, i
 // The 33 items, each as written (not yet quoted).
 std::vector<std::string> PastRunRowItems(const PastRunToday& today, const PastRunTotals& totals);
 // The same into `items` (sized to 33; what its texts held is dropped, their room is used again); true when
-// some item holds a double quote (the row does not double it, so such an item splits differently).
+// some item holds a double quote (the row does not double it, so such an item splits differently). With
+// today.hand_over and no quote, the row goes to the hand-over's entry instead and `items` is left as it was.
 bool PastRunRowItemsInto(const PastRunToday& today, const PastRunTotals& totals, std::vector<std::string>& items);
 // Quotes and joins items into a row.
 std::string JoinPastRunRow(const std::vector<std::string>& items);

@@ -320,11 +320,18 @@ StoredRaceRunners PredictRaceFromStore(std::string_view FormName, std::string_vi
   std::vector<std::string> ck_copies;
   std::vector<std::string_view> ck_lines;
   bool ck_lines_read = false;
-  // One set of item texts goes back and forth between the analysis and the set, and one today's texts serve
-  // every runner, so their room is kept; the race's own texts are set once.
+  // The analysis stores each runner's row straight into the set and hands its numbers over to the evaluation
+  // (the texts of the set's past-run columns are not touched again before it); a row it gives back as items
+  // (a horse without a race index, an item with a quote) is stored from them. One today's texts serve every
+  // runner, so their room is kept; the race's own texts are set once.
   thread_local std::vector<std::string> items;
   thread_local PastRunToday today;
+  thread_local std::vector<PastRunRowValues> row_values;
+  PastRunHandOver hand_over;
+  hand_over.set = set;
+  today.hand_over = nullptr;
   if (options.analyse) {
+    row_values.assign(static_cast<std::size_t>(count), PastRunRowValues{});
     today.form_name = FormName;
     today.year = Year;
     today.month_day = MonthDay;
@@ -369,8 +376,14 @@ StoredRaceRunners PredictRaceFromStore(std::string_view FormName, std::string_vi
     today.sex_cd = sex_cd;
     today.tozai_cd = field(f.tozai_cd);
     today.row_index = i + 1;
+    hand_over.entry = i;
+    hand_over.values = &row_values[static_cast<std::size_t>(i)];
+    hand_over.values->exact = false;
+    hand_over.stored = false;
+    today.hand_over = &hand_over;
     AnalysePastRunItemsInto(today, items);
-    TakePastRunItems(FormName, i, items);
+    today.hand_over = nullptr;
+    if (!hand_over.stored) TakePastRunItems(FormName, i, items);
     std::string& sex_age = values[30][i];
     sex_age.clear();
     AppendPadRight(sex_age, SexText(sex_cd), 2);
@@ -402,7 +415,7 @@ StoredRaceRunners PredictRaceFromStore(std::string_view FormName, std::string_vi
   if (options.analyse && count > 4) {
     const std::string& course_text = result.course_text;
     EvaluateRace(FormName, Year, MonthDay, JyoCD, RaceNum, course_text, GoingText, GradeCD, JyokenCD5, SyubetuCD,
-                 KigoCD, JyuryoCD, Ryakusyo6, options.race_line);
+                 KigoCD, JyuryoCD, Ryakusyo6, options.race_line, row_values);
     AssignPredictionMarks(FormName, Year, MonthDay, JyoCD, RaceNum, course_text, GoingText, GradeCD, JyokenCD5,
                           SyubetuCD, KigoCD, count);
   }

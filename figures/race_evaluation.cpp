@@ -91,7 +91,8 @@ std::string ForecastPace(std::string_view FormName, std::string_view Year, std::
 }
 
 std::string ForecastPace(std::string_view FormName, std::string_view Year, std::string_view MonthDay,
-                         std::string_view JyoCD, std::string_view RaceNum, const HeldRaceLine& RaceLine) {
+                         std::string_view JyoCD, std::string_view RaceNum, const HeldRaceLine& RaceLine,
+                         std::span<const PastRunRowValues> RowValues) {
   std::string joined;
   joined.append(MonthDay).append(JyoCD).append(RaceNum);
   if (StrToInt64Def(joined, -1) < 0) return std::string(kNoForecast);
@@ -104,10 +105,16 @@ std::string ForecastPace(std::string_view FormName, std::string_view Year, std::
     return static_cast<std::size_t>(i) < values[c].size() ? std::string_view(values[c][i]) : std::string_view();
   };
 
+  // An entry's numbers as the analysis handed them over, when they are exact.
+  const auto numbers = [RowValues](int i) -> const PastRunRowValues* {
+    return static_cast<std::size_t>(i) < RowValues.size() && RowValues[i].exact ? &RowValues[i] : nullptr;
+  };
+
   double pace_sum = 0;
   int pace_count = 0;
   for (int i = 0; i < n; ++i) {
-    const int v = FieldInt(cell(7, i), 0);
+    const PastRunRowValues* row = numbers(i);
+    const int v = row ? row->early_pace : FieldInt(cell(7, i), 0);
     if (v > 0) {
       pace_sum += v;
       ++pace_count;
@@ -121,7 +128,8 @@ std::string ForecastPace(std::string_view FormName, std::string_view Year, std::
   double pos_sum = 0;
   int pos_count = 0;
   for (int i = 0; i < n; ++i) {
-    const double v = FieldReal(cell(6, i), 0);
+    const PastRunRowValues* row = numbers(i);
+    const double v = row ? row->corner_tenths / 10.0 : FieldReal(cell(6, i), 0);
     if (v > 0) {
       pos_sum += v;
       ++pos_count;
@@ -218,7 +226,7 @@ void PrepareRaceEvaluationInto(const EvaluationParams& params, RaceContext& r) {
     r.PaceAvg3F = 0;
     r.ForecastText.clear();
   } else {
-    r.ForecastText = ForecastPace(p.FormName, p.Year, p.MonthDay, p.JyoCD, p.RaceNum, p.RaceLine);
+    r.ForecastText = ForecastPace(p.FormName, p.Year, p.MonthDay, p.JyoCD, p.RaceNum, p.RaceLine, p.RowValues);
     r.PaceClass = TrimSpacesView(CopyView(r.ForecastText, 15, 2));
     r.PaceClass2 = TrimSpacesView(CopyView(r.ForecastText, 17, 2));
     r.PaceAvg3F = ReadInt(CopyView(r.ForecastText, 6, 3), 0);
@@ -250,20 +258,26 @@ void PrepareRaceEvaluationInto(const EvaluationParams& params, RaceContext& r) {
   // 5. Race-wide pass 1.
   long long same_dist_sum = 0;
   int same_dist_count = 0;
+  const auto numbers = [&r](int i) -> const PastRunRowValues* {
+    return static_cast<std::size_t>(i) < r.Params.RowValues.size() && r.Params.RowValues[i].exact
+               ? &r.Params.RowValues[i]
+               : nullptr;
+  };
   for (int i = 0; i < r.N; ++i) {
+    const PastRunRowValues* row = numbers(i);
     const int umaban = FieldInt(r.Values[25][i], 0);
     if (umaban > r.MaxUmaban) {
       r.MaxUmaban = umaban;
       r.MaxUmabanText = r.Values[25][i];
     }
-    const int fig8 = FieldInt(r.Values[8][i], -150);
+    const int fig8 = row ? row->best_run : FieldInt(r.Values[8][i], -150);
     if (fig8 > r.MaxFig8) r.MaxFig8 = fig8;
-    if (FieldInt(r.Values[7][i], 0) == 0) ++r.ZeroPaceCount;
+    if ((row ? row->early_pace : FieldInt(r.Values[7][i], 0)) == 0) ++r.ZeroPaceCount;
     const std::string_view odds_text = FieldTrim(r.Odds[i]);
     const bool starter = odds_text != kScratched && odds_text != kExcluded;
     if (starter) {
       ++r.StarterCount;
-      const int best = FieldInt(FieldTrim(FieldAt(r.Values[28][i], 9, 4)), -150);
+      const int best = row ? row->reference[2] : FieldInt(FieldTrim(FieldAt(r.Values[28][i], 9, 4)), -150);
       if (best >= -149) {
         same_dist_sum += best;
         ++same_dist_count;
@@ -271,7 +285,8 @@ void PrepareRaceEvaluationInto(const EvaluationParams& params, RaceContext& r) {
     }
     const double odds_value = FieldReal(r.Odds[i], 1000.0);
     if (odds_value < r.MinOddsValue) r.MinOddsValue = odds_value;
-    if (FieldInt(FieldAt(r.Values[29][i], 14, 1), 0) == 0 && odds_value < r.DebutMinOdds) {
+    const int past_runs = row ? row->weights[5] : FieldInt(FieldAt(r.Values[29][i], 14, 1), 0);
+    if (past_runs == 0 && odds_value < r.DebutMinOdds) {
       r.DebutMinOdds = odds_value;
       r.DebutFavPopularity = FieldInt(r.Popularity[i], 0);
     }
@@ -283,7 +298,8 @@ void PrepareRaceEvaluationInto(const EvaluationParams& params, RaceContext& r) {
   long long speed_sum = 0;
   int speed_count = 0;
   for (int i = 0; i < r.N; ++i) {
-    const int speed = FieldInt(FieldTrim(FieldAt(FieldTrim(r.Values[34][i]), 1, 3)), 0);
+    const PastRunRowValues* row = numbers(i);
+    const int speed = row ? row->speed_tenths : FieldInt(FieldTrim(FieldAt(FieldTrim(r.Values[34][i]), 1, 3)), 0);
     if (speed > 0) {
       speed_sum += speed;
       ++speed_count;
@@ -348,6 +364,111 @@ int RestDaysOf(std::string_view last_date, const RaceContext& r) {
   return static_cast<int>(r.RaceDayNumber - DaysFromCivil(year, month, day));
 }
 
+// The values of the past-run analysis's numbers that UnpackEntry reads from the texts, read from them.
+void ReadRowValues(const RaceContext& r, int i, EntryValues& e) {
+  const auto col = [&](int c) -> std::string_view { return r.Values[c][i]; };
+  e.Fig2 = FieldInt(col(2), -150);
+  e.Fig3 = FieldInt(col(3), -150);
+  e.Fig8 = FieldInt(col(8), -150);
+  e.RestPts = FieldInt(col(16), -150);
+  e.Fig11 = FieldInt(col(11), -150);
+  e.Fig12 = FieldInt(col(12), -150);
+  e.Fig14 = FieldInt(col(14), -150);
+  e.Fig15 = FieldInt(col(15), -150);
+  e.Fig13a = FieldIntTrimmed(FieldAt(col(13), 1, 5), -150);
+  e.LatestFig = FieldIntTrimmed(FieldAt(col(17), 1, 4), -150);
+  e.LatestFigRaw = FieldIntTrimmed(FieldAt(col(17), 5, 4), -150);
+
+  int* const col35[10] = {&e.Col35Fig1, &e.Col35Fig2, &e.Col35Fig3, &e.Col35Fig4, &e.Col35Fig5,
+                          &e.Col35Fig6, &e.Col35Fig7, &e.Col35Fig8, &e.Col35Fig9, &e.Col35Fig10};
+  const std::string_view col35_text = col(35);
+  for (int k = 0; k < 10; ++k) *col35[k] = FieldIntTrimmed(FieldAt(col35_text, 4 * k + 1, 4), -150);
+  e.BestGradedPlace = FieldInt(FieldAt(col(36), 1, 2), -150);
+
+  e.SurfaceBestFig = FieldIntTrimmed(FieldAt(col(28), 1, 4), -150);
+  e.Col28Fig4 = FieldIntTrimmed(FieldAt(col(28), 13, 4), -150);
+  const std::string_view col29 = col(29);
+  e.TodayBodyWeight = FieldInt(FieldAt(col29, 1, 3), 0);
+  e.MinBodyWeight = FieldInt(FieldAt(col29, 4, 3), 0);
+  e.MaxBodyWeight = FieldInt(FieldAt(col29, 7, 3), 0);
+  e.AvgBodyWeight = FieldInt(FieldAt(col29, 10, 3), 0);
+  e.WeighedRunCount = FieldInt(FieldAt(col29, 13, 1), 0);
+  e.PastRunCount = FieldInt(FieldAt(col29, 14, 1), 0);
+
+  const std::string_view places = col(32);
+  e.BestPlace = FieldInt(FieldAt(places, 1, 2), 0);
+  e.WorstPlace = FieldInt(FieldAt(places, 3, 2), 0);
+  e.AvgPlaceX10 = FieldInt(FieldAt(places, 5, 3), 0);
+  e.PlaceCount = FieldInt(FieldAt(places, 8, 1), 0);
+  e.SameDistWorstPlace = FieldInt(FieldAt(places, 9, 2), 0);
+  e.SameDistBestPlace = FieldInt(FieldAt(places, 11, 2), 0);
+
+  e.BestLast3FSurface = FieldInt(FieldAt(FieldTrim(col(33)), 1, 3), 0);
+  e.BestSpeed = FieldIntTrimmed(FieldAt(FieldTrim(col(34)), 1, 3), 0);
+  const std::string_view col26 = col(26);
+  e.MinDistance = FieldInt(FieldAt(col26, 1, 4), -150);
+  e.MaxDistance = FieldInt(FieldAt(col26, 5, 4), -150);
+  e.AvgDistance = FieldInt(FieldAt(col26, 9, 4), -150);
+  e.Position = FieldReal(FieldTrim(col(6)), 0);
+  e.Col24Value = FieldInt(col(24), 0);
+  // The distance-window figures; the pace-figure rule replaces a missing Fig21a.
+  const std::string_view col21 = col(21);
+  e.Fig21a = FieldIntTrimmed(FieldAt(col21, 1, 4), -150);
+  e.Fig21b = FieldIntTrimmed(FieldAt(col21, 5, 4), -150);
+  e.Fig21c = FieldIntTrimmed(FieldAt(col21, 9, 4), -150);
+  e.Fig22 = FieldInt(col(22), -150);
+  e.Fig23 = FieldInt(col(23), -150);
+}
+
+// The same values from the numbers handed over with the texts.
+void UnpackRowValues(const PastRunRowValues& v, EntryValues& e) {
+  e.Fig2 = v.best_first;
+  e.Fig3 = v.best_second;
+  e.Fig8 = v.best_run;
+  e.RestPts = v.rest_points;
+  e.Fig11 = v.newest_run;
+  e.Fig12 = v.best_recent_run;
+  e.Fig14 = v.second_best;
+  e.Fig15 = v.course_key;
+  e.Fig13a = v.mean_without_worst;
+  e.LatestFig = v.last_first;
+  e.LatestFigRaw = v.overseas;
+
+  int* const col35[10] = {&e.Col35Fig1, &e.Col35Fig2, &e.Col35Fig3, &e.Col35Fig4, &e.Col35Fig5,
+                          &e.Col35Fig6, &e.Col35Fig7, &e.Col35Fig8, &e.Col35Fig9, &e.Col35Fig10};
+  for (int k = 0; k < 10; ++k) *col35[k] = v.figures[k];
+  e.BestGradedPlace = v.best_graded_place;
+
+  e.SurfaceBestFig = v.reference[0];
+  e.Col28Fig4 = v.reference[3];
+  e.TodayBodyWeight = v.weights[0];
+  e.MinBodyWeight = v.weights[1];
+  e.MaxBodyWeight = v.weights[2];
+  e.AvgBodyWeight = v.weights[3];
+  e.WeighedRunCount = v.weights[4];
+  e.PastRunCount = v.weights[5];
+
+  e.BestPlace = v.near[0];
+  e.WorstPlace = v.near[1];
+  e.AvgPlaceX10 = v.near[2];
+  e.PlaceCount = v.near[3];
+  e.SameDistWorstPlace = v.near[4];
+  e.SameDistBestPlace = v.near[5];
+
+  e.BestLast3FSurface = v.l3f_surface;
+  e.BestSpeed = v.speed_tenths;
+  e.MinDistance = v.distances[0];
+  e.MaxDistance = v.distances[1];
+  e.AvgDistance = v.distances[2];
+  e.Position = v.corner_tenths / 10.0;
+  e.Col24Value = v.rest_days_points;
+  e.Fig21a = v.by_distance[0];
+  e.Fig21b = v.by_distance[1];
+  e.Fig21c = v.by_distance[2];
+  e.Fig22 = v.to_window_top;
+  e.Fig23 = v.in_window;
+}
+
 }  // namespace
 
 EntryValues UnpackEntry(const RaceContext& r, int i) {
@@ -367,26 +488,15 @@ EntryValues UnpackEntry(const RaceContext& r, int i) {
   e.TrainerTozai.append(FieldTrim(FieldAt(col38, 16, 1)));
   e.SexText.append(FieldTrim(FieldAt(col(30), 1, 2)));
   e.Age = FieldIntTrimmed(FieldAt(col(30), 3, 2), 0);
-  e.Fig2 = FieldInt(col(2), -150);
-  e.Fig3 = FieldInt(col(3), -150);
-  e.Fig8 = FieldInt(col(8), -150);
-  e.RestPts = FieldInt(col(16), -150);
-  e.Fig11 = FieldInt(col(11), -150);
-  e.Fig12 = FieldInt(col(12), -150);
-  e.Fig14 = FieldInt(col(14), -150);
-  e.Fig15 = FieldInt(col(15), -150);
-  e.Fig13a = FieldIntTrimmed(FieldAt(col(13), 1, 5), -150);
-  e.LatestFig = FieldIntTrimmed(FieldAt(col(17), 1, 4), -150);
-  e.LatestFigRaw = FieldIntTrimmed(FieldAt(col(17), 5, 4), -150);
+  // The past-run analysis's numbers: handed over with the texts, or read from them.
+  const PastRunRowValues* const row =
+      static_cast<std::size_t>(i) < r.Params.RowValues.size() && r.Params.RowValues[i].exact ? &r.Params.RowValues[i]
+                                                                                              : nullptr;
+  if (row) UnpackRowValues(*row, e);
+  else ReadRowValues(r, i, e);
   if (Present(e.LatestFigRaw)) e.LatestFig = e.LatestFigRaw;
 
-  int* const col35[10] = {&e.Col35Fig1, &e.Col35Fig2, &e.Col35Fig3, &e.Col35Fig4, &e.Col35Fig5,
-                          &e.Col35Fig6, &e.Col35Fig7, &e.Col35Fig8, &e.Col35Fig9, &e.Col35Fig10};
-  const std::string_view col35_text = col(35);
-  for (int k = 0; k < 10; ++k) *col35[k] = FieldIntTrimmed(FieldAt(col35_text, 4 * k + 1, 4), -150);
-
   const std::string_view col36 = col(36);
-  e.BestGradedPlace = FieldInt(FieldAt(col36, 1, 2), -150);
   const std::string_view graded = FieldTrim(FieldAt(col36, 3, 15));
   e.GradedPlacingsText.append(graded);
   e.GradedPlace1 = FieldInt(FieldAt(graded, 1, 2), -1);
@@ -412,16 +522,6 @@ EntryValues UnpackEntry(const RaceContext& r, int i) {
   }
   ReadThreeFigures(FieldAt(col39, 41, 20), e.SurfaceFig1, e.SurfaceFig2, e.SurfaceFig3);
   ReadThreeFigures(FieldAt(col39, 61, 20), e.SurfDistFig1, e.SurfDistFig2, e.SurfDistFig3);
-  e.SurfaceBestFig = FieldIntTrimmed(FieldAt(col(28), 1, 4), -150);
-  e.Col28Fig4 = FieldIntTrimmed(FieldAt(col(28), 13, 4), -150);
-
-  const std::string_view col29 = col(29);
-  e.TodayBodyWeight = FieldInt(FieldAt(col29, 1, 3), 0);
-  e.MinBodyWeight = FieldInt(FieldAt(col29, 4, 3), 0);
-  e.MaxBodyWeight = FieldInt(FieldAt(col29, 7, 3), 0);
-  e.AvgBodyWeight = FieldInt(FieldAt(col29, 10, 3), 0);
-  e.WeighedRunCount = FieldInt(FieldAt(col29, 13, 1), 0);
-  e.PastRunCount = FieldInt(FieldAt(col29, 14, 1), 0);
 
   // The last-run block: fixed positions, read as they stand unless trimmed below.
   const std::string_view last = col(31);
@@ -462,12 +562,6 @@ EntryValues UnpackEntry(const RaceContext& r, int i) {
   e.LastRunCorner4 = FieldInt(FieldAt(last, 75, 2), 0);
 
   const std::string_view places = col(32);
-  e.BestPlace = FieldInt(FieldAt(places, 1, 2), 0);
-  e.WorstPlace = FieldInt(FieldAt(places, 3, 2), 0);
-  e.AvgPlaceX10 = FieldInt(FieldAt(places, 5, 3), 0);
-  e.PlaceCount = FieldInt(FieldAt(places, 8, 1), 0);
-  e.SameDistWorstPlace = FieldInt(FieldAt(places, 9, 2), 0);
-  e.SameDistBestPlace = FieldInt(FieldAt(places, 11, 2), 0);
   {
     int* const l1[5] = {&e.PlaceList1Item1, &e.PlaceList1Item2, &e.PlaceList1Item3, &e.PlaceList1Item4,
                         &e.PlaceList1Item5};
@@ -489,27 +583,10 @@ EntryValues UnpackEntry(const RaceContext& r, int i) {
     ReadPlaceList(places, 63, l6);
   }
 
-  e.BestLast3FSurface = FieldInt(FieldAt(FieldTrim(col(33)), 1, 3), 0);
-  const std::string_view col34 = FieldTrim(col(34));
-  e.BestSpeed = FieldIntTrimmed(FieldAt(col34, 1, 3), 0);
-  e.FutanKg = FieldReal(FieldAt(col34, 6, 4), 0);
-  const std::string_view col26 = col(26);
-  e.MinDistance = FieldInt(FieldAt(col26, 1, 4), -150);
-  e.MaxDistance = FieldInt(FieldAt(col26, 5, 4), -150);
-  e.AvgDistance = FieldInt(FieldAt(col26, 9, 4), -150);
+  e.FutanKg = FieldReal(FieldAt(FieldTrim(col(34)), 6, 4), 0);
   e.DistLow = e.MinDistance - 400;
   e.DistHigh = e.MaxDistance + 400;
-  const std::string_view position = FieldTrim(col(6));
-  e.PositionText.append(position);
-  e.Position = FieldReal(position, 0);
-  e.Col24Value = FieldInt(col(24), 0);
-  // The distance-window figures; the pace-figure rule replaces a missing Fig21a.
-  const std::string_view col21 = col(21);
-  e.Fig21a = FieldIntTrimmed(FieldAt(col21, 1, 4), -150);
-  e.Fig21b = FieldIntTrimmed(FieldAt(col21, 5, 4), -150);
-  e.Fig21c = FieldIntTrimmed(FieldAt(col21, 9, 4), -150);
-  e.Fig22 = FieldInt(col(22), -150);
-  e.Fig23 = FieldInt(col(23), -150);
+  e.PositionText.append(FieldTrim(col(6)));
 
   e.RestDays = RestDaysOf(FieldAt(last, 1, 8), r);
   e.LayoffBeforeLast = r.JyokenNum != 703 && e.LastRunInterval >= 120;
@@ -571,7 +648,8 @@ void EvaluateRace(std::string_view FormName, std::string_view Year, std::string_
                   std::string_view JyoCD, std::string_view RaceNum, std::string_view CourseText,
                   std::string_view GoingText, std::string_view GradeCD, std::string_view JyokenCD5,
                   std::string_view SyubetuCD, std::string_view KigoCD, std::string_view JyuryoCD,
-                  std::string_view Ryakusyo6, const HeldRaceLine& RaceLine) {
+                  std::string_view Ryakusyo6, const HeldRaceLine& RaceLine,
+                  std::span<const PastRunRowValues> RowValues) {
   EvaluationParams p;
   p.FormName = FormName;
   p.Year = Year;
@@ -587,6 +665,7 @@ void EvaluateRace(std::string_view FormName, std::string_view Year, std::string_
   p.JyuryoCD = JyuryoCD;
   p.Ryakusyo6 = Ryakusyo6;
   p.RaceLine = RaceLine;
+  p.RowValues = RowValues;
   RunEvaluation(p, nullptr);
 }
 

@@ -15,11 +15,13 @@
 // of its value (0, -1, 99 or -150); -150 marks a value without data, and a value of -149 or more is present.
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "figures/held_race_line.h"
+#include "figures/past_run_result.h"
 #include "figures/runner_table.h"
 
 namespace kelto {
@@ -50,6 +52,10 @@ struct EvaluationParams {
   std::string JyuryoCD;    // "1" is a handicap
   std::string Ryakusyo6;   // short race name
   HeldRaceLine RaceLine;   // the race's RA line when the caller holds it (else the forecast finds it)
+  // Entry by entry, the numbers of the past-run texts the caller has just had the analysis store in the set
+  // (an entry without exact numbers, or past the end, has its texts read). Only a caller that wrote the
+  // texts through the hand-over and changed none of them since passes these; any other caller leaves them out.
+  std::span<const PastRunRowValues> RowValues;
 };
 
 // The race-wide values and the views of the runner table of one evaluation.
@@ -278,7 +284,8 @@ void EvaluateRace(std::string_view FormName, std::string_view Year, std::string_
                   std::string_view JyoCD, std::string_view RaceNum, std::string_view CourseText,
                   std::string_view GoingText, std::string_view GradeCD, std::string_view JyokenCD5,
                   std::string_view SyubetuCD, std::string_view KigoCD, std::string_view JyuryoCD,
-                  std::string_view Ryakusyo6, const HeldRaceLine& RaceLine = {});
+                  std::string_view Ryakusyo6, const HeldRaceLine& RaceLine = {},
+                  std::span<const PastRunRowValues> RowValues = {});
 
 // The same sequence, returning every entry's record after the last rule (for inspection and tests).
 std::vector<EntryValues> EvaluateRaceEntries(const EvaluationParams& params);
@@ -306,8 +313,10 @@ std::string ForecastPace(std::string_view FormName, std::string_view Year, std::
                          std::string_view JyoCD, std::string_view RaceNum);
 // The same with the race's RA line as the caller holds it: taken instead of finding the line again while
 // nothing changed through the file door since it was read and its key is the race's.
+// With RowValues, as EvaluationParams::RowValues.
 std::string ForecastPace(std::string_view FormName, std::string_view Year, std::string_view MonthDay,
-                         std::string_view JyoCD, std::string_view RaceNum, const HeldRaceLine& RaceLine);
+                         std::string_view JyoCD, std::string_view RaceNum, const HeldRaceLine& RaceLine,
+                         std::span<const PastRunRowValues> RowValues = {});
 
 // ---- routines the rules call ----------------------------------------------------------------------------
 

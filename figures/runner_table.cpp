@@ -60,6 +60,21 @@ void SizeTexts(std::vector<std::string>& v, std::size_t n, std::vector<std::stri
   v.resize(n);
 }
 
+// The bytes begin..end-1 of an item's text without the blanks (bytes up to 0x20) at both ends; runs of spaces
+// (a padded item's tail) go eight bytes at a time.
+void TrimmedItem(std::string_view text, std::size_t& begin, std::size_t& end) {
+  end = text.size();
+  if (end > 0 && static_cast<unsigned char>(text[end - 1]) <= 0x20) {
+    while (end >= 8 && std::memcmp(text.data() + end - 8, kEightSpaces, 8) == 0) end -= 8;
+    while (end > 0 && static_cast<unsigned char>(text[end - 1]) <= 0x20) --end;
+  }
+  begin = 0;
+  if (end > 0 && static_cast<unsigned char>(text[0]) <= 0x20) {
+    while (begin + 8 <= end && std::memcmp(text.data() + begin, kEightSpaces, 8) == 0) begin += 8;
+    while (begin < end && static_cast<unsigned char>(text[begin]) <= 0x20) ++begin;
+  }
+}
+
 template <std::size_t K>
 void SizeTextArrays(std::array<std::vector<std::string>, K>& arrays, std::size_t n,
                     std::array<std::vector<std::string>, K>& spares) {
@@ -126,6 +141,18 @@ void StorePastRunItems(std::string_view form_name, int entry, const std::vector<
 void StorePastRunItems(std::string_view form_name, int entry, std::vector<std::string>&& items) {
   TakePastRunItems(form_name, entry, items);
 }
+
+void StorePastRunItem(const RunnerTableSet& set, int entry, int item, std::string_view text) {
+  const int column = RunnerTableColumnOfItem(item);
+  if (column < 0 || entry < 0) return;
+  std::vector<std::string>& values = (*set.values)[static_cast<std::size_t>(column)];
+  const std::size_t e = static_cast<std::size_t>(entry);
+  if (e >= values.size()) return;
+  std::size_t begin = 0, end = 0;
+  TrimmedItem(text, begin, end);
+  values[e].assign(text.data() + begin, end - begin);
+}
+
 void TakePastRunItems(std::string_view form_name, int entry, std::vector<std::string>& items) {
   const RunnerTableSet set = SelectRunnerTableSet(form_name);
   if (entry < 0) return;
@@ -143,14 +170,9 @@ void TakePastRunItems(std::string_view form_name, int entry, std::vector<std::st
       values[e].swap(text);
       continue;
     }
-    // Trimmed in place of the blanks (bytes up to 0x20) at both ends; runs of spaces (a padded item's tail)
-    // go eight bytes at a time.
-    std::size_t end = text.size();
-    while (end >= 8 && std::memcmp(text.data() + end - 8, kEightSpaces, 8) == 0) end -= 8;
-    while (end > 0 && static_cast<unsigned char>(text[end - 1]) <= 0x20) --end;
-    std::size_t begin = 0;
-    while (begin + 8 <= end && std::memcmp(text.data() + begin, kEightSpaces, 8) == 0) begin += 8;
-    while (begin < end && static_cast<unsigned char>(text[begin]) <= 0x20) ++begin;
+    // Trimmed in place.
+    std::size_t begin = 0, end = 0;
+    TrimmedItem(text, begin, end);
     text.resize(end);
     if (begin > 0) text.erase(0, begin);
     values[e].swap(text);

@@ -87,6 +87,8 @@ int RunnerTableColumnOfItem(int item);
 void StorePastRunItems(std::string_view form_name, int entry, const std::vector<std::string>& items);
 // The same, taking the items' texts over instead of copying them.
 void StorePastRunItems(std::string_view form_name, int entry, std::vector<std::string>&& items);
+// One item's text (as written) stored the same way into entry `entry` of `set`.
+void StorePastRunItem(const RunnerTableSet& set, int entry, int item, std::string_view text);
 // The same again, and `items` gets the texts the entry held before (emptied or not), so that a caller
 // storing entry after entry uses their room again.
 void TakePastRunItems(std::string_view form_name, int entry, std::vector<std::string>& items);

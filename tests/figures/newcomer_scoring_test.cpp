@@ -164,7 +164,8 @@ class NewcomerTest : public evaltest::EvaluationTest {
                             .KigoCD = "000",
                             .JyuryoCD = "3",
                             .Ryakusyo6 = {},
-                            .RaceLine = {}};
+                            .RaceLine = {},
+                            .RowValues = {}};
   }
 
   // The entry of the standard fixture: horse number 2, jockey 01234, 55 kg.

@@ -33,7 +33,8 @@ EvaluationParams Params(std::string jyo_cd, std::string course_text, std::string
                           .KigoCD = "000",
                           .JyuryoCD = "3",
                           .Ryakusyo6 = {},
-                          .RaceLine = {}};
+                          .RaceLine = {},
+                          .RowValues = {}};
 }
 
 class RankingKeysTest : public EvaluationTest {
