@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <cstdint>
@@ -64,7 +65,7 @@ class RowWriter {
     ++at_;
   }
   // Spaces up to `width` bytes from `from` on.
-  void PadFrom(std::size_t from, int width) {
+  [[gnu::always_inline]] void PadFrom(std::size_t from, int width) {
     const std::size_t end = from + static_cast<std::size_t>(width > 0 ? width : 0);
     if (at_ >= end) return;
     const std::size_t n = end - at_;
@@ -79,11 +80,16 @@ class RowWriter {
     Put(trimmed);
     PadFrom(from, width);
   }
-  // AppendPadRight: trimmed, then padded to `width`.
-  void PutPadRight(std::string_view s, int width) { PutPadded(TrimSpacesView(s), width); }
+  // AppendPadRight: trimmed, then padded to `width`. The trim is left out for a text neither end of which can
+  // start a blank (a half-width space; a full-width space's lead byte at the start, its trail byte at the end).
+  void PutPadRight(std::string_view s, int width) {
+    if (!s.empty() && (s.front() == ' ' || s.front() == '\x81' || s.back() == ' ' || s.back() == '\x40'))
+      s = TrimSpacesView(s);
+    PutPadded(s, width);
+  }
 
   // IntToStr(value).
-  void PutNumber(long long value) {
+  [[gnu::always_inline]] void PutNumber(long long value) {
     if (value >= 0 && value < 10000) return PutSmall(static_cast<unsigned>(value), 1);
     if (value < 0 && value > -10000) {
       Put('-');
@@ -110,7 +116,7 @@ class RowWriter {
     else PutNumber(value);
   }
   // Digits(value, digits): "%.nd".
-  void PutDigits(long long value, int digits) {
+  [[gnu::always_inline]] void PutDigits(long long value, int digits) {
     // The row's usual case: a small count or figure in a field of up to four digits.
     if (value >= 0 && value < 10000 && digits >= 1 && digits <= 4) return PutSmall(static_cast<unsigned>(value), digits);
     PutAnyDigits(value, digits);
@@ -124,11 +130,7 @@ class RowWriter {
   bool HasQuote() const { return std::memchr(buf_.data(), '"', at_) != nullptr; }
   // The items written, each stored into its column of entry `entry` of `set`.
   void StoreInto(const RunnerTableSet& set, int entry) const {
-    std::size_t from = 0;
-    for (std::size_t i = 0; i < items_; ++i) {
-      StorePastRunItem(set, entry, static_cast<int>(i), std::string_view(buf_.data() + from, ends_[i] - from));
-      from = ends_[i];
-    }
+    StorePastRunRow(set, entry, std::string_view(buf_.data(), at_), std::span<const std::size_t>(ends_.data(), items_));
   }
   // The items written, each into its string of `items` (sized to them).
   void CopyInto(std::vector<std::string>& items) const {
@@ -152,18 +154,25 @@ class RowWriter {
   [[gnu::noinline]] void Grow(std::size_t n) { buf_.resize(std::max(buf_.size() * 2, at_ + n + 1024)); }
 
   // `value` (below 10000) with at least `digits` (1-4) digits, leading zeros added.
-  void PutSmall(unsigned value, int digits) {
+  [[gnu::always_inline]] void PutSmall(unsigned value, int digits) {
     static constexpr char kPairs[] =
         "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
         "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
         "8081828384858687888990919293949596979899";
     int length = value >= 1000 ? 4 : value >= 100 ? 3 : value >= 10 ? 2 : 1;
     if (length < digits) length = digits;
-    char text[8] = {};  // four digits, then room for the copy below to read past them
-    std::memcpy(text, kPairs + 2 * (value / 100), 2);
-    std::memcpy(text + 2, kPairs + 2 * (value % 100), 2);
-    // Four bytes from the first digit shown: the bytes past it are written over by the next piece.
-    std::memcpy(Room(4), text + 4 - length, 4);
+    // The four digits in the bytes of one word, the first digit shown in its first byte; the four bytes are
+    // written and the ones past the digits are written over by the next piece.
+    std::uint16_t high, low;
+    std::memcpy(&high, kPairs + 2 * (value / 100), 2);
+    std::memcpy(&low, kPairs + 2 * (value % 100), 2);
+    std::uint32_t word;
+    if constexpr (std::endian::native == std::endian::little) {
+      word = (static_cast<std::uint32_t>(low) << 16 | high) >> (8 * (4 - length));
+    } else {
+      word = (static_cast<std::uint32_t>(high) << 16 | low) << (8 * (4 - length));
+    }
+    std::memcpy(Room(4), &word, 4);
     at_ += static_cast<std::size_t>(length);
   }
   void PutAnyNumber(long long value) {

@@ -142,15 +142,29 @@ void StorePastRunItems(std::string_view form_name, int entry, std::vector<std::s
   TakePastRunItems(form_name, entry, items);
 }
 
-void StorePastRunItem(const RunnerTableSet& set, int entry, int item, std::string_view text) {
-  const int column = RunnerTableColumnOfItem(item);
-  if (column < 0 || entry < 0) return;
-  std::vector<std::string>& values = (*set.values)[static_cast<std::size_t>(column)];
+void StorePastRunRow(const RunnerTableSet& set, int entry, std::string_view row, std::span<const std::size_t> ends) {
+  if (entry < 0) return;
   const std::size_t e = static_cast<std::size_t>(entry);
-  if (e >= values.size()) return;
-  std::size_t begin = 0, end = 0;
-  TrimmedItem(text, begin, end);
-  values[e].assign(text.data() + begin, end - begin);
+  std::size_t from = 0;
+  for (std::size_t item = 0; item < ends.size(); ++item) {
+    const std::string_view text = row.substr(from, ends[item] - from);
+    from = ends[item];
+    const int column = RunnerTableColumnOfItem(static_cast<int>(item));
+    if (column < 0) continue;
+    std::vector<std::string>& values = (*set.values)[static_cast<std::size_t>(column)];
+    if (e >= values.size()) continue;
+    std::string& value = values[e];
+    value.clear();
+    // Most items have nothing to trim.
+    if (text.empty() || (static_cast<unsigned char>(text.front()) > 0x20 &&
+                         static_cast<unsigned char>(text.back()) > 0x20)) {
+      value.append(text);
+      continue;
+    }
+    std::size_t begin = 0, end = 0;
+    TrimmedItem(text, begin, end);
+    value.append(text.substr(begin, end - begin));
+  }
 }
 
 void TakePastRunItems(std::string_view form_name, int entry, std::vector<std::string>& items) {

@@ -8,6 +8,7 @@
 // added them (ascending horse number).
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,8 +88,9 @@ int RunnerTableColumnOfItem(int item);
 void StorePastRunItems(std::string_view form_name, int entry, const std::vector<std::string>& items);
 // The same, taking the items' texts over instead of copying them.
 void StorePastRunItems(std::string_view form_name, int entry, std::vector<std::string>&& items);
-// One item's text (as written) stored the same way into entry `entry` of `set`.
-void StorePastRunItem(const RunnerTableSet& set, int entry, int item, std::string_view text);
+// The items of a row written one after another into `row` (item k ends at ends[k]) stored the same way into
+// entry `entry` of `set`.
+void StorePastRunRow(const RunnerTableSet& set, int entry, std::string_view row, std::span<const std::size_t> ends);
 // The same again, and `items` gets the texts the entry held before (emptied or not), so that a caller
 // storing entry after entry uses their room again.
 void TakePastRunItems(std::string_view form_name, int entry, std::vector<std::string>& items);
