@@ -98,27 +98,30 @@ class RowWriter {
     PutAnyNumber(value);
   }
   // PadRight(IntToStr(value), width).
-  void PutNumberField(long long value, int width) {
+  [[gnu::always_inline]] void PutNumberField(long long value, int width) {
     const std::size_t from = at_;
     PutNumber(value);
     PadFrom(from, width);
   }
   // The figure as a number, or the marker when there is none, padded to `width`.
-  void PutFigure(int value, std::string_view marker, int width) {
+  [[gnu::always_inline]] void PutFigure(int value, std::string_view marker, int width) {
     const std::size_t from = at_;
     if (value != kNoFigure) PutNumber(value);
     else Put(marker);
     PadFrom(from, width);
   }
   // The figure as a number, or the marker when there is none.
-  void PutFigureOr(int value, std::string_view marker) {
+  [[gnu::always_inline]] void PutFigureOr(int value, std::string_view marker) {
     if (value == kNoFigure) Put(marker);
     else PutNumber(value);
   }
   // Digits(value, digits): "%.nd".
   [[gnu::always_inline]] void PutDigits(long long value, int digits) {
-    // The row's usual case: a small count or figure in a field of up to four digits.
-    if (value >= 0 && value < 10000 && digits >= 1 && digits <= 4) return PutSmall(static_cast<unsigned>(value), digits);
+    // The row's usual case: a small count or figure (or the -150 of none) in a field of up to four digits.
+    if (value > -10000 && value < 10000 && digits >= 1 && digits <= 4) {
+      if (value < 0) Put('-');  // the digits count without the sign: -150 is "-150" at three digits
+      return PutSmall(static_cast<unsigned>(value < 0 ? -value : value), digits);
+    }
     PutAnyDigits(value, digits);
   }
 
@@ -200,22 +203,21 @@ class RowWriter {
   std::size_t items_ = 0;
 };
 
-// The length of IntToStr(value).
-int NumberWidth(long long value) {
-  int width = value < 0 ? 2 : 1;
-  for (unsigned long long m = value < 0 ? 0ull - static_cast<unsigned long long>(value) : value; m >= 10; m /= 10)
-    ++width;
-  return width;
+// Whether IntToStr(value) takes at most `width` (1-8) bytes.
+bool NumberFits(long long value, int width) {
+  static constexpr long long kPowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+  return value < kPowers[width] && value > -kPowers[width - 1];
 }
-// Whether Digits(value, digits) takes at most `width` bytes.
+// Whether IntToStr(value) takes exactly four bytes.
+bool FourWide(long long value) { return (value >= 1000 && value <= 9999) || (value >= -999 && value <= -100); }
+// Whether Digits(value, digits) takes at most `width` bytes (digits below width when value is negative).
 bool DigitsFit(long long value, int digits, int width) {
-  const int length = NumberWidth(value);
-  return (value < 0 ? std::max(length, digits + 1) : std::max(length, digits)) <= width;
+  return value >= 0 ? digits <= width && NumberFits(value, width) : digits < width && NumberFits(value, width);
 }
 // Whether a figure written alone (or its marker) reads back as itself: eight digits at most.
-bool PlainFigure(long long value) { return value >= -99999999 && value <= 99999999; }
+bool PlainFigure(long long value) { return NumberFits(value, 8); }
 // Whether a figure (or its marker) fits a field of `width`.
-bool FigureFits(int value, int width) { return value == kNoFigure || NumberWidth(value) <= width; }
+bool FigureFits(int value, int width) { return value == kNoFigure || NumberFits(value, width); }
 
 // A mean kept in a 32-bit float, as the weight corrections expect it.
 float MeanOf(long long sum, int count) {
@@ -427,11 +429,11 @@ void WriteRow(RowWriter& w, const PastRunToday& today, const PastRunTotals& t, P
     const long long abs_lowest = std::llabs(static_cast<long long>(t.lowest_run));
     mean_without_worst = MeanCorrected(MeanOf(t.run_abs_sum - abs_lowest, t.run_count - 1), today);
     w.PutNumberField(mean_without_worst, 5);
-    exact &= NumberWidth(mean_without_worst) <= 5;
+    exact &= NumberFits(mean_without_worst, 5);
   } else if (t.run_count >= 1 && t.best_run != kNoFigure) {
     mean_without_worst = WeightCorrected(t.best_run, today);
     w.PutNumberField(mean_without_worst, 5);
-    exact &= NumberWidth(mean_without_worst) <= 5;
+    exact &= NumberFits(mean_without_worst, 5);
   } else {
     w.Put("**** ");
   }
@@ -480,7 +482,7 @@ void WriteRow(RowWriter& w, const PastRunToday& today, const PastRunTotals& t, P
       w.PutNumberField(distances[k], 4);
       v.distances[k] = distances[k];
       // A shorter number is followed by blanks, which a field read without trimming refuses.
-      exact &= NumberWidth(distances[k]) == 4;
+      exact &= FourWide(distances[k]);
     }
   }
   w.EndItem();  // 20
