@@ -214,7 +214,7 @@ bool FourWide(long long value) { return (value >= 1000 && value <= 9999) || (val
 bool DigitsFit(long long value, int digits, int width) {
   return value >= 0 ? digits <= width && NumberFits(value, width) : digits < width && NumberFits(value, width);
 }
-// Whether a figure written alone (or its marker) reads back as itself: eight digits at most.
+// Whether a figure written alone (or its marker) reads back as itself: eight bytes at most.
 bool PlainFigure(long long value) { return NumberFits(value, 8); }
 // Whether a figure (or its marker) fits a field of `width`.
 bool FigureFits(int value, int width) { return value == kNoFigure || NumberFits(value, width); }
@@ -384,7 +384,10 @@ void WriteRow(RowWriter& w, const PastRunToday& today, const PastRunTotals& t, P
     v.corner_tenths = 0;
   } else {
     w.Put(CornerMeanText(t.corner_sum, t.corner_count));
-    v.corner_tenths = CornerMeanTenths(t.corner_sum, t.corner_count);
+    // Tenths of a mean below ten million are an int.
+    const bool small = t.corner_sum > -10000000 && t.corner_sum < 10000000;
+    v.corner_tenths = small ? CornerMeanTenths(t.corner_sum, t.corner_count) : 0;
+    exact &= small;
   }
   w.EndItem();  // 5
   if (t.early_pace_count == 0) {
