@@ -143,13 +143,20 @@ void StorePastRunItems(std::string_view form_name, int entry, std::vector<std::s
 }
 
 void StorePastRunRow(const RunnerTableSet& set, int entry, std::string_view row, std::span<const std::size_t> ends) {
+  // The column of each item, looked up once.
+  static const std::array<int, 64> kColumns = [] {
+    std::array<int, 64> columns{};
+    for (std::size_t item = 0; item < columns.size(); ++item) columns[item] = RunnerTableColumnOfItem(static_cast<int>(item));
+    return columns;
+  }();
   if (entry < 0) return;
   const std::size_t e = static_cast<std::size_t>(entry);
   std::size_t from = 0;
   for (std::size_t item = 0; item < ends.size(); ++item) {
-    const std::string_view text = row.substr(from, ends[item] - from);
-    from = ends[item];
-    const int column = RunnerTableColumnOfItem(static_cast<int>(item));
+    const std::size_t end = std::min(ends[item], row.size());
+    const std::string_view text(row.data() + from, end > from ? end - from : 0);
+    from = std::max(from, end);
+    const int column = item < kColumns.size() ? kColumns[item] : -1;
     if (column < 0) continue;
     std::vector<std::string>& values = (*set.values)[static_cast<std::size_t>(column)];
     if (e >= values.size()) continue;
@@ -161,9 +168,9 @@ void StorePastRunRow(const RunnerTableSet& set, int entry, std::string_view row,
       value.append(text);
       continue;
     }
-    std::size_t begin = 0, end = 0;
-    TrimmedItem(text, begin, end);
-    value.append(text.substr(begin, end - begin));
+    std::size_t begin = 0, trimmed_end = 0;
+    TrimmedItem(text, begin, trimmed_end);
+    value.append(text.substr(begin, trimmed_end - begin));
   }
 }
 
