@@ -634,7 +634,7 @@ void PastRunTotals::Reset() {
                             &course_window_places, &graded_figures, &all_figures, &surface_figures,
                             &surface_window_figures, &summary, &summary_surface, &summary_time, &summary_l3f,
                             &summary_corners, &kept_place, &kept_margin, &going_turf, &going_dirt, &last_sex_cd})
-    text->clear();
+    if (!text->empty()) text->clear();  // an empty text is left unwritten
 }
 static_assert(sizeof(PastRunTotals) == sizeof(PastRunNumbers) + 22 * sizeof(std::string),
               "PastRunTotals::Reset empties every text");
