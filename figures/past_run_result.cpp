@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <cstdint>
 #include <cstdlib>
@@ -353,9 +354,49 @@ void PutFigureList(RowWriter& out, const std::string& list) {
   out.PutPadRight(list.empty() ? std::string_view("**") : std::string_view(list), 20);
 }
 
+// The weight the class rule of ClassWeightCorrected takes off a figure: none, W, or half of W.
+enum class ClassWeight { kNone, kWhole, kHalf };
+ClassWeight ClassWeightOf(const PastRunToday& today) {
+  if (today.jyoken_cd5 == "999")
+    return (today.weight < -1.0f || today.futan > 59.0) ? ClassWeight::kWhole : ClassWeight::kNone;
+  if (today.jyoken_cd5 == "703" || today.jyuryo_cd == "1") return ClassWeight::kWhole;
+  if (today.weight >= -1.0f) return ClassWeight::kNone;
+  return ClassWeight::kHalf;
+}
+
+// x - d rounded half away from zero (kNoFigure stays), for the row's figures: x plus d's own rounding, which
+// is the same for every x unless d ends in exactly one half (a tie goes away from zero, to a side that depends
+// on x), d is not a small number or x is far from small; those are rounded as they stand.
+class FigureShift {
+ public:
+  explicit FigureShift(long double d) : d_(d) {
+    plain_ = std::fabs(d) < 1e8L && d - std::floor(d) != 0.5L;
+    shift_ = plain_ && d != 0 ? RoundOff(-d) : 0;
+  }
+  int Of(int x) const {
+    if (x == kNoFigure) return x;
+    if (plain_ && x > -100000000 && x < 100000000) return x + shift_;
+    return RoundOff(x - d_);
+  }
+
+ private:
+  long double d_;
+  bool plain_ = false;
+  int shift_ = 0;
+};
+
 // The row's items into the writer, and into `v` the numbers they read back as.
 void WriteRow(RowWriter& w, const PastRunToday& today, const PastRunTotals& t, PastRunRowValues& v) {
   bool exact = true;
+  // WeightCorrected and ClassWeightCorrected of the row's figures.
+  const long double weight = today.weight;
+  const FigureShift whole(weight);
+  const ClassWeight class_weight = ClassWeightOf(today);
+  const FigureShift half(class_weight == ClassWeight::kHalf ? weight / 2.0L : 0.0L);
+  const auto corrected = [&whole](int x) { return whole.Of(x); };
+  const auto class_corrected = [&](int x) {
+    return class_weight == ClassWeight::kNone ? x : class_weight == ClassWeight::kWhole ? whole.Of(x) : half.Of(x);
+  };
   // A figure item read whole: the figure, or -150 for its marker.
   const auto figure_item = [&w, &exact](int value, std::string_view marker) {
     w.PutFigureOr(value, marker);
@@ -363,15 +404,15 @@ void WriteRow(RowWriter& w, const PastRunToday& today, const PastRunTotals& t, P
     return value;
   };
   w.Start();
-  v.last_first = WeightCorrected(t.last_first, today);
+  v.last_first = corrected(t.last_first);
   v.overseas = t.overseas;
   w.PutFigure(v.last_first, "****", 4);
   w.PutFigure(v.overseas, "****", 4);
   exact &= FigureFits(v.last_first, 4) && FigureFits(v.overseas, 4);
   w.EndItem();  // 0
-  v.best_first = figure_item(ClassWeightCorrected(t.best_first, today), "**");
+  v.best_first = figure_item(class_corrected(t.best_first), "**");
   w.EndItem();  // 1
-  v.best_second = figure_item(ClassWeightCorrected(t.best_second, today), "**");
+  v.best_second = figure_item(class_corrected(t.best_second), "**");
   w.EndItem();  // 2
   if (t.first_count == 0) w.Put("**");
   else w.PutNumber(MeanCorrected(MeanOf(t.first_sum, t.first_count), today));
@@ -400,7 +441,7 @@ void WriteRow(RowWriter& w, const PastRunToday& today, const PastRunTotals& t, P
     exact &= PlainFigure(mean);
   }
   w.EndItem();  // 6
-  v.best_run = figure_item(ClassWeightCorrected(t.best_run, today), "--");
+  v.best_run = figure_item(class_corrected(t.best_run), "--");
   w.EndItem();  // 7
 
   // The three newest runs on today's surface; failing those, turf runs that tell about a turf start.
@@ -413,7 +454,7 @@ void WriteRow(RowWriter& w, const PastRunToday& today, const PastRunTotals& t, P
     first = &t.turf_dirt_first, second = &t.turf_dirt_second, run = &t.turf_dirt_run;
   }
   const auto newest = [&](const std::array<int, 5>* figures) {
-    return WeightCorrected(figures ? BestOfNewestThree(*figures) : kNoFigure, today);
+    return corrected(figures ? BestOfNewestThree(*figures) : kNoFigure);
   };
   w.PutFigureOr(newest(first), "**");
   w.EndItem();  // 8
@@ -434,7 +475,7 @@ void WriteRow(RowWriter& w, const PastRunToday& today, const PastRunTotals& t, P
     w.PutNumberField(mean_without_worst, 5);
     exact &= NumberFits(mean_without_worst, 5);
   } else if (t.run_count >= 1 && t.best_run != kNoFigure) {
-    mean_without_worst = WeightCorrected(t.best_run, today);
+    mean_without_worst = corrected(t.best_run);
     w.PutNumberField(mean_without_worst, 5);
     exact &= NumberFits(mean_without_worst, 5);
   } else {
@@ -448,7 +489,7 @@ void WriteRow(RowWriter& w, const PastRunToday& today, const PastRunTotals& t, P
   w.EndItem();  // 12
 
   const int second_best = t.second_best_run != kNoFigure ? t.second_best_run : t.best_run;
-  v.second_best = figure_item(WeightCorrected(second_best, today), "**");
+  v.second_best = figure_item(corrected(second_best), "**");
   w.EndItem();  // 13
   v.course_key = figure_item(t.course_key, "***");
   w.EndItem();  // 14
@@ -648,12 +689,11 @@ std::string Digits(long long value, int digits) {
 int ClassWeightCorrected(int x, const PastRunToday& today) {
   if (x == kNoFigure) return x;
   const long double w = today.weight;
-  if (today.jyoken_cd5 == "999") {
-    if (today.weight < -1.0f || today.futan > 59.0) return RoundOff(x - w);
-    return x;
+  switch (ClassWeightOf(today)) {
+    case ClassWeight::kNone: return x;
+    case ClassWeight::kWhole: return RoundOff(x - w);
+    case ClassWeight::kHalf: break;
   }
-  if (today.jyoken_cd5 == "703" || today.jyuryo_cd == "1") return RoundOff(x - w);
-  if (today.weight >= -1.0f) return x;
   return RoundOff(x - w / 2.0L);
 }
 

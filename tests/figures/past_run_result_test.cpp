@@ -355,7 +355,11 @@ TEST_F(PastRunResultTest, RowItemsAsThePlainHelpersWriteThem) {
   std::vector<std::string> items;
   for (int round = 0; round < 3000; ++round) {
     ClassFigureCentral = pick(0, 1) == 1;
-    PastRunToday d = Today(pick(0, 1) ? "ダ1200"_sj : "芝2400"_sj, pick(0, 1) ? "57.5" : text());
+    // Weights per kilogram and carried weights whose W, or half of it, ends in a half or in another fraction.
+    static constexpr float kPerKg[] = {1.0f, 0.5f, 0.3f, 0.75f, 1.7f, 2.0f};
+    static const std::string kFutan[] = {"57.5", "56.5", "54.3", "58", "52", "60"};
+    WeightPerKg = kPerKg[pick(0, 5)];
+    PastRunToday d = Today(pick(0, 1) ? "ダ1200"_sj : "芝2400"_sj, pick(0, 1) ? kFutan[pick(0, 5)] : text());
     d.ketto_num = pick(0, 1) ? "2021100001" : "2022100001";
     d.jyoken_cd5 = pick(0, 1) ? "999" : "703";
     d.jyuryo_cd = pick(0, 1) ? "1" : "3";
