@@ -68,6 +68,11 @@ int PaceStep(double e) {
 
 namespace {
 
+// Entry i's numbers as the past-run analysis handed them over, when there are exact ones; else nullptr.
+const PastRunRowValues* ExactRowValues(std::span<const PastRunRowValues> values, int i) {
+  return i >= 0 && static_cast<std::size_t>(i) < values.size() && values[i].exact ? &values[i] : nullptr;
+}
+
 // Whether the held line may stand for the race's line: nothing changed through the file door since it was
 // read, and its key (as FindRARecord matches it) is the race's. An empty line is found again.
 bool HeldLineOfRace(const HeldRaceLine& held, std::string_view Year, std::string_view MonthDay,
@@ -105,10 +110,7 @@ std::string ForecastPace(std::string_view FormName, std::string_view Year, std::
     return static_cast<std::size_t>(i) < values[c].size() ? std::string_view(values[c][i]) : std::string_view();
   };
 
-  // An entry's numbers as the analysis handed them over, when they are exact.
-  const auto numbers = [RowValues](int i) -> const PastRunRowValues* {
-    return static_cast<std::size_t>(i) < RowValues.size() && RowValues[i].exact ? &RowValues[i] : nullptr;
-  };
+  const auto numbers = [RowValues](int i) { return ExactRowValues(RowValues, i); };
 
   double pace_sum = 0;
   int pace_count = 0;
@@ -258,11 +260,7 @@ void PrepareRaceEvaluationInto(const EvaluationParams& params, RaceContext& r) {
   // 5. Race-wide pass 1.
   long long same_dist_sum = 0;
   int same_dist_count = 0;
-  const auto numbers = [&r](int i) -> const PastRunRowValues* {
-    return static_cast<std::size_t>(i) < r.Params.RowValues.size() && r.Params.RowValues[i].exact
-               ? &r.Params.RowValues[i]
-               : nullptr;
-  };
+  const auto numbers = [&r](int i) { return ExactRowValues(r.Params.RowValues, i); };
   for (int i = 0; i < r.N; ++i) {
     const PastRunRowValues* row = numbers(i);
     const int umaban = FieldInt(r.Values[25][i], 0);
@@ -489,9 +487,7 @@ EntryValues UnpackEntry(const RaceContext& r, int i) {
   e.SexText.append(FieldTrim(FieldAt(col(30), 1, 2)));
   e.Age = FieldIntTrimmed(FieldAt(col(30), 3, 2), 0);
   // The past-run analysis's numbers: handed over with the texts, or read from them.
-  const PastRunRowValues* const row =
-      static_cast<std::size_t>(i) < r.Params.RowValues.size() && r.Params.RowValues[i].exact ? &r.Params.RowValues[i]
-                                                                                              : nullptr;
+  const PastRunRowValues* const row = ExactRowValues(r.Params.RowValues, i);
   if (row) UnpackRowValues(*row, e);
   else ReadRowValues(r, i, e);
   if (Present(e.LatestFigRaw)) e.LatestFig = e.LatestFigRaw;
