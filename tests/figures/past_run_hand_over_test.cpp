@@ -7,6 +7,7 @@
 
 #include "evaluation_test_support.h"
 #include "figures/past_run_result.h"
+#include "past_run_totals_fields.h"
 
 namespace kelto::evaltest {
 namespace {
@@ -87,16 +88,7 @@ class RandomRows {
     static constexpr int kEdgePercents[] = {0, 0, 1, 2, 5, 20, 60};
     edge_percent_ = kEdgePercents[Pick(0, 6)];
     PastRunTotals t;
-    for (int* v : {&t.best_first, &t.best_second, &t.best_run, &t.second_best_run, &t.lowest_run, &t.best_recent_run,
-                   &t.best_in_window, &t.best_at_distance, &t.best_to_window_top, &t.best_below_distance,
-                   &t.best_above_distance, &t.class_relevant, &t.course_surface, &t.course_distance, &t.surface,
-                   &t.surface_distance, &t.graded_surface, &t.open_surface, &t.open_course, &t.graded_course,
-                   &t.course_window, &t.course_key, &t.std_diff_surface, &t.std_diff_window, &t.std_diff_distance,
-                   &t.std_minus_time, &t.common_time, &t.common_l3f, &t.last_first, &t.last_run,
-                   &t.days_since_last_valid, &t.days_since_last_run, &t.interval_before_last, &t.overseas,
-                   &t.distance_min, &t.distance_max, &t.weight_min, &t.weight_max, &t.finished_runs, &t.best_l3f_all,
-                   &t.best_l3f_surface, &t.best_speed, &t.near_best, &t.near_worst, &t.near_exact_best,
-                   &t.near_exact_worst, &t.summary_distance, &t.last_line_course, &t.best_graded_place})
+    for (int* v : test::TotalsFigures(t))
       *v = Number();
     for (int* v : {&t.distance_min, &t.distance_max}) *v = Distance();
     for (int* v : {&t.weight_min, &t.weight_max}) *v = Weight();
@@ -105,12 +97,9 @@ class RandomRows {
     t.finished_runs = Usual(0, 9);
     t.best_speed = Usual(0, 1200);
     t.best_graded_place = Usual(1, 30);
-    for (int* v : {&t.first_count, &t.second_count, &t.run_count, &t.surface_up_to_distance_count, &t.distance_count,
-                   &t.weight_count, &t.near_count, &t.corner_count, &t.style_surface_count, &t.style_all_count,
-                   &t.early_pace_count})
+    for (int* v : test::TotalsCounts(t))
       *v = Count();
-    for (long long* v : {&t.first_sum, &t.second_sum, &t.run_sum, &t.run_abs_sum, &t.surface_up_to_distance_sum,
-                         &t.distance_sum, &t.weight_sum, &t.near_sum, &t.early_pace_sum})
+    for (long long* v : test::TotalsSums(t))
       *v = Pick(0, 1) ? Number() : Pick(0, 30000);
     t.distance_sum = static_cast<long long>(Distance()) * t.distance_count;
     t.weight_sum = static_cast<long long>(Weight()) * t.weight_count;
@@ -123,11 +112,7 @@ class RandomRows {
       for (int& v : *a) v = Number();
     t.same_surface_stored = Pick(0, 1) == 1;
     t.turf_dirt_stored = Pick(0, 1) == 1;
-    for (std::string* s : {&t.graded_places, &t.jra_surface_places, &t.jra_window_places, &t.local_surface_places,
-                           &t.local_window_places, &t.course_distance_places, &t.course_window_places,
-                           &t.graded_figures, &t.all_figures, &t.surface_figures, &t.surface_window_figures,
-                           &t.summary_surface, &t.summary_time, &t.summary_l3f, &t.summary_corners, &t.kept_place,
-                           &t.kept_margin, &t.going_turf, &t.going_dirt, &t.last_sex_cd})
+    for (std::string* s : test::TotalsTexts(t))
       *s = Text();
     if (Pick(0, 3) == 0) t.last_sex_cd = "2";
     t.summary = Pick(0, 2) ? std::string("20240505051" "1") + PadRight("", 12) + "0051130100004800" + "    " : "";

@@ -10,6 +10,7 @@
 
 #include "figures/compute_options.h"
 #include "figures/runner_table.h"
+#include "past_run_totals_fields.h"
 #include "platform/text/sj.h"
 #include "store/text_helpers.h"
 
@@ -373,23 +374,11 @@ TEST_F(PastRunResultTest, RowItemsAsThePlainHelpersWriteThem) {
     d.tozai_cd = text();
 
     PastRunTotals t;
-    for (int* v : {&t.best_first, &t.best_second, &t.best_run, &t.second_best_run, &t.lowest_run, &t.best_recent_run,
-                   &t.best_in_window, &t.best_at_distance, &t.best_to_window_top, &t.best_below_distance,
-                   &t.best_above_distance, &t.class_relevant, &t.course_surface, &t.course_distance, &t.surface,
-                   &t.surface_distance, &t.graded_surface, &t.open_surface, &t.open_course, &t.graded_course,
-                   &t.course_window, &t.course_key, &t.std_diff_surface, &t.std_diff_window, &t.std_diff_distance,
-                   &t.std_minus_time, &t.common_time, &t.common_l3f, &t.last_first, &t.last_run,
-                   &t.days_since_last_valid, &t.days_since_last_run, &t.interval_before_last, &t.overseas,
-                   &t.distance_min, &t.distance_max, &t.weight_min, &t.weight_max, &t.finished_runs, &t.best_l3f_all,
-                   &t.best_l3f_surface, &t.best_speed, &t.near_best, &t.near_worst, &t.near_exact_best,
-                   &t.near_exact_worst, &t.summary_distance, &t.last_line_course, &t.best_graded_place})
+    for (int* v : test::TotalsFigures(t))
       *v = number();
-    for (int* v : {&t.first_count, &t.second_count, &t.run_count, &t.surface_up_to_distance_count, &t.distance_count,
-                   &t.weight_count, &t.near_count, &t.corner_count, &t.style_surface_count, &t.style_all_count,
-                   &t.early_pace_count})
+    for (int* v : test::TotalsCounts(t))
       *v = pick(0, 1) ? 0 : pick(1, 6);
-    for (long long* v : {&t.first_sum, &t.second_sum, &t.run_sum, &t.run_abs_sum, &t.surface_up_to_distance_sum,
-                         &t.distance_sum, &t.weight_sum, &t.near_sum, &t.early_pace_sum})
+    for (long long* v : test::TotalsSums(t))
       *v = pick(0, 1) ? number() : pick(0, 3000);
     t.corner_sum = pick(0, 90);
     t.style_surface_sum = pick(0, 20);
@@ -398,11 +387,7 @@ TEST_F(PastRunResultTest, RowItemsAsThePlainHelpersWriteThem) {
     t.turf_dirt_first = five(), t.turf_dirt_second = five(), t.turf_dirt_run = five();
     t.same_surface_stored = pick(0, 1) == 1;
     t.turf_dirt_stored = pick(0, 1) == 1;
-    for (std::string* s : {&t.graded_places, &t.jra_surface_places, &t.jra_window_places, &t.local_surface_places,
-                           &t.local_window_places, &t.course_distance_places, &t.course_window_places,
-                           &t.graded_figures, &t.all_figures, &t.surface_figures, &t.surface_window_figures,
-                           &t.summary_surface, &t.summary_time, &t.summary_l3f, &t.summary_corners, &t.kept_place,
-                           &t.kept_margin, &t.going_turf, &t.going_dirt, &t.last_sex_cd})
+    for (std::string* s : test::TotalsTexts(t))
       *s = text();
     if (pick(0, 3) == 0) t.last_sex_cd = "2";
     t.summary = pick(0, 2) ? std::string(39, 'S') : "";
