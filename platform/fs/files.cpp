@@ -686,10 +686,15 @@ void CreateDirectories(const std::string& path) {
 
 namespace {
 
-// `cache`, when given, may lend memory of content it dropped (ReadCache::RoomFor).
-std::optional<std::string> ReadFromDisk(const std::string& path, FileId* id, ReadCache* cache = nullptr) {
+// `cache`, when given, may lend memory of content it dropped (ReadCache::RoomFor). `held`: the file as the
+// scope of `cache` keeps it open for its scans (read through it instead of opening the name again), or
+// nullptr.
+std::optional<std::string> ReadFromDisk(const std::string& path, FileId* id, ReadCache* cache = nullptr,
+                                        const Fd* held = nullptr) {
   const int fault = fs_detail::CheckFileFault(FileOp::kRead, path);
-  Fd fd(fault != 0 ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  Fd opened(fault != 0 || held ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fault == 0 && held && held->get() < 0) held = nullptr;
+  const Fd& fd = held && fault == 0 ? *held : opened;
   if (fd.get() < 0) {
     const int e = fault != 0 ? fault : errno;
     if (IsMissingErrno(e)) return std::nullopt;
@@ -727,11 +732,13 @@ std::optional<std::string> ReadFromDisk(const std::string& path, FileId* id, Rea
   return data;
 }
 
-// Through the calling thread's cache, which must be open.
+// Through the calling thread's cache, which must be open. A file a scan of the scope left open is read
+// through that descriptor (the scope sees no file that replaced it, as the scan would not).
 // `looked`: the caller found no entry of `key` just now, under the lock it still holds (`changes_before`
-// then is the change count it saw).
+// then is the change count it saw, `held` what OpenFileOf gave).
 std::shared_ptr<std::string> ReadThroughCache(ReadCache& cache, const PathKey& key,
-                                              std::optional<std::uint64_t> looked = std::nullopt) {
+                                              std::optional<std::uint64_t> looked = std::nullopt,
+                                              std::shared_ptr<Fd> held = nullptr) {
   std::uint64_t changes_before = 0;
   if (looked) {
     changes_before = *looked;
@@ -742,10 +749,11 @@ std::shared_ptr<std::string> ReadThroughCache(ReadCache& cache, const PathKey& k
       return e->content;
     }
     changes_before = change_count.load();
+    held = cache.OpenFileOf(key);
   }
   const std::string& path = key.path;
   FileId id;
-  std::optional<std::string> data = ReadFromDisk(path, &id, &cache);
+  std::optional<std::string> data = ReadFromDisk(path, &id, &cache, held.get());
   std::shared_ptr<std::string> content = data ? std::make_shared<std::string>(std::move(*data)) : nullptr;
   std::lock_guard<std::mutex> lock(CacheMutex());
   ++cache.stats.loads;
@@ -1133,14 +1141,12 @@ bool ScanFixedLines(const std::string& path, std::size_t line_length, const Line
                       fs_detail::NotedFileSize(path, ShapeOf(line_length, filter)) <=
                           kSmallestFileReadByNotes);
         changes_before = change_count.load();
-        if (!read_whole && filtered) {
-          open_file = cache->OpenFileOf(*key);
-          may_keep_open = open_file == nullptr;
-        }
+        open_file = cache->OpenFileOf(*key);
+        if (!read_whole && filtered) may_keep_open = open_file == nullptr;
       }
     }
     if (read_whole) {
-      kept = ReadThroughCache(*cache, *key, changes_before);
+      kept = ReadThroughCache(*cache, *key, changes_before, std::move(open_file));
       if (!kept) return false;
       // A file read whole for a filtered scan is scanned so again: its index is built while its bytes are
       // at hand, rather than from memory gone cold by the third scan.
