@@ -20,6 +20,15 @@ DayFileRaces::DayFileRaces(std::shared_ptr<const std::string> content, std::size
     reach = std::max(reach, from + length);
   }
   std::string key(key_length, '\0');
+  // Whether the pieces of `line` make `group_key`, compared where they lie (no copy of the key).
+  const auto same_key = [&pieces](const char* line, const std::string& group_key) {
+    std::size_t at = 0;
+    for (const auto& [from, length] : pieces) {
+      if (length > 0 && std::memcmp(line + from, group_key.data() + at, length) != 0) return false;
+      at += length;
+    }
+    return true;
+  };
   // Each line with its group, then the lines placed group by group.
   struct Found {
     Line line;
@@ -27,17 +36,26 @@ DayFileRaces::DayFileRaces(std::shared_ptr<const std::string> content, std::size
   };
   std::vector<Found> found;
   found.reserve(all.size() / std::max<std::size_t>(line_length, 1) + 1);
+  const bool fixed = line_length > 2;
   std::size_t pos = 0;
   std::size_t last = 0;  // a day file is kept by race, so a line mostly joins the group of the line before
   for (std::size_t ordinal = 0; pos < all.size(); ++ordinal) {
-    const std::string_view line = NextFixedLine(all, pos, line_length);
-    if (line.size() < reach) continue;
-    std::size_t at = 0;
-    for (const auto& [from, length] : pieces) {
-      std::memcpy(key.data() + at, line.data() + from, length);
-      at += length;
+    std::string_view line;
+    // A whole line in step is taken as NextFixedLine takes it, without the call.
+    if (fixed && all.size() - pos >= line_length && all[pos + line_length - 2] == '\r' &&
+        all[pos + line_length - 1] == '\n') {
+      line = all.substr(pos, line_length - 2);
+      pos += line_length;
+    } else {
+      line = NextFixedLine(all, pos, line_length);
     }
-    if (groups_.empty() || groups_[last].key != key) {
+    if (line.size() < reach) continue;
+    if (groups_.empty() || !same_key(line.data(), groups_[last].key)) {
+      std::size_t at = 0;
+      for (const auto& [from, length] : pieces) {
+        if (length > 0) std::memcpy(key.data() + at, line.data() + from, length);
+        at += length;
+      }
       last = 0;
       while (last < groups_.size() && groups_[last].key != key) ++last;
       if (last == groups_.size()) groups_.push_back(Group{key});
