@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -435,6 +436,47 @@ TEST_F(LinePositionsTest, InAReadCacheAFileKeptOpenFollowsChangesThroughTheDoor)
   ExpectEveryKeyRight(folder + "f");
   EXPECT_TRUE(RemoveTree(dir_ + "sub"));
   EXPECT_FALSE(ScanFixedLines(folder + "f", kLength, [](std::string_view) { return false; }, LineFilter{0, "K1"}));
+}
+
+TEST_F(LinePositionsTest, AWholeReadInAScopeGoesThroughTheFileAScanLeftOpenAsItIsNow) {
+  const std::string path = dir_ + "f";
+  const std::string away = dir_ + "away";
+  const auto scan = [&] {
+    return ScanFixedLines(path, kLength, [](std::string_view) { return false; }, LineFilter{0, "K1"});
+  };
+  {
+    // Cut in place by another program after the scan: the whole read gives what the file holds now.
+    PutOutside(path, KeyedLines(60));
+    ScopedReadCache scope;
+    ASSERT_TRUE(scan());
+    ASSERT_EQ(::truncate(path.c_str(), 7 * kLength + 5), 0);
+    const std::shared_ptr<const std::string> read = ReadFileShared(path);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(*read, OnDisk(path));
+    EXPECT_EQ(Holding(path, "K1"), Expected(path, "K1"));
+  }
+  {
+    // Renamed away around the door after the scan: within the scope the file the scan held is read (the
+    // name is not opened again); the next piece of work sees the name missing.
+    PutOutside(path, KeyedLines(30, 2));
+    const std::string before = OnDisk(path);
+    ScopedReadCache scope;
+    ASSERT_TRUE(scan());
+    ASSERT_EQ(::rename(path.c_str(), away.c_str()), 0);
+    const std::shared_ptr<const std::string> read = ReadFileShared(path);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(*read, before);
+    // A change through the door lets go of the descriptor, and the name is read as it is.
+    WriteFileAtomic(dir_ + "g", "x");
+    WriteAt(path, 0, KeyedLines(2, 4));
+    EXPECT_EQ(*ReadFileShared(path), KeyedLines(2, 4));
+  }
+  {
+    ASSERT_TRUE(RemoveFile(path));
+    ScopedReadCache scope;
+    EXPECT_EQ(ReadFileShared(path), nullptr);
+    EXPECT_FALSE(scan());
+  }
 }
 
 TEST_F(LinePositionsTest, TheNotesStayWithinTheirBudgetForgettingTheLeastRecentlyUsed) {
