@@ -20,14 +20,14 @@ DayFileRaces::DayFileRaces(std::shared_ptr<const std::string> content, std::size
     reach = std::max(reach, from + length);
   }
   std::string key(key_length, '\0');
-  // Whether the pieces of `line` make `group_key`, compared where they lie (no copy of the key).
+  // Whether the pieces of `line` make `group_key`, compared where they lie (no copy of the key; the pieces
+  // are a few bytes each, compared byte by byte without a call).
   const auto same_key = [&pieces](const char* line, const std::string& group_key) {
-    std::size_t at = 0;
-    for (const auto& [from, length] : pieces) {
-      if (length > 0 && std::memcmp(line + from, group_key.data() + at, length) != 0) return false;
-      at += length;
-    }
-    return true;
+    const char* key_byte = group_key.data();
+    unsigned char differ = 0;
+    for (const auto& [from, length] : pieces)
+      for (std::size_t i = 0; i < length; ++i) differ |= static_cast<unsigned char>(line[from + i] ^ *key_byte++);
+    return differ == 0;
   };
   // Each line with its group, then the lines placed group by group.
   struct Found {
