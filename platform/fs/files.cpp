@@ -464,7 +464,7 @@ class ReadCache {
     CloseOpen(key);
     open_.push_front(OpenFile{key.path, id, std::move(fd)});
     open_by_path_.Insert(key, open_.begin());
-    if (open_.size() > kMaxOpenFiles) CloseOpen(PathKey(std::string(open_.back().path)));
+    if (open_.size() > fs_detail::OpenFilesHeldAtMost()) CloseOpen(PathKey(std::string(open_.back().path)));
   }
 
   // The folder's state as this scope first found it (settled), when it was taken; nullptr when not yet.
@@ -536,10 +536,9 @@ class ReadCache {
 
   static constexpr std::size_t kMaxScanned = 20000;  // names remembered; past it they are forgotten
   static constexpr std::size_t kSmallestSpare = 4096;  // smaller content is freed, not kept for reuse
-  // Files whose lines are read where they lie stay open (a few: descriptors are a limited resource). A
-  // scan that uses one holds it too, so a change on another thread that closes it here cannot pull it
-  // from under the scan.
-  static constexpr std::size_t kMaxOpenFiles = 64;
+  // Files whose lines are read where they lie stay open (a few: descriptors are a limited resource; as
+  // many as are held between scans, fs_detail::OpenFilesHeldAtMost). A scan that uses one holds it too, so
+  // a change on another thread that closes it here cannot pull it from under the scan.
   struct OpenFile {
     std::string path;
     FileId id;

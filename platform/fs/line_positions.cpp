@@ -243,7 +243,9 @@ Memory& TheMemory() {
   return *memory;
 }
 
-constexpr std::size_t kDefaultOpenFilesHeld = 128;
+// A season's work comes back to a day file after reading a few hundred others: held that long, its
+// scans and its whole read open it once.
+constexpr std::size_t kDefaultOpenFilesHeld = 512;
 
 // Descriptors are a limited resource: the program keeps most of its limit for everything else.
 std::size_t OpenFilesAllowed(std::size_t wanted) {
@@ -483,6 +485,8 @@ std::shared_ptr<Fd> ReuseOpenFile(const std::string& path, struct stat& st, std:
   TheHeldFiles().ForgetPath(path);
   return nullptr;
 }
+
+std::size_t OpenFilesHeldAtMost() { return open_files_held.load(); }
 
 void HoldOpenFile(const std::string& path, const struct stat& st, std::shared_ptr<Fd> fd, const FileStamp* folder) {
   if (!S_ISREG(st.st_mode) || !fd || fd->get() < 0) return;

@@ -55,7 +55,7 @@ LinePositionStats CurrentLinePositionStats();
 std::size_t LinePositionBudget();
 // Sets the budget; 0 restores the default.
 void SetLinePositionBudgetForTests(std::size_t bytes);
-// How many descriptors are held open between scans at most (128 unless set for tests; never over an
+// How many descriptors are held open between scans at most (512 unless set for tests; never over an
 // eighth of the process's limit); 0 restores the default.
 void SetOpenFilesHeldForTests(std::size_t count);
 // Closes every descriptor held open between scans (the notes stay), so that a watch on the opens of a
@@ -138,6 +138,9 @@ void NoteLines(const std::string& path, const FileStamp& stamp, const LineShape&
 // no longer reaches it (it is closed then): open the file as usual.
 std::shared_ptr<Fd> ReuseOpenFile(const std::string& path, struct stat& st, std::int64_t& now_ns,
                                   const FileStamp* folder);
+// How many descriptors are held open between scans at most (see SetOpenFilesHeldForTests); a read cache
+// scope keeps no more of its own.
+std::size_t OpenFilesHeldAtMost();
 // Holds `fd`, open on the file `st` describes as `path`, for later scans (the least recently used past
 // the count are closed). `folder`: the settled state of its folder taken before the file was opened, or
 // nullptr.
