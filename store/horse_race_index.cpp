@@ -163,34 +163,35 @@ std::string_view ListOfLine(std::string_view line) {
 }  // namespace
 
 RaceIndexFileLists::RaceIndexFileLists(std::string_view content) {
-  // The lines as a scan splits them, in file order; the first line of a number is the one a scan finds.
-  std::vector<std::pair<std::uint64_t, std::size_t>> starts;
-  starts.reserve(content.size() / kRaceIndexLineLength + 1);
+  // The lines as a scan splits them, in file order, each with its list taken while the line is at hand; the
+  // first line of a number is the one a scan finds.
+  struct Found {
+    std::uint64_t number;
+    std::size_t at;
+    std::string_view list;
+  };
+  std::vector<Found> found;
+  found.reserve(content.size() / kRaceIndexLineLength + 1);
   std::size_t pos = 0;
   while (pos < content.size()) {
     const std::size_t at = pos;
     const std::string_view line = NextFixedLine(content, pos, kRaceIndexLineLength);
     if (const auto number = HorseNumber(line.substr(0, std::min<std::size_t>(line.size(), 10))))
-      starts.emplace_back(*number, at);
+      found.push_back({*number, at, ListOfLine(line)});
   }
   // By number, then place: the first of a number is its first line.
-  std::sort(starts.begin(), starts.end());
-  starts.erase(std::unique(starts.begin(), starts.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
-               starts.end());
-  std::vector<std::string_view> lists;
-  lists.reserve(starts.size());
+  std::sort(found.begin(), found.end(),
+            [](const Found& a, const Found& b) { return a.number != b.number ? a.number < b.number : a.at < b.at; });
+  found.erase(std::unique(found.begin(), found.end(),
+                          [](const Found& a, const Found& b) { return a.number == b.number; }),
+              found.end());
   std::size_t length = 0;
-  for (const auto& [number, at] : starts) {
-    std::size_t line_pos = at;
-    lists.push_back(ListOfLine(NextFixedLine(content, line_pos, kRaceIndexLineLength)));
-    length += lists.back().size();
-  }
-  horses_.reserve(starts.size());
+  for (const Found& f : found) length += f.list.size();
+  horses_.reserve(found.size());
   lists_.reserve(length);
-  for (std::size_t i = 0; i < starts.size(); ++i) {
-    horses_.push_back(
-        {starts[i].first, static_cast<std::uint32_t>(lists_.size()), static_cast<std::uint32_t>(lists[i].size())});
-    lists_.append(lists[i]);
+  for (const Found& f : found) {
+    horses_.push_back({f.number, static_cast<std::uint32_t>(lists_.size()), static_cast<std::uint32_t>(f.list.size())});
+    lists_.append(f.list);
   }
 }
 
