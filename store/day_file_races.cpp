@@ -20,15 +20,34 @@ DayFileRaces::DayFileRaces(std::shared_ptr<const std::string> content, std::size
     reach = std::max(reach, from + length);
   }
   std::string key(key_length, '\0');
-  // Whether the pieces of `line` make `group_key`, compared where they lie (no copy of the key; the pieces
-  // are a few bytes each, compared byte by byte without a call).
+  // Whether the pieces of `line` make `group_key`, compared where they lie (no copy of the key).
   const auto same_key = [&pieces](const char* line, const std::string& group_key) {
-    const char* key_byte = group_key.data();
-    unsigned char differ = 0;
-    for (const auto& [from, length] : pieces)
-      for (std::size_t i = 0; i < length; ++i) differ |= static_cast<unsigned char>(line[from + i] ^ *key_byte++);
-    return differ == 0;
+    std::size_t at = 0;
+    for (const auto& [from, length] : pieces) {
+      if (length > 0 && std::memcmp(line + from, group_key.data() + at, length) != 0) return false;
+      at += length;
+    }
+    return true;
   };
+  // The bytes from the first piece to the end of the last (a race key's pieces lie close together, the
+  // bytes between them alike within a race): when they are 8 to 16 and a line's equal the line before's,
+  // in two words, its key is the one before's.
+  std::size_t span_from = reach, span_end = 0;
+  for (const auto& [from, length] : pieces)
+    if (length > 0) {
+      span_from = std::min(span_from, from);
+      span_end = std::max(span_end, from + length);
+    }
+  const bool span_words = span_end >= span_from + 8 && span_end <= span_from + 16;
+  const auto same_span = [span_from, span_end](const char* line, const char* before) {
+    std::uint64_t a, b, c, d;
+    std::memcpy(&a, line + span_from, 8);
+    std::memcpy(&b, before + span_from, 8);
+    std::memcpy(&c, line + span_end - 8, 8);
+    std::memcpy(&d, before + span_end - 8, 8);
+    return ((a ^ b) | (c ^ d)) == 0;
+  };
+  const char* before = nullptr;  // the last line that joined a group
   // Each line with its group, then the lines placed group by group.
   struct Found {
     Line line;
@@ -50,7 +69,9 @@ DayFileRaces::DayFileRaces(std::shared_ptr<const std::string> content, std::size
       line = NextFixedLine(all, pos, line_length);
     }
     if (line.size() < reach) continue;
-    if (groups_.empty() || !same_key(line.data(), groups_[last].key)) {
+    const bool as_before = before && span_words && same_span(line.data(), before);
+    before = line.data();
+    if (!as_before && (groups_.empty() || !same_key(line.data(), groups_[last].key))) {
       std::size_t at = 0;
       for (const auto& [from, length] : pieces) {
         if (length > 0) std::memcpy(key.data() + at, line.data() + from, length);

@@ -42,7 +42,8 @@ TEST(DayFileRaces, RacesGiveTheLinesAWalkFindsInFileOrder) {
     for (int n = static_cast<int>(next() % 40); n > 0; --n) {
       if (next() % 4 == 0) day = days[next() % 2];
       if (next() % 3 == 0) race = races[next() % 4];
-      std::string line = day + "xx" + race + "text" + std::to_string(next() % 1000);
+      // The bytes between the day and the race are no part of the key: mostly alike, sometimes not.
+      std::string line = day + (next() % 5 == 0 ? "yy" : "xx") + race + "text" + std::to_string(next() % 1000);
       line.resize(kLength - 2, '.');
       const unsigned cut = next() % 12;
       if (cut == 0) line.resize(10);
