@@ -167,31 +167,31 @@ RaceIndexFileLists::RaceIndexFileLists(std::string_view content) {
   // first line of a number is the one a scan finds.
   struct Found {
     std::uint64_t number;
-    std::size_t at;
     std::string_view list;
   };
   std::vector<Found> found;
   found.reserve(content.size() / kRaceIndexLineLength + 1);
   std::size_t pos = 0;
   while (pos < content.size()) {
-    const std::size_t at = pos;
     const std::string_view line = NextFixedLine(content, pos, kRaceIndexLineLength);
     if (const auto number = HorseNumber(line.substr(0, std::min<std::size_t>(line.size(), 10))))
-      found.push_back({*number, at, ListOfLine(line)});
+      found.push_back({*number, ListOfLine(line)});
   }
-  // By number, then place: the first of a number is its first line.
-  std::sort(found.begin(), found.end(),
-            [](const Found& a, const Found& b) { return a.number != b.number ? a.number < b.number : a.at < b.at; });
-  found.erase(std::unique(found.begin(), found.end(),
-                          [](const Found& a, const Found& b) { return a.number == b.number; }),
-              found.end());
+  // By number, then place (found is in file order): the first of a number is its first line.
+  std::vector<std::pair<std::uint64_t, std::size_t>> order;
+  order.reserve(found.size());
+  for (std::size_t i = 0; i < found.size(); ++i) order.emplace_back(found[i].number, i);
+  std::sort(order.begin(), order.end());
+  order.erase(std::unique(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+              order.end());
   std::size_t length = 0;
-  for (const Found& f : found) length += f.list.size();
-  horses_.reserve(found.size());
+  for (const auto& [number, i] : order) length += found[i].list.size();
+  horses_.reserve(order.size());
   lists_.reserve(length);
-  for (const Found& f : found) {
-    horses_.push_back({f.number, static_cast<std::uint32_t>(lists_.size()), static_cast<std::uint32_t>(f.list.size())});
-    lists_.append(f.list);
+  for (const auto& [number, i] : order) {
+    const std::string_view list = found[i].list;
+    horses_.push_back({number, static_cast<std::uint32_t>(lists_.size()), static_cast<std::uint32_t>(list.size())});
+    lists_.append(list);
   }
 }
 
