@@ -155,7 +155,7 @@ void RefreshCardOdds(Grid* grid, std::string_view year, std::string_view month_d
   RaceCardOdds.resize(static_cast<std::size_t>(std::max(n, 0)));
   RaceCardPopularity.resize(static_cast<std::size_t>(std::max(n, 0)));
   if (!odds_came) return;
-  const std::shared_ptr<const std::string> content = ReadFileShared(SeFilePath(year, month_day, jyo_cd));
+  const std::shared_ptr<const FileContent> content = ReadFileShared(SeFilePath(year, month_day, jyo_cd));
   if (!content) return;
   std::vector<std::string_view> lines;
   for (std::string_view line : SplitStoredLines(*content, FindKind("SE")->line_length)) {

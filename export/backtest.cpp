@@ -106,7 +106,7 @@ class Run {
 
 void Run::ReadRaceFile(const std::string& path) {
   race_file_count_ = StoreChangeCount();
-  const std::shared_ptr<const std::string> content = ReadFileShared(path);
+  const std::shared_ptr<const FileContent> content = ReadFileShared(path);
   if (!content) return;
   for (std::string_view line : SplitStoredLines(*content, RaLayout().line_length)) {
     progress_.Pump();

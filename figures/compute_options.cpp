@@ -83,7 +83,7 @@ ReadOptions ReadOptionsOf(const IniFile& ini) {
 // Outside a scope every read is a new object, so the file is read afresh each time.
 struct LastReading {
   std::string path;
-  std::shared_ptr<const std::string> content;
+  std::shared_ptr<const FileContent> content;
   ReadOptions options;
 };
 thread_local LastReading last_reading;
@@ -92,7 +92,7 @@ thread_local LastReading last_reading;
 
 void LoadComputeSettings() {
   const std::string path = SettingsPath();
-  const std::shared_ptr<const std::string> before = ReadFileShared(path);
+  const std::shared_ptr<const FileContent> before = ReadFileShared(path);
   if (!before || !(last_reading.content == before && last_reading.path == path)) {
     ReadOptions options = ReadOptionsOf(IniFile(path));
     // Kept only when every key was read from that same content.

@@ -889,7 +889,7 @@ class PastRunStore final : public ScopedDerivedCache {
     // The file's content as the read cache last handed it out. While anything holds it (the cache, until
     // it makes room), it is what a read of the file gives: the store is emptied on any change through the
     // door, and the cache hands out a content it keeps unchanged.
-    std::weak_ptr<const std::string> content;
+    std::weak_ptr<const FileContent> content;
     // Whether `lines` were placed in `content` itself; else in an earlier content of the same size (the
     // file read again after the cache made room), whose places are checked on use.
     bool placed_in_content = false;
@@ -1003,7 +1003,7 @@ class PastRunStore final : public ScopedDerivedCache {
   // Takes `content`, the content of `day` as the read cache hands it out now, and places its lines unless
   // they were placed in a content of its size already (read again after the cache made room: a content
   // changed around the door since is caught by the check of each line found).
-  void Place(DayFile& day, const std::shared_ptr<const std::string>& content) {
+  void Place(DayFile& day, const std::shared_ptr<const FileContent>& content) {
     day.content = content;
     day.content_at = reinterpret_cast<std::uintptr_t>(content.get());
     day.bytes_at = reinterpret_cast<std::uintptr_t>(content->data());
@@ -1027,7 +1027,7 @@ class PastRunStore final : public ScopedDerivedCache {
     IndexFile& file = found->second;
     if (!file.lists) {
       if (++file.asked <= kIndexScansBeforeWholeRead) return GetHorseRaceIndex(ketto_num);
-      const std::shared_ptr<const std::string> content = ReadFileShared(path);
+      const std::shared_ptr<const FileContent> content = ReadFileShared(path);
       if (!content) return "";
       file.lists = std::make_unique<RaceIndexFileLists>(*content);
       bytes_ += file.lists->Bytes();
@@ -1237,7 +1237,7 @@ void PrefetchWalks(PastRunStore& store, int date_number, const std::vector<std::
   for (std::size_t i = 0; i < count; ++i) {
     const Ahead& a = ahead[i];
     if (!a.day) continue;
-    const std::shared_ptr<const std::string> content = a.day->content.lock();
+    const std::shared_ptr<const FileContent> content = a.day->content.lock();
     if (!content || a.line_at + kSeLineLength > content->size()) continue;
     const std::string_view line(content->data() + a.line_at, kSeLineLength);
     std::string date;
@@ -1323,7 +1323,7 @@ class PastRunWalk {
   std::string wanted_;  // the key of the line FindLineOfDay looks for
   std::string line_;    // the line a scan found
   std::string_view found_line_;  // the line it found: in line_, or in line_content_
-  std::shared_ptr<const std::string> line_content_;  // the day file's content it was found in, if any
+  std::shared_ptr<const FileContent> line_content_;  // the day file's content it was found in, if any
   std::optional<std::int64_t> today_day_;       // day number of today's race
   std::optional<std::uint64_t> ketto_number_;   // the horse number's ten digits as a number
   std::optional<std::int64_t> last_valid_day_;  // and of t_.last_valid_date
@@ -1352,7 +1352,7 @@ bool PastRunWalk::FindLineOfDay(std::string_view date, std::string_view jyo_cd) 
     if (ketto_number_) {
       // DigitKey(date, ketto_num): the day's eight digits, then the horse's ten.
       const std::uint64_t key = *day_number * 10'000'000'000ull + *ketto_number_;
-      std::shared_ptr<const std::string> content = day->content.lock();
+      std::shared_ptr<const FileContent> content = day->content.lock();
       if (!content) {
         const std::string& path = path_of_day();
         if (path.empty()) return false;

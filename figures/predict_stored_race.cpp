@@ -286,7 +286,7 @@ StoredRaceRunners PredictRaceFromStore(std::string_view FormName, std::string_vi
                                 ? DayFileRacesOfScope(&kSeDay, SeFilePath, Year, MonthDay, JyoCD, kSeLineLength,
                                                       SeKeyPieces())
                                 : nullptr;
-  std::shared_ptr<const std::string> content;
+  std::shared_ptr<const FileContent> content;
   std::vector<std::string_view> lines;
   if (day) {
     content = day->content();
@@ -316,7 +316,7 @@ StoredRaceRunners PredictRaceFromStore(std::string_view FormName, std::string_vi
   result.kakutei_jyuni.reserve(static_cast<std::size_t>(count));
   result.ijyo_cd.reserve(static_cast<std::size_t>(count));
   // The race's CK lines: views into the day's CK file the scope keeps, or else copies read for the race.
-  std::shared_ptr<const std::string> ck_content;
+  std::shared_ptr<const FileContent> ck_content;
   std::vector<std::string> ck_copies;
   std::vector<std::string_view> ck_lines;
   bool ck_lines_read = false;

@@ -260,7 +260,7 @@ std::string ReadTrackVariant(std::string_view year_month_day, std::string_view j
   // The local table is one file of text lines for every local race day whose lines need not be exactly 108
   // bytes, read for every past run at a local track: shared, not copied, and the key is searched for; only
   // a hit at the start of a line counts.
-  const std::shared_ptr<const std::string> content = ReadFileShared(path);
+  const std::shared_ptr<const FileContent> content = ReadFileShared(path);
   if (!content) return std::string(kNoVariants);
   const std::string_view text(*content);
   for (std::size_t from = 0; from < text.size();) {

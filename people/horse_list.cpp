@@ -251,7 +251,7 @@ bool HorseList::ListFromProduce(int key_kind, std::string_view key_text, std::st
     for (const std::string& path : ProduceFilesOfYear(year)) {
       progress.Pump();
       if (progress.Cancelled()) break;
-      const std::shared_ptr<const std::string> content = ReadFileShared(path);
+      const std::shared_ptr<const FileContent> content = ReadFileShared(path);
       if (!content) continue;
       for (std::string_view line : SplitStoredLines(*content, line_length)) {
         progress.Pump();
@@ -342,7 +342,7 @@ bool HorseList::ListFromMaster(bool owner, std::string_view code_text, BirthYear
     const std::size_t slash = path.rfind('/');
     const int year = StrToIntDef(Copy(path.substr(slash == std::string::npos ? 0 : slash + 1), 3, 4), -1);
     if (years.empty() || year < years.first || year > years.last) continue;
-    const std::shared_ptr<const std::string> content = ReadFileShared(path);
+    const std::shared_ptr<const FileContent> content = ReadFileShared(path);
     if (!content) continue;
     for (std::string_view line : SplitStoredLines(*content, line_length)) {
       progress.Pump();

@@ -96,7 +96,7 @@ void OwnerBreederList::BuildList(bool this_year, bool exclude_no_race) {
   int rows = 0;
   for (const std::string& path : files) {
     if (std::filesystem::path(path).extension().string() != extension) continue;
-    const std::shared_ptr<const std::string> content = ReadFileShared(path);
+    const std::shared_ptr<const FileContent> content = ReadFileShared(path);
     if (!content) continue;
     for (std::string_view line : SplitStoredLines(*content, line_length)) {
       const PlacingCounts counts(field(line, counts_name));

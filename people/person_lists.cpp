@@ -172,7 +172,7 @@ void PersonList::AppendRow(std::vector<std::string> cells) {
 }
 
 void PersonList::AddFileRows(const std::string& path, const PersonListChoices& choices) {
-  const std::shared_ptr<const std::string> content = ReadFileShared(path);
+  const std::shared_ptr<const FileContent> content = ReadFileShared(path);
   if (!content) return;
   const int y = Now().year;
   std::string status_filter, region_filter;

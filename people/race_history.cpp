@@ -311,7 +311,7 @@ bool RaceHistory::Passes(std::string_view line, std::string_view code, const Bou
 void RaceHistory::ScanResultFile(const std::string& path, std::string_view code, const RaceHistoryFilter& filter,
                                  Progress& progress) {
   if (progress.Cancelled()) return;
-  const std::shared_ptr<const std::string> content = ReadFileShared(path);
+  const std::shared_ptr<const FileContent> content = ReadFileShared(path);
   if (!content) return;
   const Bounds bounds = ReadBounds(filter);
   for (std::string_view line : SplitStoredLines(*content, kSeLineLength)) {

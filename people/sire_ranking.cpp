@@ -180,7 +180,7 @@ bool SireRanking::BuildRanking(const SireRankingChoices& choices, Progress& prog
     progress.SetPosition(static_cast<int>(i));
     // The shared day files of local and overseas races are told by their own name, never by a folder above.
     if (IsSharedDayFile(files[i])) continue;
-    const std::shared_ptr<const std::string> content = ReadFileShared(files[i]);
+    const std::shared_ptr<const FileContent> content = ReadFileShared(files[i]);
     if (!content) continue;
     for (std::string_view line : SplitStoredLines(*content, line_length)) {
       progress.Pump();

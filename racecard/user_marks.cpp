@@ -72,7 +72,7 @@ bool SaveUserMark(std::string_view mark) {
   const CardRaceKey key = CardRaceKeyFromLabels(CardSelDate, CardSelRaceText, CardSelPostTime);
   const std::string path = SeFilePath(key.year, key.month_day, key.jyo_cd);
   if (path.empty()) return false;
-  const std::shared_ptr<const std::string> content = ReadFileShared(path);
+  const std::shared_ptr<const FileContent> content = ReadFileShared(path);
   if (!content) return false;
   const std::string wanted = key.Text() + UserMarkUmaban + CardSelHorseName;
   constexpr std::size_t kLine = kSeLineLength;

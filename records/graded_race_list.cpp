@@ -202,7 +202,7 @@ bool GradedRaceList::FillGradedRaces(std::string_view year_text, const GradedGro
       progress.Pump();
       if (progress.Cancelled()) return false;
       if (!IsGroupChecked(path, groups)) continue;
-      const std::shared_ptr<const std::string> content = ReadFileShared(path);
+      const std::shared_ptr<const FileContent> content = ReadFileShared(path);
       if (!content) continue;
       for (std::string_view line : SplitStoredLines(*content, layout.line_length)) {
         if (!IsListedKubun(TrimmedField(line, *data_kubun)) || !IsListedGrade(TrimmedField(line, *grade_cd)))

@@ -187,7 +187,7 @@ HillListOutcome HillTrainingList::BuildList(std::string_view year, std::string_v
 
   HillListOutcome outcome = HillListOutcome::kNoFile;
   const std::string path = HcFilePath(year, month_day);
-  const std::shared_ptr<const std::string> content = path.empty() ? nullptr : ReadFileShared(path);
+  const std::shared_ptr<const FileContent> content = path.empty() ? nullptr : ReadFileShared(path);
   if (content) {
     std::vector<std::string_view> lines;
     for (std::string_view line : SplitStoredLines(*content, HcLayout().line_length))

@@ -195,7 +195,7 @@ std::vector<std::string> FindDamFoals(std::string_view dam_num_text, int first_y
     CollectFiles(DataDir + "SK/" + folder, files, "*.datn", false);
     bool found = false;
     for (const std::string& path : files) {
-      const std::shared_ptr<const std::string> content = ReadFileShared(path);
+      const std::shared_ptr<const FileContent> content = ReadFileShared(path);
       if (!content) continue;
       for (std::string_view line : SplitStoredLines(*content, SkLayout().line_length)) {
         const std::string dam = Trim(GetSKField(line, "HansyokuNum2"));

@@ -104,7 +104,7 @@ RecordSummaryTexts ShowRecordSummary(int row_count, std::string_view course_name
 std::string LookupBreederName(std::string_view breeder_code) {
   const std::string path = BrFilePath(breeder_code);
   if (path.empty()) return "";
-  const std::shared_ptr<const std::string> content = ReadFileShared(path);
+  const std::shared_ptr<const FileContent> content = ReadFileShared(path);
   if (!content) return "";
   for (std::string_view line : SplitStoredLines(*content, BrLayout().line_length))
     if (GetBRField(line, "BreederCode") == breeder_code) return TrimSpaces(GetBRField(line, "BreederName"));

@@ -30,7 +30,7 @@ void TrainerKanaTable::Load() {
   for (const std::string& f : files) total += std::max<std::int64_t>(FileSize(f), 0);
   entries_.reserve(static_cast<std::size_t>(std::max(1, RoundOff(static_cast<long double>(total) / ChLayout().line_length))));
   for (const std::string& file : files) {
-    const std::shared_ptr<const std::string> content = ReadFileShared(file);
+    const std::shared_ptr<const FileContent> content = ReadFileShared(file);
     if (!content) continue;
     for (std::string_view line : SplitStoredLines(*content, ChLayout().line_length)) {
       const std::string code = Trim(GetCHField(line, "ChokyosiCode"));
@@ -186,7 +186,7 @@ std::vector<std::string> HorseSearch::ListHorseFilesByAge(int current_year, int 
 }
 
 void HorseSearch::FilterHorseFile(const std::string& path, const Bounds& b) {
-  const std::shared_ptr<const std::string> content = ReadFileShared(path);
+  const std::shared_ptr<const FileContent> content = ReadFileShared(path);
   if (!content) return;
   for (std::string_view line : SplitStoredLines(*content, UmLayout().line_length)) {
     const int age = b.current_year - StrToIntDef(Copy(GetUMField(line, "BirthDate"), 1, 4), 0);

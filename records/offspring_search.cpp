@@ -95,7 +95,7 @@ std::vector<std::string> OffspringSearch::ListProduceFilesByAge(int current_year
 
 void OffspringSearch::ScanProduceFile(const std::string& path, int current_year, int min_age, int max_age,
                                       const std::string& sexes, Progress& progress) {
-  const std::shared_ptr<const std::string> content = ReadFileShared(path);
+  const std::shared_ptr<const FileContent> content = ReadFileShared(path);
   if (!content) return;
   for (std::string_view line : SplitStoredLines(*content, SkLayout().line_length)) {
     progress.Pump();

@@ -558,7 +558,7 @@ void FillResultGrid(RaceResult& result, std::string_view form_name, std::string_
   std::vector<RunLine> runs;
   const std::string race_key = std::string(year) + std::string(month_day) + std::string(jyo_cd) + std::string(race_num);
   const std::string path = SeFilePath(year, month_day, jyo_cd);
-  const std::shared_ptr<const std::string> content = path.empty() ? nullptr : ReadFileShared(path);
+  const std::shared_ptr<const FileContent> content = path.empty() ? nullptr : ReadFileShared(path);
   if (content) {
     for (std::string_view line : SplitStoredLines(*content, kSeLineLength)) {
       if (GetSEField(line, "Year") + GetSEField(line, "MonthDay") + GetSEField(line, "JyoCD") +

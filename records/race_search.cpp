@@ -292,7 +292,7 @@ std::string RaceSearch::ReadRaceWinner(std::string_view year, std::string_view m
                                        std::string_view race_num) {
   const std::string path = SeFilePath(year, month_day, jyo_cd);
   if (path.empty()) return "";
-  const std::shared_ptr<const std::string> content = ReadFileShared(path);
+  const std::shared_ptr<const FileContent> content = ReadFileShared(path);
   if (!content) return "";
   const SeSpecs& f = SeSpecs::Get();
   const std::string key = std::string(year) + std::string(month_day) + std::string(jyo_cd) + std::string(race_num) + "01";
@@ -325,7 +325,7 @@ std::string RaceSearch::ReadRaceWinner(std::string_view year, std::string_view m
 }
 
 void RaceSearch::FilterRaceFile(const std::string& path, const Bounds& bounds) {
-  const std::shared_ptr<const std::string> content = ReadFileShared(path);
+  const std::shared_ptr<const FileContent> content = ReadFileShared(path);
   if (!content) return;
   for (std::string_view line : SplitStoredLines(*content, RaLayout().line_length)) {
     if (!IsHit(line, bounds)) continue;

@@ -227,7 +227,7 @@ void ForEachRecordLine(const std::string& mask, Progress& progress, OnLine&& on_
   ListFiles(DataDir + "RC/", files, mask, true);
   const int line_length = RcLayout().line_length;
   for (const std::string& path : files) {
-    const std::shared_ptr<const std::string> content = ReadFileShared(path);
+    const std::shared_ptr<const FileContent> content = ReadFileShared(path);
     if (!content) continue;
     for (std::string_view line : SplitStoredLines(*content, line_length)) {
       progress.Pump();

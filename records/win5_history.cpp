@@ -91,7 +91,7 @@ bool Win5History::FillWin5History(std::string_view year) {
   g.SetRowCount(1);
   g.SetRowCount(2);
   const std::string path = WfFilePath(year);
-  const std::shared_ptr<const std::string> content = path.empty() ? nullptr : ReadFileShared(path);
+  const std::shared_ptr<const FileContent> content = path.empty() ? nullptr : ReadFileShared(path);
   if (!content) return false;
   int rows = 0;
   for (std::string_view line : SplitStoredLines(*content, WfLayout().line_length)) {

@@ -9,7 +9,7 @@
 
 namespace kelto {
 
-DayFileRaces::DayFileRaces(std::shared_ptr<const std::string> content, std::size_t line_length,
+DayFileRaces::DayFileRaces(std::shared_ptr<const FileContent> content, std::size_t line_length,
                            const KeyPieces& pieces)
     : content_(std::move(content)) {
   if (!content_) return;

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/fs/files.h"
+
 namespace kelto {
 
 class DayFileRaces {
@@ -23,19 +25,19 @@ class DayFileRaces {
   };
 
   // Groups the lines of `content` (nullptr: a missing file, no lines) that hold every piece.
-  DayFileRaces(std::shared_ptr<const std::string> content, std::size_t line_length, const KeyPieces& pieces);
+  DayFileRaces(std::shared_ptr<const FileContent> content, std::size_t line_length, const KeyPieces& pieces);
 
   // The lines whose pieces, joined in order, are `race_key`, in file order; empty when there is none.
   std::span<const Line> Race(std::string_view race_key) const;
   // What the lines point into (nullptr for a missing file).
-  const std::shared_ptr<const std::string>& content() const { return content_; }
+  const std::shared_ptr<const FileContent>& content() const { return content_; }
 
  private:
   struct Group {
     std::string key;
     std::size_t begin = 0, count = 0;  // its lines in lines_
   };
-  std::shared_ptr<const std::string> content_;
+  std::shared_ptr<const FileContent> content_;
   std::vector<Group> groups_;
   std::vector<Line> lines_;  // group by group, each group's in file order
 };

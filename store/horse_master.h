@@ -14,6 +14,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "platform/fs/files.h"
 #include "store/store_frame.h"
 
 namespace kelto {
@@ -57,7 +58,7 @@ class UmLineIndex {
 
  private:
   struct File {
-    std::shared_ptr<const std::string> content;
+    std::shared_ptr<const FileContent> content;
     std::unordered_map<std::string_view, std::string_view> lines;
   };
   std::unordered_map<std::string, File> files_;

@@ -241,7 +241,7 @@ const std::string& FindRARecordForWriter(std::string_view year, std::string_view
   if (InWriteBatch()) {
     // The race's lines were most likely stored by this batch a moment ago: looked up in the batch's own copy
     // of the file, which a read through the door would first write to the disk.
-    const std::shared_ptr<const std::string> content = BatchedContent(path);
+    const std::shared_ptr<const FileContent> content = BatchedContent(path);
     const std::optional<std::string_view> line =
         content ? FindStoredLineIn(*content, RaLayout().line_length, RaceKeyRanges(), {year, month_day, jyo_cd, race_num})
                 : std::nullopt;

@@ -118,7 +118,7 @@ class RaceLinesOfScope final : public ScopedDerivedCache {
     }
     File& file = *day;
     if (file.path.empty()) return kNoLine;
-    std::shared_ptr<const std::string> content = file.content.lock();
+    std::shared_ptr<const FileContent> content = file.content.lock();
     if (!content) {
       content = ReadFileSharedIfKept(file.path);
       if (!content) return std::nullopt;
@@ -140,12 +140,12 @@ class RaceLinesOfScope final : public ScopedDerivedCache {
   };
   struct File {
     std::string path;  // "": no file has such pieces
-    std::weak_ptr<const std::string> content;  // the content the lines were placed in
+    std::weak_ptr<const FileContent> content;  // the content the lines were placed in
     std::vector<First> firsts;                 // by key
   };
 
   // Notes where each race's first line of `content` starts, as a scan splits the lines.
-  static void Place(File& file, const std::shared_ptr<const std::string>& content) {
+  static void Place(File& file, const std::shared_ptr<const FileContent>& content) {
     const std::string_view all(*content);
     const std::size_t line_length = static_cast<std::size_t>(RaLayout().line_length);
     const std::size_t reach = Places().reach;
@@ -169,7 +169,7 @@ class RaceLinesOfScope final : public ScopedDerivedCache {
   File** last_day_ = nullptr;  // the entry of days_ asked for last (its nodes stay where they are)
   RaceKey last_day_key_;
   std::unordered_map<std::string, std::unique_ptr<File>> files_;  // by path
-  std::shared_ptr<const std::string> held_;  // of the last line handed out
+  std::shared_ptr<const FileContent> held_;  // of the last line handed out
   std::uint64_t stamp_ = 0;
   std::string data_dir_;
 };

@@ -331,7 +331,7 @@ std::string_view CKRecordOfHorse(const std::vector<std::string_view>& race_lines
 
 std::optional<std::vector<std::string_view>> FindRaceCKLinesOfScope(std::string_view year, std::string_view month_day,
                                                                      std::string_view jyo_cd, std::string_view race_num,
-                                                                     std::shared_ptr<const std::string>& held) {
+                                                                     std::shared_ptr<const FileContent>& held) {
   const std::vector<KeyRange>& key = CkKey();
   static const DayFileRaces::KeyPieces pieces = [&key] {
     DayFileRaces::KeyPieces p{};

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/fs/files.h"
 #include "store/store_frame.h"
 
 namespace kelto {
@@ -93,6 +94,6 @@ std::string_view CKRecordOfHorse(const std::vector<std::string_view>& race_lines
 // views valid. nullopt outside a scope (and while the read cache is off): FindRaceCKRecords reads them.
 std::optional<std::vector<std::string_view>> FindRaceCKLinesOfScope(std::string_view year, std::string_view month_day,
                                                                      std::string_view jyo_cd, std::string_view race_num,
-                                                                     std::shared_ptr<const std::string>& held);
+                                                                     std::shared_ptr<const FileContent>& held);
 
 }  // namespace kelto

@@ -528,7 +528,7 @@ void Upsert(const std::string& path, const std::string& line, std::string* merge
   // Inside a write batch (platform/fs/write_batch.h) the file is the batch's copy, its lines found through
   // the batch's index of keys, and the write reaches the disk with the batch's flush.
   const bool batched = InWriteBatch();
-  std::shared_ptr<const std::string> content = BatchedContent(path);
+  std::shared_ptr<const FileContent> content = BatchedContent(path);
   if (!content) make_folder();
   bool matched = false;
   if (content) {

@@ -22,6 +22,7 @@
 #include <list>
 #include <mutex>
 #include <system_error>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -109,7 +110,7 @@ class LineIndex {
  public:
   static constexpr std::uint32_t kNone = UINT32_MAX;
 
-  static std::shared_ptr<const LineIndex> Build(const std::string& content, std::size_t line_length,
+  static std::shared_ptr<const LineIndex> Build(const FileContent& content, std::size_t line_length,
                                                 const LineFilter& filter) {
     if (!FilterFits(filter, line_length) || content.size() % line_length != 0 ||
         content.size() / line_length >= kNone)
@@ -278,21 +279,15 @@ class PathTable {
   std::size_t count_ = 0;
 };
 
-// The memory content takes: what it holds room for, or only its bytes while they lie within the string
-// itself (a short one).
-std::size_t MemoryOf(const std::string& content) {
-  const char* object = reinterpret_cast<const char*>(&content);
-  const std::less<const char*> before;
-  const bool inside = !before(content.data(), object) && before(content.data(), object + sizeof content);
-  return inside ? content.size() : content.capacity();
-}
+// The memory content takes: what it holds room for.
+std::size_t MemoryOf(const FileContent& content) { return content.capacity(); }
 
 // What one thread's scope keeps. Every member is used under CacheMutex(). Content is kept within the budget
 // (read_cache_limit): what was used least recently goes first.
 class ReadCache {
  public:
   struct Entry {
-    std::shared_ptr<std::string> content;  // nullptr: the file was missing
+    std::shared_ptr<FileContent> content;  // nullptr: the file was missing
     FileId id;
     std::uint64_t used = 0;  // when it was used last (content only), on the cache's own count
     std::size_t memory = 0;  // MemoryOf(*content) as counted in the cache's bytes
@@ -336,7 +331,7 @@ class ReadCache {
     return &node->value;
   }
 
-  void KeepContent(const PathKey& key, std::shared_ptr<std::string> content, FileId id) {
+  void KeepContent(const PathKey& key, std::shared_ptr<FileContent> content, FileId id) {
     Forget(key);
     const std::size_t limit = read_cache_limit.load();
     const std::size_t memory = MemoryOf(*content);
@@ -402,7 +397,7 @@ class ReadCache {
     e.indexes.clear();
     e.filtered_scans = 0;
     // A reader may still hold the old content: it keeps it, the cache takes a copy.
-    if (e.content.use_count() > 1) e.content = std::make_shared<std::string>(*e.content);
+    if (e.content.use_count() > 1) e.content = std::make_shared<FileContent>(*e.content);
     if (end > e.content->size()) e.content->resize(end);
     if (!data.empty()) std::memcpy(e.content->data() + static_cast<std::size_t>(offset), data.data(), data.size());
     bytes_ -= e.memory;
@@ -433,8 +428,8 @@ class ReadCache {
   }
 
   // Memory for the content of a file of `size` bytes: a buffer of content dropped earlier when one fits
-  // (taken as it is, so filling it up to `size` writes no byte twice), or a new one.
-  std::string RoomFor(std::size_t size) {
+  // (its pages are the process's already, so the read that fills it takes no page fault), or none.
+  FileContent RoomFor(std::size_t size) {
     std::size_t best = spares_.size();
     for (std::size_t i = 0; i < spares_.size(); ++i) {
       const std::size_t capacity = spares_[i].capacity();
@@ -443,8 +438,8 @@ class ReadCache {
           (best == spares_.size() || capacity < spares_[best].capacity()))
         best = i;
     }
-    if (best == spares_.size()) return std::string();
-    std::string room = std::move(spares_[best]);
+    if (best == spares_.size()) return FileContent();
+    FileContent room = std::move(spares_[best]);
     spares_.erase(spares_.begin() + static_cast<std::ptrdiff_t>(best));
     spare_bytes_ -= room.capacity();
     ++stats.lent;
@@ -571,7 +566,7 @@ class ReadCache {
   PathTable<std::list<OpenFile>::iterator> open_by_path_;
   std::unordered_map<FileId, std::vector<std::string>, FileIdHash> by_id_;
   std::unordered_set<std::string> missing_;
-  std::deque<std::string> spares_;  // memory of dropped content, for the next files read, oldest first
+  std::deque<FileContent> spares_;  // memory of dropped content, for the next files read, oldest first
   std::size_t bytes_ = 0;
   std::size_t spare_bytes_ = 0;
 };
@@ -685,18 +680,23 @@ void CreateDirectories(const std::string& path) {
 
 namespace {
 
-// `cache`, when given, may lend memory of content it dropped (ReadCache::RoomFor). `held`: the file as the
-// scope of `cache` keeps it open for its scans (read through it instead of opening the name again), or
-// nullptr.
-std::optional<std::string> ReadFromDisk(const std::string& path, FileId* id, ReadCache* cache = nullptr,
-                                        const Fd* held = nullptr) {
+// `n` bytes for a read to fill: a std::string fills them first, FileContent leaves the memory as it is.
+void GrowForRead(std::string& data, std::size_t n) { data.resize(n); }
+void GrowForRead(FileContent& data, std::size_t n) { data.resize_for_overwrite(n); }
+
+// The whole file into `data` (a std::string or FileContent); false when the file does not exist. `cache`,
+// when given, may lend memory of content it dropped (ReadCache::RoomFor). `held`: the file as the scope of
+// `cache` keeps it open for its scans (read through it instead of opening the name again), or nullptr.
+template <class Bytes>
+bool ReadFromDisk(const std::string& path, FileId* id, Bytes& data, ReadCache* cache = nullptr,
+                  const Fd* held = nullptr) {
   const int fault = fs_detail::CheckFileFault(FileOp::kRead, path);
   Fd opened(fault != 0 || held ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (fault == 0 && held && held->get() < 0) held = nullptr;
   const Fd& fd = held && fault == 0 ? *held : opened;
   if (fd.get() < 0) {
     const int e = fault != 0 ? fault : errno;
-    if (IsMissingErrno(e)) return std::nullopt;
+    if (IsMissingErrno(e)) return false;
     throw FileError(path, e, "Opening a file for reading");
   }
   struct stat st;
@@ -706,12 +706,13 @@ std::optional<std::string> ReadFromDisk(const std::string& path, FileId* id, Rea
   // One buffer of the size the file has, filled by positioned reads: no growing copies. A file cut short
   // by another program meanwhile gives what it still holds; one that grew gives its new end too.
   const std::size_t expected = S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0;
-  std::string data;
-  if (cache && expected > 0) {
-    std::lock_guard<std::mutex> lock(CacheMutex());
-    data = cache->RoomFor(expected);
+  if constexpr (std::is_same_v<Bytes, FileContent>) {
+    if (cache && expected > 0) {
+      std::lock_guard<std::mutex> lock(CacheMutex());
+      data = cache->RoomFor(expected);
+    }
   }
-  data.resize(expected);
+  GrowForRead(data, expected);
   std::size_t got = 0;
   while (got < data.size()) {
     const long n = ReadBytesAt(fd.get(), data.data() + got, data.size() - got, static_cast<std::int64_t>(got));
@@ -728,6 +729,12 @@ std::optional<std::string> ReadFromDisk(const std::string& path, FileId* id, Rea
     if (n == 0) break;
     data.append(more, static_cast<std::size_t>(n));
   }
+  return true;
+}
+
+std::optional<std::string> ReadFromDisk(const std::string& path, FileId* id) {
+  std::string data;
+  if (!ReadFromDisk(path, id, data)) return std::nullopt;
   return data;
 }
 
@@ -735,7 +742,7 @@ std::optional<std::string> ReadFromDisk(const std::string& path, FileId* id, Rea
 // through that descriptor (the scope sees no file that replaced it, as the scan would not).
 // `looked`: the caller found no entry of `key` just now, under the lock it still holds (`changes_before`
 // then is the change count it saw, `held` what OpenFileOf gave).
-std::shared_ptr<std::string> ReadThroughCache(ReadCache& cache, const PathKey& key,
+std::shared_ptr<FileContent> ReadThroughCache(ReadCache& cache, const PathKey& key,
                                               std::optional<std::uint64_t> looked = std::nullopt,
                                               std::shared_ptr<Fd> held = nullptr) {
   std::uint64_t changes_before = 0;
@@ -752,8 +759,9 @@ std::shared_ptr<std::string> ReadThroughCache(ReadCache& cache, const PathKey& k
   }
   const std::string& path = key.path;
   FileId id;
-  std::optional<std::string> data = ReadFromDisk(path, &id, &cache, held.get());
-  std::shared_ptr<std::string> content = data ? std::make_shared<std::string>(std::move(*data)) : nullptr;
+  FileContent data;
+  std::shared_ptr<FileContent> content =
+      ReadFromDisk(path, &id, data, &cache, held.get()) ? std::make_shared<FileContent>(std::move(data)) : nullptr;
   std::lock_guard<std::mutex> lock(CacheMutex());
   ++cache.stats.loads;
   if (change_count.load() == changes_before) {
@@ -773,9 +781,9 @@ std::optional<std::string> ReadFileIfExists(const std::string& path) {
   fs_detail::BatchBeforeRead(path);
   ReadCache* cache = thread_cache;
   if (!cache) return ReadFromDisk(path, nullptr);
-  const std::shared_ptr<std::string> content = ReadThroughCache(*cache, PathKey(path));
+  const std::shared_ptr<FileContent> content = ReadThroughCache(*cache, PathKey(path));
   if (!content) return std::nullopt;
-  return *content;
+  return std::string(content->view());
 }
 
 std::optional<std::string> ReadFileOnce(const std::string& path) {
@@ -824,15 +832,15 @@ bool ReadFileOnceInto(const std::string& path, ReadOnceBuffer& buffer) {
   return true;
 }
 
-std::shared_ptr<const std::string> ReadFileShared(const std::string& path) {
+std::shared_ptr<const FileContent> ReadFileShared(const std::string& path) {
   fs_detail::BatchBeforeRead(path);
   if (ReadCache* cache = thread_cache) return ReadThroughCache(*cache, PathKey(path));
-  std::optional<std::string> data = ReadFromDisk(path, nullptr);
-  if (!data) return nullptr;
-  return std::make_shared<const std::string>(std::move(*data));
+  FileContent data;
+  if (!ReadFromDisk(path, nullptr, data)) return nullptr;
+  return std::make_shared<const FileContent>(std::move(data));
 }
 
-std::shared_ptr<const std::string> ReadFileSharedIfKept(const std::string& path) {
+std::shared_ptr<const FileContent> ReadFileSharedIfKept(const std::string& path) {
   ReadCache* cache = thread_cache;
   if (!cache) return nullptr;
   fs_detail::BatchBeforeRead(path);
@@ -1113,7 +1121,7 @@ bool ScanFromDisk(const std::string& path, std::size_t line_length, const LineFi
 bool ScanFixedLines(const std::string& path, std::size_t line_length, const LineVisitor& visit,
                     const LineFilter& filter) {
   fs_detail::BatchBeforeRead(path);
-  std::shared_ptr<std::string> kept;
+  std::shared_ptr<FileContent> kept;
   std::shared_ptr<const LineIndex> index;
   const bool filtered = line_length > 2 && !filter.bytes.empty();
   ReadCache* const cache = thread_cache;
@@ -1549,12 +1557,10 @@ void NoteStoreChange() {
 DiskFile ReadForBatch(const std::string& path) {
   DiskFile file;
   FileId id;
-  std::optional<std::string> data = ReadFromDisk(path, &id);
-  if (!data) return file;
+  if (!ReadFromDisk(path, &id, file.content)) return file;
   file.exists = true;
   file.dev = static_cast<std::uint64_t>(id.dev);
   file.ino = static_cast<std::uint64_t>(id.ino);
-  file.content = std::move(*data);
   return file;
 }
 

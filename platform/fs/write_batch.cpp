@@ -73,7 +73,7 @@ struct KeyIndex {
     return true;
   }
   // The place of the first indexed line of the key of `line` in `content`; -1 when none.
-  std::int64_t Find(const std::string& content, const char* line) const {
+  std::int64_t Find(const FileContent& content, const char* line) const {
     if (slots.empty()) return -1;
     const std::uint64_t hash = HashOf(line);
     const std::size_t mask = slots.size() - 1;
@@ -84,7 +84,7 @@ struct KeyIndex {
     }
   }
   // Notes the line at `at` (whose bytes are `line`) unless its key is indexed already.
-  void Add(const std::string& content, const char* line, std::int64_t at) {
+  void Add(const FileContent& content, const char* line, std::int64_t at) {
     if ((used + 1) * 2 > slots.size()) Grow();
     const std::uint64_t hash = HashOf(line);
     const std::size_t mask = slots.size() - 1;
@@ -146,7 +146,7 @@ std::int64_t ScanForLine(std::string_view content, std::string_view line, const 
 
 // A file as a batch holds it.
 struct Entry {
-  std::shared_ptr<std::string> content;  // nullptr: missing
+  std::shared_ptr<FileContent> content;  // nullptr: missing
   bool on_disk = false;                  // the file exists on the disk, as `dev`/`ino`, with `disk_size` bytes
   std::uint64_t dev = 0, ino = 0;
   std::int64_t disk_size = 0;
@@ -159,7 +159,7 @@ using fs_detail::Fd;
 
 // Writes the changed runs of one file (see the header). On success the entry matches the disk.
 void WriteEntry(const std::string& path, Entry& e) {
-  const std::string& content = *e.content;
+  const FileContent& content = *e.content;
   const bool created = !e.on_disk;
   Fd fd(created ? ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666)
                 : ::open(path.c_str(), O_RDWR | O_CLOEXEC));
@@ -281,7 +281,7 @@ class Batch {
     fs_detail::DiskFile disk = fs_detail::ReadForBatch(path);
     Entry e;
     if (disk.exists) {
-      e.content = std::make_shared<std::string>(std::move(disk.content));
+      e.content = std::make_shared<FileContent>(std::move(disk.content));
       e.on_disk = true;
       e.dev = disk.dev;
       e.ino = disk.ino;
@@ -301,10 +301,10 @@ class Batch {
     const std::int64_t size = e.content ? static_cast<std::int64_t>(e.content->size()) : 0;
     if (offset < 0) throw FileError(path, EINVAL, "Writing at a negative offset of a file");
     if (offset > size) throw FileError(path, EINVAL, "Writing past the end of a file");
-    if (!e.content) e.content = std::make_shared<std::string>();
+    if (!e.content) e.content = std::make_shared<FileContent>();
     // A reader may still hold the content: it keeps it, the batch goes on with a copy.
-    if (e.content.use_count() > 1) e.content = std::make_shared<std::string>(*e.content);
-    std::string& content = *e.content;
+    if (e.content.use_count() > 1) e.content = std::make_shared<FileContent>(*e.content);
+    FileContent& content = *e.content;
     UpdateIndex(e, offset, data);
     const std::size_t end = static_cast<std::size_t>(offset) + data.size();
     if (end > content.size()) held_ += end - content.size();
@@ -330,7 +330,7 @@ class Batch {
       auto index = std::make_unique<KeyIndex>();
       index->line_length = line.size();
       index->places = places;
-      const std::string& content = *e.content;
+      const FileContent& content = *e.content;
       ForEachWholeLine(content, line.size(), [&](std::size_t at) {
         index->Add(content, content.data() + at, static_cast<std::int64_t>(at));
         return true;
@@ -460,7 +460,7 @@ class Batch {
   static void UpdateIndex(Entry& e, std::int64_t offset, std::string_view data) {
     if (!e.index) return;
     KeyIndex& index = *e.index;
-    const std::string& content = *e.content;
+    const FileContent& content = *e.content;
     const std::size_t length = index.line_length;
     const bool whole = data.size() == length && length > 2 && data[length - 2] == '\r' && data[length - 1] == '\n';
     if (whole) {
@@ -560,7 +560,7 @@ bool InWriteBatch() { return thread_batch != nullptr; }
 
 std::uint64_t CurrentWriteBatchId() { return thread_batch_id; }
 
-std::shared_ptr<const std::string> BatchedContent(const std::string& path) {
+std::shared_ptr<const FileContent> BatchedContent(const std::string& path) {
   if (!thread_batch) return ReadFileShared(path);
   std::lock_guard<std::mutex> lock(BatchMutex());
   return thread_batch->Load(path).content;
@@ -581,7 +581,7 @@ void BatchedWrite(const std::string& path, std::int64_t offset, std::string_view
 std::int64_t FindBatchedLine(const std::string& path, std::string_view line, const std::vector<KeyPlace>& places) {
   if (!PlacesFit(line, places)) return -1;
   if (!thread_batch) {
-    const std::shared_ptr<const std::string> content = ReadFileShared(path);
+    const std::shared_ptr<const FileContent> content = ReadFileShared(path);
     return content ? ScanForLine(*content, line, places) : -1;
   }
   std::lock_guard<std::mutex> lock(BatchMutex());

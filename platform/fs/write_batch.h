@@ -44,6 +44,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/fs/files.h"
+
 namespace kelto {
 
 class ScopedWriteBatch {
@@ -76,7 +78,7 @@ std::uint64_t CurrentWriteBatchId();
 // The content of `path` as the batch of this thread holds it: read from the disk at first use, with every
 // batched write applied. nullptr when the file does not exist (and no batched write made it). FileError as
 // ReadFileIfExists. Outside a batch: ReadFileShared. The content never changes under the holder.
-std::shared_ptr<const std::string> BatchedContent(const std::string& path);
+std::shared_ptr<const FileContent> BatchedContent(const std::string& path);
 
 // WriteAt through the batch of this thread: the same contract (`offset` at most the file's size; creating
 // the file when missing; a file never gets a hole), but the bytes reach the disk when the batch is flushed.
@@ -117,7 +119,7 @@ void NoteStoreChange();
 struct DiskFile {
   bool exists = false;
   std::uint64_t dev = 0, ino = 0;
-  std::string content;
+  FileContent content;
 };
 // The whole file as ReadFileIfExists reads it from the disk (never from a read cache), with its identity.
 DiskFile ReadForBatch(const std::string& path);

@@ -137,12 +137,12 @@ void CheckPiece(std::string_view piece, const char* what, bool is_key) {
 }  // namespace
 
 std::string IniFile::ReadString(std::string_view section, std::string_view key, std::string_view def) const {
-  const std::shared_ptr<const std::string> data = ReadFileShared(path_);
+  const std::shared_ptr<const FileContent> data = ReadFileShared(path_);
   if (!data) return std::string(def);
   const std::string_view sec = TrimBlanks(section), k = TrimBlanks(key);
   // A piece of work reads many keys of one file: within a read cache the content stays the same object
   // until a write changes it, so its lines are parsed once for all those reads.
-  thread_local std::shared_ptr<const std::string> parsed_content;
+  thread_local std::shared_ptr<const FileContent> parsed_content;
   thread_local std::vector<Parsed> parsed;
   if (parsed_content != data) {
     parsed = ParseLines(SplitLines(*data));

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <string>
 #include <thread>
 #include <utility>
@@ -406,6 +407,60 @@ TEST_F(FilesTest, AFileShortenedByAnotherHandleWhileItIsReadGivesWhatItHoldsNeve
     const std::vector<std::string> scanned = Scanned(path, kLength);
     ASSERT_LE(scanned.size(), big.size() / kLength);
     for (std::size_t k = 0; k + 1 < scanned.size(); ++k) ASSERT_TRUE(held(scanned[k], k * kLength)) << k;
+  }
+}
+
+// FileContent against std::string over random edits: the same bytes after every step, whatever the room.
+TEST(FileContentTest, EditsGiveTheBytesAStdStringGives) {
+  std::mt19937 random(23);
+  FileContent content;
+  std::string expected;
+  EXPECT_EQ(content, "");
+  EXPECT_NE(content.data(), nullptr);
+  for (int step = 0; step < 3000; ++step) {
+    const std::size_t n = random() % 300;
+    switch (random() % 7) {
+      case 0:
+      case 1: {
+        std::string bytes(n, '\0');
+        for (char& c : bytes) c = static_cast<char>(random());
+        content.append(bytes);
+        expected.append(bytes);
+        break;
+      }
+      case 2:
+        content.resize(expected.size() / 2 + n);
+        expected.resize(expected.size() / 2 + n);
+        break;
+      case 3: {
+        // What a read does: room of the size it wants, every byte written over.
+        const std::size_t size = expected.size() + n;
+        content.resize_for_overwrite(size);
+        expected.resize(size);
+        for (std::size_t i = 0; i < size; ++i) content.data()[i] = expected[i] = static_cast<char>('a' + i % 26);
+        break;
+      }
+      case 4:
+        content.reserve(content.capacity() + n);
+        break;
+      case 5: {
+        FileContent copy(content);
+        content = FileContent();
+        ASSERT_TRUE(content.empty());
+        content = step % 2 ? std::move(copy) : FileContent(copy);
+        break;
+      }
+      default:
+        if (step % 50 == 0) {
+          content.clear();
+          expected.clear();
+        }
+    }
+    ASSERT_EQ(content.size(), expected.size()) << step;
+    ASSERT_LE(content.size(), content.capacity()) << step;
+    ASSERT_EQ(content, expected) << step;
+    ASSERT_EQ(std::string_view(content), expected) << step;
+    if (!expected.empty()) ASSERT_EQ(content.back(), expected.back()) << step;
   }
 }
 

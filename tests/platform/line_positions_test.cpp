@@ -450,7 +450,7 @@ TEST_F(LinePositionsTest, AWholeReadInAScopeGoesThroughTheFileAScanLeftOpenAsItI
     ScopedReadCache scope;
     ASSERT_TRUE(scan());
     ASSERT_EQ(::truncate(path.c_str(), 7 * kLength + 5), 0);
-    const std::shared_ptr<const std::string> read = ReadFileShared(path);
+    const std::shared_ptr<const FileContent> read = ReadFileShared(path);
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(*read, OnDisk(path));
     EXPECT_EQ(Holding(path, "K1"), Expected(path, "K1"));
@@ -463,7 +463,7 @@ TEST_F(LinePositionsTest, AWholeReadInAScopeGoesThroughTheFileAScanLeftOpenAsItI
     ScopedReadCache scope;
     ASSERT_TRUE(scan());
     ASSERT_EQ(::rename(path.c_str(), away.c_str()), 0);
-    const std::shared_ptr<const std::string> read = ReadFileShared(path);
+    const std::shared_ptr<const FileContent> read = ReadFileShared(path);
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(*read, before);
     // A change through the door lets go of the descriptor, and the name is read as it is.

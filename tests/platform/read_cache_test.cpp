@@ -221,7 +221,7 @@ TEST_F(ReadCacheTest, AReadAfterAWriteThroughTheDoorSeesTheWrite) {
     ASSERT_GE(CurrentReadCacheStats().hits, 1);
     c.change(f, dir_);
     EXPECT_EQ(ReadFileIfExists(f), OnDisk(f));
-    const std::shared_ptr<const std::string> shared = ReadFileShared(f);
+    const std::shared_ptr<const FileContent> shared = ReadFileShared(f);
     EXPECT_EQ(shared ? std::optional<std::string>(*shared) : std::nullopt, OnDisk(f));
     EXPECT_EQ(ReadFileIfExists(dir_ + "./f.dat"), OnDisk(f));
   }
@@ -231,7 +231,7 @@ TEST_F(ReadCacheTest, AHolderOfSharedContentKeepsWhatItReadWhileTheCacheFollowsT
   const std::string f = dir_ + "f.dat";
   PutAround(f, "AAAA\r\nBBBB\r\n");
   ScopedReadCache scope;
-  const std::shared_ptr<const std::string> held = ReadFileShared(f);
+  const std::shared_ptr<const FileContent> held = ReadFileShared(f);
   WriteAt(f, 0, "CCCC\r\n");
   EXPECT_EQ(*held, "AAAA\r\nBBBB\r\n");
   EXPECT_EQ(ReadFileIfExists(f), "CCCC\r\nBBBB\r\n");
@@ -365,7 +365,7 @@ TEST_F(ReadCacheTest, ManyFilesWithinASmallBudgetReadAsTheDiskHolds) {
   for (int i = 0; i < kFiles; ++i) PutAround(name(i), lines(static_cast<int>(random() % 1200), i));
   ScopedReadCache scope;
   // Readers keep content the cache drops meanwhile.
-  std::vector<std::pair<std::shared_ptr<const std::string>, std::string>> held(4);
+  std::vector<std::pair<std::shared_ptr<const FileContent>, std::string>> held(4);
   for (int step = 0; step < 4000; ++step) {
     const int i = static_cast<int>(random() % 40 < 30 ? random() % 16 : random() % kFiles);  // a few come back often
     const std::string path = name(i);
@@ -393,7 +393,7 @@ TEST_F(ReadCacheTest, ManyFilesWithinASmallBudgetReadAsTheDiskHolds) {
       }
       case 4:
         held[step % held.size()].first = ReadFileShared(path);
-        held[step % held.size()].second = held[step % held.size()].first ? *held[step % held.size()].first : "";
+        held[step % held.size()].second = held[step % held.size()].first ? std::string(held[step % held.size()].first->view()) : "";
         break;
       default:
         ASSERT_EQ(ReadFileIfExists(path), OnDisk(path)) << path << " at step " << step;
@@ -417,7 +417,7 @@ TEST_F(ReadCacheTest, DroppedContentHeldByAReaderStaysAsItWasRead) {
   const auto name = [&](int i) { return dir_ + "f" + std::to_string(i) + ".dat"; };
   for (int i = 0; i < kFiles; ++i) PutAround(name(i), std::string(8000 + 10 * i, static_cast<char>('A' + i % 26)));
   ScopedReadCache scope;
-  const std::shared_ptr<const std::string> first = ReadFileShared(name(0)), second = ReadFileShared(name(1));
+  const std::shared_ptr<const FileContent> first = ReadFileShared(name(0)), second = ReadFileShared(name(1));
   for (int round = 0; round < 2; ++round)
     for (int i = 0; i < kFiles; ++i) ASSERT_EQ(*ReadFileShared(name(i)), OnDisk(name(i))) << name(i);
   EXPECT_EQ(*first, OnDisk(name(0)));
@@ -446,7 +446,7 @@ TEST_F(ReadCacheTest, FilesReadIntoTheMemoryOfDroppedContentReadAsTheDiskHolds) 
       if (i % 2 == 0) {
         ASSERT_EQ(ReadFileIfExists(name(i)), OnDisk(name(i))) << name(i) << " in round " << round;
       } else {
-        const std::shared_ptr<const std::string> content = ReadFileShared(name(i));
+        const std::shared_ptr<const FileContent> content = ReadFileShared(name(i));
         ASSERT_TRUE(content);
         ASSERT_EQ(*content, OnDisk(name(i))) << name(i) << " in round " << round;
       }
@@ -467,10 +467,10 @@ TEST_F(ReadCacheTest, KeptContentIsWhatAReadWouldGiveAndNothingIsReadForIt) {
   EXPECT_EQ(ReadFileSharedIfKept(f), nullptr);
   EXPECT_EQ(ReadFileSharedIfKept(dir_ + "none"), nullptr);
   EXPECT_EQ(CurrentReadCacheStats().loads, 0);
-  const std::shared_ptr<const std::string> read = ReadFileShared(f);
+  const std::shared_ptr<const FileContent> read = ReadFileShared(f);
   EXPECT_EQ(ReadFileSharedIfKept(f), read);
   WriteAt(f, 6, "BBBB\r\n");
-  const std::shared_ptr<const std::string> kept = ReadFileSharedIfKept(f);
+  const std::shared_ptr<const FileContent> kept = ReadFileSharedIfKept(f);
   ASSERT_NE(kept, nullptr);
   EXPECT_EQ(*kept, "AAAA\r\nBBBB\r\n");
   EXPECT_EQ(*read, "AAAA\r\n");

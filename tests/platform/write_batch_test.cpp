@@ -284,7 +284,7 @@ TEST_F(WriteBatchTest, FindingALineByItsKeyAnswersAsAScanOfTheContent) {
   const auto find_both = [&](std::string_view line) {
     const std::int64_t batched = FindBatchedLine(f, line, key);
     const std::int64_t scanned = [&] {
-      const std::string content = *BatchedContent(f);
+      const std::string content(BatchedContent(f)->view());
       std::size_t pos = 0;
       while (pos < content.size()) {
         if (pos + 6 <= content.size() && content.compare(pos + 4, 2, "\r\n") == 0) {

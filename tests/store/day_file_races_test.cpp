@@ -51,7 +51,7 @@ TEST(DayFileRaces, RacesGiveTheLinesAWalkFindsInFileOrder) {
       content += line + "\r\n";
     }
     if (next() % 3 == 0) content += days[0] + "xx01tail";
-    const auto shared = std::make_shared<const std::string>(content);
+    const auto shared = std::make_shared<const FileContent>(content);
     const DayFileRaces grouped(shared, kLength, kPieces);
     for (const std::string& d : days)
       for (const std::string& r : races) {

@@ -214,7 +214,7 @@ TEST_F(RunnerCountsTest, RaceLinesGiveWhatEachHorseFinds) {
   const auto check = [&kettos](bool cached) {
     for (const std::string race : {"11", "12", "1", "13"}) {
       const std::vector<std::string> lines = FindRaceCKRecords("2023", "0521", "05", race);
-      std::shared_ptr<const std::string> held;
+      std::shared_ptr<const FileContent> held;
       const auto views = FindRaceCKLinesOfScope("2023", "0521", "05", race, held);
       ASSERT_EQ(views.has_value(), cached || race.size() != 2);
       if (views) {
@@ -239,7 +239,7 @@ TEST_F(RunnerCountsTest, RaceLinesGiveWhatEachHorseFinds) {
     check(true);
     WriteAt(path, static_cast<std::int64_t>(content.size()), line("0521", "05", "11", "2019105438", 9));
     check(true);
-    std::shared_ptr<const std::string> held;
+    std::shared_ptr<const FileContent> held;
     EXPECT_EQ(FindRaceCKLinesOfScope("2023", "0521", "05", "11", held)->size(), 6u);
     WriteFileAtomic(path, content);
   }
