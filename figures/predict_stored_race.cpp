@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -137,11 +138,23 @@ const RunnerFields& Fields() {
 std::string TrimmedField(std::string_view line, const FieldSpec* f) { return TrimSpaces(FieldView(line, *f)); }
 
 // A runner line's field as FieldView gives it (each field read here is a single one), trimmed as
-// TrimSpacesView trims; the call is left out for a field with nothing to trim at either end.
-std::string_view TrimmedView(std::string_view line, const FieldSpec* spec) {
+// TrimSpacesView trims; the call is left out for a field with nothing to trim at either end. Inline: a
+// runner reads about twenty fields.
+[[gnu::always_inline]] inline std::string_view TrimmedView(std::string_view line, const FieldSpec* spec) {
   const std::string_view v = CopyView(line, spec->start, spec->length);
   if (v.empty() || (v.front() != ' ' && v.front() != '\x81' && v.back() != ' ' && v.back() != '\x40')) return v;
   return TrimSpacesView(v);
+}
+
+// `text` set to `value`, which never lies within it, without assign's general replace: a field as wide as
+// the text (the same field of the runner before) is written over it, any other appended to the emptied text.
+inline void SetText(std::string& text, std::string_view value) {
+  if (text.size() == value.size()) {
+    if (!value.empty()) std::memcpy(text.data(), value.data(), value.size());
+    return;
+  }
+  text.clear();
+  text.append(value);
 }
 
 // Whether the race key pieces have their fields' widths, so that a line of the race is one whose key
@@ -357,24 +370,24 @@ StoredRaceRunners PredictRaceFromStore(std::string_view FormName, std::string_vi
     result.ijyo_cd.emplace_back(ijyo_cd);
 
     StoredOddsTextInto((*set.odds)[i], field(f.odds), ijyo_cd, options.odds_of_one_yen_or_more);
-    (*set.popularity)[i].assign(field(f.ninki));
-    values[1][i].assign(field(f.user_yoso));
-    values[25][i].assign(field(f.umaban));
+    SetText((*set.popularity)[i], field(f.ninki));
+    SetText(values[1][i], field(f.user_yoso));
+    SetText(values[25][i], field(f.umaban));
     if (!options.analyse) continue;
 
-    (*set.ketto_nums)[i].assign(ketto_num);
+    SetText((*set.ketto_nums)[i], ketto_num);
     std::string_view futan = field(f.futan);
     if (options.futan_before_fallback && StrToIntDef(futan, 0) / 10 == 0) futan = field(f.futan_before);
     const std::string_view sex_cd = field(f.sex_cd);
-    today.ketto_num = ketto_num;
-    today.kisyu_code = field(f.kisyu_code);
-    today.kisyu_code_before = field(f.kisyu_code_before);
-    today.chokyosi_code = field(f.chokyosi_code);
+    SetText(today.ketto_num, ketto_num);
+    SetText(today.kisyu_code, field(f.kisyu_code));
+    SetText(today.kisyu_code_before, field(f.kisyu_code_before));
+    SetText(today.chokyosi_code, field(f.chokyosi_code));
     FutanKgTextInto(today.futan_kg, futan);
-    today.syubetu_cd = field(f.syubetu_cd);
-    today.ba_taijyu = field(f.ba_taijyu);
-    today.sex_cd = sex_cd;
-    today.tozai_cd = field(f.tozai_cd);
+    SetText(today.syubetu_cd, field(f.syubetu_cd));
+    SetText(today.ba_taijyu, field(f.ba_taijyu));
+    SetText(today.sex_cd, sex_cd);
+    SetText(today.tozai_cd, field(f.tozai_cd));
     today.row_index = i + 1;
     hand_over.entry = i;
     hand_over.values = &row_values[static_cast<std::size_t>(i)];
