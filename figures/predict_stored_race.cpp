@@ -141,7 +141,10 @@ std::string TrimmedField(std::string_view line, const FieldSpec* f) { return Tri
 // TrimSpacesView trims; the call is left out for a field with nothing to trim at either end. Inline: a
 // runner reads about twenty fields.
 [[gnu::always_inline]] inline std::string_view TrimmedView(std::string_view line, const FieldSpec* spec) {
-  const std::string_view v = CopyView(line, spec->start, spec->length);
+  // CopyView(line, spec->start, spec->length), written out so that it stays inline too.
+  const std::size_t start = spec->start < 1 ? 0 : static_cast<std::size_t>(spec->start) - 1;
+  if (spec->length <= 0 || start >= line.size()) return {};
+  const std::string_view v(line.data() + start, std::min(static_cast<std::size_t>(spec->length), line.size() - start));
   if (v.empty() || (v.front() != ' ' && v.front() != '\x81' && v.back() != ' ' && v.back() != '\x40')) return v;
   return TrimSpacesView(v);
 }
@@ -361,33 +364,32 @@ StoredRaceRunners PredictRaceFromStore(std::string_view FormName, std::string_vi
   }
   for (int i = 0; i < count; ++i) {
     const std::string_view line = lines[i];
-    // Fields trimmed in place; the set's texts take them over without a text of their own.
-    const auto field = [line](const FieldSpec* spec) { return TrimmedView(line, spec); };
-    const std::string_view ketto_num = field(f.ketto_num);
-    const std::string_view ijyo_cd = field(f.ijyo_cd);
+    // Fields trimmed in place (TrimmedView); the set's texts take them over without a text of their own.
+    const std::string_view ketto_num = TrimmedView(line, f.ketto_num);
+    const std::string_view ijyo_cd = TrimmedView(line, f.ijyo_cd);
     result.umaban.emplace_back(CopyView(line, f.umaban->start, f.umaban->length));
-    result.kakutei_jyuni.emplace_back(field(f.kakutei_jyuni));
+    result.kakutei_jyuni.emplace_back(TrimmedView(line, f.kakutei_jyuni));
     result.ijyo_cd.emplace_back(ijyo_cd);
 
-    StoredOddsTextInto((*set.odds)[i], field(f.odds), ijyo_cd, options.odds_of_one_yen_or_more);
-    SetText((*set.popularity)[i], field(f.ninki));
-    SetText(values[1][i], field(f.user_yoso));
-    SetText(values[25][i], field(f.umaban));
+    StoredOddsTextInto((*set.odds)[i], TrimmedView(line, f.odds), ijyo_cd, options.odds_of_one_yen_or_more);
+    SetText((*set.popularity)[i], TrimmedView(line, f.ninki));
+    SetText(values[1][i], TrimmedView(line, f.user_yoso));
+    SetText(values[25][i], TrimmedView(line, f.umaban));
     if (!options.analyse) continue;
 
     SetText((*set.ketto_nums)[i], ketto_num);
-    std::string_view futan = field(f.futan);
-    if (options.futan_before_fallback && StrToIntDef(futan, 0) / 10 == 0) futan = field(f.futan_before);
-    const std::string_view sex_cd = field(f.sex_cd);
+    std::string_view futan = TrimmedView(line, f.futan);
+    if (options.futan_before_fallback && StrToIntDef(futan, 0) / 10 == 0) futan = TrimmedView(line, f.futan_before);
+    const std::string_view sex_cd = TrimmedView(line, f.sex_cd);
     SetText(today.ketto_num, ketto_num);
-    SetText(today.kisyu_code, field(f.kisyu_code));
-    SetText(today.kisyu_code_before, field(f.kisyu_code_before));
-    SetText(today.chokyosi_code, field(f.chokyosi_code));
+    SetText(today.kisyu_code, TrimmedView(line, f.kisyu_code));
+    SetText(today.kisyu_code_before, TrimmedView(line, f.kisyu_code_before));
+    SetText(today.chokyosi_code, TrimmedView(line, f.chokyosi_code));
     FutanKgTextInto(today.futan_kg, futan);
-    SetText(today.syubetu_cd, field(f.syubetu_cd));
-    SetText(today.ba_taijyu, field(f.ba_taijyu));
+    SetText(today.syubetu_cd, TrimmedView(line, f.syubetu_cd));
+    SetText(today.ba_taijyu, TrimmedView(line, f.ba_taijyu));
     SetText(today.sex_cd, sex_cd);
-    SetText(today.tozai_cd, field(f.tozai_cd));
+    SetText(today.tozai_cd, TrimmedView(line, f.tozai_cd));
     today.row_index = i + 1;
     hand_over.entry = i;
     hand_over.values = &row_values[static_cast<std::size_t>(i)];
@@ -396,15 +398,19 @@ StoredRaceRunners PredictRaceFromStore(std::string_view FormName, std::string_vi
     today.hand_over = &hand_over;
     AnalysePastRunItemsInto(today, items);
     today.hand_over = nullptr;
+    // The next runner's line, gone from the nearer caches during the walk, is asked for while this
+    // runner's last fields are read.
+    if (i + 1 < count)
+      for (std::size_t block = 0; block < lines[i + 1].size(); block += 64) __builtin_prefetch(lines[i + 1].data() + block);
     if (!hand_over.stored) TakePastRunItems(FormName, i, items);
     std::string& sex_age = values[30][i];
     sex_age.clear();
     AppendPadRight(sex_age, SexText(sex_cd), 2);
-    AppendPadRight(sex_age, field(f.barei), 2);
+    AppendPadRight(sex_age, TrimmedView(line, f.barei), 2);
 
     if (!jra_course || !(UseDistanceAptitude || UseJockeyAptitude)) continue;
-    const std::string_view track_cd = field(f.track_cd);
-    const std::string_view kyori = field(f.kyori);
+    const std::string_view track_cd = TrimmedView(line, f.track_cd);
+    const std::string_view kyori = TrimmedView(line, f.kyori);
     // The race's CK lines are read once, for its first runner that needs them.
     if (!ck_lines_read) {
       if (auto scoped = FindRaceCKLinesOfScope(Year, MonthDay, JyoCD, RaceNum, ck_content)) {
@@ -418,7 +424,7 @@ StoredRaceRunners PredictRaceFromStore(std::string_view FormName, std::string_vi
     const std::string_view ck_line = CKRecordOfHorse(ck_lines, ketto_num);
     if (UseDistanceAptitude) HorseAptitudeTextOfLineInto(values[18][i], ck_line, JyoCD, track_cd, kyori, GradeCD);
     if (UseJockeyAptitude) {
-      const std::string flags = JockeyAptitudeFlagsOfLine(ck_line, track_cd, kyori, field(f.kisyu_code));
+      const std::string flags = JockeyAptitudeFlagsOfLine(ck_line, track_cd, kyori, TrimmedView(line, f.kisyu_code));
       values[19][i].assign(1, flags[0]);
       values[20][i].assign(1, flags[1]);
     }
