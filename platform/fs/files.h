@@ -115,9 +115,10 @@ class FileContent {
     bytes_ = std::move(more);
     capacity_ = n;
   }
-  // `n` bytes; those added are left as the memory held them, for the caller to write over.
+  // `n` bytes; those added are left as the memory held them, for the caller to write over. The room grows
+  // as a std::string's does (at least doubling), so content written a line at a time is not copied each time.
   void resize_for_overwrite(std::size_t n) {
-    reserve(n);
+    if (n > capacity_) reserve(std::max(n, capacity_ * 2));
     size_ = n;
   }
   // `n` bytes; those added are zero (as std::string::resize).
