@@ -46,44 +46,50 @@ double KilogramsOf(std::string_view s, double def) {
   return StrToFloatDef(s, def);
 }
 
-// The row's items are written one after another into one buffer of the thread (a piece is a copy past a
-// check of the room, not a string append of its own), and each item is then copied into its string once.
-// The row is some 150 short pieces: copies and the room check are inlined, and growing the buffer is a call.
+// The row's items are written one after another into one buffer of the thread, which was given room for the
+// whole row before (RowRoom): a piece is a copy with no check of the room, and a number or a padding may write
+// a few bytes past its end, which the next piece writes over. The writer lives in the function that writes
+// the row and its address is never taken, so its cursor stays in a register: a byte written through it can
+// not be the cursor itself.
 class RowWriter {
  public:
-  void Start() {
-    at_ = 0;
-    items_ = 0;
-  }
-  std::size_t Size() const { return at_; }
+  // Bytes a piece other than a text of the totals or of today writes at most, past where it starts.
+  static constexpr std::size_t kPieceRoom = 48;
+
+  // Writes at `to`; the end of item k goes to ends[k].
+  RowWriter(char* to, std::size_t* ends) : begin_(to), at_(to), ends_(ends), next_end_(ends) {}
+  std::size_t Size() const { return static_cast<std::size_t>(at_ - begin_); }
+  // The number of items ended so far.
+  std::size_t Items() const { return static_cast<std::size_t>(next_end_ - ends_); }
 
   [[gnu::always_inline]] void Put(std::string_view s) {
-    std::memcpy(Room(s.size()), s.data(), s.size());
+    if (!s.empty()) std::memcpy(at_, s.data(), s.size());
     at_ += s.size();
   }
-  [[gnu::always_inline]] void Put(char c) {
-    *Room(1) = c;
-    ++at_;
-  }
+  [[gnu::always_inline]] void Put(char c) { *at_++ = c; }
   // Spaces up to `width` bytes from `from` on.
   [[gnu::always_inline]] void PadFrom(std::size_t from, int width) {
-    const std::size_t end = from + static_cast<std::size_t>(width > 0 ? width : 0);
+    char* const end = begin_ + from + static_cast<std::size_t>(width > 0 ? width : 0);
+    if (width <= static_cast<int>(kSpaces.size())) {
+      // A row's padding is short: the spaces are written whether wanted or not, and the cursor moves to the
+      // field's end when that is further.
+      std::memcpy(at_, kSpaces.data(), kSpaces.size());
+      if (at_ < end) at_ = end;
+      return;
+    }
     if (at_ >= end) return;
-    const std::size_t n = end - at_;
-    // A row's padding is short: three stores of eight spaces cover it.
-    if (n <= kSpaces.size()) std::memcpy(Room(kSpaces.size()), kSpaces.data(), kSpaces.size());
-    else std::memset(Room(n), ' ', n);
+    std::memset(at_, ' ', static_cast<std::size_t>(end - at_));
     at_ = end;
   }
   // AppendPadded: a text with nothing to trim, padded to `width`.
-  void PutPadded(std::string_view trimmed, int width) {
-    const std::size_t from = at_;
+  [[gnu::always_inline]] void PutPadded(std::string_view trimmed, int width) {
+    const std::size_t from = Size();
     Put(trimmed);
     PadFrom(from, width);
   }
   // AppendPadRight: trimmed, then padded to `width`. The trim is left out for a text neither end of which can
   // start a blank (a half-width space; a full-width space's lead byte at the start, its trail byte at the end).
-  void PutPadRight(std::string_view s, int width) {
+  [[gnu::always_inline]] void PutPadRight(std::string_view s, int width) {
     if (!s.empty() && (s.front() == ' ' || s.front() == '\x81' || s.back() == ' ' || s.back() == '\x40'))
       s = TrimSpacesView(s);
     PutPadded(s, width);
@@ -96,17 +102,17 @@ class RowWriter {
       Put('-');
       return PutSmall(static_cast<unsigned>(-value), 1);
     }
-    PutAnyNumber(value);
+    at_ = PutAnyNumber(at_, value);
   }
   // PadRight(IntToStr(value), width).
   [[gnu::always_inline]] void PutNumberField(long long value, int width) {
-    const std::size_t from = at_;
+    const std::size_t from = Size();
     PutNumber(value);
     PadFrom(from, width);
   }
   // The figure as a number, or the marker when there is none, padded to `width`.
   [[gnu::always_inline]] void PutFigure(int value, std::string_view marker, int width) {
-    const std::size_t from = at_;
+    const std::size_t from = Size();
     if (value != kNoFigure) PutNumber(value);
     else Put(marker);
     PadFrom(from, width);
@@ -123,39 +129,15 @@ class RowWriter {
       if (value < 0) Put('-');  // the digits count without the sign: -150 is "-150" at three digits
       return PutSmall(static_cast<unsigned>(value < 0 ? -value : value), digits);
     }
-    PutAnyDigits(value, digits);
+    at_ = PutAnyDigits(at_, value, digits);
   }
 
   // Ends the current item.
-  void EndItem() { ends_[items_++] = at_; }
-  // What was written, as one text.
-  std::string Text() const { return std::string(buf_.data(), at_); }
-  // Whether some item holds a double quote.
-  bool HasQuote() const { return std::memchr(buf_.data(), '"', at_) != nullptr; }
-  // The items written, each stored into its column of entry `entry` of `set`.
-  void StoreInto(const RunnerTableSet& set, int entry) const {
-    StorePastRunRow(set, entry, std::string_view(buf_.data(), at_), std::span<const std::size_t>(ends_.data(), items_));
-  }
-  // The items written, each into its string of `items` (sized to them).
-  void CopyInto(std::vector<std::string>& items) const {
-    items.resize(items_);
-    std::size_t from = 0;
-    for (std::size_t i = 0; i < items_; ++i) {
-      items[i].assign(buf_.data() + from, ends_[i] - from);
-      from = ends_[i];
-    }
-  }
+  [[gnu::always_inline]] void EndItem() { *next_end_++ = Size(); }
 
  private:
   static constexpr std::array<char, 24> kSpaces = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
                                                    ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-
-  // Where the next `n` bytes go.
-  [[gnu::always_inline]] char* Room(std::size_t n) {
-    if (n > buf_.size() - at_) Grow(n);
-    return buf_.data() + at_;
-  }
-  [[gnu::noinline]] void Grow(std::size_t n) { buf_.resize(std::max(buf_.size() * 2, at_ + n + 1024)); }
 
   // `value` (below 10000) with at least `digits` (1-4) digits, leading zeros added.
   [[gnu::always_inline]] void PutSmall(unsigned value, int digits) {
@@ -176,15 +158,15 @@ class RowWriter {
     } else {
       word = (static_cast<std::uint32_t>(high) << 16 | low) << (8 * (4 - length));
     }
-    std::memcpy(Room(4), &word, 4);
+    std::memcpy(at_, &word, 4);
     at_ += static_cast<std::size_t>(length);
   }
-  void PutAnyNumber(long long value) {
-    char* const to = Room(24);
-    const auto [end, ec] = std::to_chars(to, to + 24, value);
-    at_ += static_cast<std::size_t>(end - to);
+  // IntToStr(value) at `to`; where it ends.
+  [[gnu::noinline]] static char* PutAnyNumber(char* to, long long value) {
+    return std::to_chars(to, to + 24, value).ptr;
   }
-  void PutAnyDigits(long long value, int digits) {
+  // Digits(value, digits) at `to`, which has room for the digits and 24 bytes more; where it ends.
+  [[gnu::noinline]] static char* PutAnyDigits(char* to, long long value, int digits) {
     const unsigned long long magnitude =
         value < 0 ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
     char buf[24];
@@ -192,16 +174,40 @@ class RowWriter {
     const std::size_t length = static_cast<std::size_t>(end - buf);
     const std::size_t zeros =
         static_cast<std::size_t>(digits > 0 ? digits : 0) > length ? static_cast<std::size_t>(digits) - length : 0;
-    if (value < 0) Put('-');
-    std::memset(Room(zeros), '0', zeros);
-    at_ += zeros;
-    Put(std::string_view(buf, length));
+    if (value < 0) *to++ = '-';
+    std::memset(to, '0', zeros);
+    std::memcpy(to + zeros, buf, length);
+    return to + zeros + length;
   }
 
-  std::string buf_;
-  std::size_t at_ = 0;
-  std::array<std::size_t, kPastRunRowItems> ends_{};
-  std::size_t items_ = 0;
+  char* const begin_;
+  char* at_;
+  std::size_t* const ends_;
+  std::size_t* next_end_;
+};
+
+// The row's room and the ends of its items, one of each for a thread.
+struct RowRoom {
+  std::vector<char> bytes;
+  std::array<std::size_t, kPastRunRowItems> ends{};
+  std::size_t size = 0, items = 0;
+
+  std::string_view Row() const { return std::string_view(bytes.data(), size); }
+  // Whether some item holds a double quote.
+  bool HasQuote() const { return size > 0 && std::memchr(bytes.data(), '"', size) != nullptr; }
+  // The items written, each stored into its column of entry `entry` of `set`.
+  void StoreInto(const RunnerTableSet& set, int entry) const {
+    StorePastRunRow(set, entry, Row(), std::span<const std::size_t>(ends.data(), items));
+  }
+  // The items written, each into its string of `items` (sized to them).
+  void CopyInto(std::vector<std::string>& to) const {
+    to.resize(items);
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < items; ++i) {
+      to[i].assign(bytes.data() + from, ends[i] - from);
+      from = ends[i];
+    }
+  }
 };
 
 // Whether IntToStr(value) takes at most `width` (1-8) bytes.
@@ -269,7 +275,7 @@ int CornerMeanTenths(int sum, int count) {
   return RoundOff(mean * 10.0L);
 }
 
-void PutStyleMean(RowWriter& out, int sum, int count) {
+[[gnu::always_inline]] inline void PutStyleMean(RowWriter& out, int sum, int count) {
   if (count == 0) {
     out.Put("-.--");
     return;
@@ -282,7 +288,8 @@ void PutStyleMean(RowWriter& out, int sum, int count) {
 }
 
 // Rest-days points of item 19, "**" for an age the rule does not cover; the number written (0 for "**").
-long long PutRestDaysPoints(RowWriter& out, const PastRunToday& today, const PastRunTotals& t) {
+[[gnu::always_inline]] inline long long PutRestDaysPoints(RowWriter& out, const PastRunToday& today,
+                                                          const PastRunTotals& t) {
   const long double d = t.days_since_last_valid;
   const bool filly = t.last_sex_cd == "2";
   const int age = today.age;
@@ -310,7 +317,7 @@ int BestOfNewestThree(const std::array<int, 5>& figures) {
   return best;
 }
 
-void PutLastRunSummary(RowWriter& out, const PastRunToday& today, const PastRunTotals& t) {
+[[gnu::always_inline]] inline void PutLastRunSummary(RowWriter& out, const PastRunToday& today, const PastRunTotals& t) {
   if (t.summary.empty()) return;
   out.Put(t.summary);
   out.PutDigits(t.interval_before_last, 4);
@@ -328,7 +335,7 @@ void PutLastRunSummary(RowWriter& out, const PastRunToday& today, const PastRunT
 }
 
 // Item 25; its first six fields as numbers into `near`, and whether each fits its digits.
-bool PutNearRange(RowWriter& out, const PastRunTotals& t, std::array<int, 6>& near) {
+[[gnu::always_inline]] inline bool PutNearRange(RowWriter& out, const PastRunTotals& t, std::array<int, 6>& near) {
   bool fit = true;
   if (t.near_count == 0) {
     out.Put("000000000000");
@@ -350,7 +357,7 @@ bool PutNearRange(RowWriter& out, const PastRunTotals& t, std::array<int, 6>& ne
   return fit;
 }
 
-void PutFigureList(RowWriter& out, const std::string& list) {
+[[gnu::always_inline]] inline void PutFigureList(RowWriter& out, const std::string& list) {
   out.PutPadRight(list.empty() ? std::string_view("**") : std::string_view(list), 20);
 }
 
@@ -385,8 +392,24 @@ class FigureShift {
   int shift_ = 0;
 };
 
-// The row's items into the writer, and into `v` the numbers they read back as.
-void WriteRow(RowWriter& w, const PastRunToday& today, const PastRunTotals& t, PastRunRowValues& v) {
+// The bytes the row may take: every piece's room, and the texts of today and of the totals it copies.
+std::size_t RowRoomNeeded(const PastRunToday& today, const PastRunTotals& t) {
+  // More pieces than the row has (about a hundred).
+  constexpr std::size_t kPieces = 256;
+  std::size_t texts = 0;
+  for (const std::string* text :
+       {&t.summary, &t.summary_surface, &t.summary_time, &t.summary_l3f, &t.kept_place, &t.kept_margin,
+        &t.going_turf, &t.going_dirt, &t.summary_corners, &t.jra_surface_places, &t.jra_window_places,
+        &t.local_surface_places, &t.local_window_places, &t.course_distance_places, &t.course_window_places,
+        &t.graded_places, &t.graded_figures, &t.all_figures, &t.surface_figures, &t.surface_window_figures,
+        &today.futan_kg, &today.kisyu_code, &today.kisyu_code_before, &today.chokyosi_code, &today.tozai_cd})
+    texts += text->size();
+  return kPieces * RowWriter::kPieceRoom + texts;
+}
+
+// The row's items into `room` (with room for RowRoomNeeded bytes), and into `v` the numbers they read back as.
+void WriteRow(RowRoom& room, const PastRunToday& today, const PastRunTotals& t, PastRunRowValues& v) {
+  RowWriter w(room.bytes.data(), room.ends.data());
   bool exact = true;
   // WeightCorrected and ClassWeightCorrected of the row's figures.
   const long double weight = today.weight;
@@ -398,12 +421,11 @@ void WriteRow(RowWriter& w, const PastRunToday& today, const PastRunTotals& t, P
     return class_weight == ClassWeight::kNone ? x : class_weight == ClassWeight::kWhole ? whole.Of(x) : half.Of(x);
   };
   // A figure item read whole: the figure, or -150 for its marker.
-  const auto figure_item = [&w, &exact](int value, std::string_view marker) {
+  const auto figure_item = [&w, &exact](int value, std::string_view marker) __attribute__((always_inline)) {
     w.PutFigureOr(value, marker);
     exact &= PlainFigure(value);
     return value;
   };
-  w.Start();
   v.last_first = corrected(t.last_first);
   v.overseas = t.overseas;
   w.PutFigure(v.last_first, "****", 4);
@@ -611,11 +633,8 @@ void WriteRow(RowWriter& w, const PastRunToday& today, const PastRunTotals& t, P
     PutFigureList(w, *list);
   w.EndItem();  // 32
   v.exact = exact;
-}
-
-RowWriter& TheRowWriter() {
-  thread_local RowWriter writer;
-  return writer;
+  room.size = w.Size();
+  room.items = w.Items();
 }
 
 }  // namespace
@@ -681,9 +700,12 @@ static_assert(sizeof(PastRunTotals) == sizeof(PastRunNumbers) + 22 * sizeof(std:
               "PastRunTotals::Reset empties every text");
 
 std::string Digits(long long value, int digits) {
-  RowWriter writer;
+  std::string text(RowWriter::kPieceRoom + static_cast<std::size_t>(std::max(digits, 0)), '\0');
+  std::size_t end = 0;
+  RowWriter writer(text.data(), &end);
   writer.PutDigits(value, digits);
-  return writer.Text();
+  text.resize(writer.Size());
+  return text;
 }
 
 int ClassWeightCorrected(int x, const PastRunToday& today) {
@@ -726,18 +748,20 @@ std::vector<std::string> PastRunRowItems(const PastRunToday& today, const PastRu
 }
 
 bool PastRunRowItemsInto(const PastRunToday& today, const PastRunTotals& t, std::vector<std::string>& items) {
-  RowWriter& writer = TheRowWriter();
+  thread_local RowRoom room;
+  const std::size_t needed = RowRoomNeeded(today, t);
+  if (room.bytes.size() < needed) room.bytes.resize(needed);
   PastRunHandOver* const hand_over = today.hand_over;
   thread_local PastRunRowValues spare_values;
-  WriteRow(writer, today, t, hand_over && hand_over->values ? *hand_over->values : spare_values);
-  const bool quoted = writer.HasQuote();
+  WriteRow(room, today, t, hand_over && hand_over->values ? *hand_over->values : spare_values);
+  const bool quoted = room.HasQuote();
   if (hand_over && !quoted) {
-    writer.StoreInto(hand_over->set, hand_over->entry);
+    room.StoreInto(hand_over->set, hand_over->entry);
     hand_over->stored = true;
     return false;
   }
   if (hand_over && hand_over->values) hand_over->values->exact = false;
-  writer.CopyInto(items);
+  room.CopyInto(items);
   return quoted;
 }
 

@@ -313,7 +313,7 @@ StoredRaceRunners PredictRaceFromStore(std::string_view FormName, std::string_vi
     if (content) lines = RaceRunnerLines(*content, race_key, limit, options);
   }
   const int count = static_cast<int>(lines.size());
-  InitRaceCardArrays(FormName, count);
+  InitRaceCardArrays(FormName, count, options.analyse ? RowColumns::kLeftForTheRows : RowColumns::kCleared);
   result.entries = count;
   if (count == 0) return result;
   const RunnerFields& f = Fields();

@@ -44,10 +44,12 @@ SpareTexts& SpareTextsOf(bool race_card) {
 // Every text of `v` emptied and `v` sized for n texts: texts past n that have room of their own (beyond what
 // a text holds in place) go to `spare`, and texts wanted past the old size come from it before new ones are
 // made. Filling the set race after race thus allocates nothing once the texts have grown.
-void SizeTexts(std::vector<std::string>& v, std::size_t n, std::vector<std::string>& spare) {
+// With `clear` false the texts kept keep what they held.
+void SizeTexts(std::vector<std::string>& v, std::size_t n, std::vector<std::string>& spare, bool clear = true) {
   static const std::size_t kInPlace = std::string().capacity();
   const std::size_t kept = std::min(v.size(), n);
-  for (std::size_t k = 0; k < kept; ++k) v[k].clear();
+  if (clear)
+    for (std::size_t k = 0; k < kept; ++k) v[k].clear();
   while (v.size() > n) {
     if (v.back().capacity() > kInPlace) spare.push_back(std::move(v.back()));
     v.pop_back();
@@ -81,6 +83,48 @@ void SizeTextArrays(std::array<std::vector<std::string>, K>& arrays, std::size_t
   for (std::size_t k = 0; k < K; ++k) SizeTexts(arrays[k], n, spares[k]);
 }
 
+// The column of each item of a row (RunnerTableColumnOfItem), and which columns are a row's.
+struct ItemColumns {
+  std::array<int, kPastRunItemColumns> of_item{};
+  std::array<bool, kRunnerTableColumns> of_row{};
+};
+constexpr ItemColumns kItemColumns = [] {
+  ItemColumns columns;
+  for (int item = 0; item < kPastRunItemColumns; ++item) {
+    const int column = RunnerTableColumnOfItem(item);
+    columns.of_item[static_cast<std::size_t>(item)] = column;
+    columns.of_row[static_cast<std::size_t>(column)] = true;
+  }
+  return columns;
+}();
+
+// `value` made `text` (which does not overlap it). A text no longer than the one there is written over it in
+// place, with no call for a short one: a row's texts are mostly as long as those of the entry's last race.
+[[gnu::always_inline]] inline void StoreText(std::string& value, std::string_view text) {
+  const std::size_t n = text.size();
+  if (n > value.size()) {
+    value.clear();
+    value.append(text);
+    return;
+  }
+  value.erase(n);
+  char* const to = value.data();
+  const char* const from = text.data();
+  if (n > 16) {
+    std::memcpy(to, from, n);
+  } else if (n >= 8) {  // two words, overlapping in the middle
+    std::memcpy(to, from, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + n - 4, from + n - 4, 4);
+  } else if (n > 0) {
+    to[0] = from[0];
+    to[n / 2] = from[n / 2];
+    to[n - 1] = from[n - 1];
+  }
+}
+
 }  // namespace
 
 bool IsRaceCardForm(std::string_view form_name) { return form_name == "frmMain"; }
@@ -108,11 +152,13 @@ RunnerTableSet SelectRunnerTableSet(std::string_view form_name) {
   return set;
 }
 
-void InitRaceCardArrays(std::string_view form_name, int n) {
+void InitRaceCardArrays(std::string_view form_name, int n, RowColumns row_columns) {
   const std::size_t count = n > 0 ? static_cast<std::size_t>(n) : 0;
   const RunnerTableSet set = SelectRunnerTableSet(form_name);
   SpareTexts& spare = SpareTextsOf(set.is_race_card);
-  SizeTextArrays(*set.values, count, spare.values);
+  const bool keep_row_texts = row_columns == RowColumns::kLeftForTheRows;
+  for (std::size_t column = 0; column < kRunnerTableColumns; ++column)
+    SizeTexts((*set.values)[column], count, spare.values[column], !(keep_row_texts && kItemColumns.of_row[column]));
   SizeTexts(*set.ketto_nums, count, spare.ketto_nums);
   SizeTexts(*set.odds, count, spare.odds);
   SizeTexts(*set.popularity, count, spare.popularity);
@@ -125,15 +171,6 @@ void InitRaceCardArrays(std::string_view form_name, int n) {
   }
 }
 
-int RunnerTableColumnOfItem(int item) {
-  if (item == 0) return 17;
-  if (item >= 1 && item <= 15) return item + 1;
-  if (item >= 16 && item <= 19) return item + 5;
-  if (item >= 20 && item <= 23) return item + 6;
-  if (item >= 24 && item <= 32) return item + 7;
-  return -1;
-}
-
 void StorePastRunItems(std::string_view form_name, int entry, const std::vector<std::string>& items) {
   StorePastRunItems(form_name, entry, std::vector<std::string>(items));
 }
@@ -143,34 +180,27 @@ void StorePastRunItems(std::string_view form_name, int entry, std::vector<std::s
 }
 
 void StorePastRunRow(const RunnerTableSet& set, int entry, std::string_view row, std::span<const std::size_t> ends) {
-  // The column of each item, looked up once.
-  static const std::array<int, 64> kColumns = [] {
-    std::array<int, 64> columns{};
-    for (std::size_t item = 0; item < columns.size(); ++item) columns[item] = RunnerTableColumnOfItem(static_cast<int>(item));
-    return columns;
-  }();
   if (entry < 0) return;
   const std::size_t e = static_cast<std::size_t>(entry);
+  TRunnerTable& table = *set.values;
   std::size_t from = 0;
-  for (std::size_t item = 0; item < ends.size(); ++item) {
-    const std::size_t end = std::min(ends[item], row.size());
-    const std::string_view text(row.data() + from, end > from ? end - from : 0);
-    from = std::max(from, end);
-    const int column = item < kColumns.size() ? kColumns[item] : -1;
-    if (column < 0) continue;
-    std::vector<std::string>& values = (*set.values)[static_cast<std::size_t>(column)];
+  for (std::size_t item = 0; item < kItemColumns.of_item.size(); ++item) {
+    std::vector<std::string>& values = table[static_cast<std::size_t>(kItemColumns.of_item[item])];
     if (e >= values.size()) continue;
-    std::string& value = values[e];
-    value.clear();
-    // Most items have nothing to trim.
-    if (text.empty() || (static_cast<unsigned char>(text.front()) > 0x20 &&
-                         static_cast<unsigned char>(text.back()) > 0x20)) {
-      value.append(text);
-      continue;
+    std::string_view text;
+    if (item < ends.size()) {
+      const std::size_t end = std::min(ends[item], row.size());
+      if (end > from) text = row.substr(from, end - from);
+      from = std::max(from, end);
     }
-    std::size_t begin = 0, trimmed_end = 0;
-    TrimmedItem(text, begin, trimmed_end);
-    value.append(text.substr(begin, trimmed_end - begin));
+    // Most items have nothing to trim.
+    if (!text.empty() && (static_cast<unsigned char>(text.front()) <= 0x20 ||
+                          static_cast<unsigned char>(text.back()) <= 0x20)) {
+      std::size_t begin = 0, trimmed_end = 0;
+      TrimmedItem(text, begin, trimmed_end);
+      text = text.substr(begin, trimmed_end - begin);
+    }
+    StoreText(values[e], text);
   }
 }
 
@@ -179,11 +209,13 @@ void TakePastRunItems(std::string_view form_name, int entry, std::vector<std::st
   if (entry < 0) return;
   const std::size_t e = static_cast<std::size_t>(entry);
   const std::size_t count = items.size();
-  for (std::size_t item = 0; item < count; ++item) {
-    const int column = RunnerTableColumnOfItem(static_cast<int>(item));
-    if (column < 0) continue;
-    std::vector<std::string>& values = (*set.values)[static_cast<std::size_t>(column)];
+  for (std::size_t item = 0; item < kItemColumns.of_item.size(); ++item) {
+    std::vector<std::string>& values = (*set.values)[static_cast<std::size_t>(kItemColumns.of_item[item])];
     if (e >= values.size()) continue;
+    if (item >= count) {
+      values[e].clear();
+      continue;
+    }
     std::string& text = items[item];
     // Most items have nothing to trim.
     if (text.empty() || (static_cast<unsigned char>(text.front()) > 0x20 &&

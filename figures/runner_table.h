@@ -71,20 +71,39 @@ bool IsRaceCardForm(std::string_view form_name);
 // Set A for "frmMain", set B for any other name.
 RunnerTableSet SelectRunnerTableSet(std::string_view form_name);
 
+// What InitRaceCardArrays does with the texts of the columns a past-run row fills (RunnerTableColumnOfItem).
+enum class RowColumns {
+  kCleared,  // emptied like every other text
+  // Left as they were (an entry keeps its texts of the last race), for a caller that stores a row into every
+  // entry (StorePastRunRow, TakePastRunItems, StorePastRunItems) before it reads any of them: a text written
+  // over in place costs less than one emptied and written again.
+  kLeftForTheRows,
+};
+
 // Sizes the set of form_name for n entries and clears it: every text empty, every ranking key 0 (set A: also
-// the summaries and five slots of n cells in each past-run array). The other set is not touched. n of 0 or
-// less leaves empty arrays.
-void InitRaceCardArrays(std::string_view form_name, int n);
+// the summaries and five slots of n cells in each past-run array); the texts of a row's columns as
+// `row_columns` says. The other set is not touched. n of 0 or less leaves empty arrays.
+void InitRaceCardArrays(std::string_view form_name, int n, RowColumns row_columns = RowColumns::kCleared);
+
+// The number of a past-run row's items that fill a column.
+inline constexpr int kPastRunItemColumns = 33;
 
 // The column a past-run row's item (0-32, see figures/past_run_result.h) fills: item 0 column 17, items
 // 1-15 columns 2-16, 16-19 columns 21-24, 20-23 columns 26-29, 24-32 columns 31-39; -1 for any other item.
 // The other columns come from elsewhere: 0 and 1 the marks, 18-20 the aptitude marks, 25 the horse number,
 // 30 sex and age.
-int RunnerTableColumnOfItem(int item);
+constexpr int RunnerTableColumnOfItem(int item) {
+  if (item == 0) return 17;
+  if (item >= 1 && item <= 15) return item + 1;
+  if (item >= 16 && item <= 19) return item + 5;
+  if (item >= 20 && item <= 23) return item + 6;
+  if (item >= 24 && item <= 32) return item + 7;
+  return -1;
+}
 
 // Stores the items of a past-run row into entry `entry` of the set of form_name, each trimmed of blanks
-// (bytes up to 0x20) at both ends. Nothing is written for an entry outside the sized set or an item without
-// a column.
+// (bytes up to 0x20) at both ends; the columns of items past the last one given are emptied. Nothing is
+// written for an entry outside the sized set or an item without a column.
 void StorePastRunItems(std::string_view form_name, int entry, const std::vector<std::string>& items);
 // The same, taking the items' texts over instead of copying them.
 void StorePastRunItems(std::string_view form_name, int entry, std::vector<std::string>&& items);

@@ -346,6 +346,8 @@ TEST_F(PastRunResultTest, RowItemsAsThePlainHelpersWriteThem) {
     static const std::string pieces[] = {"", " ", "1", "23", "+003", "\"", "　"_sj, "芝"_sj, "ab", "999999999999"};
     std::string out;
     for (int n = pick(0, 4); n > 0; --n) out += pieces[pick(0, 9)];
+    // Now and then a text far longer than any field (the row's room grows with its texts).
+    if (pick(0, 40) == 0) out += std::string(static_cast<std::size_t>(pick(100, 3000)), pick(0, 1) ? ' ' : '7');
     return out;
   };
   const auto five = [&] {

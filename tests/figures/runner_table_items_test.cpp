@@ -101,5 +101,47 @@ TEST_F(RunnerTableItemsTest, ItemsAreTrimmedOfEveryBlankAtBothEndsAndASmallerSet
     for (const std::string& text : column) EXPECT_EQ(text, "");
   }
 }
+// Race after race of random rows (texts longer, shorter or as long as the entry's last ones, blanks at either
+// end, fewer or more items than a row has), stored into set B sized with the row columns left for the rows and
+// into set A cleared first: both hold the same texts, and the items missing from a short row leave their
+// columns empty.
+TEST_F(RunnerTableItemsTest, RowColumnsLeftForTheRowsHoldWhatClearedOnesHold) {
+  const char pieces[] = {' ', ' ', '\t', 'a', '7', '-', '*', '\x81', '\x40', '_'};
+  unsigned seed = 23;
+  const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7fff; };
+  const RunnerTableSet left = SelectRunnerTableSet("frRcSel");
+  const RunnerTableSet cleared = SelectRunnerTableSet("frmMain");
+  for (int race = 0; race < 200; ++race) {
+    const int entries = static_cast<int>(next() % 18) + 1;
+    InitRaceCardArrays("frRcSel", entries, RowColumns::kLeftForTheRows);
+    InitRaceCardArrays("frmMain", entries);
+    for (int entry = 0; entry < entries; ++entry) {
+      const std::size_t count = next() % 4 == 0 ? 28 + next() % 8 : 33;
+      std::vector<std::string> items(count);
+      std::string row;
+      std::vector<std::size_t> ends;
+      for (std::string& item : items) {
+        const unsigned length = next() % 3 == 0 ? next() % 90 : next() % 6;
+        for (unsigned k = 0; k < length; ++k) item.push_back(pieces[next() % sizeof pieces]);
+        row += item;
+        ends.push_back(row.size());
+      }
+      if (next() % 2 == 0) {
+        StorePastRunRow(left, entry, row, ends);
+        StorePastRunRow(cleared, entry, row, ends);
+      } else {
+        std::vector<std::string> copy = items;
+        TakePastRunItems("frRcSel", entry, items);
+        TakePastRunItems("frmMain", entry, copy);
+      }
+    }
+    for (int column = 0; column < kRunnerTableColumns; ++column) {
+      ASSERT_EQ(OtherCardValues[column].size(), static_cast<std::size_t>(entries));
+      for (int entry = 0; entry < entries; ++entry)
+        ASSERT_EQ(OtherCardValues[column][entry], RaceCardValues[column][entry])
+            << "race " << race << " column " << column << " entry " << entry;
+    }
+  }
+}
 }  // namespace
 }  // namespace kelto
