@@ -46,6 +46,27 @@ double KilogramsOf(std::string_view s, double def) {
   return StrToFloatDef(s, def);
 }
 
+// The four digits (leading zeros included) of each number below 10000 in the bytes of one word, the first
+// digit in its first byte, and the number's length without the leading zeros.
+struct SmallNumbers {
+  std::array<std::uint32_t, 10000> digits{};
+  std::array<std::uint8_t, 10000> length{};
+};
+constexpr SmallNumbers kSmallNumbers = [] {
+  SmallNumbers numbers;
+  for (unsigned value = 0; value < 10000; ++value) {
+    const unsigned shown[4] = {value / 1000, value / 100 % 10, value / 10 % 10, value % 10};
+    std::uint32_t word = 0;
+    for (int k = 0; k < 4; ++k) {
+      const std::uint32_t byte = '0' + shown[k];
+      word |= std::endian::native == std::endian::little ? byte << (8 * k) : byte << (8 * (3 - k));
+    }
+    numbers.digits[value] = word;
+    numbers.length[value] = static_cast<std::uint8_t>(value >= 1000 ? 4 : value >= 100 ? 3 : value >= 10 ? 2 : 1);
+  }
+  return numbers;
+}();
+
 // The row's items are written one after another into one buffer of the thread, which was given room for the
 // whole row before (RowRoom): a piece is a copy with no check of the room, and a number or a padding may write
 // a few bytes past its end, which the next piece writes over. The writer lives in the function that writes
@@ -68,8 +89,9 @@ class RowWriter {
   }
   [[gnu::always_inline]] void Put(char c) { *at_++ = c; }
   // Spaces up to `width` bytes from `from` on.
-  [[gnu::always_inline]] void PadFrom(std::size_t from, int width) {
-    char* const end = begin_ + from + static_cast<std::size_t>(width > 0 ? width : 0);
+  [[gnu::always_inline]] void PadFrom(std::size_t from, int width) { PadFrom(begin_ + from, width); }
+  [[gnu::always_inline]] void PadFrom(char* from, int width) {
+    char* const end = from + (width > 0 ? width : 0);
     if (width <= static_cast<int>(kSpaces.size())) {
       // A row's padding is short: the spaces are written whether wanted or not, and the cursor moves to the
       // field's end when that is further.
@@ -83,7 +105,7 @@ class RowWriter {
   }
   // AppendPadded: a text with nothing to trim, padded to `width`.
   [[gnu::always_inline]] void PutPadded(std::string_view trimmed, int width) {
-    const std::size_t from = Size();
+    char* const from = at_;
     Put(trimmed);
     PadFrom(from, width);
   }
@@ -106,13 +128,13 @@ class RowWriter {
   }
   // PadRight(IntToStr(value), width).
   [[gnu::always_inline]] void PutNumberField(long long value, int width) {
-    const std::size_t from = Size();
+    char* const from = at_;
     PutNumber(value);
     PadFrom(from, width);
   }
   // The figure as a number, or the marker when there is none, padded to `width`.
   [[gnu::always_inline]] void PutFigure(int value, std::string_view marker, int width) {
-    const std::size_t from = Size();
+    char* const from = at_;
     if (value != kNoFigure) PutNumber(value);
     else Put(marker);
     PadFrom(from, width);
@@ -139,25 +161,14 @@ class RowWriter {
   static constexpr std::array<char, 24> kSpaces = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
                                                    ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
 
-  // `value` (below 10000) with at least `digits` (1-4) digits, leading zeros added.
+  // `value` (below 10000) with at least `digits` (1-4) digits, leading zeros added. The four bytes of the
+  // word are written, and the ones past the number are written over by the next piece.
   [[gnu::always_inline]] void PutSmall(unsigned value, int digits) {
-    static constexpr char kPairs[] =
-        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-        "8081828384858687888990919293949596979899";
-    int length = value >= 1000 ? 4 : value >= 100 ? 3 : value >= 10 ? 2 : 1;
+    int length = kSmallNumbers.length[value];
     if (length < digits) length = digits;
-    // The four digits in the bytes of one word, the first digit shown in its first byte; the four bytes are
-    // written and the ones past the digits are written over by the next piece.
-    std::uint16_t high, low;
-    std::memcpy(&high, kPairs + 2 * (value / 100), 2);
-    std::memcpy(&low, kPairs + 2 * (value % 100), 2);
-    std::uint32_t word;
-    if constexpr (std::endian::native == std::endian::little) {
-      word = (static_cast<std::uint32_t>(low) << 16 | high) >> (8 * (4 - length));
-    } else {
-      word = (static_cast<std::uint32_t>(high) << 16 | low) << (8 * (4 - length));
-    }
+    std::uint32_t word = kSmallNumbers.digits[value];
+    if constexpr (std::endian::native == std::endian::little) word >>= 8 * (4 - length);
+    else word <<= 8 * (4 - length);
     std::memcpy(at_, &word, 4);
     at_ += static_cast<std::size_t>(length);
   }

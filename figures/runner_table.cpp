@@ -50,6 +50,7 @@ void SizeTexts(std::vector<std::string>& v, std::size_t n, std::vector<std::stri
   const std::size_t kept = std::min(v.size(), n);
   if (clear)
     for (std::size_t k = 0; k < kept; ++k) v[k].clear();
+  if (v.size() == n) return;  // most races have as many runners as the one before
   while (v.size() > n) {
     if (v.back().capacity() > kInPlace) spare.push_back(std::move(v.back()));
     v.pop_back();
@@ -182,17 +183,21 @@ void StorePastRunItems(std::string_view form_name, int entry, std::vector<std::s
 void StorePastRunRow(const RunnerTableSet& set, int entry, std::string_view row, std::span<const std::size_t> ends) {
   if (entry < 0) return;
   const std::size_t e = static_cast<std::size_t>(entry);
+  // Where each item starts and ends: an end past the row is the row's end, one before the item's start
+  // leaves the item empty, and the items past the ends given are empty.
+  std::array<std::size_t, kPastRunItemColumns + 1> bounds;
+  bounds[0] = 0;
+  const std::size_t given = std::min(ends.size(), bounds.size() - 1);
+  for (std::size_t item = 0; item < given; ++item)
+    bounds[item + 1] = std::max(bounds[item], std::min(ends[item], row.size()));
+  for (std::size_t item = given; item + 1 < bounds.size(); ++item) bounds[item + 1] = bounds[item];
+
   TRunnerTable& table = *set.values;
-  std::size_t from = 0;
+  const char* const bytes = row.data();
   for (std::size_t item = 0; item < kItemColumns.of_item.size(); ++item) {
     std::vector<std::string>& values = table[static_cast<std::size_t>(kItemColumns.of_item[item])];
     if (e >= values.size()) continue;
-    std::string_view text;
-    if (item < ends.size()) {
-      const std::size_t end = std::min(ends[item], row.size());
-      if (end > from) text = row.substr(from, end - from);
-      from = std::max(from, end);
-    }
+    std::string_view text(bytes + bounds[item], bounds[item + 1] - bounds[item]);
     // Most items have nothing to trim.
     if (!text.empty() && (static_cast<unsigned char>(text.front()) <= 0x20 ||
                           static_cast<unsigned char>(text.back()) <= 0x20)) {
