@@ -95,7 +95,9 @@ class RowWriter {
     if (width <= static_cast<int>(kSpaces.size())) {
       // A row's padding is short: the spaces are written whether wanted or not, and the cursor moves to the
       // field's end when that is further.
-      std::memcpy(at_, kSpaces.data(), kSpaces.size());
+      if (width <= 8) std::memcpy(at_, kSpaces.data(), 8);
+      else if (width <= 16) std::memcpy(at_, kSpaces.data(), 16);
+      else std::memcpy(at_, kSpaces.data(), kSpaces.size());
       if (at_ < end) at_ = end;
       return;
     }
@@ -128,12 +130,14 @@ class RowWriter {
   }
   // PadRight(IntToStr(value), width).
   [[gnu::always_inline]] void PutNumberField(long long value, int width) {
+    if (width == 4 && value > -1000 && value < 10000) return PutFourWide(static_cast<int>(value));
     char* const from = at_;
     PutNumber(value);
     PadFrom(from, width);
   }
   // The figure as a number, or the marker when there is none, padded to `width`.
   [[gnu::always_inline]] void PutFigure(int value, std::string_view marker, int width) {
+    if (width == 4 && value != kNoFigure && value > -1000 && value < 10000) return PutFourWide(value);
     char* const from = at_;
     if (value != kNoFigure) PutNumber(value);
     else Put(marker);
@@ -171,6 +175,25 @@ class RowWriter {
     else word <<= 8 * (4 - length);
     std::memcpy(at_, &word, 4);
     at_ += static_cast<std::size_t>(length);
+  }
+  // PadRight(IntToStr(value), 4) of a value from -999 to 9999 (four bytes at most), written as one word.
+  [[gnu::always_inline]] void PutFourWide(int value) {
+    const bool negative = value < 0;
+    const unsigned magnitude = static_cast<unsigned>(negative ? -value : value);
+    int length = kSmallNumbers.length[magnitude];
+    std::uint32_t word = kSmallNumbers.digits[magnitude];
+    // The number's bytes first, then spaces.
+    if constexpr (std::endian::native == std::endian::little) {
+      word >>= 8 * (4 - length);
+      if (negative) word = word << 8 | '-', ++length;
+      word |= static_cast<std::uint32_t>(0x20202020ull << (8 * length));
+    } else {
+      word <<= 8 * (4 - length);
+      if (negative) word = word >> 8 | static_cast<std::uint32_t>('-') << 24, ++length;
+      word |= static_cast<std::uint32_t>(0x20202020ull >> (8 * length));
+    }
+    std::memcpy(at_, &word, 4);
+    at_ += 4;
   }
   // IntToStr(value) at `to`; where it ends.
   [[gnu::noinline]] static char* PutAnyNumber(char* to, long long value) {
