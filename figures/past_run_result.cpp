@@ -46,10 +46,11 @@ double KilogramsOf(std::string_view s, double def) {
   return StrToFloatDef(s, def);
 }
 
-// The four digits (leading zeros included) of each number below 10000 in the bytes of one word, the first
-// digit in its first byte, and the number's length without the leading zeros.
+// Each number below 10000 in the bytes of one word, the first digit in the first byte: its four digits
+// (leading zeros included), and its own digits followed by zero bytes; and its length.
 struct SmallNumbers {
   std::array<std::uint32_t, 10000> digits{};
+  std::array<std::uint32_t, 10000> own{};
   std::array<std::uint8_t, 10000> length{};
 };
 constexpr SmallNumbers kSmallNumbers = [] {
@@ -61,8 +62,10 @@ constexpr SmallNumbers kSmallNumbers = [] {
       const std::uint32_t byte = '0' + shown[k];
       word |= std::endian::native == std::endian::little ? byte << (8 * k) : byte << (8 * (3 - k));
     }
+    const int length = value >= 1000 ? 4 : value >= 100 ? 3 : value >= 10 ? 2 : 1;
     numbers.digits[value] = word;
-    numbers.length[value] = static_cast<std::uint8_t>(value >= 1000 ? 4 : value >= 100 ? 3 : value >= 10 ? 2 : 1);
+    numbers.own[value] = std::endian::native == std::endian::little ? word >> (8 * (4 - length)) : word << (8 * (4 - length));
+    numbers.length[value] = static_cast<std::uint8_t>(length);
   }
   return numbers;
 }();
@@ -168,27 +171,30 @@ class RowWriter {
   // `value` (below 10000) with at least `digits` (1-4) digits, leading zeros added. The four bytes of the
   // word are written, and the ones past the number are written over by the next piece.
   [[gnu::always_inline]] void PutSmall(unsigned value, int digits) {
-    int length = kSmallNumbers.length[value];
-    if (length < digits) length = digits;
-    std::uint32_t word = kSmallNumbers.digits[value];
-    if constexpr (std::endian::native == std::endian::little) word >>= 8 * (4 - length);
-    else word <<= 8 * (4 - length);
+    const int length = kSmallNumbers.length[value];
+    std::uint32_t word = kSmallNumbers.own[value];
+    if (length >= digits) {
+      std::memcpy(at_, &word, 4);
+      at_ += static_cast<std::size_t>(length);
+      return;
+    }
+    word = kSmallNumbers.digits[value];
+    if constexpr (std::endian::native == std::endian::little) word >>= 8 * (4 - digits);
+    else word <<= 8 * (4 - digits);
     std::memcpy(at_, &word, 4);
-    at_ += static_cast<std::size_t>(length);
+    at_ += static_cast<std::size_t>(digits);
   }
   // PadRight(IntToStr(value), 4) of a value from -999 to 9999 (four bytes at most), written as one word.
   [[gnu::always_inline]] void PutFourWide(int value) {
     const bool negative = value < 0;
     const unsigned magnitude = static_cast<unsigned>(negative ? -value : value);
     int length = kSmallNumbers.length[magnitude];
-    std::uint32_t word = kSmallNumbers.digits[magnitude];
+    std::uint32_t word = kSmallNumbers.own[magnitude];
     // The number's bytes first, then spaces.
     if constexpr (std::endian::native == std::endian::little) {
-      word >>= 8 * (4 - length);
       if (negative) word = word << 8 | '-', ++length;
       word |= static_cast<std::uint32_t>(0x20202020ull << (8 * length));
     } else {
-      word <<= 8 * (4 - length);
       if (negative) word = word >> 8 | static_cast<std::uint32_t>('-') << 24, ++length;
       word |= static_cast<std::uint32_t>(0x20202020ull >> (8 * length));
     }
