@@ -183,21 +183,21 @@ void StorePastRunItems(std::string_view form_name, int entry, std::vector<std::s
 void StorePastRunRow(const RunnerTableSet& set, int entry, std::string_view row, std::span<const std::size_t> ends) {
   if (entry < 0) return;
   const std::size_t e = static_cast<std::size_t>(entry);
-  // Where each item starts and ends: an end past the row is the row's end, one before the item's start
-  // leaves the item empty, and the items past the ends given are empty.
-  std::array<std::size_t, kPastRunItemColumns + 1> bounds;
-  bounds[0] = 0;
-  const std::size_t given = std::min(ends.size(), bounds.size() - 1);
-  for (std::size_t item = 0; item < given; ++item)
-    bounds[item + 1] = std::max(bounds[item], std::min(ends[item], row.size()));
-  for (std::size_t item = given; item + 1 < bounds.size(); ++item) bounds[item + 1] = bounds[item];
-
   TRunnerTable& table = *set.values;
   const char* const bytes = row.data();
+  std::size_t from = 0;
   for (std::size_t item = 0; item < kItemColumns.of_item.size(); ++item) {
+    // Where the item ends: an end past the row is the row's end, one before the item's start leaves the item
+    // empty, and the items past the ends given are empty.
+    std::size_t end = from;
+    if (item < ends.size()) {
+      end = ends[item];
+      if (end < from || end > row.size()) end = std::max(from, std::min(end, row.size()));
+    }
+    std::string_view text(bytes + from, end - from);
+    from = end;
     std::vector<std::string>& values = table[static_cast<std::size_t>(kItemColumns.of_item[item])];
     if (e >= values.size()) continue;
-    std::string_view text(bytes + bounds[item], bounds[item + 1] - bounds[item]);
     // Most items have nothing to trim.
     if (!text.empty() && (static_cast<unsigned char>(text.front()) <= 0x20 ||
                           static_cast<unsigned char>(text.back()) <= 0x20)) {

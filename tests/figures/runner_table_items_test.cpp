@@ -102,7 +102,7 @@ TEST_F(RunnerTableItemsTest, ItemsAreTrimmedOfEveryBlankAtBothEndsAndASmallerSet
   }
 }
 // Race after race of random rows (texts longer, shorter or as long as the entry's last ones, blanks at either
-// end, fewer or more items than a row has), stored into set B sized with the row columns left for the rows and
+// end, fewer or more items than a row has, ends past the row or before the item's start), stored into set B sized with the row columns left for the rows and
 // into set A cleared first: both hold the same texts, and the items missing from a short row leave their
 // columns empty.
 TEST_F(RunnerTableItemsTest, RowColumnsLeftForTheRowsHoldWhatClearedOnesHold) {
@@ -126,9 +126,22 @@ TEST_F(RunnerTableItemsTest, RowColumnsLeftForTheRowsHoldWhatClearedOnesHold) {
         row += item;
         ends.push_back(row.size());
       }
+      // Now and then ends that do not follow the row: one past its end, one before the end before it.
+      if (next() % 5 == 0) ends[next() % count] = row.size() + next() % 3;
+      if (next() % 5 == 0) ends[next() % count] = next() % (row.size() + 1);
       if (next() % 2 == 0) {
         StorePastRunRow(left, entry, row, ends);
         StorePastRunRow(cleared, entry, row, ends);
+        // Each item is the row's bytes from the end before it (or 0) to its own end, cut to the row.
+        std::size_t from = 0;
+        for (std::size_t item = 0; item < 33; ++item) {
+          const std::size_t end = item < count ? std::max(from, std::min(ends[item], row.size())) : from;
+          std::string text = row.substr(from, end - from);
+          from = end;
+          while (!text.empty() && static_cast<unsigned char>(text.back()) <= 0x20) text.pop_back();
+          while (!text.empty() && static_cast<unsigned char>(text.front()) <= 0x20) text.erase(0, 1);
+          ASSERT_EQ(OtherCardValues[RunnerTableColumnOfItem(static_cast<int>(item))][entry], text) << race;
+        }
       } else {
         std::vector<std::string> copy = items;
         TakePastRunItems("frRcSel", entry, items);
