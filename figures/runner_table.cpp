@@ -50,7 +50,7 @@ void SizeTexts(std::vector<std::string>& v, std::size_t n, std::vector<std::stri
   const std::size_t kept = std::min(v.size(), n);
   if (clear)
     for (std::size_t k = 0; k < kept; ++k) v[k].clear();
-  if (v.size() == n) return;  // most races have as many runners as the one before
+  if (v.size() == n) return;
   while (v.size() > n) {
     if (v.back().capacity() > kInPlace) spare.push_back(std::move(v.back()));
     v.pop_back();
