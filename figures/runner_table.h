@@ -110,8 +110,8 @@ void StorePastRunItems(std::string_view form_name, int entry, std::vector<std::s
 // The same again, and `items` gets the texts the entry held before (emptied or not), so that a caller
 // storing entry after entry uses their room again.
 void TakePastRunItems(std::string_view form_name, int entry, std::vector<std::string>& items);
-// The items of a row written one after another into `row` (item k ends at ends[k]), stored as
-// StorePastRunItems stores them into entry `entry` of `set`.
+// The items of a row written one after another into `row` (item k ends at ends[k]; `row` is none of the
+// set's texts), stored as StorePastRunItems stores them into entry `entry` of `set`.
 void StorePastRunRow(const RunnerTableSet& set, int entry, std::string_view row, std::span<const std::size_t> ends);
 
 // Empties both sets (tests).
