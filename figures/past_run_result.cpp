@@ -436,14 +436,14 @@ class FigureShift {
 std::size_t RowRoomNeeded(const PastRunToday& today, const PastRunTotals& t) {
   // More pieces than the row has (about a hundred).
   constexpr std::size_t kPieces = 256;
-  std::size_t texts = 0;
-  for (const std::string* text :
-       {&t.summary, &t.summary_surface, &t.summary_time, &t.summary_l3f, &t.kept_place, &t.kept_margin,
-        &t.going_turf, &t.going_dirt, &t.summary_corners, &t.jra_surface_places, &t.jra_window_places,
-        &t.local_surface_places, &t.local_window_places, &t.course_distance_places, &t.course_window_places,
-        &t.graded_places, &t.graded_figures, &t.all_figures, &t.surface_figures, &t.surface_window_figures,
-        &today.futan_kg, &today.kisyu_code, &today.kisyu_code_before, &today.chokyosi_code, &today.tozai_cd})
-    texts += text->size();
+  const std::size_t texts =
+      t.summary.size() + t.summary_surface.size() + t.summary_time.size() + t.summary_l3f.size() +
+      t.kept_place.size() + t.kept_margin.size() + t.going_turf.size() + t.going_dirt.size() +
+      t.summary_corners.size() + t.jra_surface_places.size() + t.jra_window_places.size() +
+      t.local_surface_places.size() + t.local_window_places.size() + t.course_distance_places.size() +
+      t.course_window_places.size() + t.graded_places.size() + t.graded_figures.size() + t.all_figures.size() +
+      t.surface_figures.size() + t.surface_window_figures.size() + today.futan_kg.size() +
+      today.kisyu_code.size() + today.kisyu_code_before.size() + today.chokyosi_code.size() + today.tozai_cd.size();
   return kPieces * RowWriter::kPieceRoom + texts;
 }
 
