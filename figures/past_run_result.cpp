@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "figures/compute_options.h"
+#include "figures/copy_short.h"
 #include "figures/runner_table.h"
 #include "store/course_codes.h"
 #include "store/text_helpers.h"
@@ -87,7 +88,7 @@ class RowWriter {
   std::size_t Items() const { return static_cast<std::size_t>(next_end_ - ends_); }
 
   [[gnu::always_inline]] void Put(std::string_view s) {
-    if (!s.empty()) std::memcpy(at_, s.data(), s.size());
+    CopyShort(at_, s.data(), s.size());
     at_ += s.size();
   }
   [[gnu::always_inline]] void Put(char c) { *at_++ = c; }

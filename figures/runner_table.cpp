@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "figures/copy_short.h"
 #include "store/text_helpers.h"
 
 namespace kelto {
@@ -109,21 +110,7 @@ constexpr ItemColumns kItemColumns = [] {
     return;
   }
   value.erase(n);
-  char* const to = value.data();
-  const char* const from = text.data();
-  if (n > 16) {
-    std::memcpy(to, from, n);
-  } else if (n >= 8) {  // two words, overlapping in the middle
-    std::memcpy(to, from, 8);
-    std::memcpy(to + n - 8, from + n - 8, 8);
-  } else if (n >= 4) {
-    std::memcpy(to, from, 4);
-    std::memcpy(to + n - 4, from + n - 4, 4);
-  } else if (n > 0) {
-    to[0] = from[0];
-    to[n / 2] = from[n / 2];
-    to[n - 1] = from[n - 1];
-  }
+  CopyShort(value.data(), text.data(), n);
 }
 
 }  // namespace
