@@ -316,6 +316,16 @@ StoredRaceRunners PredictRaceFromStore(std::string_view FormName, std::string_vi
   InitRaceCardArrays(FormName, count, options.analyse ? RowColumns::kLeftForTheRows : RowColumns::kCleared);
   result.entries = count;
   if (count == 0) return result;
+  // The row columns keep the last race's texts until each entry's row is stored over them: should an error
+  // end the race first, the entries not reached are emptied on the way out, so that none shows another
+  // horse's past runs.
+  struct EmptyRowsNotStored {
+    std::string_view form_name;
+    int next, count;
+    ~EmptyRowsNotStored() {
+      for (; next < count; ++next) StorePastRunItems(form_name, next, std::vector<std::string>{});
+    }
+  } rows_not_stored{FormName, 0, options.analyse ? count : 0};
   const RunnerFields& f = Fields();
   result.kaiji = TrimmedField(lines[0], f.kaiji);
   result.nichiji = TrimmedField(lines[0], f.nichiji);
@@ -403,6 +413,7 @@ StoredRaceRunners PredictRaceFromStore(std::string_view FormName, std::string_vi
     if (i + 1 < count)
       for (std::size_t block = 0; block < lines[i + 1].size(); block += 64) __builtin_prefetch(lines[i + 1].data() + block);
     if (!hand_over.stored) TakePastRunItems(FormName, i, items);
+    rows_not_stored.next = i + 1;
     std::string& sex_age = values[30][i];
     sex_age.clear();
     AppendPadRight(sex_age, SexText(sex_cd), 2);

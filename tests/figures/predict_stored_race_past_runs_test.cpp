@@ -6,6 +6,8 @@
 #include "figures/past_run_result.h"
 #include "figures/predict_stored_race.h"
 #include "past_run_fixture.h"
+#include "platform/fs/fault_injection.h"
+#include "store/store_paths.h"
 
 namespace kelto::pastrun_test {
 namespace {
@@ -156,6 +158,35 @@ TEST_F(PredictWithPastRuns, OuterTurfAddsTheCourseMarkAndUserMarksModeRunsNoAnal
   EXPECT_EQ(OtherCardValues[0][0], "");
   EXPECT_EQ(OtherCardRankKeys[0][0], 0);
   EXPECT_EQ(runners.umaban, (std::vector<std::string>{"03", "01", "02", "04", "05"}));
+}
+
+TEST_F(PredictWithPastRuns, AnErrorInAWalkLeavesNoEntryWithTheLastRaceRows) {
+  StoreToday(false);
+  Predict({});
+  // Texts of a race predicted before, in every row column of every entry.
+  for (int item = 0; item < kPastRunItemColumns; ++item)
+    for (std::string& text : OtherCardValues[static_cast<std::size_t>(RunnerTableColumnOfItem(item))]) text = "old";
+
+  // The miler (number 3, the third in horse-number order) cannot have its past runs read.
+  const std::string past_day = SeFilePath("2024", "0428", "05");
+  ASSERT_FALSE(past_day.empty());
+  {
+    ScopedFileFault fault({.ops = FileOps(FileOp::kRead), .times = FileFault::kAlways,
+                           .path_part = std::filesystem::path(past_day).filename().string()});
+    EXPECT_THROW(Predict({}), FileError);
+  }
+  // The entries before it have their own rows; it and those after it have none.
+  for (int item = 0; item < kPastRunItemColumns; ++item) {
+    const auto& column = OtherCardValues[static_cast<std::size_t>(RunnerTableColumnOfItem(item))];
+    ASSERT_EQ(column.size(), 5u);
+    for (std::size_t e = 0; e < column.size(); ++e) {
+      EXPECT_NE(column[e], "old") << "item " << item << " entry " << e;
+      if (e >= 2) EXPECT_EQ(column[e], "") << "item " << item << " entry " << e;
+    }
+  }
+  // Read again, the race is whole.
+  Predict({});
+  EXPECT_EQ(OtherCardValues[17][2], "92  ****");
 }
 
 }  // namespace
