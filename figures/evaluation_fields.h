@@ -14,7 +14,7 @@ namespace kelto::evalx {
 
 // TrimSpacesView(s), without the call when neither end can start a blank (a half-width space at either end,
 // the lead byte of a full-width space at the start, its trail byte at the end).
-inline std::string_view FieldTrim(std::string_view s) {
+[[gnu::always_inline]] inline std::string_view FieldTrim(std::string_view s) {
   if (s.empty()) return s;
   const char first = s.front(), last = s.back();
   if (first != ' ' && first != '\x81' && last != ' ' && last != '\x40') return s;

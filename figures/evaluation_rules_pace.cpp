@@ -224,7 +224,7 @@ void RulePaceBlock(const RaceContext& r, EntryValues& e) {
                                            SameText(p.JyokenCD5, "703"), e.Position, r.PaceClass2);
   // 2.2 (PaceStd3F and PaceAvg3FValue come with the race)
   char digits[12];  // IntToStr's text, written into the entry's own room
-  e.UmabanText.assign(digits, std::to_chars(digits, digits + sizeof digits, e.Umaban).ptr);
+  e.UmabanText = std::string_view(digits, std::to_chars(digits, digits + sizeof digits, e.Umaban).ptr - digits);
   // 2.3
   if (r.JyoNum == 7 && turf && r.RaceDistance == 1200 && e.Umaban <= 8 && r.RaceDistance >= e.MaxDistance)
     e.ChukyoSprintDrawPts = -2;

@@ -169,7 +169,7 @@ void RuleCourseGradedRecord(const RaceContext& r, EntryValues& e) {
   if (e.Position >= 7.5 && !IsFemale(e)) e.CourseGradedRecordPts -= 5;
   if (InRange(e.LastRunJyoCD, 1, 10) && SameText(e.LastRunSurface, kDirt) && GradeAtoD(e.LastRunGradeCD) &&
       Within200(r, e)) {
-    const std::string& lg = e.LastRunGradeCD;
+    const std::string_view lg = e.LastRunGradeCD;
     if (((SameText(lg, "A") || SameText(lg, "B")) && InRange(e.LastRunPlace, 1, 8)) ||
         ((SameText(lg, "C") || SameText(lg, "D")) && InRange(e.LastRunPlace, 1, 5)))
       e.JuvenileFormWeightPts += 4;

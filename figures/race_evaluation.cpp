@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <ostream>
 #include <utility>
 
 #include "figures/class_points.h"
@@ -196,8 +198,8 @@ void SwapRoom(RaceContext& r, ViewRoom& room) {
 }
 
 // PrepareRaceEvaluation into `r`, a fresh context (its views may hold room: every one is set again).
-void PrepareRaceEvaluationInto(const EvaluationParams& params, RaceContext& r) {
-  r.Params = params;
+void PrepareRaceEvaluationInto(EvaluationParams params, RaceContext& r) {
+  r.Params = std::move(params);
   const EvaluationParams& p = r.Params;
 
   // 1. The pace texts belong to this call from now on.
@@ -321,7 +323,17 @@ namespace {
 
 // The first three 4-character fields of a figure list, each trimmed (-150 when missing).
 void ReadThreeFigures(std::string_view list, int& a, int& b, int& c) {
-  const std::string_view t = FieldTrim(list);
+  // The usual list starts with no blank and its first twelve bytes are ASCII: trimming it can only cut
+  // half-width blanks from the three fields (or none), which their trimmed reads drop anyway.
+  bool plain = false;
+  if (list.size() >= 12 && list[0] != ' ') {
+    std::uint64_t head;
+    std::uint32_t tail;
+    std::memcpy(&head, list.data(), 8);
+    std::memcpy(&tail, list.data() + 8, 4);
+    plain = ((head | tail) & 0x8080808080808080ull) == 0;
+  }
+  const std::string_view t = plain ? list : FieldTrim(list);
   a = FieldIntTrimmed(FieldAt(t, 1, 4), -150);
   b = FieldIntTrimmed(FieldAt(t, 5, 4), -150);
   c = FieldIntTrimmed(FieldAt(t, 9, 4), -150);
@@ -469,22 +481,24 @@ void UnpackRowValues(const PastRunRowValues& v, EntryValues& e) {
 
 }  // namespace
 
-EntryValues UnpackEntry(const RaceContext& r, int i) {
-  // The record is fresh, its texts empty: each text is appended (no replacing to do).
+namespace {
+
+// UnpackEntry with the record's texts seen in place in the views of the set.
+EntryValues UnpackEntrySeen(const RaceContext& r, int i) {
   EntryValues e;
   const auto col = [&](int c) -> std::string_view { return r.Values[c][i]; };
   e.Index = i;
-  e.KettoNum.append(r.KettoNums[i]);
-  e.OddsText.append(r.Odds[i]);
+  e.KettoNum.See(r.KettoNums[i]);
+  e.OddsText.See(r.Odds[i]);
 
   e.Umaban = FieldInt(col(25), 0);
   e.Popularity = FieldInt(r.Popularity[i], 0);
   e.Odds = FieldReal(r.Odds[i], 0);
   const std::string_view col38 = col(38);
-  e.JockeyCode.append(FieldTrim(FieldAt(col38, 1, 5)));
-  e.PrevJockeyCode.append(FieldTrim(FieldAt(col38, 6, 5)));
-  e.TrainerTozai.append(FieldTrim(FieldAt(col38, 16, 1)));
-  e.SexText.append(FieldTrim(FieldAt(col(30), 1, 2)));
+  e.JockeyCode.See(FieldTrim(FieldAt(col38, 1, 5)));
+  e.PrevJockeyCode.See(FieldTrim(FieldAt(col38, 6, 5)));
+  e.TrainerTozai.See(FieldTrim(FieldAt(col38, 16, 1)));
+  e.SexText.See(FieldTrim(FieldAt(col(30), 1, 2)));
   e.Age = FieldIntTrimmed(FieldAt(col(30), 3, 2), 0);
   // The past-run analysis's numbers: handed over with the texts, or read from them.
   const PastRunRowValues* const row = ExactRowValues(r.Params.RowValues, i);
@@ -494,7 +508,7 @@ EntryValues UnpackEntry(const RaceContext& r, int i) {
 
   const std::string_view col36 = col(36);
   const std::string_view graded = FieldTrim(FieldAt(col36, 3, 15));
-  e.GradedPlacingsText.append(graded);
+  e.GradedPlacingsText.See(graded);
   e.GradedPlace1 = FieldInt(FieldAt(graded, 1, 2), -1);
   e.GradedPlace2 = FieldInt(FieldAt(graded, 3, 2), -1);
   e.GradedPlace3 = FieldInt(FieldAt(graded, 5, 2), -1);
@@ -521,34 +535,34 @@ EntryValues UnpackEntry(const RaceContext& r, int i) {
 
   // The last-run block: fixed positions, read as they stand unless trimmed below.
   const std::string_view last = col(31);
-  e.LastRunYear.append(FieldAt(last, 1, 4));
-  e.LastRunMonthDay.append(FieldAt(last, 5, 4));
+  e.LastRunYear.See(FieldAt(last, 1, 4));
+  e.LastRunMonthDay.See(FieldAt(last, 5, 4));
   const std::string_view last_jyo = FieldAt(last, 9, 2);
-  e.LastRunJyoCDText.append(last_jyo);
+  e.LastRunJyoCDText.See(last_jyo);
   e.LastRunJyoCD = FieldInt(last_jyo, 0);
-  e.LastRunName.append(FieldTrim(FieldAt(last, 13, 12)));
+  e.LastRunName.See(FieldTrim(FieldAt(last, 13, 12)));
   const std::string_view last_jyoken = FieldAt(last, 25, 3);
   e.LastRunJyokenCD = FieldInt(last_jyoken, 0);
   const std::string_view last_grade = FieldAt(last, 28, 1);
-  e.LastRunGradeCD.append(last_grade);
-  e.LastRunSyubetuCD.append(FieldAt(last, 29, 2));
+  e.LastRunGradeCD.See(last_grade);
+  e.LastRunSyubetuCD.See(FieldAt(last, 29, 2));
   const std::string_view last_place = FieldAt(last, 31, 2);
-  e.LastRunPlaceText.append(last_place);
+  e.LastRunPlaceText.See(last_place);
   e.LastRunPlace = FieldInt(last_place, 0);
   e.LastRunTimeDiff = FieldInt(FieldAt(last, 33, 4), 0);
   e.LastRunBodyWeight = FieldInt(FieldAt(last, 37, 3), 0);
   e.LastRunInterval = FieldInt(FieldAt(last, 40, 4), 0);
   e.Age2 = FieldInt(FieldAt(last, 44, 2), 0);
   const std::string_view last_surface = FieldTrim(FieldAt(last, 46, 2));
-  e.LastRunSurface.append(last_surface);
+  e.LastRunSurface.See(last_surface);
   const std::string_view last_distance = FieldAt(last, 48, 4);
-  e.LastRunDistanceText.append(last_distance);
+  e.LastRunDistanceText.See(last_distance);
   e.LastRunDistance = FieldInt(last_distance, 0);
   const std::string_view last_time = FieldAt(last, 52, 4);
-  e.LastRunTimeText.append(last_time);
+  e.LastRunTimeText.See(last_time);
   e.LastRunTime = FieldInt(last_time, 0);
   const std::string_view last_3f = FieldAt(last, 56, 3);
-  e.LastRunLast3FText.append(last_3f);
+  e.LastRunLast3FText.See(last_3f);
   e.LastRunLast3F = FieldInt(last_3f, 0);
   e.LastRunPlace2 = FieldInt(FieldAt(last, 59, 2), 0);
   e.LastRunTimeDiff2 = FieldInt(FieldAt(last, 61, 4), 0);
@@ -571,8 +585,8 @@ EntryValues UnpackEntry(const RaceContext& r, int i) {
                         &e.PlaceList5Item5};
     int* const l6[5] = {&e.PlaceList6Item1, &e.PlaceList6Item2, &e.PlaceList6Item3, &e.PlaceList6Item4,
                         &e.PlaceList6Item5};
-    e.PlaceList1.append(ReadPlaceList(places, 13, l1));
-    e.PlaceList2.append(ReadPlaceList(places, 23, l2));
+    e.PlaceList1.See(ReadPlaceList(places, 13, l1));
+    e.PlaceList2.See(ReadPlaceList(places, 23, l2));
     ReadPlaceList(places, 33, l3);
     ReadPlaceList(places, 43, l4);
     ReadPlaceList(places, 53, l5);
@@ -582,7 +596,7 @@ EntryValues UnpackEntry(const RaceContext& r, int i) {
   e.FutanKg = FieldReal(FieldAt(FieldTrim(col(34)), 6, 4), 0);
   e.DistLow = e.MinDistance - 400;
   e.DistHigh = e.MaxDistance + 400;
-  e.PositionText.append(FieldTrim(col(6)));
+  e.PositionText.See(FieldTrim(col(6)));
 
   e.RestDays = RestDaysOf(FieldAt(last, 1, 8), r);
   e.LayoffBeforeLast = r.JyokenNum != 703 && e.LastRunInterval >= 120;
@@ -590,12 +604,38 @@ EntryValues UnpackEntry(const RaceContext& r, int i) {
   const int before = GetClassLevel(e.LastRunJyokenCD, last_grade);
   const int today = GetClassLevel(r.JyokenNum, r.Params.GradeCD);
   e.ClassChange = before == 0 || today == 0 ? 0 : today - before;
-  if (last_surface == kTurf) e.LastRunGoingText = GoingText(FieldAt(last, 69, 1));
-  else if (last_surface == kDirt) e.LastRunGoingText = GoingText(FieldAt(last, 70, 1));
-  else e.LastRunGoingText = "**";
+  if (last_surface == kTurf) e.LastRunGoingText.See(GoingTextView(FieldAt(last, 69, 1)));
+  else if (last_surface == kDirt) e.LastRunGoingText.See(GoingTextView(FieldAt(last, 70, 1)));
+  else e.LastRunGoingText.See("**");
   e.LastFigureChange = e.LastRunFigure > 0 ? e.LastRunFigure - e.LatestFig : 0;
   return e;
 }
+
+// Every text of an entry's record.
+constexpr EntryText EntryValues::*kEntryTexts[] = {
+    &EntryValues::KettoNum,         &EntryValues::OddsText,          &EntryValues::JockeyCode,
+    &EntryValues::PrevJockeyCode,   &EntryValues::TrainerTozai,      &EntryValues::SexText,
+    &EntryValues::GradedPlacingsText, &EntryValues::LastRunYear,     &EntryValues::LastRunMonthDay,
+    &EntryValues::LastRunJyoCDText, &EntryValues::LastRunName,       &EntryValues::LastRunGradeCD,
+    &EntryValues::LastRunSyubetuCD, &EntryValues::LastRunPlaceText,  &EntryValues::LastRunSurface,
+    &EntryValues::LastRunDistanceText, &EntryValues::LastRunTimeText, &EntryValues::LastRunLast3FText,
+    &EntryValues::PlaceList1,       &EntryValues::PlaceList2,        &EntryValues::PositionText,
+    &EntryValues::LastRunGoingText, &EntryValues::UmabanText};
+
+// The record's texts copied into its own room, so that it outlives the runner table it was unpacked from.
+void OwnTexts(EntryValues& e) {
+  for (EntryText EntryValues::*text : kEntryTexts) (e.*text).Own();
+}
+
+}  // namespace
+
+EntryValues UnpackEntry(const RaceContext& r, int i) {
+  EntryValues e = UnpackEntrySeen(r, i);
+  OwnTexts(e);
+  return e;
+}
+
+std::ostream& operator<<(std::ostream& out, const EntryText& text) { return out << text.view(); }
 
 // ---- the sequence ---------------------------------------------------------------------------------------
 
@@ -608,26 +648,29 @@ void EvaluateFirstGroup(const RaceContext& r, EntryValues& e) {
 namespace {
 
 // The sequence over every entry; `entries` gets each entry's record after the last rule when it is given.
-void RunEvaluation(const EvaluationParams& params, std::vector<EntryValues>* entries) {
+void RunEvaluation(EvaluationParams params, std::vector<EntryValues>* entries) {
   // The context's views take the room the last evaluation left (their texts are all set again here, so
   // nothing of one race is read in the next) and give it back at the end.
   thread_local ViewRoom room;
   RaceContext race;
   SwapRoom(race, room);
-  PrepareRaceEvaluationInto(params, race);
+  PrepareRaceEvaluationInto(std::move(params), race);
   const SecondGroupPlan second_group = PlanSecondGroup(race);
   if (entries != nullptr) entries->reserve(race.N);
   // One value keeps what the previous entry left while its rule does not run: the odds figure of a
   // first-time starter is only written while the odds decide that entry's keys.
   int debut_odds_figure = 0;
   for (int i = 0; i < race.N; ++i) {
-    EntryValues e = UnpackEntry(race, i);
+    EntryValues e = UnpackEntrySeen(race, i);
     e.DebutOddsFigure = debut_odds_figure;
     EvaluateFirstGroup(race, e);
     EvaluateSecondGroup(race, second_group, e);
     ComposeRankingKeys(race, e);
     debut_odds_figure = e.DebutOddsFigure;
-    if (entries != nullptr) entries->push_back(std::move(e));
+    if (entries != nullptr) {
+      OwnTexts(e);
+      entries->push_back(std::move(e));
+    }
   }
   SwapRoom(race, room);
 }
@@ -662,7 +705,7 @@ void EvaluateRace(std::string_view FormName, std::string_view Year, std::string_
   p.Ryakusyo6 = Ryakusyo6;
   p.RaceLine = RaceLine;
   p.RowValues = RowValues;
-  RunEvaluation(p, nullptr);
+  RunEvaluation(std::move(p), nullptr);
 }
 
 }  // namespace kelto

@@ -15,6 +15,7 @@
 // of its value (0, -1, 99 or -150); -150 marks a value without data, and a value of -149 or more is present.
 #include <array>
 #include <cstdint>
+#include <iosfwd>
 #include <span>
 #include <string>
 #include <string_view>
@@ -107,18 +108,59 @@ struct RaceContext {
   int FieldBestSpeedMin = 999;
 };
 
+// A text of an entry's record. The evaluation sees the texts it unpacks where they lie in the runner table
+// (no copy: the set's texts stay as they are through one evaluation); a text assigned to it (a rule's, a
+// test's) is copied into the record's own room. Reads as a string_view either way.
+class EntryText {
+ public:
+  EntryText() = default;
+  EntryText& operator=(std::string_view text) {
+    own_.assign(text.data(), text.size());
+    owned_ = true;
+    return *this;
+  }
+  // Sees `text` in place: it must stay as it is while the record reads it, or until Own().
+  void See(std::string_view text) {
+    seen_ = text;
+    owned_ = false;
+  }
+  // The text seen in place copied into the record's own room (for a record that outlives its table).
+  void Own() {
+    if (!owned_) *this = seen_;
+  }
+
+  std::string_view view() const { return owned_ ? std::string_view(own_) : seen_; }
+  operator std::string_view() const { return view(); }
+  bool empty() const { return view().empty(); }
+  std::size_t size() const { return view().size(); }
+
+  friend bool operator==(const EntryText& a, const EntryText& b) { return a.view() == b.view(); }
+  friend bool operator==(const EntryText& a, std::string_view b) { return a.view() == b; }
+  friend std::string operator+(const EntryText& a, const EntryText& b) {
+    std::string joined;
+    joined.reserve(a.size() + b.size());
+    return joined.append(a.view()).append(b.view());
+  }
+  friend std::ostream& operator<<(std::ostream& out, const EntryText& text);
+
+ private:
+  std::string own_;
+  std::string_view seen_;
+  bool owned_ = false;
+};
+
 // Every per-entry value and term. A fresh record starts every value at 0 (texts empty) before unpacking.
 struct EntryValues {
   int Index = 0;  // entry index in the set
-  std::string KettoNum;
-  std::string OddsText;
+  EntryText KettoNum;
+  EntryText OddsText;
 
   // ---- unpacked from the runner table ----
   int Umaban = 0;
   int Popularity = 0;
   double Odds = 0;
-  std::string JockeyCode, PrevJockeyCode, TrainerTozai;
-  std::string SexText;
+  EntryText JockeyCode, PrevJockeyCode, TrainerTozai;
+  EntryText SexText;
   int Age = 0;
   int Fig2 = 0, Fig3 = 0, Fig8 = 0;
   int RestPts = 0;
@@ -128,7 +170,7 @@ struct EntryValues {
   int Col35Fig1 = 0, Col35Fig2 = 0, Col35Fig3 = 0, Col35Fig4 = 0, Col35Fig5 = 0, Col35Fig6 = 0, Col35Fig7 = 0,
       Col35Fig8 = 0, Col35Fig9 = 0, Col35Fig10 = 0;
   int BestGradedPlace = 0;
-  std::string GradedPlacingsText;
+  EntryText GradedPlacingsText;
   int GradedPlace1 = 0, GradedPlace2 = 0, GradedPlace3 = 0, GradedPlace4 = 0;
   int AllFig1 = 0, AllFig2 = 0, AllFig3 = 0;
   int Last3FigBest = 0, Last3FigSecond = 0;
@@ -140,26 +182,26 @@ struct EntryValues {
   int WeighedRunCount = 0, PastRunCount = 0;
 
   // last-run block
-  std::string LastRunYear, LastRunMonthDay;
+  EntryText LastRunYear, LastRunMonthDay;
   int LastRunJyoCD = 0;
-  std::string LastRunJyoCDText;
-  std::string LastRunName;
+  EntryText LastRunJyoCDText;
+  EntryText LastRunName;
   int LastRunJyokenCD = 0;
-  std::string LastRunGradeCD;
-  std::string LastRunSyubetuCD;
+  EntryText LastRunGradeCD;
+  EntryText LastRunSyubetuCD;
   int LastRunPlace = 0;
-  std::string LastRunPlaceText;
+  EntryText LastRunPlaceText;
   int LastRunTimeDiff = 0;
   int LastRunBodyWeight = 0;
   int LastRunInterval = 0;
   int Age2 = 0;
-  std::string LastRunSurface;
+  EntryText LastRunSurface;
   int LastRunDistance = 0;
-  std::string LastRunDistanceText;
+  EntryText LastRunDistanceText;
   int LastRunTime = 0;
-  std::string LastRunTimeText;
+  EntryText LastRunTimeText;
   int LastRunLast3F = 0;
-  std::string LastRunLast3FText;
+  EntryText LastRunLast3FText;
   int LastRunPlace2 = 0;
   int LastRunTimeDiff2 = 0;
   int LastRunFigure = 0;
@@ -167,7 +209,7 @@ struct EntryValues {
 
   int BestPlace = 0, WorstPlace = 0, AvgPlaceX10 = 0, PlaceCount = 0, SameDistWorstPlace = 0,
       SameDistBestPlace = 0;
-  std::string PlaceList1, PlaceList2;  // the first two place texts (the rules read the others' items only)
+  EntryText PlaceList1, PlaceList2;  // the first two place texts (the rules read the others' items only)
   int PlaceList1Item1 = 0, PlaceList1Item2 = 0, PlaceList1Item3 = 0, PlaceList1Item4 = 0, PlaceList1Item5 = 0;
   int PlaceList2Item1 = 0, PlaceList2Item2 = 0, PlaceList2Item3 = 0, PlaceList2Item4 = 0, PlaceList2Item5 = 0;
   int PlaceList3Item1 = 0, PlaceList3Item2 = 0, PlaceList3Item3 = 0, PlaceList3Item4 = 0, PlaceList3Item5 = 0;
@@ -180,13 +222,13 @@ struct EntryValues {
   int MinDistance = 0, MaxDistance = 0, AvgDistance = 0;
   int DistLow = 0, DistHigh = 0;
   double Position = 0;
-  std::string PositionText;
+  EntryText PositionText;
   int EarlyPace = 0;  // set by the pace rules (JRA races only)
   int Col24Value = 0;
   int RestDays = 0;
   bool LayoffBeforeLast = false;
   int ClassChange = 0;
-  std::string LastRunGoingText;
+  EntryText LastRunGoingText;
   int LastFigureChange = 0;
 
   // ---- base figures and class terms ----
@@ -205,7 +247,7 @@ struct EntryValues {
   int ChukyoSprintDrawPts = 0;
   int RunningStylePts = 0;
   int DrawBiasPts = 0;
-  std::string UmabanText;
+  EntryText UmabanText;
   int MaxUmabanNum = 0;
   bool LowClassFlag = false;
   int DrawFromOutside = 0;
@@ -287,13 +329,15 @@ void EvaluateRace(std::string_view FormName, std::string_view Year, std::string_
                   std::string_view Ryakusyo6, const HeldRaceLine& RaceLine = {},
                   std::span<const PastRunRowValues> RowValues = {});
 
-// The same sequence, returning every entry's record after the last rule (for inspection and tests).
+// The same sequence, returning every entry's record after the last rule (for inspection and tests; the
+// records' texts are their own).
 std::vector<EntryValues> EvaluateRaceEntries(const EvaluationParams& params);
 
 // Phases before the entry loop: pace texts emptied, race-wide values, pace forecast and pace texts, the
 // views of the set and the two race-wide passes.
 RaceContext PrepareRaceEvaluation(const EvaluationParams& params);
-// The per-entry values of entry i, unpacked from the views of the set; every other value starts at 0.
+// The per-entry values of entry i, unpacked from the views of the set (the texts copied into the record);
+// every other value starts at 0.
 EntryValues UnpackEntry(const RaceContext& race, int i);
 // The first group of rules, in their fixed order.
 void EvaluateFirstGroup(const RaceContext& race, EntryValues& e);

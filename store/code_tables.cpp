@@ -109,10 +109,15 @@ std::string ApplyJpn1Rule(std::string result, std::string_view grade_cd, std::st
 }
 
 template <std::size_t N>
-std::string Lookup(const std::string_view (&table)[N][2], std::string_view code, std::string_view otherwise) {
+std::string_view LookupView(const std::string_view (&table)[N][2], std::string_view code, std::string_view otherwise) {
   for (const auto& row : table)
-    if (row[0] == code) return std::string(row[1]);
-  return std::string(otherwise);
+    if (row[0] == code) return row[1];
+  return otherwise;
+}
+
+template <std::size_t N>
+std::string Lookup(const std::string_view (&table)[N][2], std::string_view code, std::string_view otherwise) {
+  return std::string(LookupView(table, code, otherwise));
 }
 
 constexpr std::string_view kWeightRules[][2] = {
@@ -249,7 +254,8 @@ std::string RaceClassGradeText(std::string_view syubetu_cd, std::string_view jyo
 std::string WeightRuleText(std::string_view jyuryo_cd) { return Lookup(kWeightRules, jyuryo_cd, ""); }
 std::string SexText(std::string_view sex_cd) { return Lookup(kSexes, sex_cd, ""); }
 std::string SexCode(std::string_view sex_text) { return Lookup(kSexCodes, sex_text, ""); }
-std::string GoingText(std::string_view baba_cd) { return Lookup(kGoings, baba_cd, "**"); }
+std::string GoingText(std::string_view baba_cd) { return std::string(GoingTextView(baba_cd)); }
+std::string_view GoingTextView(std::string_view baba_cd) { return LookupView(kGoings, baba_cd, "**"); }
 std::string WeatherText(std::string_view tenko_cd) { return Lookup(kWeathers, tenko_cd, "**"); }
 std::string CoatColorText(std::string_view keiro_cd) { return Lookup(kCoatColors, keiro_cd, ""); }
 std::string CoatColorShort(std::string_view keiro_cd) { return Lookup(kCoatColorsShort, keiro_cd, ""); }

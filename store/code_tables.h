@@ -53,6 +53,7 @@ std::string WeightRuleText(std::string_view jyuryo_cd);    // ハンデ 別定 �
 std::string SexText(std::string_view sex_cd);              // 牡 牝 ｾﾝ; ""
 std::string SexCode(std::string_view sex_text);            // 牡 "1", 牝 "2", ｾﾝ or セ "3"; ""
 std::string GoingText(std::string_view baba_cd);           // 良 稍 重 不; "**"
+std::string_view GoingTextView(std::string_view baba_cd);  // the same text, as a view of the table
 std::string WeatherText(std::string_view tenko_cd);        // 晴 曇 雨 小雨 雪 小雪; "**"
 std::string CoatColorText(std::string_view keiro_cd);      // 栗毛 .. 白毛; ""
 std::string CoatColorShort(std::string_view keiro_cd);     // 栗 .. 白; ""

@@ -113,8 +113,16 @@ TEST_F(EvaluationFieldsTest, RestDaysClassChangeAndPlacingsAreThoseOfTheirPlainF
       if (random() % 40 == 0) places += "\x81\x40";
     }
     places.resize(12 + random() % 60);
+    // Figure lists: fields of digits, signs, markers and blanks, now and then a two-byte character or a
+    // full-width space, one list or all of them cut short.
+    std::string figures = "jockey  codes of twenty";
+    static const char* const kFigurePieces[] = {"85  ", "102 ", "-5  ", "****", "    ", "  7 ", "0088", "1",
+                                                " ",    "\x81\x40", "\x82\xa0", "+3  ", "-",    "12345"};
+    figures.resize(20, ' ');
+    while (figures.size() < 80) figures += kFigurePieces[random() % 14];
+    figures.resize(20 + random() % 61);
     TableEntry t;
-    t.columns = {{25, "01"}, {31, LastRunText(date, jyoken, grade)}, {32, places}};
+    t.columns = {{25, "01"}, {31, LastRunText(date, jyoken, grade)}, {32, places}, {39, figures}};
     FillSet("frTest", {t});
     const EntryValues e = UnpackEntry(PrepareRaceEvaluation(p), 0);
     SCOPED_TRACE(date + " " + jyoken + grade + " " + p.Year + p.MonthDay + " " + p.JyokenCD5 + p.GradeCD + " [" +
@@ -129,6 +137,15 @@ TEST_F(EvaluationFieldsTest, RestDaysClassChangeAndPlacingsAreThoseOfTheirPlainF
         {e.PlaceList4Item1, e.PlaceList4Item2, e.PlaceList4Item3, e.PlaceList4Item4, e.PlaceList4Item5},
         {e.PlaceList5Item1, e.PlaceList5Item2, e.PlaceList5Item3, e.PlaceList5Item4, e.PlaceList5Item5},
         {e.PlaceList6Item1, e.PlaceList6Item2, e.PlaceList6Item3, e.PlaceList6Item4, e.PlaceList6Item5}};
+    const int read_figures[3][3] = {{e.AllFig1, e.AllFig2, e.AllFig3},
+                                    {e.SurfaceFig1, e.SurfaceFig2, e.SurfaceFig3},
+                                    {e.SurfDistFig1, e.SurfDistFig2, e.SurfDistFig3}};
+    for (int list = 0; list < 3; ++list) {
+      const std::string text = TrimSpaces(Copy(figures, 21 + 20 * list, 20));
+      for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(read_figures[list][k], StrToIntDef(TrimSpaces(Copy(text, 4 * k + 1, 4)), -150))
+            << "[" << figures << "] " << list << " " << k;
+    }
     for (int list = 0; list < 6; ++list) {
       const std::string text = TrimSpaces(Copy(places, 13 + 10 * list, 10));
       if (list < 2) {
@@ -182,6 +199,38 @@ TEST_F(EvaluationFieldsTest, ARaceAfterAnotherReadsNothingOfIt) {
     EXPECT_EQ(kept[i].MainFigure, e.MainFigure) << i;
     EXPECT_EQ(kept[i].RestDays, e.RestDays) << i;
     EXPECT_EQ(kept[i].OddsValue, e.OddsValue) << i;
+  }
+}
+
+// The evaluation sees the set's texts in place; the records it hands out own theirs: they read the same
+// after the set's texts are replaced and the set emptied.
+TEST_F(EvaluationFieldsTest, HandedOutRecordsKeepTheirTextsAfterTheSetChanges) {
+  TableEntry t;
+  t.columns = {{25, "01"}, {30, "牝 4"_sj}, {38, "0123405678xxxxx2"}, {32, "000000000000" "0102      0304"},
+               {31, LastRunText("20240101", "005", "_")}};
+  t.ketto_num = "2020101234";
+  t.odds = "3.5";
+  FillSet("frTest", {t});
+  const EvaluationParams p = Params("05", "芝1600"_sj);
+  const std::vector<EntryValues> entries = EvaluateRaceEntries(p);
+  const EntryValues unpacked = UnpackEntry(PrepareRaceEvaluation(p), 0);
+  ASSERT_EQ(entries.size(), 1u);
+  TableEntry other;
+  for (int c = 0; c < kRunnerTableColumns; ++c) other.columns[c] = std::string(40, 'x');
+  other.ketto_num = other.odds = std::string(40, 'y');
+  FillSet("frTest", {other});
+  InitRaceCardArrays("frTest", 0);
+  for (const EntryValues* e : {&entries[0], &unpacked}) {
+    EXPECT_EQ(e->KettoNum, "2020101234");
+    EXPECT_EQ(e->OddsText, "3.5");
+    EXPECT_EQ(e->JockeyCode, "01234");
+    EXPECT_EQ(e->PrevJockeyCode, "05678");
+    EXPECT_EQ(e->TrainerTozai, "2");
+    EXPECT_EQ(e->SexText, "牝"_sj);
+    EXPECT_EQ(e->LastRunYear, "2024");
+    EXPECT_EQ(e->LastRunMonthDay, "0101");
+    EXPECT_EQ(e->PlaceList1, "0102");
+    EXPECT_EQ(e->PlaceList2, "0304");
   }
 }
 

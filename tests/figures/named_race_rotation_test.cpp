@@ -24,9 +24,10 @@ CaseSetup Last(std::string name, int jyo, std::string surface, int distance, int
   return [=](RaceContext&, E& e) {
     e.LastRunName = name;
     e.LastRunJyoCD = jyo;
-    e.LastRunJyoCDText = PadLeft(std::to_string(jyo), 2);
-    for (char& c : e.LastRunJyoCDText)
+    std::string jyo_cd = PadLeft(std::to_string(jyo), 2);
+    for (char& c : jyo_cd)
       if (c == ' ') c = '0';
+    e.LastRunJyoCDText = jyo_cd;
     LastRunAt(e, surface, distance, place);
     e.LastRunJyokenCD = jyoken;
   };
