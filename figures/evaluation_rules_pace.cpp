@@ -223,8 +223,18 @@ void RulePaceBlock(const RaceContext& r, EntryValues& e) {
   e.RunningStylePts = RunningStylePointsOf(r.JyoNum, r.RaceDistance, turf, IsDirt(r), graded,
                                            SameText(p.JyokenCD5, "703"), e.Position, r.PaceClass2);
   // 2.2 (PaceStd3F and PaceAvg3FValue come with the race)
-  char digits[12];  // IntToStr's text, written into the entry's own room
-  e.UmabanText = std::string_view(digits, std::to_chars(digits, digits + sizeof digits, e.Umaban).ptr - digits);
+  if (e.Umaban >= 0 && e.Umaban <= 99) {
+    // IntToStr's text of a horse number, seen in a table of them.
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    e.UmabanText.See(e.Umaban < 10 ? std::string_view(kPairs + 2 * e.Umaban + 1, 1)
+                                   : std::string_view(kPairs + 2 * e.Umaban, 2));
+  } else {
+    char digits[12];  // IntToStr's text, written into the entry's own room
+    e.UmabanText = std::string_view(digits, std::to_chars(digits, digits + sizeof digits, e.Umaban).ptr - digits);
+  }
   // 2.3
   if (r.JyoNum == 7 && turf && r.RaceDistance == 1200 && e.Umaban <= 8 && r.RaceDistance >= e.MaxDistance)
     e.ChukyoSprintDrawPts = -2;

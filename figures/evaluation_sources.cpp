@@ -53,6 +53,16 @@ EvaluationSources& Current() {
   return sources;
 }
 
+// Which of the current members are the defaults.
+struct Defaulted {
+  bool find_race_line = true;
+  bool race_field = true;
+};
+Defaulted& CurrentDefaulted() {
+  static Defaulted defaulted;
+  return defaulted;
+}
+
 }  // namespace
 
 EvaluationSources DefaultEvaluationSources() {
@@ -98,6 +108,7 @@ const EvaluationSources& CurrentEvaluationSources() { return Current(); }
 
 void SetEvaluationSources(EvaluationSources sources) {
   EvaluationSources defaults = DefaultEvaluationSources();
+  CurrentDefaulted() = {!sources.find_race_line, !sources.race_field};
   if (!sources.find_race_line) sources.find_race_line = std::move(defaults.find_race_line);
   if (!sources.race_field) sources.race_field = std::move(defaults.race_field);
   if (!sources.standard_early_pace) sources.standard_early_pace = std::move(defaults.standard_early_pace);
@@ -115,6 +126,12 @@ void SetEvaluationSources(EvaluationSources sources) {
   Current() = std::move(sources);
 }
 
-void ResetEvaluationSources() { Current() = DefaultEvaluationSources(); }
+void ResetEvaluationSources() {
+  Current() = DefaultEvaluationSources();
+  CurrentDefaulted() = {};
+}
+
+bool DefaultRaceLineSource() { return CurrentDefaulted().find_race_line; }
+bool DefaultRaceFieldSource() { return CurrentDefaulted().race_field; }
 
 }  // namespace kelto

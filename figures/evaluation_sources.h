@@ -61,5 +61,9 @@ const EvaluationSources& CurrentEvaluationSources();
 void SetEvaluationSources(EvaluationSources sources);
 // Back to DefaultEvaluationSources().
 void ResetEvaluationSources();
+// Whether the current find_race_line and race_field are the defaults: a caller may then read the race's line
+// and its fields in place, as those would read them, without going through the members.
+bool DefaultRaceLineSource();
+bool DefaultRaceFieldSource();
 
 }  // namespace kelto

@@ -14,6 +14,8 @@
 #include "platform/fs/files.h"
 #include "store/code_tables.h"
 #include "store/race_kinds.h"
+#include "store/race_lines_of_scope.h"
+#include "store/store_frame.h"
 #include "store/text_helpers.h"
 
 namespace kelto {
@@ -90,6 +92,31 @@ bool HeldLineOfRace(const HeldRaceLine& held, std::string_view Year, std::string
   return true;
 }
 
+// The fields of the race's RA line the pace forecast reads, each trimmed.
+struct RaceLineFields {
+  enum { kKyori, kTrackCD, kSyubetuCD, kJyokenCD5, kGradeCD, kKigoCD, kCount };
+  static constexpr std::string_view kNames[kCount] = {"Kyori", "TrackCD", "SyubetuCD", "JyokenCD5", "GradeCD", "KigoCD"};
+  std::array<std::string_view, kCount> view;
+  std::array<std::string, kCount> own;  // the fields a source gave, when they came through one
+
+  // As the store's race_field reads them: views into `line`, whose bytes must stay as they are while these
+  // are read.
+  void ReadStored(std::string_view line) {
+    static const std::array<const FieldSpec*, kCount> specs = [] {
+      std::array<const FieldSpec*, kCount> found{};
+      for (int k = 0; k < kCount; ++k) found[k] = RaLayout().Find(kNames[k]);
+      return found;
+    }();
+    for (int k = 0; k < kCount; ++k) view[k] = specs[k] ? TrimSpacesView(FieldView(line, *specs[k])) : std::string_view();
+  }
+  void ReadThrough(const EvaluationSources& src, std::string_view line) {
+    for (int k = 0; k < kCount; ++k) {
+      own[k] = TrimSpaces(src.race_field(line, kNames[k]));
+      view[k] = own[k];
+    }
+  }
+};
+
 }  // namespace
 
 std::string ForecastPace(std::string_view FormName, std::string_view Year, std::string_view MonthDay,
@@ -146,14 +173,22 @@ std::string ForecastPace(std::string_view FormName, std::string_view Year, std::
 
   const EvaluationSources& src = CurrentEvaluationSources();
   const bool held = HeldLineOfRace(RaceLine, Year, MonthDay, JyoCD, RaceNum);
-  const std::string found = held ? std::string() : src.find_race_line(Year, MonthDay, JyoCD, RaceNum);
-  const std::string_view line = held ? RaceLine.line : std::string_view(found);
-  const std::string kyori = TrimSpaces(src.race_field(line, "Kyori"));
-  const std::string track_cd = TrimSpaces(src.race_field(line, "TrackCD"));
-  const std::string syubetu_cd = TrimSpaces(src.race_field(line, "SyubetuCD"));
-  const std::string jyoken_cd5 = TrimSpaces(src.race_field(line, "JyokenCD5"));
-  const std::string grade_cd = TrimSpaces(src.race_field(line, "GradeCD"));
-  const std::string kigo_cd = TrimSpaces(src.race_field(line, "KigoCD"));
+  std::string found;
+  std::string_view line = RaceLine.line;
+  if (!held) {
+    line = DefaultRaceLineSource() ? FindRARecordView(found, Year, MonthDay, JyoCD, RaceNum)
+                                   : std::string_view(found = src.find_race_line(Year, MonthDay, JyoCD, RaceNum));
+  }
+  // The race's fields, trimmed: read in place as the store's reader reads them, else through the source.
+  RaceLineFields fields;
+  if (DefaultRaceFieldSource()) fields.ReadStored(line);
+  else fields.ReadThrough(src, line);
+  const std::string_view kyori = fields.view[RaceLineFields::kKyori];
+  const std::string_view track_cd = fields.view[RaceLineFields::kTrackCD];
+  const std::string_view syubetu_cd = fields.view[RaceLineFields::kSyubetuCD];
+  const std::string_view jyoken_cd5 = fields.view[RaceLineFields::kJyokenCD5];
+  const std::string_view grade_cd = fields.view[RaceLineFields::kGradeCD];
+  const std::string_view kigo_cd = fields.view[RaceLineFields::kKigoCD];
   const std::string course_key = CourseKeyText(track_cd, kyori);
 
   const int a = ReadInt(src.standard_early_pace(JyoCD, course_key), 0);
@@ -263,12 +298,13 @@ void PrepareRaceEvaluationInto(EvaluationParams params, RaceContext& r) {
   long long same_dist_sum = 0;
   int same_dist_count = 0;
   const auto numbers = [&r](int i) { return ExactRowValues(r.Params.RowValues, i); };
+  int max_umaban_entry = -1;  // the entry whose horse number is MaxUmaban, its text taken once
   for (int i = 0; i < r.N; ++i) {
     const PastRunRowValues* row = numbers(i);
     const int umaban = FieldInt(r.Values[25][i], 0);
     if (umaban > r.MaxUmaban) {
       r.MaxUmaban = umaban;
-      r.MaxUmabanText = r.Values[25][i];
+      max_umaban_entry = i;
     }
     const int fig8 = row ? row->best_run : FieldInt(r.Values[8][i], -150);
     if (fig8 > r.MaxFig8) r.MaxFig8 = fig8;
@@ -291,6 +327,7 @@ void PrepareRaceEvaluationInto(EvaluationParams params, RaceContext& r) {
       r.DebutFavPopularity = FieldInt(r.Popularity[i], 0);
     }
   }
+  if (max_umaban_entry >= 0) r.MaxUmabanText = r.Values[25][max_umaban_entry];
   if (same_dist_count > 0)
     r.FieldSameDistBestAvg = RoundOff(static_cast<long double>(same_dist_sum) / same_dist_count);
 

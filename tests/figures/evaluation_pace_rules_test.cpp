@@ -107,6 +107,17 @@ TEST_F(PaceRulesTest, OutsideDrawsAtSlowPaceLoseMore) {
   }
 }
 
+// The horse number's text is IntToStr's, whether it comes from the table of usual numbers or is written.
+TEST_F(PaceRulesTest, HorseNumberTextIsItsDecimalText) {
+  RaceContext r = Race(Params("08", "芝1800"_sj, "005"));
+  for (const int umaban : {-100, -12, -1, 0, 1, 9, 10, 11, 18, 90, 99, 100, 101, 12345, 2147483647}) {
+    EntryValues e = Entry();
+    e.Umaban = umaban;
+    RulePaceBlock(r, e);
+    EXPECT_EQ(e.UmabanText, IntToStr(umaban)) << umaban;
+  }
+}
+
 TEST_F(PaceRulesTest, EarlyPacePointsInDirtSprints) {
   RaceContext r = Race(Params("08", "ダ1200"_sj, "005"));
   r.PaceClass = r.PaceClass2 = "HH";

@@ -84,6 +84,39 @@ TEST_F(EvaluationStoreTest, ForecastFromTheStoredRaceLine) {
   EXPECT_EQ(ForecastPace("frTest", "2024", "0601", "05", "10"), "-----" + std::to_string(rounded) + ".05.0 ----");
 }
 
+// The race's line and fields read in place (the default sources) give the forecast that the same store readers
+// give through sources of a test's own, inside a read cache scope and outside one.
+TEST_F(EvaluationStoreTest, FieldsReadInPlaceAreThoseTheSourcesGive) {
+  FillSet("frTest", {TableEntry{{{6, "5.0"}, {7, "352"}, {25, "01"}}, "", "", ""},
+                     TableEntry{{{6, "8.5"}, {7, "361"}, {25, "02"}}, "", "", ""}});
+  struct Race {
+    const char *track_cd, *kyori, *jyoken_cd5;
+  } races[] = {{"11", "1600", "005"}, {"23", "1200", "703"}, {"17", "2400", "999"}, {"11", " 160", "010"},
+               {"  ", "    ", "   "}, {"24", "1800", "  5"}};
+  const auto through_sources = [](const char* race_num) {
+    EvaluationSources s;
+    s.find_race_line = [](std::string_view year, std::string_view month_day, std::string_view jyo_cd,
+                          std::string_view num) { return FindRARecord(year, month_day, jyo_cd, num); };
+    s.race_field = [](std::string_view line, std::string_view name) { return GetRAField(line, name); };
+    SetEvaluationSources(s);
+    const std::string forecast = ForecastPace("frTest", "2024", "0601", "05", race_num);
+    ResetEvaluationSources();
+    return forecast;
+  };
+  for (const Race& race : races) {
+    SCOPED_TRACE(std::string(race.track_cd) + race.kyori + race.jyoken_cd5);
+    ASSERT_TRUE(CopyRecordRA(RaceRecord(race.track_cd, race.kyori, race.jyoken_cd5), 1272));
+    StoreRARecord("05");
+    for (const char* race_num : {"11", "10"}) {
+      const std::string expected = through_sources(race_num);
+      EXPECT_EQ(ForecastPace("frTest", "2024", "0601", "05", race_num), expected);
+      const ScopedReadCache cache;
+      EXPECT_EQ(ForecastPace("frTest", "2024", "0601", "05", race_num), expected);
+      EXPECT_EQ(through_sources(race_num), expected);
+    }
+  }
+}
+
 // The race's line as a caller holds it gives the forecast the stored line gives; a line that a change through
 // the file door replaced since it was read, or the line of another race, is not taken.
 TEST_F(EvaluationStoreTest, HeldRaceLineStandsForTheStoredLineOnlyWhileCurrent) {
