@@ -219,20 +219,7 @@ std::string ForecastPace(std::string_view FormName, std::string_view Year, std::
 
 namespace {
 
-// The room of a context's views of the set, handed from evaluation to evaluation.
-struct ViewRoom {
-  std::array<std::vector<std::string_view>, kRunnerTableColumns> values;
-  std::vector<std::string_view> odds, ketto_nums, popularity;
-};
-
-void SwapRoom(RaceContext& r, ViewRoom& room) {
-  for (int c = 0; c < kRunnerTableColumns; ++c) r.Values[c].swap(room.values[c]);
-  r.Odds.swap(room.odds);
-  r.KettoNums.swap(room.ketto_nums);
-  r.Popularity.swap(room.popularity);
-}
-
-// PrepareRaceEvaluation into `r`, a fresh context (its views may hold room: every one is set again).
+// PrepareRaceEvaluation into `r`, a fresh context.
 void PrepareRaceEvaluationInto(EvaluationParams params, RaceContext& r) {
   r.Params = std::move(params);
   const EvaluationParams& p = r.Params;
@@ -282,17 +269,10 @@ void PrepareRaceEvaluationInto(EvaluationParams params, RaceContext& r) {
   // 4. The set and the views of its texts.
   r.Set = SelectRunnerTableSet(p.FormName);
   r.N = r.Set.EntryCount();
-  const auto take = [n = static_cast<std::size_t>(r.N)](const std::vector<std::string>& from,
-                                                        std::vector<std::string_view>& to) {
-    to.resize(n);
-    const std::size_t held = std::min(from.size(), n);
-    for (std::size_t k = 0; k < held; ++k) to[k] = from[k];
-    for (std::size_t k = held; k < n; ++k) to[k] = {};
-  };
-  for (int c = 0; c < kRunnerTableColumns; ++c) take((*r.Set.values)[c], r.Values[c]);
-  take(*r.Set.odds, r.Odds);
-  take(*r.Set.ketto_nums, r.KettoNums);
-  take(*r.Set.popularity, r.Popularity);
+  for (int c = 0; c < kRunnerTableColumns; ++c) r.Values[c] = SetColumn((*r.Set.values)[c]);
+  r.Odds = SetColumn(*r.Set.odds);
+  r.KettoNums = SetColumn(*r.Set.ketto_nums);
+  r.Popularity = SetColumn(*r.Set.popularity);
 
   // 5. Race-wide pass 1.
   long long same_dist_sum = 0;
@@ -686,11 +666,7 @@ namespace {
 
 // The sequence over every entry; `entries` gets each entry's record after the last rule when it is given.
 void RunEvaluation(EvaluationParams params, std::vector<EntryValues>* entries) {
-  // The context's views take the room the last evaluation left (their texts are all set again here, so
-  // nothing of one race is read in the next) and give it back at the end.
-  thread_local ViewRoom room;
   RaceContext race;
-  SwapRoom(race, room);
   PrepareRaceEvaluationInto(std::move(params), race);
   const SecondGroupPlan second_group = PlanSecondGroup(race);
   if (entries != nullptr) entries->reserve(race.N);
@@ -709,7 +685,6 @@ void RunEvaluation(EvaluationParams params, std::vector<EntryValues>* entries) {
       entries->push_back(std::move(e));
     }
   }
-  SwapRoom(race, room);
 }
 
 }  // namespace

@@ -59,18 +59,34 @@ struct EvaluationParams {
   std::span<const PastRunRowValues> RowValues;
 };
 
+// The texts of one column of a runner-table set, seen in place: entry i's text, an empty text past the
+// column's end (a caller that sized it by hand) or for no column.
+class SetColumn {
+ public:
+  SetColumn() = default;
+  explicit SetColumn(const std::vector<std::string>& texts) : texts_(&texts) {}
+  // (A const view: a text is changed in the set, never through its view.)
+  const std::string_view operator[](std::size_t i) const {
+    return texts_ != nullptr && i < texts_->size() ? std::string_view((*texts_)[i]) : std::string_view();
+  }
+  std::size_t size() const { return texts_ != nullptr ? texts_->size() : 0; }
+
+ private:
+  const std::vector<std::string>* texts_ = nullptr;
+};
+
 // The race-wide values and the views of the runner table of one evaluation.
 struct RaceContext {
   EvaluationParams Params;
   RunnerTableSet Set;
   int N = 0;  // entries of the set (scratched and excluded ones included)
 
-  // The set's texts, N of each (a column shorter than the set reads as empty texts), seen in place: the
-  // evaluation writes only ranking keys and summaries into the set, so they stay valid through it.
-  std::array<std::vector<std::string_view>, kRunnerTableColumns> Values;
-  std::vector<std::string_view> Odds;
-  std::vector<std::string_view> KettoNums;
-  std::vector<std::string_view> Popularity;
+  // The set's texts, seen in place (an entry past the end of a column reads as an empty text): the evaluation
+  // writes only ranking keys and summaries into the set, so they stay valid through it.
+  std::array<SetColumn, kRunnerTableColumns> Values;
+  SetColumn Odds;
+  SetColumn KettoNums;
+  SetColumn Popularity;
 
   int RaceYearNum = 0;
   int RaceMonthDayNum = 0;   // 1225 for 25 December

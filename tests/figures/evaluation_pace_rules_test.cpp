@@ -129,7 +129,7 @@ TEST_F(PaceRulesTest, EarlyPacePointsInDirtSprints) {
   } cases[] = {{"343", 3}, {"360", 0}, {"0", 0}, {"***", 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.early);
-    r.Values[7][0] = c.early;
+    SetText(r, 7, 0, c.early);
     EntryValues e = Entry();
     e.Umaban = 1;
     RulePaceBlock(r, e);
@@ -137,7 +137,7 @@ TEST_F(PaceRulesTest, EarlyPacePointsInDirtSprints) {
   }
   // A middle pace is not fast enough at JyoNum 8.
   r.PaceClass = "Ｍ"_sj;
-  r.Values[7][0] = "343";
+  SetText(r, 7, 0, "343");
   EntryValues e = Entry();
   RulePaceBlock(r, e);
   EXPECT_EQ(e.EarlyPacePts, 0);
@@ -145,7 +145,7 @@ TEST_F(PaceRulesTest, EarlyPacePointsInDirtSprints) {
 
 TEST_F(PaceRulesTest, OffJraRaceGetsNoPaceTerms) {
   RaceContext r = Race(Params("30", "ダ1200"_sj, "005"));
-  r.Values[7][0] = "340";
+  SetText(r, 7, 0, "340");
   EntryValues e = Entry();
   e.RunningStylePts = e.DrawBiasPts = e.StraightCourseDrawPts = e.EarlyPacePts = e.ChukyoSprintDrawPts = 5;
   RulePaceBlock(r, e);
@@ -306,7 +306,7 @@ TEST_F(PaceRulesTest, LightWeight) {
 
 TEST_F(PaceRulesTest, AptitudeMarksAndRatios) {
   RaceContext r = Race(Params("05", "芝1600"_sj, "005"));
-  r.Values[18][0] = "  2 -1  1  1  1  4  0  0  0  0";
+  SetText(r, 18, 0, "  2 -1  1  1  1  4  0  0  0  0");
   EntryValues e = Entry();
   RuleAptitudeMarks(r, e);
   EXPECT_EQ(e.AptitudePts, 0);  // the option is off
@@ -323,8 +323,8 @@ TEST_F(PaceRulesTest, AptitudeMarksAndRatios) {
   EXPECT_EQ(e.CourseTop3Ratio, 0);
 
   UseJockeyAptitude = true;
-  r.Values[19][0] = "1";
-  r.Values[20][0] = "";
+  SetText(r, 19, 0, "1");
+  SetText(r, 20, 0, "");
   RuleJockeyMarks(r, e);
   EXPECT_EQ(e.JockeyAptitudePts, 1);
 }
@@ -349,7 +349,7 @@ TEST_F(PaceRulesTest, AptitudeFieldsReadAsTrimmedNumbers) {
       while (static_cast<int>(column.size()) < length) column += bytes[pick(rng)];
     }
     SCOPED_TRACE(column);
-    r.Values[18][0] = column;
+    SetText(r, 18, 0, column);
     EntryValues e = Entry();
     RuleAptitudeMarks(r, e);
     int f[10];

@@ -653,7 +653,7 @@ TEST_F(SecondRulesTest, MaidenAndFavouriteTerms) {
       UseOdds = true;
       r.ZeroPaceCount = 3;
       r.StarterCount = starters;
-      r.Values[7][0] = col7;
+      SetText(r, 7, 0, col7);
       e.PastRunCount = 2;
       e.Odds = 10;
       e.Fig2 = 70;

@@ -52,17 +52,19 @@ inline EvaluationParams Params(std::string jyo_cd, std::string course_text, std:
   return p;
 }
 
-// The race-wide values of a race with no entries in its set (no pace forecast), plus room for `n` entries in
-// the views of the set so that rules reading columns find empty texts.
+// The race-wide values of a race with no entries in its set (no pace forecast); the set then holds `n`
+// entries of empty texts, so that rules reading columns find empty texts (SetText fills one).
 inline RaceContext Race(const EvaluationParams& p, int n = 1) {
   InitRaceCardArrays(p.FormName, 0);
   RaceContext r = PrepareRaceEvaluation(p);
+  InitRaceCardArrays(p.FormName, n);
   r.N = n;
-  for (auto& c : r.Values) c.assign(n, std::string_view());
-  r.Odds.assign(n, std::string_view());
-  r.KettoNums.assign(n, std::string_view());
-  r.Popularity.assign(n, std::string_view());
   return r;
+}
+
+// The text of column `column` of entry `entry` in the set the context sees.
+inline void SetText(const RaceContext& r, int column, int entry, std::string_view text) {
+  (*r.Set.values)[static_cast<std::size_t>(column)][static_cast<std::size_t>(entry)] = text;
 }
 
 // An entry record with every figure missing, as a horse without data arrives from the table.
