@@ -59,20 +59,22 @@ struct EvaluationParams {
   std::span<const PastRunRowValues> RowValues;
 };
 
-// The texts of one column of a runner-table set, seen in place: entry i's text, an empty text past the
-// column's end (a caller that sized it by hand) or for no column.
+// The texts of one column of a runner-table set, seen in place as the column stood when it was seen (its
+// texts may change, its size must not): entry i's text, an empty text past the column's end (a caller that
+// sized it by hand) or for no column.
 class SetColumn {
  public:
   SetColumn() = default;
-  explicit SetColumn(const std::vector<std::string>& texts) : texts_(&texts) {}
+  explicit SetColumn(const std::vector<std::string>& texts) : texts_(texts.data()), count_(texts.size()) {}
   // (A const view: a text is changed in the set, never through its view.)
   const std::string_view operator[](std::size_t i) const {
-    return texts_ != nullptr && i < texts_->size() ? std::string_view((*texts_)[i]) : std::string_view();
+    return i < count_ ? std::string_view(texts_[i]) : std::string_view();
   }
-  std::size_t size() const { return texts_ != nullptr ? texts_->size() : 0; }
+  std::size_t size() const { return count_; }
 
  private:
-  const std::vector<std::string>* texts_ = nullptr;
+  const std::string* texts_ = nullptr;
+  std::size_t count_ = 0;
 };
 
 // The race-wide values and the views of the runner table of one evaluation.

@@ -59,6 +59,10 @@ inline RaceContext Race(const EvaluationParams& p, int n = 1) {
   RaceContext r = PrepareRaceEvaluation(p);
   InitRaceCardArrays(p.FormName, n);
   r.N = n;
+  for (int c = 0; c < kRunnerTableColumns; ++c) r.Values[c] = SetColumn((*r.Set.values)[c]);
+  r.Odds = SetColumn(*r.Set.odds);
+  r.KettoNums = SetColumn(*r.Set.ketto_nums);
+  r.Popularity = SetColumn(*r.Set.popularity);
   return r;
 }
 
