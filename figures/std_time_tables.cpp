@@ -1,6 +1,7 @@
 #include "figures/std_time_tables.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -37,15 +38,15 @@ struct IndexedTable {
     int row = -1;  // -1: empty
   };
   static constexpr std::size_t kSlots = 128;
-  std::vector<Slot> slots;
+  std::array<Slot, kSlots> slots{};  // all empty until the table is filled
 };
 
 enum TableId { kTime, kWeighted, kVariantTime, kVariantWeighted, kPaceThreeF, kLastThreeF, kCommon, kTableCount };
 
-IndexedTable& Table(TableId id) {
-  static IndexedTable tables[kTableCount];
-  return tables[id];
-}
+// The tables, made (empty) before any use: a lookup reaches its table without a guard.
+IndexedTable tables[kTableCount];
+
+IndexedTable& Table(TableId id) { return tables[id]; }
 
 }  // namespace
 
@@ -345,7 +346,7 @@ void Fill(TableId id, const std::string_view (&rows)[kStdTimeRowCount]) {
   IndexedTable& table = Table(id);
   table.rows.assign(std::begin(rows), std::end(rows));
   table.cells.clear();
-  table.slots.assign(IndexedTable::kSlots, IndexedTable::Slot{});
+  table.slots.fill(IndexedTable::Slot{});
   for (std::size_t i = 0; i < table.rows.size(); ++i) {
     const std::string_view row = TrimView(table.rows[i]);
     std::vector<IndexedTable::Cell>& cells = table.cells.emplace_back();
@@ -386,7 +387,7 @@ void Fill(TableId id, const std::string_view (&rows)[kStdTimeRowCount]) {
 // else nullptr.
 // The row of `table` whose key is `course_key`; -1 when there is none.
 int RowOf(const IndexedTable& table, std::string_view course_key) {
-  if (course_key.size() > 6 || table.slots.empty()) return -1;
+  if (course_key.size() > 6) return -1;
   const std::uint64_t key = KeyBytes(course_key);
   std::size_t at = SlotOf(key);
   while (table.slots[at].row >= 0 && table.slots[at].key != key) at = (at + 1) % IndexedTable::kSlots;
@@ -442,7 +443,7 @@ std::string LookupTenths(TableId id, std::string_view jyo_cd, std::string_view c
 std::string_view StandardTimeKey(int course, std::string_view course_key) {
   if (course <= 0) return {};
   // No standard of its own for the 1860 m dirt course; the 1870 m one is close enough.
-  return course_key == "ダ1860"_sjv ? "ダ1870"_sjv : course_key;
+  return SameText(course_key, "ダ1860"_sjv) ? "ダ1870"_sjv : course_key;
 }
 
 }  // namespace
