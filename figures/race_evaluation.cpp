@@ -391,6 +391,48 @@ int RestDaysOf(std::string_view last_date, const RaceContext& r) {
   return static_cast<int>(r.RaceDayNumber - DaysFromCivil(year, month, day));
 }
 
+// The length of a whole last-run block: its fields end at byte 76.
+constexpr std::size_t kLastRunLength = 76;
+
+// The last-run block's values; at(from, width) gives its field of `width` bytes from byte `from` on (1-based),
+// as FieldAt gives it (for a whole block, a field of that width: its reads know their widths).
+template <typename At>
+[[gnu::always_inline]] inline void UnpackLastRun(At at, EntryValues& e) {
+  e.LastRunYear.See(at(1, 4));
+  e.LastRunMonthDay.See(at(5, 4));
+  const std::string_view last_jyo = at(9, 2);
+  e.LastRunJyoCDText.See(last_jyo);
+  e.LastRunJyoCD = FieldInt(last_jyo, 0);
+  e.LastRunName.See(FieldTrim(at(13, 12)));
+  const std::string_view last_jyoken = at(25, 3);
+  e.LastRunJyokenCD = FieldInt(last_jyoken, 0);
+  e.LastRunGradeCD.See(at(28, 1));
+  e.LastRunSyubetuCD.See(at(29, 2));
+  const std::string_view last_place = at(31, 2);
+  e.LastRunPlaceText.See(last_place);
+  e.LastRunPlace = FieldInt(last_place, 0);
+  e.LastRunTimeDiff = FieldInt(at(33, 4), 0);
+  e.LastRunBodyWeight = FieldInt(at(37, 3), 0);
+  e.LastRunInterval = FieldInt(at(40, 4), 0);
+  e.Age2 = FieldInt(at(44, 2), 0);
+  e.LastRunSurface.See(FieldTrim(at(46, 2)));
+  const std::string_view last_distance = at(48, 4);
+  e.LastRunDistanceText.See(last_distance);
+  e.LastRunDistance = FieldInt(last_distance, 0);
+  const std::string_view last_time = at(52, 4);
+  e.LastRunTimeText.See(last_time);
+  e.LastRunTime = FieldInt(last_time, 0);
+  const std::string_view last_3f = at(56, 3);
+  e.LastRunLast3FText.See(last_3f);
+  e.LastRunLast3F = FieldInt(last_3f, 0);
+  e.LastRunPlace2 = FieldInt(at(59, 2), 0);
+  e.LastRunTimeDiff2 = FieldInt(at(61, 4), 0);
+  e.LastRunFigure = FieldInt(at(65, 4), 0);
+  e.LastRunCorner2 = FieldInt(at(71, 2), 0);
+  e.LastRunCorner3 = FieldInt(at(73, 2), 0);
+  e.LastRunCorner4 = FieldInt(at(75, 2), 0);
+}
+
 // The values of the past-run analysis's numbers that UnpackEntry reads from the texts, read from them.
 void ReadRowValues(const RaceContext& r, int i, EntryValues& e) {
   const auto col = [&](int c) -> std::string_view { return r.Values[c][i]; };
@@ -552,41 +594,14 @@ EntryValues UnpackEntrySeen(const RaceContext& r, int i) {
 
   // The last-run block: fixed positions, read as they stand unless trimmed below.
   const std::string_view last = col(31);
-  e.LastRunYear.See(FieldAt(last, 1, 4));
-  e.LastRunMonthDay.See(FieldAt(last, 5, 4));
-  const std::string_view last_jyo = FieldAt(last, 9, 2);
-  e.LastRunJyoCDText.See(last_jyo);
-  e.LastRunJyoCD = FieldInt(last_jyo, 0);
-  e.LastRunName.See(FieldTrim(FieldAt(last, 13, 12)));
-  const std::string_view last_jyoken = FieldAt(last, 25, 3);
-  e.LastRunJyokenCD = FieldInt(last_jyoken, 0);
-  const std::string_view last_grade = FieldAt(last, 28, 1);
-  e.LastRunGradeCD.See(last_grade);
-  e.LastRunSyubetuCD.See(FieldAt(last, 29, 2));
-  const std::string_view last_place = FieldAt(last, 31, 2);
-  e.LastRunPlaceText.See(last_place);
-  e.LastRunPlace = FieldInt(last_place, 0);
-  e.LastRunTimeDiff = FieldInt(FieldAt(last, 33, 4), 0);
-  e.LastRunBodyWeight = FieldInt(FieldAt(last, 37, 3), 0);
-  e.LastRunInterval = FieldInt(FieldAt(last, 40, 4), 0);
-  e.Age2 = FieldInt(FieldAt(last, 44, 2), 0);
-  const std::string_view last_surface = FieldTrim(FieldAt(last, 46, 2));
-  e.LastRunSurface.See(last_surface);
-  const std::string_view last_distance = FieldAt(last, 48, 4);
-  e.LastRunDistanceText.See(last_distance);
-  e.LastRunDistance = FieldInt(last_distance, 0);
-  const std::string_view last_time = FieldAt(last, 52, 4);
-  e.LastRunTimeText.See(last_time);
-  e.LastRunTime = FieldInt(last_time, 0);
-  const std::string_view last_3f = FieldAt(last, 56, 3);
-  e.LastRunLast3FText.See(last_3f);
-  e.LastRunLast3F = FieldInt(last_3f, 0);
-  e.LastRunPlace2 = FieldInt(FieldAt(last, 59, 2), 0);
-  e.LastRunTimeDiff2 = FieldInt(FieldAt(last, 61, 4), 0);
-  e.LastRunFigure = FieldInt(FieldAt(last, 65, 4), 0);
-  e.LastRunCorner2 = FieldInt(FieldAt(last, 71, 2), 0);
-  e.LastRunCorner3 = FieldInt(FieldAt(last, 73, 2), 0);
-  e.LastRunCorner4 = FieldInt(FieldAt(last, 75, 2), 0);
+  if (last.size() >= kLastRunLength) {
+    UnpackLastRun(
+        [last](std::size_t from, std::size_t width) { return std::string_view(last.data() + from - 1, width); }, e);
+  } else {
+    UnpackLastRun([last](std::size_t from, std::size_t width) { return FieldAt(last, from, width); }, e);
+  }
+  const std::string_view last_grade = e.LastRunGradeCD;
+  const std::string_view last_surface = e.LastRunSurface;
 
   const std::string_view places = col(32);
   {

@@ -202,6 +202,58 @@ TEST_F(EvaluationFieldsTest, ARaceAfterAnotherReadsNothingOfIt) {
   }
 }
 
+// The last-run block, whole or cut short anywhere, with fields of digits, signs, blanks and other bytes: every
+// value is what the plain readers read at its place.
+TEST_F(EvaluationFieldsTest, LastRunBlockReadsAsThePlainReaders) {
+  struct IntField {
+    int EntryValues::*value;
+    int from, width;
+  };
+  static constexpr IntField kInts[] = {
+      {&EntryValues::LastRunJyoCD, 9, 2},       {&EntryValues::LastRunJyokenCD, 25, 3},
+      {&EntryValues::LastRunPlace, 31, 2},      {&EntryValues::LastRunTimeDiff, 33, 4},
+      {&EntryValues::LastRunBodyWeight, 37, 3}, {&EntryValues::LastRunInterval, 40, 4},
+      {&EntryValues::Age2, 44, 2},              {&EntryValues::LastRunDistance, 48, 4},
+      {&EntryValues::LastRunTime, 52, 4},       {&EntryValues::LastRunLast3F, 56, 3},
+      {&EntryValues::LastRunPlace2, 59, 2},     {&EntryValues::LastRunTimeDiff2, 61, 4},
+      {&EntryValues::LastRunFigure, 65, 4},     {&EntryValues::LastRunCorner2, 71, 2},
+      {&EntryValues::LastRunCorner3, 73, 2},    {&EntryValues::LastRunCorner4, 75, 2}};
+  struct TextField {
+    EntryText EntryValues::*text;
+    int from, width;
+    bool trimmed;
+  };
+  static constexpr TextField kTexts[] = {
+      {&EntryValues::LastRunYear, 1, 4, false},          {&EntryValues::LastRunMonthDay, 5, 4, false},
+      {&EntryValues::LastRunJyoCDText, 9, 2, false},     {&EntryValues::LastRunName, 13, 12, true},
+      {&EntryValues::LastRunGradeCD, 28, 1, false},      {&EntryValues::LastRunSyubetuCD, 29, 2, false},
+      {&EntryValues::LastRunPlaceText, 31, 2, false},    {&EntryValues::LastRunSurface, 46, 2, true},
+      {&EntryValues::LastRunDistanceText, 48, 4, false}, {&EntryValues::LastRunTimeText, 52, 4, false},
+      {&EntryValues::LastRunLast3FText, 56, 3, false}};
+  static const char* const kPieces[] = {"0", "1", "5", "9", "0", "3", " ", " ", "-", "+", "*", "\x81\x40", "\x8e\xc5", "a"};
+  std::mt19937 random(76);
+  for (int n = 0; n < 2000; ++n) {
+    std::string last = LastRunText("20240101", "005", "_");
+    for (int k = 0; k < 12; ++k) {
+      const std::string piece = kPieces[random() % 14];
+      last.replace(random() % last.size(), piece.size(), piece);
+    }
+    last.resize(random() % 3 == 0 ? random() % 90 : 76 + random() % 8, ' ');
+    TableEntry t;
+    t.columns = {{25, "01"}, {31, last}};
+    FillSet("frTest", {t});
+    const EntryValues e = UnpackEntry(PrepareRaceEvaluation(Params("05", "芝1600"_sj)), 0);
+    SCOPED_TRACE("[" + last + "]");
+    for (const IntField& f : kInts)
+      EXPECT_EQ(e.*f.value, StrToIntDef(Copy(last, f.from, f.width), 0)) << f.from;
+    for (const TextField& f : kTexts) {
+      const std::string field = Copy(last, f.from, f.width);
+      EXPECT_EQ(e.*f.text, f.trimmed ? TrimSpaces(field) : field) << f.from;
+    }
+    if (HasFailure()) return;
+  }
+}
+
 // The evaluation sees the set's texts in place; the records it hands out own theirs: they read the same
 // after the set's texts are replaced and the set emptied.
 TEST_F(EvaluationFieldsTest, HandedOutRecordsKeepTheirTextsAfterTheSetChanges) {
