@@ -350,7 +350,14 @@ void ReadThreeFigures(std::string_view list, int& a, int& b, int& c) {
     std::memcpy(&tail, list.data() + 8, 4);
     plain = ((head | tail) & 0x8080808080808080ull) == 0;
   }
-  const std::string_view t = plain ? list : FieldTrim(list);
+  if (plain) {
+    // The fields where they lie, at their width.
+    a = FieldIntTrimmed(std::string_view(list.data(), 4), -150);
+    b = FieldIntTrimmed(std::string_view(list.data() + 4, 4), -150);
+    c = FieldIntTrimmed(std::string_view(list.data() + 8, 4), -150);
+    return;
+  }
+  const std::string_view t = FieldTrim(list);
   a = FieldIntTrimmed(FieldAt(t, 1, 4), -150);
   b = FieldIntTrimmed(FieldAt(t, 5, 4), -150);
   c = FieldIntTrimmed(FieldAt(t, 9, 4), -150);
