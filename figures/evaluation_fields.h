@@ -111,6 +111,14 @@ inline std::string_view FieldAt(std::string_view s, std::size_t from, std::size_
   return fields_detail::OtherInt(s, def);
 }
 
+// ReadInt(s, def), for a field that usually holds a sign and digits ("-003", "+002"): those read in place.
+[[gnu::always_inline]] inline int SignedFieldInt(std::string_view s, int def) {
+  int value;
+  if (s.size() >= 2 && (s[0] == '-' || s[0] == '+') && fields_detail::ReadDigits(s.substr(1), false, value))
+    return s[0] == '-' ? -value : value;
+  return FieldInt(s, def);
+}
+
 // ReadIntTrimmed(s, def).
 [[gnu::always_inline]] inline int FieldIntTrimmed(std::string_view s, int def) {
   int value;

@@ -364,10 +364,20 @@ void ReadThreeFigures(std::string_view list, int& a, int& b, int& c) {
 }
 
 // A place text of column 32 (10 characters from `from`), trimmed, and its five two-character placings.
-std::string_view ReadPlaceList(std::string_view col32, int from, int* const items[5]) {
-  const std::string_view text = FieldTrim(FieldAt(col32, from, 10));
-  bool digits_only = true;
-  for (char c : text) digits_only &= fields_detail::IsDigit(c);
+[[gnu::always_inline]] inline std::string_view ReadPlaceList(std::string_view col32, int from, int* const items[5]) {
+  const std::string_view field = FieldAt(col32, from, 10);
+  // The usual field: digits, then half-width blanks or none; its text is the digits (nothing else to trim).
+  std::size_t digits = 0;
+  while (digits < field.size() && fields_detail::IsDigit(field[digits])) ++digits;
+  std::size_t end = digits;
+  while (end < field.size() && field[end] == ' ') ++end;
+  const bool usual = end == field.size();
+  const std::string_view text = usual ? field.substr(0, digits) : FieldTrim(field);
+  bool digits_only = usual;
+  if (!usual) {
+    digits_only = true;
+    for (char c : text) digits_only &= fields_detail::IsDigit(c);
+  }
   if (digits_only) {
     // The usual text: its placings are its digit pairs (a last lone digit on its own), 99 past its end.
     const std::size_t length = text.size();
@@ -418,7 +428,7 @@ template <typename At>
   const std::string_view last_place = at(31, 2);
   e.LastRunPlaceText.See(last_place);
   e.LastRunPlace = FieldInt(last_place, 0);
-  e.LastRunTimeDiff = FieldInt(at(33, 4), 0);
+  e.LastRunTimeDiff = SignedFieldInt(at(33, 4), 0);
   e.LastRunBodyWeight = FieldInt(at(37, 3), 0);
   e.LastRunInterval = FieldInt(at(40, 4), 0);
   e.Age2 = FieldInt(at(44, 2), 0);
@@ -433,7 +443,7 @@ template <typename At>
   e.LastRunLast3FText.See(last_3f);
   e.LastRunLast3F = FieldInt(last_3f, 0);
   e.LastRunPlace2 = FieldInt(at(59, 2), 0);
-  e.LastRunTimeDiff2 = FieldInt(at(61, 4), 0);
+  e.LastRunTimeDiff2 = SignedFieldInt(at(61, 4), 0);
   e.LastRunFigure = FieldInt(at(65, 4), 0);
   e.LastRunCorner2 = FieldInt(at(71, 2), 0);
   e.LastRunCorner3 = FieldInt(at(73, 2), 0);

@@ -16,6 +16,7 @@ namespace {
 void ExpectSameReads(const std::string& s) {
   SCOPED_TRACE("text [" + s + "]");
   EXPECT_EQ(evalx::FieldInt(s, -150), evalx::ReadInt(s, -150));
+  EXPECT_EQ(evalx::SignedFieldInt(s, -150), evalx::ReadInt(s, -150));
   EXPECT_EQ(evalx::FieldIntTrimmed(s, -150), evalx::ReadIntTrimmed(s, -150));
   const double fast = evalx::FieldReal(s, -1.5), plain = evalx::ReadReal(s, -1.5);
   EXPECT_EQ(std::memcmp(&fast, &plain, sizeof fast), 0) << fast << " " << plain;
