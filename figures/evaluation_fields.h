@@ -114,7 +114,7 @@ inline std::string_view FieldAt(std::string_view s, std::size_t from, std::size_
 // ReadInt(s, def), for a field that usually holds a sign and digits ("-003", "+002"): those read in place.
 [[gnu::always_inline]] inline int SignedFieldInt(std::string_view s, int def) {
   int value;
-  if (s.size() >= 2 && (s[0] == '-' || s[0] == '+') && fields_detail::ReadDigits(s.substr(1), false, value))
+  if (s.size() >= 2 && (s[0] == '-' || s[0] == '+') && fields_detail::ReadDigits(std::string_view(s.data() + 1, s.size() - 1), false, value))
     return s[0] == '-' ? -value : value;
   return FieldInt(s, def);
 }

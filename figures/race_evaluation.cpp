@@ -372,7 +372,7 @@ void ReadThreeFigures(std::string_view list, int& a, int& b, int& c) {
   std::size_t end = digits;
   while (end < field.size() && field[end] == ' ') ++end;
   const bool usual = end == field.size();
-  const std::string_view text = usual ? field.substr(0, digits) : FieldTrim(field);
+  const std::string_view text = usual ? std::string_view(field.data(), digits) : FieldTrim(field);
   bool digits_only = usual;
   if (!usual) {
     digits_only = true;

@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -132,38 +133,52 @@ struct RaceContext {
 class EntryText {
  public:
   EntryText() = default;
+  EntryText(const EntryText& other) { *this = other; }
+  EntryText(EntryText&&) noexcept = default;  // an own text keeps its place: the view stays right
+  EntryText& operator=(const EntryText& other) {
+    if (this != &other) {
+      if (other.owned_) *this = other.view_;
+      else See(other.view_);
+    }
+    return *this;
+  }
+  EntryText& operator=(EntryText&&) noexcept = default;
+  ~EntryText() = default;
+
   EntryText& operator=(std::string_view text) {
-    own_.assign(text.data(), text.size());
+    if (own_ == nullptr) own_ = std::make_unique<std::string>(text);
+    else own_->assign(text.data(), text.size());
+    view_ = *own_;
     owned_ = true;
     return *this;
   }
   // Sees `text` in place: it must stay as it is while the record reads it, or until Own().
   void See(std::string_view text) {
-    seen_ = text;
+    view_ = text;
     owned_ = false;
   }
   // The text seen in place copied into the record's own room (for a record that outlives its table).
   void Own() {
-    if (!owned_) *this = seen_;
+    if (!owned_) *this = view_;
   }
 
-  std::string_view view() const { return owned_ ? std::string_view(own_) : seen_; }
-  operator std::string_view() const { return view(); }
-  bool empty() const { return view().empty(); }
-  std::size_t size() const { return view().size(); }
+  std::string_view view() const { return view_; }
+  operator std::string_view() const { return view_; }
+  bool empty() const { return view_.empty(); }
+  std::size_t size() const { return view_.size(); }
 
-  friend bool operator==(const EntryText& a, const EntryText& b) { return a.view() == b.view(); }
-  friend bool operator==(const EntryText& a, std::string_view b) { return a.view() == b; }
+  friend bool operator==(const EntryText& a, const EntryText& b) { return a.view_ == b.view_; }
+  friend bool operator==(const EntryText& a, std::string_view b) { return a.view_ == b; }
   friend std::string operator+(const EntryText& a, const EntryText& b) {
     std::string joined;
     joined.reserve(a.size() + b.size());
-    return joined.append(a.view()).append(b.view());
+    return joined.append(a.view_).append(b.view_);
   }
   friend std::ostream& operator<<(std::ostream& out, const EntryText& text);
 
  private:
-  std::string own_;
-  std::string_view seen_;
+  std::string_view view_;             // the text, seen in place or in own_
+  std::unique_ptr<std::string> own_;  // the record's own room, made when a text is first assigned
   bool owned_ = false;
 };
 

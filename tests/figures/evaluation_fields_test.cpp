@@ -255,6 +255,36 @@ TEST_F(EvaluationFieldsTest, LastRunBlockReadsAsThePlainReaders) {
   }
 }
 
+// A record's text, seen in place or its own, reads the same after copies, moves and assignments (from a
+// temporary, from itself, from a part of itself); a copy of an own text is a text of the copy's own.
+TEST(EntryTexts, CopiesMovesAndAssignmentsKeepTheText) {
+  const std::string table = "seen in the table";
+  EntryText seen;
+  seen.See(table);
+  EntryText own;
+  own = std::string("own text, long enough to be made on the heap");
+  EntryText copy_of_seen(seen);
+  EntryText copy_of_own(own);
+  EXPECT_EQ(copy_of_seen.view().data(), table.data());  // still seen in place
+  EXPECT_NE(copy_of_own.view().data(), own.view().data());
+  EntryText moved(std::move(copy_of_own));
+  EXPECT_EQ(moved, "own text, long enough to be made on the heap");
+  EntryText assigned;
+  assigned = own;
+  const EntryText& itself = own;
+  own = itself;
+  EXPECT_EQ(own, assigned);
+  own = own.view().substr(4, 4);
+  EXPECT_EQ(own, "text");
+  own.See(table);
+  EXPECT_EQ(own, table);
+  own.Own();
+  EXPECT_NE(own.view().data(), table.data());
+  EXPECT_EQ(own, table);
+  EXPECT_EQ(seen + assigned, table + "own text, long enough to be made on the heap");
+  EXPECT_EQ(EntryText(), "");
+}
+
 // The evaluation sees the set's texts in place; the records it hands out own theirs: they read the same
 // after the set's texts are replaced and the set emptied.
 TEST_F(EvaluationFieldsTest, HandedOutRecordsKeepTheirTextsAfterTheSetChanges) {
