@@ -219,9 +219,8 @@ std::string ForecastPace(std::string_view FormName, std::string_view Year, std::
 
 namespace {
 
-// PrepareRaceEvaluation into `r`, a fresh context.
-void PrepareRaceEvaluationInto(EvaluationParams params, RaceContext& r) {
-  r.Params = std::move(params);
+// PrepareRaceEvaluation into `r`, a fresh context whose Params are set.
+void PrepareRaceEvaluationInto(RaceContext& r) {
   const EvaluationParams& p = r.Params;
 
   // 1. The pace texts belong to this call from now on.
@@ -330,7 +329,8 @@ void PrepareRaceEvaluationInto(EvaluationParams params, RaceContext& r) {
 
 RaceContext PrepareRaceEvaluation(const EvaluationParams& params) {
   RaceContext r;
-  PrepareRaceEvaluationInto(params, r);
+  r.Params = params;
+  PrepareRaceEvaluationInto(r);
   return r;
 }
 
@@ -696,10 +696,10 @@ void EvaluateFirstGroup(const RaceContext& r, EntryValues& e) {
 
 namespace {
 
-// The sequence over every entry; `entries` gets each entry's record after the last rule when it is given.
-void RunEvaluation(EvaluationParams params, std::vector<EntryValues>* entries) {
-  RaceContext race;
-  PrepareRaceEvaluationInto(std::move(params), race);
+// The sequence over every entry of `race`, a fresh context whose Params are set; `entries` gets each entry's
+// record after the last rule when it is given.
+void RunEvaluation(RaceContext& race, std::vector<EntryValues>* entries) {
+  PrepareRaceEvaluationInto(race);
   const SecondGroupPlan second_group = PlanSecondGroup(race);
   if (entries != nullptr) entries->reserve(race.N);
   // One value keeps what the previous entry left while its rule does not run: the odds figure of a
@@ -723,7 +723,9 @@ void RunEvaluation(EvaluationParams params, std::vector<EntryValues>* entries) {
 
 std::vector<EntryValues> EvaluateRaceEntries(const EvaluationParams& params) {
   std::vector<EntryValues> entries;
-  RunEvaluation(params, &entries);
+  RaceContext race;
+  race.Params = params;
+  RunEvaluation(race, &entries);
   return entries;
 }
 
@@ -733,7 +735,8 @@ void EvaluateRace(std::string_view FormName, std::string_view Year, std::string_
                   std::string_view SyubetuCD, std::string_view KigoCD, std::string_view JyuryoCD,
                   std::string_view Ryakusyo6, const HeldRaceLine& RaceLine,
                   std::span<const PastRunRowValues> RowValues) {
-  EvaluationParams p;
+  RaceContext race;  // the parameters go straight into the context
+  EvaluationParams& p = race.Params;
   p.FormName = FormName;
   p.Year = Year;
   p.MonthDay = MonthDay;
@@ -749,7 +752,7 @@ void EvaluateRace(std::string_view FormName, std::string_view Year, std::string_
   p.Ryakusyo6 = Ryakusyo6;
   p.RaceLine = RaceLine;
   p.RowValues = RowValues;
-  RunEvaluation(std::move(p), nullptr);
+  RunEvaluation(race, nullptr);
 }
 
 }  // namespace kelto
