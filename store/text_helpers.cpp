@@ -401,13 +401,28 @@ std::string FormatFixed(long double x, int decimals) {
   const long double scaled = RoundAway(x * scale);
   // `scaled` is a whole number, so its fixed text has no fraction and no rounding happens here; below 2^63
   // it is exactly an integer, whose text is the same and far cheaper to make.
-  char buf[5000];
   const long double magnitude = std::fabs(scaled);
-  const auto [end, ec] = magnitude < 9223372036854775808.0L
-                             ? std::to_chars(buf, buf + sizeof buf, static_cast<std::uint64_t>(magnitude))
-                             : std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::fixed, 0);
+  const bool negative = scaled < 0 || std::signbit(scaled);
+  if (magnitude < 9223372036854775808.0L) {
+    // The usual number: its digits written from the right, the point placed among them as they go.
+    std::uint64_t n = static_cast<std::uint64_t>(magnitude);
+    const bool zero = n == 0;
+    char text[64];
+    char* const end = text + sizeof text;
+    char* p = end;
+    for (int k = 0; k < decimals; ++k, n /= 10) *--p = static_cast<char>('0' + n % 10);
+    if (decimals > 0) *--p = '.';
+    do {
+      *--p = static_cast<char>('0' + n % 10);
+      n /= 10;
+    } while (n != 0);
+    if (negative && !zero) *--p = '-';
+    return std::string(p, end);
+  }
+  char buf[5000];
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::fixed, 0);
   if (ec != std::errc()) return "0";
-  return PlaceDecimals(std::string(buf, end), decimals, scaled < 0 || std::signbit(scaled), false);
+  return PlaceDecimals(std::string(buf, end), decimals, negative, false);
 }
 
 std::string FormatThousands(std::string_view number_text, int decimals) {

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -365,6 +367,30 @@ TEST(TextFormatFixed, RoundsHalfAwayThenFormats) {
       {18446744073709551616.0L, 0, "18446744073709551616"},
   };
   for (const auto& c : cases) EXPECT_EQ(FormatFixed(c.x, c.decimals), c.want) << static_cast<double>(c.x);
+}
+
+// Random numbers of every size and sign against the plain form of the rule: the scaled whole number rounded
+// half away from zero, written out in full, its point placed (a leading "-" for a nonzero negative).
+TEST(TextFormatFixed, RandomNumbersAsThePlainForm) {
+  std::mt19937_64 random(2391);
+  for (int n = 0; n < 20000; ++n) {
+    const int decimals = static_cast<int>(random() % 7);
+    const long double x = static_cast<long double>(static_cast<std::int64_t>(random() >> (random() % 64))) *
+                          (random() % 2 ? 1 : -1) / std::pow(10.0L, static_cast<int>(random() % 12));
+    long double scale = 1;
+    for (int k = 0; k < decimals; ++k) scale *= 10;
+    const long double product = x * scale;
+    const long double scaled = product >= 0 ? std::trunc(product + 0.5L) : std::trunc(product - 0.5L);
+    char buf[64];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, std::fabs(scaled), std::chars_format::fixed, 0);
+    ASSERT_EQ(ec, std::errc());
+    std::string digits(buf, end);
+    if (digits.size() < static_cast<std::size_t>(decimals) + 1) digits.insert(0, decimals + 1 - digits.size(), '0');
+    std::string want = scaled != 0 && scaled < 0 ? "-" : "";
+    want += digits.substr(0, digits.size() - decimals);
+    if (decimals > 0) want += "." + digits.substr(digits.size() - decimals);
+    ASSERT_EQ(FormatFixed(x, decimals), want) << static_cast<double>(x) << " " << decimals;
+  }
 }
 
 TEST(TextFormatThousands, GroupsDigits) {
