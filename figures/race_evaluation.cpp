@@ -95,19 +95,21 @@ bool HeldLineOfRace(const HeldRaceLine& held, std::string_view Year, std::string
 // The fields of the race's RA line the pace forecast reads, each trimmed.
 struct RaceLineFields {
   enum { kKyori, kTrackCD, kSyubetuCD, kJyokenCD5, kGradeCD, kKigoCD, kCount };
-  static constexpr std::string_view kNames[kCount] = {"Kyori", "TrackCD", "SyubetuCD", "JyokenCD5", "GradeCD", "KigoCD"};
+  static constexpr std::string_view kNames[kCount] = {"Kyori",     "TrackCD", "SyubetuCD",
+                                                      "JyokenCD5", "GradeCD", "KigoCD"};
   std::array<std::string_view, kCount> view;
   std::array<std::string, kCount> own;  // the fields a source gave, when they came through one
 
   // As the store's race_field reads them: views into `line`, whose bytes must stay as they are while these
   // are read.
   void ReadStored(std::string_view line) {
-    static const std::array<const FieldSpec*, kCount> specs = [] {
+    static const std::array<const FieldSpec*, kCount> places = [] {
       std::array<const FieldSpec*, kCount> found{};
       for (int k = 0; k < kCount; ++k) found[k] = RaLayout().Find(kNames[k]);
       return found;
     }();
-    for (int k = 0; k < kCount; ++k) view[k] = specs[k] ? TrimSpacesView(FieldView(line, *specs[k])) : std::string_view();
+    for (int k = 0; k < kCount; ++k)
+      view[k] = places[k] ? TrimSpacesView(FieldView(line, *places[k])) : std::string_view();
   }
   void ReadThrough(const EvaluationSources& src, std::string_view line) {
     for (int k = 0; k < kCount; ++k) {

@@ -231,7 +231,8 @@ TEST_F(EvaluationFieldsTest, LastRunBlockReadsAsThePlainReaders) {
       {&EntryValues::LastRunPlaceText, 31, 2, false},    {&EntryValues::LastRunSurface, 46, 2, true},
       {&EntryValues::LastRunDistanceText, 48, 4, false}, {&EntryValues::LastRunTimeText, 52, 4, false},
       {&EntryValues::LastRunLast3FText, 56, 3, false}};
-  static const char* const kPieces[] = {"0", "1", "5", "9", "0", "3", " ", " ", "-", "+", "*", "\x81\x40", "\x8e\xc5", "a"};
+  static const char* const kPieces[] = {"0", "1", "5", "9", "0", "3",         " ",
+                                        " ", "-", "+", "*", "\x81\x40", "\x8e\xc5", "a"};
   std::mt19937 random(76);
   for (int n = 0; n < 2000; ++n) {
     std::string last = LastRunText("20240101", "005", "_");
