@@ -174,6 +174,29 @@ int FieldNumber(std::string_view text, int def) {
   return value;
 }
 
+// NextFixedLine(content, pos, kSeLineLength), the usual line (ended by CR LF at its length) taken without a call.
+std::string_view FixedLineAt(std::string_view content, std::size_t& pos) {
+  if (pos + kSeLineLength <= content.size() && content[pos + kSeLineLength - 2] == '\r' &&
+      content[pos + kSeLineLength - 1] == '\n') {
+    const std::string_view line(content.data() + pos, kSeLineLength - 2);
+    pos += kSeLineLength;
+    return line;
+  }
+  return NextFixedLine(content, pos, kSeLineLength);
+}
+
+// Appends the digits of the field at `at` to `key` (key * 10 + digit each) when the field lies whole in
+// `line` and is digits to its width; false (and `key` left part-made) otherwise.
+bool FieldDigitsInto(std::string_view line, const RunFieldPlace& at, std::uint64_t& key) {
+  if (at.length == 0 || at.start + at.length > line.size()) return false;
+  for (std::size_t i = at.start; i < at.start + at.length; ++i) {
+    const unsigned digit = static_cast<unsigned>(static_cast<unsigned char>(line[i])) - unsigned{'0'};
+    if (digit > 9) return false;
+    key = key * 10 + digit;
+  }
+  return true;
+}
+
 // Where the horses' lines of one day file lie: a day file read once serves every horse that ran that day.
 // Only lines whose key (RunnerKeyIs) is 18 digits are listed; the first line of each key counts, as a scan
 // in file order finds it.
@@ -198,12 +221,22 @@ struct DayFileLines {
     if (year.length == 0 || month_day.length == 0 || ketto_num.length == 0 || content.size() >= kEmpty) return day;
     std::vector<std::pair<std::uint64_t, std::uint32_t>> found;
     found.reserve(content.size() / kSeLineLength + 1);
+    // The usual line (its three fields digits to their widths, 18 in all) is read in place; any other takes
+    // the general way, which gives the same key for it.
+    const bool widths_of_key = year.length + month_day.length + ketto_num.length == 18;
     std::size_t pos = 0;
     while (pos < content.size()) {
       const std::size_t at = pos;
-      const std::string_view line = NextFixedLine(content, pos, kSeLineLength);
-      const auto key = DigitKey(TrimmedField(line, year), TrimmedField(line, month_day), TrimmedField(line, ketto_num));
-      if (key) found.emplace_back(*key, static_cast<std::uint32_t>(at));
+      const std::string_view line = FixedLineAt(content, pos);
+      std::uint64_t key = 0;
+      if (widths_of_key && FieldDigitsInto(line, year, key) && FieldDigitsInto(line, month_day, key) &&
+          FieldDigitsInto(line, ketto_num, key)) {
+        found.emplace_back(key, static_cast<std::uint32_t>(at));
+        continue;
+      }
+      const auto general =
+          DigitKey(TrimmedField(line, year), TrimmedField(line, month_day), TrimmedField(line, ketto_num));
+      if (general) found.emplace_back(*general, static_cast<std::uint32_t>(at));
     }
     std::size_t size = 16;
     while (size * 5 < found.size() * 8) size *= 2;
@@ -498,13 +531,32 @@ void ReadRunLine(std::string_view line, StoredRun& stored) {
                                kJyokenCd5 = TextIndex(&RunLine::jyoken_cd5), kGradeCd = TextIndex(&RunLine::grade_cd),
                                kCourseKey = TextIndex(&RunLine::course_key);
   static_assert(kDataKubun == 0 && kCourseKey == kRunFieldCount && kYear == kYearText && kMonthDay == kMonthDayText);
+  // Where the last of the fields ends: a line as long holds each of them whole.
+  static const std::size_t fields_end = [] {
+    std::size_t end = 0;
+    for (const RunFieldPlace& place : places) end = std::max(end, place.start + place.length);
+    return end;
+  }();
   // The fields trimmed, placed in the run as they are read while they fit (as a usual line's do).
   std::array<std::string_view, kRunTextCount> texts;
   std::size_t at = 0;
   bool in_place = !stored.more;
-  for (std::size_t i = 0; i < kRunFieldCount; ++i) {
-    texts[i] = TrimmedField(line, places[i]);
-    if (in_place) in_place = stored.PlaceInline(i, texts[i], at);
+  if (line.size() >= fields_end) {
+    // The usual line: each field is there whole (one of no length reads as empty, as TrimmedField's).
+    for (std::size_t i = 0; i < kRunFieldCount; ++i) {
+      std::string_view s(line.data() + places[i].start, places[i].length);
+      if (!s.empty()) {
+        const char first = s.front(), last = s.back();
+        if (first == ' ' || first == '\x81' || last == ' ' || last == '\x40') s = TrimSpacesView(s);
+      }
+      texts[i] = s;
+      if (in_place) in_place = stored.PlaceInline(i, s, at);
+    }
+  } else {
+    for (std::size_t i = 0; i < kRunFieldCount; ++i) {
+      texts[i] = TrimmedField(line, places[i]);
+      if (in_place) in_place = stored.PlaceInline(i, texts[i], at);
+    }
   }
 
   // A runner stored before its race has no race summary; the race line has the course.
@@ -518,7 +570,19 @@ void ReadRunLine(std::string_view line, StoredRun& stored) {
     in_place = false;  // placed again below, with the race line's
   }
 
-  const std::string course_key = CourseKeyText(texts[kTrackCd], texts[kKyori]);
+  // CourseKeyText(TrackCD, Kyori), made in place when it is short (as a usual line's is).
+  char key_bytes[16];
+  std::string long_key;
+  std::string_view course_key;
+  const std::string_view key_surface = CourseSurfaceText(texts[kTrackCd]);
+  if (key_surface.size() + texts[kKyori].size() <= sizeof key_bytes) {
+    CopyShort(key_bytes, key_surface.data(), key_surface.size());
+    CopyShort(key_bytes + key_surface.size(), texts[kKyori].data(), texts[kKyori].size());
+    course_key = std::string_view(key_bytes, key_surface.size() + texts[kKyori].size());
+  } else {
+    long_key = CourseKeyText(texts[kTrackCd], texts[kKyori]);
+    course_key = long_key;
+  }
   texts[kCourseKey] = course_key;
   if (!in_place || !stored.PlaceInline(kCourseKey, course_key, at)) stored.PlaceAll(texts);
 
@@ -710,6 +774,8 @@ struct PastRun {
   // Values the row shows no text of, kept as numbers (the inner nullopt: a marker, no number).
   std::optional<std::optional<int>> early_pace, std_diff;
   std::optional<int> std_minus_time, common_time, common_l3f;
+  // StandardTimeTenths of the run's course, which three of the values above start from.
+  std::optional<int> standard_time;
 };
 
 // What a past race gives each of its runners alike, made when a walk first needs it.
@@ -1283,7 +1349,11 @@ class PastRunWalk {
   FigureView LocalFirstFigure(PastRun& p, const RunLine& r, std::string_view variant, std::string& made) const;
   static FigureView ClassFigure(PastRun& p, const RunLine& r, std::string& made);
   static FigureView TimeFigure(PastRun& p, const RunLine& r, std::string_view variant, std::string& made);
+  // StandardTimeTenths of the run's course, looked up once for the figures that start from it.
+  static int StandardTime(PastRun& p, const RunLine& r);
   void KeepSummary(const RunLine& r, bool with_corners);
+  // AverageTop3TimeByArrival of the run's race: from its day file's content where the scope holds it.
+  int Top3ByArrival(const RunLine& r);
   void AddToAbroadCells(const PastRunCell& cell);
 
   const PastRunToday& today_;
@@ -1538,9 +1608,15 @@ FigureView PastRunWalk::ClassFigure(PastRun& p, const RunLine& r, std::string& m
 
 // `variant` is the run's own (the first of its variants), so one figure serves every walk.
 FigureView PastRunWalk::TimeFigure(PastRun& p, const RunLine& r, std::string_view variant, std::string& /*made*/) {
-  return OnceNumber(p.time_figure, [&r, variant] {
-    return TimeFigureNumber(r.jyo_cd, r.course_key, r.time, r.futan, r.jyoken_cd5, r.kigo_cd, variant);
+  return OnceNumber(p.time_figure, [&p, &r, variant] {
+    // TimeFigureNumber's standard: none for a steeplechase.
+    const int standard = r.surface_kind == Surface::kJump ? 0 : StandardTime(p, r);
+    return TimeFigureNumberAt(standard, r.course_key, r.time, r.futan, r.jyoken_cd5, r.kigo_cd, variant);
   });
+}
+
+int PastRunWalk::StandardTime(PastRun& p, const RunLine& r) {
+  return Once(p.standard_time, [&r] { return StandardTimeTenths(r.jyo_cd, r.course_key); });
 }
 
 FigureView PastRunWalk::LocalFirstFigure(PastRun& p, const RunLine& r, std::string_view variant,
@@ -1578,6 +1654,25 @@ FigureView PastRunWalk::LocalFirstFigure(PastRun& p, const RunLine& r, std::stri
     return ViewOf("**");
   }
   return choice();
+}
+
+int PastRunWalk::Top3ByArrival(const RunLine& r) {
+  // The race's lines are in the day file of its day and course group, which a scope reads whole once it was
+  // looked into often (as FindLineOfDay does).
+  if (store_)
+    if (const auto day_number = DigitsOfWidth(r.date, 8))
+      if (const auto day_key = DayKey(*day_number, SeFileGroupView(r.jyo_cd))) {
+        PastRunStore::DayFile& day = store_->DayFileOf(*day_key);
+        if (store_->AskedOften(day)) {
+          std::shared_ptr<const FileContent> content = day.content.lock();
+          if (!content) {
+            if (day.path.empty()) store_->PathMade(day, SeFilePath(r.year, r.month_day, r.jyo_cd));
+            if (!day.path.empty() && (content = ReadFileShared(day.path))) store_->Place(day, content);
+          }
+          if (content) return AverageTop3TimeByArrivalIn(*content, r.year, r.month_day, r.jyo_cd, r.race_num);
+        }
+      }
+  return AverageTop3TimeByArrival(r.year, r.month_day, r.jyo_cd, r.race_num);
 }
 
 void PastRunWalk::KeepSummary(const RunLine& r, bool with_corners) {
@@ -1662,8 +1757,7 @@ void PastRunWalk::AnalyseResult(PastRun& p, const RunLine& r, int position) {
                                   if (StrToIntDef(r.time, 0) <= 0) return std::string("-150");
                                   // The first three of the race are the same for each of its runners.
                                   std::optional<int>& average = FactsOf(r).top3_arrival;
-                                  if (!average)
-                                    average = AverageTop3TimeByArrival(r.year, r.month_day, r.jyo_cd, r.race_num);
+                                  if (!average) average = Top3ByArrival(r);
                                   return JumpFigureOfAverage(*average, r.jyo_cd, r.time, r.course_key, r.futan,
                                                              r.jyoken_cd5, r.grade_cd);
                                 })
@@ -1704,8 +1798,10 @@ void PastRunWalk::AnalyseResult(PastRun& p, const RunLine& r, int position) {
     // Reference values against the standards.
     if (r.jra) {
       if (InRange(d.course, 1, 10)) {
-        Raise(t_.std_minus_time,
-              Once(p.std_minus_time, [&r] { return StandardMinusTime(r.jyo_cd, r.course_key, r.time, r.haron_l3); }));
+        Raise(t_.std_minus_time, Once(p.std_minus_time, [&p, &r] {
+                return StandardMinusTimeAt(StandardTime(p, r), StandardL3F2Tenths(r.jyo_cd, r.course_key), r.time,
+                                           r.haron_l3);
+              }));
         if (same_surface) {
           Raise(t_.common_time, Once(p.common_time, [&r] {
                   return CommonStandardTimeValue(r.course_key, r.time, 80).value_or(kNoFigure);
@@ -1716,8 +1812,11 @@ void PastRunWalk::AnalyseResult(PastRun& p, const RunLine& r, int position) {
         }
       }
       if (same_surface) {
-        const std::optional<int> diff_figure =
-            Once(p.std_diff, [&r] { return StandardMinusTimeValue(r.jyo_cd, r.course_key, r.time); });
+        // StandardMinusTimeValue: none for a steeplechase.
+        const std::optional<int> diff_figure = Once(p.std_diff, [&p, &r]() -> std::optional<int> {
+          if (r.surface_kind == Surface::kJump) return std::nullopt;
+          return StandardMinusTimeValueAt(StandardTime(p, r), r.time);
+        });
         if (diff_figure) {
           const int diff = *diff_figure;
           Raise(t_.std_diff_surface, diff);
@@ -1916,10 +2015,11 @@ void PastRunWalk::AnalyseResult(PastRun& p, const RunLine& r, int position) {
         const std::optional<int> pace = Once(p.early_pace, [&]() -> std::optional<int> {
           // CalcEarlyPaceFigure's value: without a last 3F the variants are not read.
           if (StrToIntDef(r.haron_l3, 0) == 0) return std::nullopt;
-          return EarlyPaceFigureValue(r.course_key, r.time, r.haron_l3,
-                                      computed_variants
-                                          ? ReadTrackVariant(r.date, r.jyo_cd, r.race_num, r.course_key)
-                                          : variants_text());
+          if (computed_variants)
+            return EarlyPaceFigureValue(r.course_key, r.time, r.haron_l3,
+                                        ReadTrackVariant(r.date, r.jyo_cd, r.race_num, r.course_key));
+          // The stored variants' first is the run's own variant, taken out above.
+          return EarlyPaceFigureValueOfVariant(r.course_key, r.time, r.haron_l3, variant);
         });
         if (pace) {
           t_.early_pace_sum += *pace;

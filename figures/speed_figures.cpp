@@ -44,48 +44,71 @@ int KyushuDeduction(std::string_view kigo_cd, std::string_view jyoken_cd5) {
 // The figure text of a time-based result: "--" for -100 and below.
 std::string FigureText(int figure) { return figure <= -100 ? "--" : IntToStr(figure); }
 
+// The average time of the first three lines of a race placed 1 to 3 by a placing field, taken line by line
+// in file order.
+class Top3Times {
+ public:
+  Top3Times(std::string_view placing_field, std::string_view year, std::string_view month_day,
+            std::string_view jyo_cd, std::string_view race_num)
+      : placing_spec_(SeLayout().Find(placing_field)) {
+    race_.append(year).append(month_day).append(jyo_cd).append(race_num);
+  }
+  const std::string& Race() const { return race_; }
+
+  // Takes `line`; true once the third placed line was taken.
+  bool Take(std::string_view line) {
+    // Read for every past jump run: the fields are looked up once and read in place.
+    static const FieldSpec* const kKey[] = {SeLayout().Find("Year"), SeLayout().Find("MonthDay"),
+                                            SeLayout().Find("JyoCD"), SeLayout().Find("RaceNum")};
+    static const FieldSpec* const kTime = SeLayout().Find("Time");
+    // The four fields one after another must spell the race; a line of another race of the day is told by
+    // its race number (the last of them) alone.
+    const std::string_view number = FieldView(line, *kKey[3]);
+    if (number.size() > race_.size() || race_.compare(race_.size() - number.size(), number.size(), number) != 0)
+      return false;
+    std::size_t at = 0;
+    for (const FieldSpec* f : kKey) {
+      const std::string_view v = FieldView(line, *f);
+      if (at + v.size() > race_.size() || race_.compare(at, v.size(), v) != 0) return false;
+      at += v.size();
+    }
+    if (at != race_.size()) return false;
+    const int placing = placing_spec_ ? StrToIntDef(TrimSpacesView(FieldView(line, *placing_spec_)), 0) : 0;
+    if (placing < 1 || placing > 3) return false;
+    sum_ += TimeToTenths(TrimSpacesView(FieldView(line, *kTime)));
+    return ++count_ >= 3;
+  }
+
+  int Average() const {
+    if (sum_ <= 0 || count_ <= 0) return 0;
+    return RoundOff(static_cast<long double>(sum_) / count_);
+  }
+
+ private:
+  const FieldSpec* placing_spec_;
+  std::string race_;
+  int count_ = 0;
+  long long sum_ = 0;
+};
+
 // Reads the race-day SE file and averages the times of the first three lines of the race placed 1 to 3 by
 // `placing_field`.
 int AverageTop3TimeBy(std::string_view placing_field, std::string_view year, std::string_view month_day,
                       std::string_view jyo_cd, std::string_view race_num) {
   const std::string path = SeFilePath(year, month_day, jyo_cd);
   if (path.empty()) return 0;
-  // Read for every past jump run: the fields are looked up once and read in place.
-  static const FieldSpec* const kKey[] = {SeLayout().Find("Year"), SeLayout().Find("MonthDay"),
-                                          SeLayout().Find("JyoCD"), SeLayout().Find("RaceNum")};
-  static const FieldSpec* const kTime = SeLayout().Find("Time");
-  const FieldSpec* const placing_spec = SeLayout().Find(placing_field);
-  const std::string race = std::string(year) + std::string(month_day) + std::string(jyo_cd) + std::string(race_num);
-  int count = 0;
-  long long sum = 0;
+  static const FieldSpec* const kRaceNum = SeLayout().Find("RaceNum");
+  Top3Times top3(placing_field, year, month_day, jyo_cd, race_num);
+  const std::string& race = top3.Race();
   // A day file holds one day and course: a race number of the field's full width sorts out the race's lines,
   // and the scan passes over the other races' lines (a read cache answers it from its index). The path's
   // pieces have their full widths, so otherwise every line of the race holds the day and the course at
   // characters 10-19.
-  static const FieldSpec* const kRaceNum = kKey[3];
   const LineFilter filter = race_num.size() == static_cast<std::size_t>(kRaceNum->length)
                                 ? LineFilter{static_cast<std::size_t>(kRaceNum->start - 1), race_num}
                                 : LineFilter{9, std::string_view(race).substr(0, 10)};
-  ScanFixedLines(
-      path, kSeLineLength,
-      [&](std::string_view line) {
-        // The four fields one after another must spell the race.
-        std::size_t at = 0;
-        for (const FieldSpec* f : kKey) {
-          const std::string_view v = FieldView(line, *f);
-          if (at + v.size() > race.size() || race.compare(at, v.size(), v) != 0) return false;
-          at += v.size();
-        }
-        if (at != race.size()) return false;
-        const int placing =
-            placing_spec ? StrToIntDef(TrimSpacesView(FieldView(line, *placing_spec)), 0) : 0;
-        if (placing < 1 || placing > 3) return false;
-        sum += TimeToTenths(TrimSpacesView(FieldView(line, *kTime)));
-        return ++count >= 3;
-      },
-      filter);
-  if (sum <= 0 || count <= 0) return 0;
-  return RoundOff(static_cast<long double>(sum) / count);
+  ScanFixedLines(path, kSeLineLength, [&top3](std::string_view line) { return top3.Take(line); }, filter);
+  return top3.Average();
 }
 
 int EarlyPace(std::string_view time, std::string_view course_key, std::string_view last_three_f, int n,
@@ -114,7 +137,13 @@ std::string CalcTimeFigure(std::string_view jyo_cd, std::string_view course_key,
 int TimeFigureNumber(std::string_view jyo_cd, std::string_view course_key, std::string_view time,
                      std::string_view futan, std::string_view jyoken_cd5, std::string_view kigo_cd,
                      std::string_view track_variant) {
-  const int standard_tenths = IsJump(course_key) ? 0 : StandardTimeTenths(jyo_cd, course_key);
+  return TimeFigureNumberAt(IsJump(course_key) ? 0 : StandardTimeTenths(jyo_cd, course_key), course_key, time, futan,
+                            jyoken_cd5, kigo_cd, track_variant);
+}
+
+int TimeFigureNumberAt(int standard_tenths, std::string_view course_key, std::string_view time,
+                       std::string_view futan, std::string_view jyoken_cd5, std::string_view kigo_cd,
+                       std::string_view track_variant) {
   const int variant = StrToIntDef(track_variant, kNoFigure);
   if (standard_tenths <= 0 || variant == kNoFigure) return kStarsFigure;
   const int own = TimeToTenths(time);
@@ -249,6 +278,16 @@ int AverageTop3TimeByArrival(std::string_view year, std::string_view month_day, 
   return AverageTop3TimeBy("NyusenJyuni", year, month_day, jyo_cd, race_num);
 }
 
+int AverageTop3TimeByArrivalIn(std::string_view content, std::string_view year, std::string_view month_day,
+                               std::string_view jyo_cd, std::string_view race_num) {
+  if (SeFilePath(year, month_day, jyo_cd).empty()) return 0;
+  Top3Times top3("NyusenJyuni", year, month_day, jyo_cd, race_num);
+  std::size_t pos = 0;
+  while (pos < content.size())
+    if (top3.Take(NextFixedLine(content, pos, kSeLineLength))) break;
+  return top3.Average();
+}
+
 std::string CalcOverseasFigure(std::string_view country, std::string_view course_key, std::string_view futan,
                                std::string_view kakutei_jyuni, std::string_view time_diff, std::string_view grade_cd,
                                std::string_view jyoken_cd5) {
@@ -323,19 +362,27 @@ std::string CalcEarlyPaceFigure(std::string_view course_key, std::string_view ti
 
 std::optional<int> EarlyPaceFigureValue(std::string_view course_key, std::string_view time,
                                         std::string_view last_three_f, std::string_view variants) {
+  return EarlyPaceFigureValueOfVariant(course_key, time, last_three_f, TrimSpacesView(CopyView(variants, 1, 4)));
+}
+
+std::optional<int> EarlyPaceFigureValueOfVariant(std::string_view course_key, std::string_view time,
+                                                 std::string_view last_three_f, std::string_view variant_text) {
   if (StrToIntDef(last_three_f, 0) == 0) return std::nullopt;
   int pace = IsJump(course_key) ? EarlyPaceTimeJump(time, course_key, last_three_f, 6)
                                 : EarlyPaceTime(time, course_key, last_three_f, 6);
-  const int variant = StrToIntDef(TrimSpacesView(CopyView(variants, 1, 4)), -100);
+  const int variant = StrToIntDef(variant_text, -100);
   if (variant > -100) pace = RoundOff(pace - static_cast<long double>(static_cast<float>(variant / 8.0L)));
   return pace;
 }
 
 int StandardMinusTime(std::string_view jyo_cd, std::string_view course_key, std::string_view time,
                       std::string_view last_three_f) {
+  return StandardMinusTimeAt(StandardTimeTenths(jyo_cd, course_key), StandardL3F2Tenths(jyo_cd, course_key), time,
+                             last_three_f);
+}
+
+int StandardMinusTimeAt(int s, int sl, std::string_view time, std::string_view last_three_f) {
   // A missing standard reads as 0 and leaves its part out.
-  const int s = StandardTimeTenths(jyo_cd, course_key);
-  const int sl = StandardL3F2Tenths(jyo_cd, course_key);
   const bool no_time = StrToIntDef(time, 0) == 0;
   const int t = s > 0 && !no_time ? TimeToTenths(time) : 0;
   const int l = sl > 0 && !no_time ? TimeToTenths(last_three_f) : 0;
@@ -353,7 +400,10 @@ std::string StandardMinusTimeText(std::string_view jyo_cd, std::string_view cour
 std::optional<int> StandardMinusTimeValue(std::string_view jyo_cd, std::string_view course_key,
                                           std::string_view time) {
   if (IsJump(course_key)) return std::nullopt;
-  const int standard = StandardTimeTenths(jyo_cd, course_key);
+  return StandardMinusTimeValueAt(StandardTimeTenths(jyo_cd, course_key), time);
+}
+
+std::optional<int> StandardMinusTimeValueAt(int standard, std::string_view time) {
   if (standard <= 0 || StrToIntDef(time, 0) == 0) return std::nullopt;
   return standard - TimeToTenths(time);
 }

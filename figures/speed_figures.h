@@ -40,6 +40,11 @@ std::string FigureNumberText(int figure);
 int TimeFigureNumber(std::string_view jyo_cd, std::string_view course_key, std::string_view time,
                      std::string_view futan, std::string_view jyoken_cd5, std::string_view kigo_cd,
                      std::string_view track_variant);
+// TimeFigureNumber with the standard already looked up: `standard_tenths` is StandardTimeTenths(jyo_cd,
+// course_key), or 0 for a steeplechase (a caller that needs the standard for other values too looks it up once).
+int TimeFigureNumberAt(int standard_tenths, std::string_view course_key, std::string_view time,
+                       std::string_view futan, std::string_view jyoken_cd5, std::string_view kigo_cd,
+                       std::string_view track_variant);
 int WeightedTimeFigureNumber(std::string_view jyo_cd, std::string_view course_key, std::string_view time,
                              std::string_view last_three_f, std::string_view futan, std::string_view time_diff,
                              std::string_view jyoken_cd5, std::string_view kigo_cd,
@@ -100,6 +105,9 @@ int AverageTop3TimeByFinish(std::string_view year, std::string_view month_day, s
                             std::string_view race_num);
 int AverageTop3TimeByArrival(std::string_view year, std::string_view month_day, std::string_view jyo_cd,
                              std::string_view race_num);
+// AverageTop3TimeByArrival with the race-day SE file's content at hand (`content`, as a read of it gives it).
+int AverageTop3TimeByArrivalIn(std::string_view content, std::string_view year, std::string_view month_day,
+                               std::string_view jyo_cd, std::string_view race_num);
 
 // Figure of a run abroad: OverseasClassPoints minus the margin plus whole kilograms carried up to 55, minus
 // 55. A winner's lead counts half. Without a recorded margin ("0000") a run placed 2nd or worse is taken
@@ -132,16 +140,24 @@ std::string CalcEarlyPaceFigure(std::string_view course_key, std::string_view ti
 // Its value without the text; nullopt where the text is "**".
 std::optional<int> EarlyPaceFigureValue(std::string_view course_key, std::string_view time,
                                         std::string_view last_three_f, std::string_view variants);
+// The same with the first variant already taken out: TrimSpacesView(CopyView(variants, 1, 4)).
+std::optional<int> EarlyPaceFigureValueOfVariant(std::string_view course_key, std::string_view time,
+                                                 std::string_view last_three_f, std::string_view variant_text);
 
 // Tenths by which the run beat the standard time, credited with half of a faster finish against the
 // standard last 3F. -150 when it cannot be computed.
 int StandardMinusTime(std::string_view jyo_cd, std::string_view course_key, std::string_view time,
                       std::string_view last_three_f);
+// The same of the course's standards: StandardTimeTenths and StandardL3F2Tenths.
+int StandardMinusTimeAt(int standard_tenths, int standard_l3f2_tenths, std::string_view time,
+                        std::string_view last_three_f);
 // Standard minus own time in tenths as text; "**" for a steeplechase, a missing standard or no time.
 std::string StandardMinusTimeText(std::string_view jyo_cd, std::string_view course_key, std::string_view time);
 // Its value without the text; nullopt where the text is "**".
 std::optional<int> StandardMinusTimeValue(std::string_view jyo_cd, std::string_view course_key,
                                           std::string_view time);
+// The same of a course that is not a steeplechase, of StandardTimeTenths `standard_tenths`.
+std::optional<int> StandardMinusTimeValueAt(int standard_tenths, std::string_view time);
 
 // Figures against the course-independent standards: the time (Figure is the floor, callers pass "80") and the
 // last 3F, both on a scale of 80 at the standard. "**" for a steeplechase or a missing standard, "--"

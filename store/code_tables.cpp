@@ -274,15 +274,21 @@ std::string TrackDistanceText(std::string_view track_cd, std::string_view kyori)
   return text + std::string(kyori) + "m";
 }
 
+std::string_view CourseSurfaceText(std::string_view track_cd) {
+  switch (SurfaceOf(track_cd)) {
+    case Surface::kTurf: return "芝"_sjv;
+    case Surface::kDirt: return "ダ"_sjv;
+    case Surface::kJump: return "障"_sjv;
+    case Surface::kNone: break;
+  }
+  return "??";
+}
+
 std::string CourseKeyText(std::string_view track_cd, std::string_view kyori) {
   std::string text;
-  switch (SurfaceOf(track_cd)) {
-    case Surface::kTurf: text = "芝"_sj; break;
-    case Surface::kDirt: text = "ダ"_sj; break;
-    case Surface::kJump: text = "障"_sj; break;
-    case Surface::kNone: text = "??"; break;
-  }
-  return text + std::string(kyori);
+  text.reserve(2 + kyori.size());
+  text.append(CourseSurfaceText(track_cd)).append(kyori);
+  return text;
 }
 
 // ---- cell colours ---------------------------------------------------------------------------------------

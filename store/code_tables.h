@@ -67,6 +67,8 @@ std::string TrackDistanceText(std::string_view track_cd, std::string_view kyori)
 // The course key of the standard-time tables and every figure routine: 芝, ダ, 障 or "??", then Kyori
 // (six bytes for a four-digit distance).
 std::string CourseKeyText(std::string_view track_cd, std::string_view kyori);
+// Its first two bytes: 芝, ダ, 障 or "??".
+std::string_view CourseSurfaceText(std::string_view track_cd);
 
 // ---- cell colours (0xRRGGBB) ------------------------------------------------------------------------------
 

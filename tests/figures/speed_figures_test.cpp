@@ -11,9 +11,11 @@
 #include "figures/std_time_tables.h"
 #include "figures/track_variant.h"
 #include "figure_store_fixture.h"
+#include "platform/fs/files.h"
 #include "platform/text/sj.h"
 #include "store/folders.h"
 #include "store/runner_kind.h"
+#include "store/store_paths.h"
 #include "store/text_helpers.h"
 
 namespace kelto {
@@ -352,6 +354,43 @@ TEST_F(SpeedFigures, ValuesReadAsTheirTexts) {
   EXPECT_GT(compared, 5000);
 }
 
+// The values of a run's figures made from standards looked up once are the routines' own.
+TEST_F(SpeedFigures, ValuesOfStandardsLookedUpOnceAreTheRoutinesOwn) {
+  const std::vector<std::string> keys = {"芝1600"_sj, "ダ1200"_sj, "ダ1860"_sj, "障3000"_sj, "芝1234"_sj, "", "芝"_sj};
+  const std::vector<std::string> jyo_cds = {"05", "01", "10", "30", "A4", "00"};
+  const std::vector<std::string> times = {"1343", "1353", "0000", "2400", "0999", "", " 1343", "abc", "9999"};
+  const std::vector<std::string> last_three = {"348", "338", "0", "", "999", "12x"};
+  const std::vector<std::string> variants = {"", "  -5  12", "****", "  12  -3", "-150", " +8"};
+  int compared = 0;
+  for (const std::string& key : keys) {
+    const bool jump = CopyView(key, 1, 2) == "障"_sjv;
+    for (const std::string& jyo : jyo_cds) {
+      const int standard = StandardTimeTenths(jyo, key);
+      const int standard_l3f = StandardL3F2Tenths(jyo, key);
+      for (const std::string& time : times) {
+        EXPECT_EQ(TimeFigureNumberAt(jump ? 0 : standard, key, time, "550", "005", "M ", "-12"),
+                  TimeFigureNumber(jyo, key, time, "550", "005", "M ", "-12"))
+            << jyo << " " << time;
+        if (!jump)
+          EXPECT_EQ(StandardMinusTimeValueAt(standard, time), StandardMinusTimeValue(jyo, key, time)) << jyo << time;
+        for (const std::string& l3f : last_three)
+          EXPECT_EQ(StandardMinusTimeAt(standard, standard_l3f, time, l3f), StandardMinusTime(jyo, key, time, l3f))
+              << jyo << " " << time << " " << l3f;
+        compared += 2 + static_cast<int>(last_three.size());
+      }
+    }
+    for (const std::string& time : times)
+      for (const std::string& l3f : last_three)
+        for (const std::string& variant : variants) {
+          EXPECT_EQ(EarlyPaceFigureValueOfVariant(key, time, l3f, TrimSpacesView(CopyView(variant, 1, 4))),
+                    EarlyPaceFigureValue(key, time, l3f, variant))
+              << time << " " << l3f << " " << variant;
+          ++compared;
+        }
+  }
+  EXPECT_GT(compared, 2000);
+}
+
 // ---- figures that read the store ------------------------------------------------------------------------
 
 using StoredFigures = FigureStore;
@@ -368,6 +407,18 @@ TEST_F(StoredFigures, AveragesOfTheFirstThree) {
   EXPECT_EQ(AverageTop3TimeByArrival("2023", "0521", "05", "01"), 944);  // 940, 942, 950
   EXPECT_EQ(AverageTop3TimeByFinish("2023", "0521", "05", "02"), 0);
   EXPECT_EQ(AverageTop3TimeByFinish("2023", "0522", "05", "01"), 0);
+  // With the day file's content at hand the average is the one the file's scan gives, whatever the race.
+  Race other = race;
+  other.race_num = "02";
+  StoreRaceWithRunners(other, {{"01", "02", "02", "1510"}, {"02", "01", "01", "1500"}, {"03", "03", "03", "1522"}});
+  const std::optional<std::string> content = ReadFileIfExists(SeFilePath("2023", "0521", "05"));
+  ASSERT_TRUE(content);
+  for (const char* race_num : {"01", "02", "03", "1", ""})
+    EXPECT_EQ(AverageTop3TimeByArrivalIn(*content, "2023", "0521", "05", race_num),
+              AverageTop3TimeByArrival("2023", "0521", "05", race_num))
+        << race_num;
+  EXPECT_EQ(AverageTop3TimeByArrivalIn(*content, "2023", "0521", "05", "02"), 1111);  // 1100, 1110, 1122
+  EXPECT_EQ(AverageTop3TimeByArrivalIn("", "2023", "0521", "05", "01"), 0);
 }
 
 TEST_F(StoredFigures, LocalAndJumpFigures) {
