@@ -44,17 +44,6 @@ bool InRange(int v, int low, int high) { return v >= low && v <= high; }
 // Whether `s` is the one byte `c` (a code looked at for every run the walks examine).
 bool IsByte(std::string_view s, char c) { return s.size() == 1 && s[0] == c; }
 
-// AppendPadded(out, text, 4) of a figure in one append (a figure text is a few bytes).
-void AppendFigureField(std::string& out, std::string_view text) {
-  if (text.size() >= 4) {
-    out.append(text);
-    return;
-  }
-  char field[4] = {' ', ' ', ' ', ' '};
-  for (std::size_t i = 0; i < text.size(); ++i) field[i] = text[i];
-  out.append(field, 4);
-}
-
 void Raise(int& best, int value) {
   if (value > best) best = value;
 }
@@ -371,7 +360,7 @@ static_assert(ViewOrderIsPlaceOrder(), "ViewInto names the texts in the order th
 
 // memcpy(to, from, n) for the few bytes of a field, in moves of fixed size (each within the n bytes) rather
 // than a call.
-void CopyShort(char* to, const char* from, std::size_t n) {
+[[gnu::always_inline]] inline void CopyShort(char* to, const char* from, std::size_t n) {
   const auto move = [to, from, n](auto word) {
     std::memcpy(&word, from, sizeof(word));
     std::memcpy(to, &word, sizeof(word));
@@ -384,6 +373,45 @@ void CopyShort(char* to, const char* from, std::size_t n) {
   else if (n >= 2) move(std::uint16_t{0});
   else if (n == 1) *to = *from;
 }
+
+// A text of the totals that a walk makes of its results' pieces (a few bytes from each result), `text`
+// (empty when the walk starts): gathered in place and appended to `text` when the walk ends, rather than
+// piece by piece.
+class WalkText {
+ public:
+  explicit WalkText(std::string& text) : text_(text) {}
+  [[gnu::always_inline]] void Append(std::string_view piece) {
+    if (passed_ || size_ + piece.size() > sizeof data_) {
+      // Past the room in place: what was gathered goes to the text, and every piece after it.
+      if (!passed_) text_.append(data_, size_);
+      passed_ = true;
+      text_.append(piece);
+      return;
+    }
+    CopyShort(data_ + size_, piece.data(), piece.size());
+    size_ += piece.size();
+  }
+  // AppendPadded(text, 4) of a figure: a text of four bytes or more as it is, a shorter one padded.
+  [[gnu::always_inline]] void AppendField(std::string_view text) {
+    if (text.size() >= 4) {
+      Append(text);
+      return;
+    }
+    char field[4] = {' ', ' ', ' ', ' '};
+    for (std::size_t i = 0; i < text.size(); ++i) field[i] = text[i];
+    Append(std::string_view(field, 4));
+  }
+  // Appends what is gathered in place to the text (the walk ends).
+  void Hand() const {
+    if (!passed_ && size_ > 0) text_.append(data_, size_);
+  }
+
+ private:
+  std::string& text_;
+  char data_[32];
+  std::size_t size_ = 0;
+  bool passed_ = false;  // the pieces went to the text since the room in place was passed
+};
 
 // A RunLine as a past run keeps it: its texts one after another in one string, placed by offset and length,
 // and its numbers. A few hundred bytes, whatever the line's length.
@@ -571,11 +599,11 @@ void ReadRunLine(std::string_view line, StoredRun& stored) {
   }
 
   // CourseKeyText(TrackCD, Kyori), made in place when it is short (as a usual line's is).
-  char key_bytes[16];
+  char key_bytes[32];
   std::string long_key;
   std::string_view course_key;
   const std::string_view key_surface = CourseSurfaceText(texts[kTrackCd]);
-  if (key_surface.size() + texts[kKyori].size() <= sizeof key_bytes) {
+  if (key_surface.size() <= 16 && texts[kKyori].size() <= 16) {
     CopyShort(key_bytes, key_surface.data(), key_surface.size());
     CopyShort(key_bytes + key_surface.size(), texts[kKyori].data(), texts[kKyori].size());
     course_key = std::string_view(key_bytes, key_surface.size() + texts[kKyori].size());
@@ -1318,6 +1346,7 @@ class PastRunWalk {
   explicit PastRunWalk(const PastRunToday& today)
       : today_(today),
         t_(TheTotals()),
+        texts_(t_),
         today_day_(DayNumber(today.date)),
         ketto_number_(DigitsOfWidth(today.ketto_num, 10)) {
     t_.Reset();
@@ -1380,6 +1409,25 @@ class PastRunWalk {
   // read, KakuteiJyuni and TimeDiff of the oldest finished result.
   std::string_view last_sex_cd_, kept_place_, kept_margin_;
   bool kept_ = false;
+  // The totals' texts that the results add to, handed to them when the walk ends.
+  struct Texts {
+    explicit Texts(PastRunTotals& t)
+        : graded_places(t.graded_places), jra_surface_places(t.jra_surface_places),
+          jra_window_places(t.jra_window_places), local_surface_places(t.local_surface_places),
+          local_window_places(t.local_window_places), course_distance_places(t.course_distance_places),
+          course_window_places(t.course_window_places), graded_figures(t.graded_figures),
+          all_figures(t.all_figures), surface_figures(t.surface_figures),
+          surface_window_figures(t.surface_window_figures) {}
+    WalkText graded_places, jra_surface_places, jra_window_places, local_surface_places, local_window_places;
+    WalkText course_distance_places, course_window_places;
+    WalkText graded_figures, all_figures, surface_figures, surface_window_figures;
+    void Hand() const {
+      for (const WalkText* text : {&graded_places, &jra_surface_places, &jra_window_places, &local_surface_places,
+                                   &local_window_places, &course_distance_places, &course_window_places,
+                                   &graded_figures, &all_figures, &surface_figures, &surface_window_figures})
+        text->Hand();
+    }
+  } texts_;
   // Figure texts made that were too long to keep in their run.
   std::string made_first_, made_second_, made_class_;
   // A horse trained abroad shows its results and overseas runs in walk order in these cells instead.
@@ -1540,6 +1588,7 @@ bool PastRunWalk::Run(HorseRuns& horse, PastRunStore* store, PastRunArena& runs,
       for (int slot = 0; slot < kPastRunSlots; ++slot) WritePastRunCell(slot, today_.row_index - 1, (*abroad_cells_)[slot]);
   }
   t_.last_sex_cd = last_sex_cd_;
+  texts_.Hand();
   if (kept_) {
     AppendPadded(t_.kept_place, kept_place_, 2);
     AppendPadded(t_.kept_margin, kept_margin_, 4);
@@ -1722,7 +1771,7 @@ void PastRunWalk::AnalyseResult(PastRun& p, const RunLine& r, int position) {
 
     if (graded_run && r.place > 0) {
       Lower(t_.best_graded_place, r.place);
-      t_.graded_places += r.kakutei_jyuni;
+      texts_.graded_places.Append(r.kakutei_jyuni);
     }
 
     const bool computed_variants = ComputeTrackVariant && r.jra;
@@ -1850,15 +1899,15 @@ void PastRunWalk::AnalyseResult(PastRun& p, const RunLine& r, int position) {
     // Place texts.
     if (same_surface) {
       if (r.jra) {
-        t_.jra_surface_places += r.kakutei_jyuni;
-        if (in_window) t_.jra_window_places += r.kakutei_jyuni;
+        texts_.jra_surface_places.Append(r.kakutei_jyuni);
+        if (in_window) texts_.jra_window_places.Append(r.kakutei_jyuni);
       } else {
-        t_.local_surface_places += r.kakutei_jyuni;
-        if (in_window) t_.local_window_places += r.kakutei_jyuni;
+        texts_.local_surface_places.Append(r.kakutei_jyuni);
+        if (in_window) texts_.local_window_places.Append(r.kakutei_jyuni);
       }
     }
-    if (same_course && same_surface && at_distance) t_.course_distance_places += r.kakutei_jyuni;
-    if (same_course && in_window) t_.course_window_places += r.kakutei_jyuni;
+    if (same_course && same_surface && at_distance) texts_.course_distance_places.Append(r.kakutei_jyuni);
+    if (same_course && in_window) texts_.course_window_places.Append(r.kakutei_jyuni);
 
     // Run figure: the first, or the mean of both when the finish was the better part.
     const auto run_of = [](int f, int s) {
@@ -1872,12 +1921,12 @@ void PastRunWalk::AnalyseResult(PastRun& p, const RunLine& r, int position) {
     // Figure lists.
     if (graded_run) {
       char digits[16];
-      AppendFigureField(t_.graded_figures, NumberText(digits, run));
+      texts_.graded_figures.AppendField(NumberText(digits, run));
     }
-    AppendFigureField(t_.all_figures, run_text);
-    if (same_surface) AppendFigureField(t_.surface_figures, run_text);
-    if (same_surface && in_window) AppendFigureField(t_.surface_window_figures, run_text);
-    else t_.surface_window_figures += "****";
+    texts_.all_figures.AppendField(run_text);
+    if (same_surface) texts_.surface_figures.AppendField(run_text);
+    if (same_surface && in_window) texts_.surface_window_figures.AppendField(run_text);
+    else texts_.surface_window_figures.Append("****");
 
     // Bests of the run figure by course, surface and class.
     if (run != kNoFigure && InRange(r.course, 1, 99)) {
