@@ -816,10 +816,10 @@ struct RaceFacts {
 // A race's key of 12 digits (Year + MonthDay + JyoCD + RaceNum, given whole or in pieces) as a number;
 // nullopt for any other key.
 std::optional<std::uint64_t> RaceNumberKey(std::string_view key, std::string_view more = {},
-                                           std::string_view rest = {}) {
-  if (key.size() + more.size() + rest.size() != 12) return std::nullopt;
+                                           std::string_view rest = {}, std::string_view last = {}) {
+  if (key.size() + more.size() + rest.size() + last.size() != 12) return std::nullopt;
   std::uint64_t number = 0;
-  for (std::string_view piece : {key, more, rest})
+  for (std::string_view piece : {key, more, rest, last})
     for (char c : piece) {
       if (c < '0' || c > '9') return std::nullopt;
       number = number * 10 + static_cast<std::uint64_t>(c - '0');
@@ -1334,9 +1334,8 @@ void PrefetchWalks(PastRunStore& store, int date_number, const std::vector<std::
     const std::shared_ptr<const FileContent> content = a.day->content.lock();
     if (!content || a.line_at + kSeLineLength > content->size()) continue;
     const std::string_view line(content->data() + a.line_at, kSeLineLength);
-    std::string date;
-    date.append(TrimmedField(line, year)).append(TrimmedField(line, month_day));
-    if (const auto number = RaceNumberKey(date, TrimmedField(line, jyo_cd), TrimmedField(line, race_num)))
+    if (const auto number = RaceNumberKey(TrimmedField(line, year), TrimmedField(line, month_day),
+                                          TrimmedField(line, jyo_cd), TrimmedField(line, race_num)))
       store.PrefetchRace(*number);
   }
 }
@@ -1380,6 +1379,10 @@ class PastRunWalk {
   static FigureView TimeFigure(PastRun& p, const RunLine& r, std::string_view variant, std::string& made);
   // StandardTimeTenths of the run's course, looked up once for the figures that start from it.
   static int StandardTime(PastRun& p, const RunLine& r);
+  // Keeps the last-run summary of the run unless one was kept (told here, without a call: every result asks).
+  [[gnu::always_inline]] void KeepSummaryOnce(const RunLine& r, bool with_corners) {
+    if (t_.summary.empty()) KeepSummary(r, with_corners);
+  }
   void KeepSummary(const RunLine& r, bool with_corners);
   // AverageTop3TimeByArrival of the run's race: from its day file's content where the scope holds it.
   int Top3ByArrival(const RunLine& r);
@@ -1725,7 +1728,6 @@ int PastRunWalk::Top3ByArrival(const RunLine& r) {
 }
 
 void PastRunWalk::KeepSummary(const RunLine& r, bool with_corners) {
-  if (!t_.summary.empty()) return;
   SummaryOf(r, t_.summary);
   t_.summary_surface = r.surface;
   t_.summary_distance = r.distance;
@@ -1988,7 +1990,7 @@ void PastRunWalk::AnalyseResult(PastRun& p, const RunLine& r, int position) {
       if (!keep) first = second = run = kNoFigure;
     }
 
-    KeepSummary(r, true);
+    KeepSummaryOnce(r, true);
     kept_ = true;
     kept_place_ = r.kakutei_jyuni;
     kept_margin_ = r.time_diff;
@@ -2146,7 +2148,7 @@ void PastRunWalk::AnalyseOverseas(PastRun& p, const RunLine& r) {
   const std::string_view first_text = figure.text;
   const int first = figure.value;
 
-  KeepSummary(r, false);
+  KeepSummaryOnce(r, false);
 
   if (abroad_) {
     Raise(t_.overseas, first);
