@@ -1376,7 +1376,9 @@ class PastRunWalk {
   // The figures of the run; a text too long to keep in the run stays in `made`.
   FigureView LocalFirstFigure(PastRun& p, const RunLine& r, std::string_view variant, std::string& made) const;
   static FigureView ClassFigure(PastRun& p, const RunLine& r, std::string& made);
-  static FigureView TimeFigure(PastRun& p, const RunLine& r, std::string_view variant, std::string& made);
+  FigureView TimeFigure(PastRun& p, const RunLine& r, std::string_view variant, std::string& made) const;
+  // The terms of the time figures of `p` (TimeFigureTermsOf), read once for both of them.
+  const TimeFigureTerms& TermsOf(const PastRun& p, const RunLine& r) const;
   // StandardTimeTenths of the run's course, looked up once for the figures that start from it.
   static int StandardTime(PastRun& p, const RunLine& r);
   // Keeps the last-run summary of the run unless one was kept (told here, without a call: every result asks).
@@ -1439,6 +1441,8 @@ class PastRunWalk {
   PastRunStore* store_ = nullptr;
   RaceFacts own_facts_;  // without a store
   RaceFacts* run_facts_ = nullptr;  // of the run being examined, once found
+  mutable const PastRun* terms_run_ = nullptr;  // the run whose time figures' terms `terms_` are
+  mutable TimeFigureTerms terms_;
   std::string race_key_;
   RunLine run_line_;    // of the run being examined
   std::string wanted_;  // the key of the line FindLineOfDay looks for
@@ -1659,12 +1663,22 @@ FigureView PastRunWalk::ClassFigure(PastRun& p, const RunLine& r, std::string& m
 }
 
 // `variant` is the run's own (the first of its variants), so one figure serves every walk.
-FigureView PastRunWalk::TimeFigure(PastRun& p, const RunLine& r, std::string_view variant, std::string& /*made*/) {
-  return OnceNumber(p.time_figure, [&p, &r, variant] {
+FigureView PastRunWalk::TimeFigure(PastRun& p, const RunLine& r, std::string_view variant,
+                                   std::string& /*made*/) const {
+  return OnceNumber(p.time_figure, [this, &p, &r, variant] {
     // TimeFigureNumber's standard: none for a steeplechase.
     const int standard = r.surface_kind == Surface::kJump ? 0 : StandardTime(p, r);
-    return TimeFigureNumberAt(standard, r.course_key, r.time, r.futan, r.jyoken_cd5, r.kigo_cd, variant);
+    if (standard <= 0) return kStarsFigure;
+    return TimeFigureNumberOf(standard, TermsOf(p, r), r.time, variant);
   });
+}
+
+const TimeFigureTerms& PastRunWalk::TermsOf(const PastRun& p, const RunLine& r) const {
+  if (terms_run_ != &p) {
+    terms_ = TimeFigureTermsOf(r.course_key, r.futan, r.jyoken_cd5, r.kigo_cd);
+    terms_run_ = &p;
+  }
+  return terms_;
 }
 
 int PastRunWalk::StandardTime(PastRun& p, const RunLine& r) {
@@ -1839,8 +1853,12 @@ void PastRunWalk::AnalyseResult(PastRun& p, const RunLine& r, int position) {
                                                                    r.futan, r.time_diff, first_text);
                                     })
                              : OnceNumber(p.second_figure, [&] {
-                                 return WeightedTimeFigureNumber(r.jyo_cd, r.course_key, r.time, r.haron_l3, r.futan,
-                                                                 r.time_diff, r.jyoken_cd5, r.kigo_cd, variant2);
+                                 // WeightedTimeFigureNumber: no figure for a steeplechase or without a course.
+                                 if (r.course_key.empty() || r.surface_kind == Surface::kJump) return kStarsFigure;
+                                 if (StrToIntDef(variant2, kNoFigure) == kNoFigure) return kStarsFigure;
+                                 return WeightedTimeFigureNumberOf(StandardWeightedValue(r.jyo_cd, r.course_key),
+                                                                   TermsOf(p, r), r.time, r.haron_l3, r.time_diff,
+                                                                   variant2);
                                });
       second_text = second_figure.text;
       second = second_figure.value;

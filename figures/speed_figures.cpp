@@ -134,15 +134,22 @@ std::string CalcTimeFigure(std::string_view jyo_cd, std::string_view course_key,
   return FigureNumberText(TimeFigureNumber(jyo_cd, course_key, time, futan, jyoken_cd5, kigo_cd, track_variant));
 }
 
+TimeFigureTerms TimeFigureTermsOf(std::string_view course_key, std::string_view futan, std::string_view jyoken_cd5,
+                                  std::string_view kigo_cd) {
+  return {Multiplier(course_key), WeightTerm(futan), KyushuDeduction(kigo_cd, jyoken_cd5)};
+}
+
 int TimeFigureNumber(std::string_view jyo_cd, std::string_view course_key, std::string_view time,
                      std::string_view futan, std::string_view jyoken_cd5, std::string_view kigo_cd,
                      std::string_view track_variant) {
-  return TimeFigureNumberAt(IsJump(course_key) ? 0 : StandardTimeTenths(jyo_cd, course_key), course_key, time, futan,
-                            jyoken_cd5, kigo_cd, track_variant);
+  const int standard_tenths = IsJump(course_key) ? 0 : StandardTimeTenths(jyo_cd, course_key);
+  const int variant = StrToIntDef(track_variant, kNoFigure);
+  if (standard_tenths <= 0 || variant == kNoFigure) return kStarsFigure;
+  return TimeFigureNumberOf(standard_tenths, TimeFigureTermsOf(course_key, futan, jyoken_cd5, kigo_cd), time,
+                            track_variant);
 }
 
-int TimeFigureNumberAt(int standard_tenths, std::string_view course_key, std::string_view time,
-                       std::string_view futan, std::string_view jyoken_cd5, std::string_view kigo_cd,
+int TimeFigureNumberOf(int standard_tenths, const TimeFigureTerms& terms, std::string_view time,
                        std::string_view track_variant) {
   const int variant = StrToIntDef(track_variant, kNoFigure);
   if (standard_tenths <= 0 || variant == kNoFigure) return kStarsFigure;
@@ -150,9 +157,9 @@ int TimeFigureNumberAt(int standard_tenths, std::string_view course_key, std::st
   if (own <= 0) return kDashesFigure;
   // Extended precision throughout: dirt 1150 m (M = 1.025f) 2.0 s faster than the standard gives
   // 110.4999995, which rounds to 110.
-  const int base = RoundOff(static_cast<long double>(standard_tenths - own) * Multiplier(course_key) + 90 +
-                            WeightTerm(futan));
-  return variant + base + KyushuDeduction(kigo_cd, jyoken_cd5);
+  const int base =
+      RoundOff(static_cast<long double>(standard_tenths - own) * terms.multiplier + 90 + terms.weight_term);
+  return variant + base + terms.kyushu;
 }
 
 std::string CalcWeightedTimeFigure(std::string_view jyo_cd, std::string_view course_key, std::string_view time,
@@ -168,8 +175,16 @@ int WeightedTimeFigureNumber(std::string_view jyo_cd, std::string_view course_ke
                              std::string_view jyoken_cd5, std::string_view kigo_cd,
                              std::string_view track_variant2) {
   if (course_key.empty() || IsJump(course_key)) return kStarsFigure;
+  if (StrToIntDef(track_variant2, kNoFigure) == kNoFigure) return kStarsFigure;
   // A missing standard reads as -150, as its text does.
-  const int standard = StandardWeightedValue(jyo_cd, course_key);
+  return WeightedTimeFigureNumberOf(StandardWeightedValue(jyo_cd, course_key),
+                                    TimeFigureTermsOf(course_key, futan, jyoken_cd5, kigo_cd), time, last_three_f,
+                                    time_diff, track_variant2);
+}
+
+int WeightedTimeFigureNumberOf(int standard_weighted, const TimeFigureTerms& terms, std::string_view time,
+                               std::string_view last_three_f, std::string_view time_diff,
+                               std::string_view track_variant2) {
   const int variant = StrToIntDef(track_variant2, kNoFigure);
   if (variant == kNoFigure) return kStarsFigure;
   const int own = TimeToTenths(time);
@@ -177,11 +192,11 @@ int WeightedTimeFigureNumber(std::string_view jyo_cd, std::string_view course_ke
   if (own <= 0) return kDashesFigure;
   const int last = StrToIntDef(last_three_f, 0);
   const int weighted = last + RoundOff(static_cast<long double>(own - last) / 2);
-  int x = RoundOff(static_cast<long double>(standard - weighted) * Multiplier(course_key) + 90 +
-                   variant + WeightTerm(futan));
+  int x = RoundOff(static_cast<long double>(standard_weighted - weighted) * terms.multiplier + 90 + variant +
+                   terms.weight_term);
   const int diff = StrToIntDef(time_diff, 0);
   if (diff > 5) x = RoundOff(x - static_cast<long double>(diff) / 2);
-  return x + KyushuDeduction(kigo_cd, jyoken_cd5);
+  return x + terms.kyushu;
 }
 
 std::string CalcClassFigure(std::string_view /*year*/, std::string_view month_day, std::string_view jyo_cd,

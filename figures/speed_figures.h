@@ -40,11 +40,25 @@ std::string FigureNumberText(int figure);
 int TimeFigureNumber(std::string_view jyo_cd, std::string_view course_key, std::string_view time,
                      std::string_view futan, std::string_view jyoken_cd5, std::string_view kigo_cd,
                      std::string_view track_variant);
-// TimeFigureNumber with the standard already looked up: `standard_tenths` is StandardTimeTenths(jyo_cd,
-// course_key), or 0 for a steeplechase (a caller that needs the standard for other values too looks it up once).
-int TimeFigureNumberAt(int standard_tenths, std::string_view course_key, std::string_view time,
-                       std::string_view futan, std::string_view jyoken_cd5, std::string_view kigo_cd,
+
+// What the time and weighted-time figures of a run take alike, read once by a caller that makes both: the
+// distance multiplier M, the weight term and the Kyushu deduction.
+struct TimeFigureTerms {
+  float multiplier = 1.0f;
+  long double weight_term = 0;
+  int kyushu = 0;
+};
+TimeFigureTerms TimeFigureTermsOf(std::string_view course_key, std::string_view futan, std::string_view jyoken_cd5,
+                                  std::string_view kigo_cd);
+// TimeFigureNumber of the standard looked up already (StandardTimeTenths, or 0 for a steeplechase) and the
+// run's terms.
+int TimeFigureNumberOf(int standard_tenths, const TimeFigureTerms& terms, std::string_view time,
                        std::string_view track_variant);
+// WeightedTimeFigureNumber of a run that is not a steeplechase (its course key not empty), of the standard looked
+// up already (StandardWeightedValue) and the run's terms.
+int WeightedTimeFigureNumberOf(int standard_weighted, const TimeFigureTerms& terms, std::string_view time,
+                               std::string_view last_three_f, std::string_view time_diff,
+                               std::string_view track_variant2);
 int WeightedTimeFigureNumber(std::string_view jyo_cd, std::string_view course_key, std::string_view time,
                              std::string_view last_three_f, std::string_view futan, std::string_view time_diff,
                              std::string_view jyoken_cd5, std::string_view kigo_cd,

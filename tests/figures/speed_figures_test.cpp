@@ -368,11 +368,21 @@ TEST_F(SpeedFigures, ValuesOfStandardsLookedUpOnceAreTheRoutinesOwn) {
       const int standard = StandardTimeTenths(jyo, key);
       const int standard_l3f = StandardL3F2Tenths(jyo, key);
       for (const std::string& time : times) {
-        EXPECT_EQ(TimeFigureNumberAt(jump ? 0 : standard, key, time, "550", "005", "M ", "-12"),
-                  TimeFigureNumber(jyo, key, time, "550", "005", "M ", "-12"))
-            << jyo << " " << time;
-        if (!jump)
+        for (const char* futan : {"550", "575", ""})
+          for (const char* variant : {"-12", "**", "0"}) {
+            const TimeFigureTerms terms = TimeFigureTermsOf(key, futan, "005", "M ");
+            EXPECT_EQ(TimeFigureNumberOf(jump ? 0 : standard, terms, time, variant),
+                      TimeFigureNumber(jyo, key, time, futan, "005", "M ", variant))
+                << jyo << " " << time << " " << futan << " " << variant;
+            if (!jump && !key.empty()) {
+              EXPECT_EQ(WeightedTimeFigureNumberOf(StandardWeightedValue(jyo, key), terms, time, "348", "0012", variant),
+                        WeightedTimeFigureNumber(jyo, key, time, "348", futan, "0012", "005", "M ", variant))
+                  << jyo << " " << time << " " << futan << " " << variant;
+            }
+          }
+        if (!jump) {
           EXPECT_EQ(StandardMinusTimeValueAt(standard, time), StandardMinusTimeValue(jyo, key, time)) << jyo << time;
+        }
         for (const std::string& l3f : last_three)
           EXPECT_EQ(StandardMinusTimeAt(standard, standard_l3f, time, l3f), StandardMinusTime(jyo, key, time, l3f))
               << jyo << " " << time << " " << l3f;
