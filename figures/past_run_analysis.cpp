@@ -651,10 +651,27 @@ std::string_view AbnormalOutcomeText(Outcome outcome) {
   return {};
 }
 
-// The texts `parts` each padded to its width (AppendPadded), appended to `out` in one piece when they fit
-// a small buffer (a usual line's do).
-template <std::size_t N>
-void AppendAllPadded(std::string& out, const std::string_view (&parts)[N], const std::uint8_t (&widths)[N]) {
+// The texts `parts` each padded to its width (AppendPadded, the widths `Widths`), appended to `out` in one
+// piece when they fit a small buffer (a usual line's do).
+template <std::uint8_t... Widths>
+void AppendAllPadded(std::string& out, const std::string_view (&parts)[sizeof...(Widths)]) {
+  constexpr std::size_t N = sizeof...(Widths);
+  static constexpr std::uint8_t widths[N] = {Widths...};
+  // Each text within its width (the usual line): blanks with each text over them at a place known here.
+  constexpr std::size_t kWidthsTotal = (std::size_t{Widths} + ...);
+  bool within = true;
+  for (std::size_t i = 0; i < N; ++i) within = within && parts[i].size() <= widths[i];
+  if (within) {
+    char line[kWidthsTotal + 16];  // slack past the widths: the compiler does not see each text within its own
+    std::memset(line, ' ', kWidthsTotal);
+    std::size_t place = 0;
+    for (std::size_t i = 0; i < N; ++i) {
+      CopyShort(line + place, parts[i].data(), parts[i].size());
+      place += widths[i];
+    }
+    out.append(line, kWidthsTotal);
+    return;
+  }
   std::size_t total = 0;
   for (std::size_t i = 0; i < N; ++i) total += std::max<std::size_t>(parts[i].size(), widths[i]);
   char buffer[96];
@@ -678,8 +695,7 @@ void SummaryOf(const RunLine& r, std::string& summary) {
                                     r.race_num,   r.ryakusyo6,  r.jyoken_cd5,
                                     r.grade_cd.empty() ? "_" : r.grade_cd, r.syubetu_cd, r.kakutei_jyuni,
                                     r.time_diff,  r.ba_taijyu};
-  static constexpr std::uint8_t kWidths[] = {4, 4, 2, 2, 12, 3, 1, 2, 2, 4, 3};
-  AppendAllPadded(summary, parts, kWidths);
+  AppendAllPadded<4, 4, 2, 2, 12, 3, 1, 2, 2, 4, 3>(summary, parts);
 }
 
 // The value in `slot`, made by `make` the first time it is asked for.
@@ -1742,15 +1758,15 @@ int PastRunWalk::Top3ByArrival(const RunLine& r) {
 }
 
 void PastRunWalk::KeepSummary(const RunLine& r, bool with_corners) {
+  // The walk's first summary: the texts are as the walk's start left them, empty.
   SummaryOf(r, t_.summary);
-  t_.summary_surface = r.surface;
+  t_.summary_surface.append(r.surface);
   t_.summary_distance = r.distance;
-  t_.summary_time = r.time;
-  t_.summary_l3f = r.haron_l3;
+  t_.summary_time.append(r.time);
+  t_.summary_l3f.append(r.haron_l3);
   if (with_corners) {
     const std::string_view corners[] = {r.jyuni2c, r.jyuni3c, r.jyuni4c};
-    static constexpr std::uint8_t kWidths[] = {2, 2, 2};
-    AppendAllPadded(t_.summary_corners, corners, kWidths);
+    AppendAllPadded<2, 2, 2>(t_.summary_corners, corners);
   }
 }
 
