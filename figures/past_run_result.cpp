@@ -684,7 +684,10 @@ void DeriveToday(PastRunToday& today) {
   today.date.assign(today.year).append(today.month_day);
   today.date_number = NumberOf(today.date, 0);
   today.course = NumberOf(today.jyo_cd, 0);
-  today.small_course = today.jyo_cd == "03" || today.jyo_cd == "04" || today.jyo_cd == "07" || today.jyo_cd == "10";
+  // 03, 04, 07 or 10, told by the two bytes (every walk asks).
+  const std::string_view jyo = today.jyo_cd;
+  today.small_course = jyo.size() == 2 && ((jyo[0] == '0' && (jyo[1] == '3' || jyo[1] == '4' || jyo[1] == '7')) ||
+                                           (jyo[0] == '1' && jyo[1] == '0'));
   const int year = NumberOf(today.year, 0);
   const int birth_year = NumberOf(CopyView(today.ketto_num, 1, 4), 0);
   today.age = (year > 0 && birth_year > 0) ? year - birth_year : 0;

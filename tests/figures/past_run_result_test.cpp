@@ -175,6 +175,14 @@ TEST_F(PastRunResultTest, AgeWeightAndSurfaceOfToday) {
   EXPECT_EQ(t.class_number, 5);
   EXPECT_EQ(t.course, 5);
   EXPECT_FALSE(t.small_course);
+  // The small courses are the codes 03, 04, 07 and 10 exactly.
+  for (const char* jyo : {"03", "04", "07", "10", "01", "05", "08", "3", "030", "13", "00", "1", "", "0 7", "A4"}) {
+    PastRunToday at = Today();
+    at.jyo_cd = jyo;
+    DeriveToday(at);
+    const std::string_view code = jyo;
+    EXPECT_EQ(at.small_course, code == "03" || code == "04" || code == "07" || code == "10") << code;
+  }
 
   WeightPerKg = 2.0f;
   EXPECT_FLOAT_EQ(Today("ダ1200"_sj, "54").weight, -2.0f);
