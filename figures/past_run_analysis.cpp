@@ -213,10 +213,26 @@ struct DayFileLines {
     // The usual line (its three fields digits to their widths, 18 in all) is read in place; any other takes
     // the general way, which gives the same key for it.
     const bool widths_of_key = year.length + month_day.length + ketto_num.length == 18;
+    // The date's eight digits side by side and the horse's ten (the store's layout) are read eight at a time.
+    const bool as_words = widths_of_key && year.length == 4 && month_day.start == year.start + 4 &&
+                          ketto_num.length == 10;
+    const std::size_t words_end = std::max(year.start + 8, ketto_num.start + 10);
     std::size_t pos = 0;
     while (pos < content.size()) {
       const std::size_t at = pos;
       const std::string_view line = FixedLineAt(content, pos);
+      if (as_words && line.size() >= words_end) {
+        const char* const horse = line.data() + ketto_num.start;
+        const std::optional<std::uint32_t> date = EightDigitsAt(line.data() + year.start);
+        const std::optional<std::uint32_t> head = date ? EightDigitsAt(horse) : std::nullopt;
+        const unsigned ninth = static_cast<unsigned char>(horse[8]) - unsigned{'0'};
+        const unsigned tenth = static_cast<unsigned char>(horse[9]) - unsigned{'0'};
+        if (head && ninth <= 9 && tenth <= 9) {
+          found.emplace_back(*date * 10'000'000'000ull + *head * 100ull + ninth * 10 + tenth,
+                             static_cast<std::uint32_t>(at));
+          continue;
+        }
+      }
       std::uint64_t key = 0;
       if (widths_of_key && FieldDigitsInto(line, year, key) && FieldDigitsInto(line, month_day, key) &&
           FieldDigitsInto(line, ketto_num, key)) {

@@ -2,7 +2,9 @@
 // Small stateless text, number and date helpers shared by the whole program.
 // Every text is CP932 bytes; positions are 1-based and count bytes (a full-width character takes two).
 // Nothing here throws: a text that is not a number takes the default the caller names.
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -68,6 +70,22 @@ inline bool SameText(std::string_view a, std::string_view b) {
 }
 
 // ---- numbers --------------------------------------------------------------------------------------------
+
+// The eight bytes at `bytes` as a number when each is a decimal digit (the first the most significant);
+// nullopt otherwise. Read as one word: for the keys that are looked up by the hundred thousand (a day file's
+// dates).
+inline std::optional<std::uint32_t> EightDigitsAt(const char* bytes) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, bytes, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);  // first byte lowest
+  // '0'-'9' have the high half 3 and stay below ':' with 6 added (a byte that could carry fails the first test).
+  constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ull, kThrees = 0x3030303030303030ull;
+  if ((word & kHigh) != kThrees || ((word + 0x0606060606060606ull) & kHigh) != kThrees) return std::nullopt;
+  word -= kThrees;
+  word = (word * 10 + (word >> 8)) & 0x00FF00FF00FF00FFull;    // pairs of digits
+  word = (word * 100 + (word >> 16)) & 0x0000FFFF0000FFFFull;  // fours
+  return static_cast<std::uint32_t>((word * 10000 + (word >> 32)) & 0xFFFFFFFFull);
+}
 
 // A text of exactly `width` decimal digits as a number; nullopt for any other text (widths up to 19).
 inline std::optional<std::uint64_t> DigitsOfWidth(std::string_view text, std::size_t width) {

@@ -266,6 +266,33 @@ TEST(TextNumbers, IntegerReadingMatchesThePlainRuleOnRandomTexts) {
   }
 }
 
+// Eight bytes of digits with now and then another byte (those next to the digits among them) read as one
+// word as digit by digit.
+TEST(TextNumbers, EightDigitsAtMatchesTheDigitByDigitReading) {
+  std::uint64_t seed = 777;
+  const auto next = [&seed] {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<unsigned>(seed >> 33);
+  };
+  const std::string others = std::string("/:+- \x80\xff\x00\xb0\x39", 10);
+  for (int round = 0; round < 200000; ++round) {
+    char bytes[8];
+    for (char& b : bytes) b = next() % 12 == 0 ? others[next() % others.size()] : static_cast<char>('0' + next() % 10);
+    std::optional<std::uint32_t> want = 0;
+    for (char c : bytes) {
+      if (c < '0' || c > '9') {
+        want.reset();
+        break;
+      }
+      *want = *want * 10 + static_cast<std::uint32_t>(c - '0');
+    }
+    ASSERT_EQ(EightDigitsAt(bytes), want) << std::string(bytes, 8);
+  }
+  EXPECT_EQ(EightDigitsAt("20240428"), 20240428u);
+  EXPECT_EQ(EightDigitsAt("99999999"), 99999999u);
+  EXPECT_EQ(EightDigitsAt("00000000"), 0u);
+}
+
 TEST(TextNumbers, RealReadingRuleIgnoresTheProcessLocale) {
   // A locale with a decimal comma must not change how "." texts read (Qt may switch LC_NUMERIC).
   const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
