@@ -541,13 +541,10 @@ struct StoredRun {
 // eight digits of a valid date).
 std::optional<std::int64_t> DayNumber(std::string_view ymd) {
   if (ymd.size() != 8) return std::nullopt;
-  int digits[8];
-  for (std::size_t i = 0; i < 8; ++i) {
-    digits[i] = ymd[i] - '0';
-    if (digits[i] < 0 || digits[i] > 9) return std::nullopt;
-  }
-  const int year = digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3];
-  const int month = digits[4] * 10 + digits[5], day = digits[6] * 10 + digits[7];
+  const std::optional<std::uint32_t> digits = EightDigitsAt(ymd.data());
+  if (!digits) return std::nullopt;
+  const int year = static_cast<int>(*digits / 10000);
+  const int month = static_cast<int>(*digits / 100 % 100), day = static_cast<int>(*digits % 100);
   if (!IsValidDate(year, month, day)) return std::nullopt;
   return DaysFromCivil(year, month, day);
 }
@@ -850,6 +847,16 @@ struct RaceFacts {
 std::optional<std::uint64_t> RaceNumberKey(std::string_view key, std::string_view more = {},
                                            std::string_view rest = {}, std::string_view last = {}) {
   if (key.size() + more.size() + rest.size() + last.size() != 12) return std::nullopt;
+  // The usual pieces: the date's eight digits, then the course and the race number.
+  if (key.size() == 8 && more.size() == 2 && rest.size() == 2) {
+    const std::optional<std::uint32_t> date = EightDigitsAt(key.data());
+    const unsigned digits[] = {static_cast<unsigned char>(more[0]) - unsigned{'0'},
+                               static_cast<unsigned char>(more[1]) - unsigned{'0'},
+                               static_cast<unsigned char>(rest[0]) - unsigned{'0'},
+                               static_cast<unsigned char>(rest[1]) - unsigned{'0'}};
+    if (!date || digits[0] > 9 || digits[1] > 9 || digits[2] > 9 || digits[3] > 9) return std::nullopt;
+    return std::uint64_t{*date} * 10000 + digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3];
+  }
   std::uint64_t number = 0;
   for (std::string_view piece : {key, more, rest, last})
     for (char c : piece) {
