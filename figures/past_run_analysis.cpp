@@ -101,12 +101,16 @@ bool RunnerKeyIs(std::string_view line, std::string_view wanted) {
 // StrToIntDef(date, 0) of an index entry's date, eight digits read in place (the usual entry).
 int DateNumber(std::string_view date) {
   if (date.size() != 8) return StrToIntDef(date, 0);
-  int value = 0;
-  for (char c : date) {
-    if (c < '0' || c > '9') return StrToIntDef(date, 0);
-    value = value * 10 + (c - '0');
-  }
-  return value;
+  const std::optional<std::uint32_t> digits = EightDigitsAt(date.data());
+  return digits ? static_cast<int>(*digits) : StrToIntDef(date, 0);
+}
+
+// DigitsOfWidth(date, 8) of a date, its eight digits read as one word.
+std::optional<std::uint64_t> DateDigits(std::string_view date) {
+  if (date.size() != 8) return std::nullopt;
+  const std::optional<std::uint32_t> digits = EightDigitsAt(date.data());
+  if (!digits) return std::nullopt;
+  return *digits;
 }
 
 // A key of 18 digits (Year + MonthDay + KettoNum, trimmed and joined) as a number; nullopt for any other.
@@ -1329,7 +1333,7 @@ void PrefetchWalks(PastRunStore& store, int date_number, const std::vector<std::
     for (std::size_t next = k + 1; next < std::min(k + 3, horse.entries.size()); ++next)
       Prefetch(horse.entries[next].run);
     const std::string_view entry = std::string_view(horse.index).substr(k * kRaceIndexEntryLength);
-    const auto day_number = DigitsOfWidth(entry.substr(0, 8), 8);
+    const auto day_number = DateDigits(entry.substr(0, 8));
     const auto day_key = day_number ? DayKey(*day_number, SeFileGroupView(entry.substr(8, 2))) : std::nullopt;
     if (!day_key) continue;
     a.day_key = *day_key;
@@ -1497,7 +1501,7 @@ bool PastRunWalk::FindLineOfDay(std::string_view date, std::string_view jyo_cd) 
   line_content_.reset();
   // Within a scope a day file is known by its day and course group, and its path made once.
   PastRunStore::DayFile* day = nullptr;
-  const std::optional<std::uint64_t> day_number = DigitsOfWidth(date, 8);
+  const std::optional<std::uint64_t> day_number = DateDigits(date);
   if (store_ && day_number)
     if (const auto day_key = DayKey(*day_number, SeFileGroupView(jyo_cd))) day = &store_->DayFileOf(*day_key);
   std::string own_path;
@@ -1765,7 +1769,7 @@ int PastRunWalk::Top3ByArrival(const RunLine& r) {
   // The race's lines are in the day file of its day and course group, which a scope reads whole once it was
   // looked into often (as FindLineOfDay does).
   if (store_)
-    if (const auto day_number = DigitsOfWidth(r.date, 8))
+    if (const auto day_number = DateDigits(r.date))
       if (const auto day_key = DayKey(*day_number, SeFileGroupView(r.jyo_cd))) {
         PastRunStore::DayFile& day = store_->DayFileOf(*day_key);
         if (store_->AskedOften(day)) {
@@ -2259,7 +2263,7 @@ void PrefetchPastRunWalks(std::string_view year, std::string_view month_day,
   if (!store || year.size() + month_day.size() != 8) return;
   std::string date;
   date.append(year).append(month_day);
-  const auto date_number = DigitsOfWidth(date, 8);
+  const auto date_number = DateDigits(date);
   if (date_number) PrefetchWalks(*store, static_cast<int>(*date_number), ketto_nums);
 }
 
