@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
 
 #include "platform/text/sj.h"
 #include "store/runner_counts.h"
@@ -39,22 +40,49 @@ struct CountGroup {
   float Top3Rate() const { return Starts() == 0 ? 0.0f : static_cast<float>(Top3()) / static_cast<float>(Starts()); }
 };
 
+// One count of a stored count field as StrToIntDef(TrimSpacesView(count), 0) reads it: digits after leading
+// blanks, the usual stored count, read directly; anything else as a text.
+int CountOf(std::string_view count) {
+  std::size_t at = 0;
+  while (at < count.size() && count[at] == ' ') ++at;
+  if (at == count.size()) return StrToIntDef(TrimSpacesView(count), 0);
+  int value = 0;
+  for (std::size_t k = at; k < count.size(); ++k) {
+    const unsigned digit = static_cast<unsigned char>(count[k]) - unsigned{'0'};
+    if (digit > 9) return StrToIntDef(TrimSpacesView(count), 0);
+    value = value * 10 + static_cast<int>(digit);
+  }
+  return value;
+}
+
+// The six counts of `Width` digits each at the start of `field`, the usual stored group; false when some
+// byte is no digit.
+template <std::size_t Width>
+bool ReadDigitGroup(const char* field, CountGroup& g) {
+  bool digits = true;
+  for (std::size_t i = 0; i < 6; ++i) {
+    unsigned value = 0;  // unsigned: a byte that is no digit only makes it wrap
+    for (std::size_t k = 0; k < Width; ++k) {
+      const unsigned digit = static_cast<unsigned char>(field[i * Width + k]) - unsigned{'0'};
+      digits &= digit <= 9;
+      value = value * 10 + digit;
+    }
+    g.counts[i] = static_cast<int>(value);
+  }
+  return digits;
+}
+
 // Six counts of `width` characters each from a stored count field.
 CountGroup ReadGroup(std::string_view field, int width) {
   CountGroup g;
-  for (int i = 0; i < 6; ++i) {
-    const std::string_view count = CopyView(field, 1 + i * width, width);
-    // Digits after leading blanks, the usual stored count, read directly; anything else as a text.
-    std::size_t at = 0;
-    while (at < count.size() && count[at] == ' ') ++at;
-    int value = 0;
-    bool digits = at < count.size();
-    for (std::size_t k = at; digits && k < count.size(); ++k) {
-      digits = count[k] >= '0' && count[k] <= '9';
-      value = value * 10 + (count[k] - '0');
-    }
-    g.counts[i] = digits ? value : StrToIntDef(TrimSpacesView(count), 0);
+  const std::size_t w = static_cast<std::size_t>(width);
+  if (field.size() >= 6 * w) {  // the whole field: each count at its place
+    if (w == 3 && ReadDigitGroup<3>(field.data(), g)) return g;
+    if (w == 4 && ReadDigitGroup<4>(field.data(), g)) return g;
+    for (std::size_t i = 0; i < 6; ++i) g.counts[i] = CountOf(field.substr(i * w, w));
+    return g;
   }
+  for (int i = 0; i < 6; ++i) g.counts[i] = CountOf(CopyView(field, 1 + i * width, width));
   return g;
 }
 
@@ -102,12 +130,37 @@ bool IsGraded(std::string_view grade_cd) {
   return g == "A" || g == "B" || g == "C" || g == "D";
 }
 
+// The values -99..999 left-justified in three characters (and a fourth blank, to copy a word at once).
+struct Fields3Table {
+  static constexpr int kLow = -99, kHigh = 999;
+  std::array<std::array<char, 4>, kHigh - kLow + 1> text{};
+};
+constexpr Fields3Table kFields3 = [] {
+  Fields3Table table;
+  for (int value = Fields3Table::kLow; value <= Fields3Table::kHigh; ++value) {
+    std::array<char, 4>& t = table.text[static_cast<std::size_t>(value - Fields3Table::kLow)];
+    t = {' ', ' ', ' ', ' '};
+    int at = 0;
+    unsigned magnitude = static_cast<unsigned>(value < 0 ? -value : value);
+    if (value < 0) t[at++] = '-';
+    const int digits = magnitude >= 100 ? 3 : magnitude >= 10 ? 2 : 1;
+    for (int k = digits - 1; k >= 0; --k, magnitude /= 10)
+      t[static_cast<std::size_t>(at + k)] = static_cast<char>('0' + magnitude % 10);
+  }
+  return table;
+}();
+
 // The values left-justified in three characters each (wider values whole), appended at once.
 template <std::size_t N>
 void AppendFields3(std::string& out, const std::array<int, N>& values) {
   char text[N * 12];
   char* at = text;
   for (const int value : values) {
+    if (value >= Fields3Table::kLow && value <= Fields3Table::kHigh) {
+      std::memcpy(at, kFields3.text[static_cast<std::size_t>(value - Fields3Table::kLow)].data(), 4);
+      at += 3;
+      continue;
+    }
     at[0] = at[1] = at[2] = ' ';
     char* const end = std::to_chars(at, at + 12, value).ptr;
     at = std::max(at + 3, end);
@@ -159,7 +212,7 @@ void HorseAptitudeTextOfLineInto(std::string& text, std::string_view line, std::
   text.clear();
   // Without a line every count is 0, and so are both marks.
   if (line.empty()) {
-    AppendFields3(text, std::array<int, 10>{});
+    text.assign("0  0  0  0  0  0  0  0  0  0  ");
     return;
   }
   const bool graded = IsGraded(grade_cd);

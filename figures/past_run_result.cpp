@@ -680,19 +680,44 @@ void WriteRow(RowRoom& room, const PastRunToday& today, const PastRunTotals& t, 
 
 }  // namespace
 
+namespace {
+
+// `text` made equal to `joined` + `tail`, written only where it differs (a reused today keeps its texts).
+void AssignJoined(std::string& text, std::string_view joined, std::string_view tail) {
+  const std::string_view now = text;
+  if (now.size() == joined.size() + tail.size() && now.starts_with(joined) && now.ends_with(tail)) return;
+  text.assign(joined).append(tail);
+}
+
+// The first two bytes of CourseText trimmed of spaces: the surface character, read in place when it is one.
+std::string_view SurfaceOfCourseText(std::string_view course_text) {
+  const std::string_view head = CopyView(course_text, 1, 2);
+  if (head.size() == 2 && head[0] != ' ' && head[1] != ' ' && !(head[0] == '\x81' && head[1] == '\x40'))
+    return head;
+  return TrimSpacesView(head);
+}
+
+// 03, 04, 07 and 10.
+bool IsSmallCourse(std::string_view jyo_cd) {
+  if (jyo_cd.size() != 2) return false;
+  if (jyo_cd[0] == '0') return jyo_cd[1] == '3' || jyo_cd[1] == '4' || jyo_cd[1] == '7';
+  return jyo_cd[0] == '1' && jyo_cd[1] == '0';
+}
+
+}  // namespace
+
 void DeriveToday(PastRunToday& today) {
-  today.date.assign(today.year).append(today.month_day);
+  AssignJoined(today.date, today.year, today.month_day);
   today.date_number = NumberOf(today.date, 0);
-  today.course = NumberOf(today.jyo_cd, 0);
-  // 03, 04, 07 or 10, told by the two bytes (every walk asks).
-  const std::string_view jyo = today.jyo_cd;
-  today.small_course = jyo.size() == 2 && ((jyo[0] == '0' && (jyo[1] == '3' || jyo[1] == '4' || jyo[1] == '7')) ||
-                                           (jyo[0] == '1' && jyo[1] == '0'));
+  const std::string_view jyo_cd = today.jyo_cd;
+  today.course = NumberOf(jyo_cd, 0);
+  today.small_course = IsSmallCourse(jyo_cd);
   const int year = NumberOf(today.year, 0);
   const int birth_year = NumberOf(CopyView(today.ketto_num, 1, 4), 0);
   today.age = (year > 0 && birth_year > 0) ? year - birth_year : 0;
   today.class_number = NumberOf(today.jyoken_cd5, 0);
-  today.surface.assign(TrimSpacesView(CopyView(today.course_text, 1, 2)));
+  const std::string_view surface = SurfaceOfCourseText(today.course_text);
+  if (today.surface != surface) today.surface.assign(surface);
   today.distance = NumberOf(CopyView(today.course_text, 3, 4), 0);
   today.futan = KilogramsOf(today.futan_kg, 55.0);
   today.weight = static_cast<float>((static_cast<long double>(today.futan) - 55.0L) * WeightPerKg);
@@ -702,7 +727,7 @@ void DeriveToday(PastRunToday& today) {
   const int d = today.distance;
   if (d > 0) {
     const int month_day = NumberOf(today.month_day, 0);
-    const std::string& grade = today.grade_cd;
+    const std::string_view grade = today.grade_cd;
     if (d > 2400) {
       today.window_low = 2300;
       today.window_high = d + 600;
@@ -716,7 +741,7 @@ void DeriveToday(PastRunToday& today) {
         const bool classic =
             (c == 703 && month_day <= 415) || (c == 999 && grade == "A") || (c != 703 && c != 999);
         if (classic) {
-          const bool tokyo_graded = today.jyo_cd == "05" && (grade == "A" || grade == "B" || grade == "C");
+          const bool tokyo_graded = jyo_cd == "05" && (grade == "A" || grade == "B" || grade == "C");
           today.window_low = tokyo_graded ? 1600 : 2000;
           today.window_high = d + 200;
         }

@@ -72,12 +72,20 @@ void StoredOddsTextInto(std::string& out, std::string_view odds, std::string_vie
     out.append("取消"_sjv);
     return;
   }
-  // The usual four digits read at once.
+  // The usual four digits read at once, and the text written at once.
   std::int64_t tenths = 0;
-  const bool digits = o.size() == 4 && DigitsValue(o, tenths);
-  if (!digits) tenths = StrToIntDef(o, 0);
+  if (o.size() == 4 && DigitsValue(o, tenths)) {
+    if ((one_yen_or_more ? tenths / 10 : tenths) == 0) return;
+    char text[8];
+    char* const end = std::to_chars(text, text + 3, tenths / 10).ptr;  // at most 999
+    end[0] = '.';
+    end[1] = o[3];
+    out.assign(text, static_cast<std::size_t>(end + 2 - text));
+    return;
+  }
+  tenths = StrToIntDef(o, 0);
   if ((one_yen_or_more ? tenths / 10 : tenths) == 0) return;
-  AppendInteger(out, digits ? tenths / 10 : StrToIntDef(CopyView(o, 1, 3), 0));
+  AppendInteger(out, StrToIntDef(CopyView(o, 1, 3), 0));
   out.push_back('.');
   out.append(CopyView(o, 4, 1));
 }
