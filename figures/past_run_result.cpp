@@ -697,6 +697,25 @@ std::string_view SurfaceOfCourseText(std::string_view course_text) {
   return TrimSpacesView(head);
 }
 
+// The number of the usual text of four digits (a year, a month and day, a distance) read at once; -1 for
+// any other text.
+int FourDigits(std::string_view s) {
+  if (s.size() != 4) return -1;
+  unsigned value = 0;
+  bool digits = true;
+  for (int k = 0; k < 4; ++k) {
+    const unsigned digit = static_cast<unsigned char>(s[k]) - unsigned{'0'};
+    digits &= digit <= 9;
+    value = value * 10 + digit;  // unsigned: a byte that is no digit only makes it wrap
+  }
+  return digits ? static_cast<int>(value) : -1;
+}
+// NumberOf(s, def), four digits read at once.
+int NumberOfToday(std::string_view s, int def) {
+  const int four = FourDigits(s);
+  return four >= 0 ? four : NumberOf(s, def);
+}
+
 // 03, 04, 07 and 10.
 bool IsSmallCourse(std::string_view jyo_cd) {
   if (jyo_cd.size() != 2) return false;
@@ -708,17 +727,21 @@ bool IsSmallCourse(std::string_view jyo_cd) {
 
 void DeriveToday(PastRunToday& today) {
   AssignJoined(today.date, today.year, today.month_day);
-  today.date_number = NumberOf(today.date, 0);
+  const int year_digits = FourDigits(today.year), month_day_digits = FourDigits(today.month_day);
+  const int year = year_digits >= 0 ? year_digits : NumberOf(today.year, 0);
+  const int month_day = month_day_digits >= 0 ? month_day_digits : NumberOf(today.month_day, 0);
+  // Eight digits read as two fours.
+  const bool eight_digits = year_digits >= 0 && month_day_digits >= 0;
+  today.date_number = eight_digits ? year * 10000 + month_day : NumberOf(today.date, 0);
   const std::string_view jyo_cd = today.jyo_cd;
   today.course = NumberOf(jyo_cd, 0);
   today.small_course = IsSmallCourse(jyo_cd);
-  const int year = NumberOf(today.year, 0);
-  const int birth_year = NumberOf(CopyView(today.ketto_num, 1, 4), 0);
+  const int birth_year = NumberOfToday(CopyView(today.ketto_num, 1, 4), 0);
   today.age = (year > 0 && birth_year > 0) ? year - birth_year : 0;
   today.class_number = NumberOf(today.jyoken_cd5, 0);
   const std::string_view surface = SurfaceOfCourseText(today.course_text);
   if (today.surface != surface) today.surface.assign(surface);
-  today.distance = NumberOf(CopyView(today.course_text, 3, 4), 0);
+  today.distance = NumberOfToday(CopyView(today.course_text, 3, 4), 0);
   today.futan = KilogramsOf(today.futan_kg, 55.0);
   today.weight = static_cast<float>((static_cast<long double>(today.futan) - 55.0L) * WeightPerKg);
 
@@ -726,7 +749,6 @@ void DeriveToday(PastRunToday& today) {
   today.window_high = 0;
   const int d = today.distance;
   if (d > 0) {
-    const int month_day = NumberOf(today.month_day, 0);
     const std::string_view grade = today.grade_cd;
     if (d > 2400) {
       today.window_low = 2300;

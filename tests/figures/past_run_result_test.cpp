@@ -213,6 +213,43 @@ TEST_F(PastRunResultTest, TodaysNumbersReadAsTheGeneralReaders) {
   }
 }
 
+// One today filled again and again with random texts (as a card fills it runner by runner): what is derived
+// equals the general readers on the texts, whatever the last runner's texts were.
+TEST_F(PastRunResultTest, TodayFilledAgainDerivesAsTheGeneralReaders) {
+  const std::string_view pieces[] = {"0", "1", "2", "3", "4", "7", "9", " ", "x", "-", "\x81\x40", "芝"_sjv, "ダ"_sjv};
+  unsigned seed = 23;
+  const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7fff; };
+  const auto text = [&](int most) {
+    std::string t;
+    for (int k = 0, n = static_cast<int>(next() % (most + 1)); k < n; ++k) t += pieces[next() % std::size(pieces)];
+    return t;
+  };
+  const auto digits = [&](int n) {
+    std::string t;
+    for (int k = 0; k < n; ++k) t += static_cast<char>('0' + next() % 10);
+    return t;
+  };
+  PastRunToday t = Today();
+  for (int round = 0; round < 5000; ++round) {
+    // Mostly the usual digits, now and then anything.
+    t.year = next() % 4 == 0 ? text(5) : digits(4);
+    t.month_day = next() % 4 == 0 ? text(5) : digits(4);
+    t.ketto_num = next() % 4 == 0 ? text(6) : digits(10);
+    t.jyo_cd = next() % 4 == 0 ? text(3) : digits(2);
+    t.course_text = next() % 4 == 0 ? text(4) : std::string(pieces[11 + next() % 2]) + digits(4);
+    DeriveToday(t);
+    SCOPED_TRACE(t.year + "|" + t.month_day + "|" + t.ketto_num + "|" + t.jyo_cd + "|" + t.course_text);
+    ASSERT_EQ(t.date, t.year + t.month_day);
+    ASSERT_EQ(t.date_number, StrToIntDef(t.date, 0));
+    const int year = StrToIntDef(t.year, 0), birth = StrToIntDef(Copy(t.ketto_num, 1, 4), 0);
+    ASSERT_EQ(t.age, year > 0 && birth > 0 ? year - birth : 0);
+    ASSERT_EQ(t.course, StrToIntDef(t.jyo_cd, 0));
+    ASSERT_EQ(t.small_course, t.jyo_cd == "03" || t.jyo_cd == "04" || t.jyo_cd == "07" || t.jyo_cd == "10");
+    ASSERT_EQ(t.surface, TrimSpaces(Copy(t.course_text, 1, 2)));
+    ASSERT_EQ(t.distance, StrToIntDef(Copy(t.course_text, 3, 4), 0));
+  }
+}
+
 // ---- the row text --------------------------------------------------------------------------------------------
 
 TEST_F(PastRunResultTest, RowQuotesItemsAndSplitsBack) {
