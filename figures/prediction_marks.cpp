@@ -91,9 +91,14 @@ void AssignPredictionMarks(std::string_view FormName, std::string_view /*Year*/,
     std::copy_n((*set.rank_keys)[k].begin(), count, keys[k]);
   }
   for (int i = 0; i < count; ++i) {
-    const std::string_view odds =
-        i < static_cast<int>(set.odds->size()) ? TrimSpacesView((*set.odds)[i]) : std::string_view();
-    excluded[i] = odds == "取消"_sjv || odds == "除外"_sjv;
+    const std::string_view odds = i < static_cast<int>(set.odds->size()) ? (*set.odds)[i] : std::string_view();
+    // The usual odds (digits first) or none need no trimming to tell.
+    if (odds.empty() || (odds[0] >= '0' && odds[0] <= '9')) {
+      excluded[i] = false;
+      continue;
+    }
+    const std::string_view trimmed = TrimSpacesView(odds);
+    excluded[i] = trimmed == "取消"_sjv || trimmed == "除外"_sjv;
   }
   const auto any_gate_open = [&] {
     for (int i = 0; i < count; ++i)
@@ -117,6 +122,8 @@ void AssignPredictionMarks(std::string_view FormName, std::string_view /*Year*/,
   if (favourite < 0 || !any_gate_open()) return;
   values[0][favourite].assign("◎"_sjv);
   for (std::int32_t* k : keys) k[favourite] = kMarked;
+  // Key 5 is marked no further, so whether a gate is open is settled now for every later step.
+  const bool gate_open = any_gate_open();
 
   // 4. Flags that follow the odds of ◎ (odds x 10; a text that is no number counts 0).
   const std::int64_t favourite_odds = favourite < static_cast<int>(set.odds->size())
@@ -135,7 +142,7 @@ void AssignPredictionMarks(std::string_view FormName, std::string_view /*Year*/,
   // 6. The other marks, one step each.
   const StepKeyList step_keys = StepKeys(n, UseOdds && !off_jra, long_turf_local, short_favourite);
   for (int s = 1; s <= n; ++s) {
-    if (!any_gate_open()) return;
+    if (!gate_open) return;
     const int chosen = best(step_keys[s - 1], true);
     if (chosen < 0) return;
     for (int k = 0; k < 5; ++k) keys[k][chosen] = kMarked;
