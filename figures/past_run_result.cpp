@@ -682,10 +682,18 @@ void WriteRow(RowRoom& room, const PastRunToday& today, const PastRunTotals& t, 
 
 namespace {
 
+// Whether the bytes at `a` equal those of `b`, compared in place (today's texts are a few bytes each).
+bool SameShortBytes(const char* a, std::string_view b) {
+  for (std::size_t i = 0; i < b.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 // `text` made equal to `joined` + `tail`, written only where it differs (a reused today keeps its texts).
 void AssignJoined(std::string& text, std::string_view joined, std::string_view tail) {
-  const std::string_view now = text;
-  if (now.size() == joined.size() + tail.size() && now.starts_with(joined) && now.ends_with(tail)) return;
+  if (text.size() == joined.size() + tail.size() && SameShortBytes(text.data(), joined) &&
+      SameShortBytes(text.data() + joined.size(), tail))
+    return;
   text.assign(joined).append(tail);
 }
 
@@ -740,7 +748,8 @@ void DeriveToday(PastRunToday& today) {
   today.age = (year > 0 && birth_year > 0) ? year - birth_year : 0;
   today.class_number = NumberOf(today.jyoken_cd5, 0);
   const std::string_view surface = SurfaceOfCourseText(today.course_text);
-  if (today.surface != surface) today.surface.assign(surface);
+  if (today.surface.size() != surface.size() || !SameShortBytes(today.surface.data(), surface))
+    today.surface.assign(surface);
   today.distance = NumberOfToday(CopyView(today.course_text, 3, 4), 0);
   today.futan = KilogramsOf(today.futan_kg, 55.0);
   today.weight = static_cast<float>((static_cast<long double>(today.futan) - 55.0L) * WeightPerKg);
