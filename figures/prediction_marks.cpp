@@ -46,6 +46,23 @@ int MarkCount(int runners) {
   return 6;
 }
 
+// DecimalTextToScaledInt(text, 1), the usual odds text ("12.3": digits, a point, one digit) read at once.
+std::int64_t OddsTenths(std::string_view text) {
+  const std::size_t n = text.size();
+  if (n >= 3 && n <= 5 && text[n - 2] == '.') {
+    std::uint64_t value = 0;  // a byte that is no digit only makes it wrap, and then it is not used
+    bool digits = true;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (i == n - 2) continue;
+      const std::uint64_t digit = static_cast<unsigned char>(text[i]) - std::uint64_t{'0'};
+      digits &= digit <= 9;
+      value = value * 10 + digit;
+    }
+    if (digits) return static_cast<std::int64_t>(value);
+  }
+  return DecimalTextToScaledInt(text, 1);
+}
+
 }  // namespace
 
 void AssignPredictionMarks(std::string_view FormName, std::string_view /*Year*/, std::string_view /*MonthDay*/,
@@ -127,7 +144,7 @@ void AssignPredictionMarks(std::string_view FormName, std::string_view /*Year*/,
 
   // 4. Flags that follow the odds of ◎ (odds x 10; a text that is no number counts 0).
   const std::int64_t favourite_odds = favourite < static_cast<int>(set.odds->size())
-                                          ? DecimalTextToScaledInt(TrimSpacesView((*set.odds)[favourite]), 1)
+                                          ? OddsTenths(TrimSpacesView((*set.odds)[favourite]))
                                           : 0;
   const bool big_field_with_odds = UseOdds && count >= 16 && !local_track;
   const bool star_mark = big_field_with_odds && favourite_odds >= 70;

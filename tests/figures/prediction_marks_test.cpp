@@ -146,6 +146,9 @@ TEST_F(PredictionMarksTest, StarGoesToTheBestRemainingKeyZeroWithLongOddsFavouri
   } cases[] = {
       {"05", "7.0", 16, kStar}, {"05", "6.9", 16, kNone}, {"01", "7.0", 16, kNone},
       {"10", "7.0", 16, kNone}, {"05", "7.0", 15, kNone},
+      // The favourite's odds as any decimal text: its tenths, the rest of the fraction cut.
+      {"05", " 7.0 ", 16, kStar}, {"05", "07.0", 16, kStar}, {"05", "7", 16, kStar}, {"05", "6.95", 16, kNone},
+      {"05", "999.9", 16, kStar}, {"05", "x7.0", 16, kNone}, {"05", "7.x", 16, kNone}, {"05", "-7.0", 16, kNone},
       // Off the JRA courses the first step ranks by key 0 and so takes the ＊ entry: ○ replaces ＊.
       {"30", "9.9", 16, kTai},
   };
