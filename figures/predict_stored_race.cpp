@@ -67,7 +67,9 @@ void StoredOddsTextInto(std::string& out, std::string_view odds, std::string_vie
     out.append("除外"_sjv);
     return;
   }
-  const std::string_view o = TrimSpacesView(odds);
+  // A text that begins and ends with a digit (the usual stored odds) has nothing to trim.
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  const std::string_view o = !odds.empty() && digit(odds.front()) && digit(odds.back()) ? odds : TrimSpacesView(odds);
   if (o == "----") {
     out.append("取消"_sjv);
     return;
