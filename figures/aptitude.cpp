@@ -18,8 +18,18 @@ namespace {
 
 enum class Surface { kNone, kTurf, kDirt };
 
+// TrimSpacesView(s); a text that begins and ends with a digit (a stored code or distance) has nothing to
+// trim.
+std::string_view TrimmedCode(std::string_view s) {
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  return !s.empty() && digit(s.front()) && digit(s.back()) ? s : TrimSpacesView(s);
+}
+
 Surface SurfaceOfTrack(std::string_view track_cd) {
-  const int code = StrToIntDef(TrimSpacesView(track_cd), 0);
+  const std::string_view code_text = TrimmedCode(track_cd);
+  const bool two_digits = code_text.size() == 2 && code_text[0] >= '0' && code_text[0] <= '9' &&
+                          code_text[1] >= '0' && code_text[1] <= '9';
+  const int code = two_digits ? (code_text[0] - '0') * 10 + (code_text[1] - '0') : StrToIntDef(code_text, 0);
   if (code >= 10 && code <= 22) return Surface::kTurf;
   if (code >= 23 && code <= 29) return Surface::kDirt;
   return Surface::kNone;
@@ -126,7 +136,8 @@ bool JockeyFlag(const CountGroup& g, int strict_from) {
 }
 
 bool IsGraded(std::string_view grade_cd) {
-  const std::string_view g = TrimSpacesView(grade_cd);
+  // One byte has nothing to trim but a blank, which is no grade anyway.
+  const std::string_view g = grade_cd.size() <= 1 ? grade_cd : TrimSpacesView(grade_cd);
   return g == "A" || g == "B" || g == "C" || g == "D";
 }
 
@@ -215,13 +226,14 @@ void HorseAptitudeTextOfLineInto(std::string& text, std::string_view line, std::
     text.assign("0  0  0  0  0  0  0  0  0  0  ");
     return;
   }
+  const CkFields& ck = Ck();
   const bool graded = IsGraded(grade_cd);
-  const std::string_view course_code = TrimSpacesView(jyo_cd);
+  const std::string_view course_code = TrimmedCode(jyo_cd);
   const bool tight_course = course_code == "03" || course_code == "07" || course_code == "10";
 
   const Surface surface = SurfaceOfTrack(track_cd);
-  const CountGroup distance = GroupOfSurface(line, surface, Ck().uma_kyori_siba, Ck().uma_kyori_dart, 3);
-  const CountGroup course = GroupOfSurface(line, surface, Ck().uma_jyo_siba, Ck().uma_jyo_dart, 3);
+  const CountGroup distance = GroupOfSurface(line, surface, ck.uma_kyori_siba, ck.uma_kyori_dart, 3);
+  const CountGroup course = GroupOfSurface(line, surface, ck.uma_jyo_siba, ck.uma_jyo_dart, 3);
 
   int course_mark = 0;
   if (course.Starts() >= 3) {
@@ -230,7 +242,7 @@ void HorseAptitudeTextOfLineInto(std::string& text, std::string_view line, std::
   }
 
   int distance_mark = 0;
-  if (!line.empty() && TrimSpacesView(Field(line, Ck().kyori)) == TrimSpacesView(kyori)) {
+  if (!line.empty() && TrimmedCode(Field(line, ck.kyori)) == TrimmedCode(kyori)) {
     if (distance.Starts() >= 4) {
       const float r2 = distance.Top2Rate();
       const float r3 = distance.Top3Rate();

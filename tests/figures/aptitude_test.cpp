@@ -239,5 +239,38 @@ TEST(AptitudeCounts, EveryStoredCountTextReadsAsItsNumberOrZero) {
     EXPECT_EQ(text.substr(where == 60 ? 6 : 18, 12), expected);
   }
 }
+
+TEST(AptitudeCounts, BlanksAroundTodaysCodesChangeNothing) {
+  // Today's codes with blanks (half-width or full-width) around them give the text of the bare codes, and
+  // the bare codes give what their surface, course, grade and distance say: the marks below show each.
+  const std::string line = CkLine({.horse_distance_turf = {0, 0, 0, 1, 1, 2}, .horse_distance_dirt = {1, 0, 0, 0, 0, 0},
+                                   .horse_course_turf = {0, 0, 0, 1, 1, 1}});
+  struct Case {
+    const char *jyo, *track, *kyori, *grade, *text;
+  } cases[] = {
+      {"05", "11", "1600", "", "-3 -5 0  0  0  4  0  0  0  3  "},
+      {"05", "11", "1600", "A", "-3 -5 0  0  0  4  0  0  0  3  "},
+      {"05", "11", "1800", "A", "-3 0  0  0  0  4  0  0  0  3  "},  // another distance: no distance mark
+      {"05", "11", "1800", "E", "-3 0  0  0  0  4  0  0  0  3  "},
+      {"05", "24", "1600", "", "0  0  1  0  0  1  0  0  0  0  "},  // dirt
+      {"05", "51", "1600", "", "0  0  0  0  0  0  0  0  0  0  "},  // a jump: no group
+      {"05", "9", "1600", "", "0  0  0  0  0  0  0  0  0  0  "},
+      {"03", "22", "1600", "B", "-3 -5 0  0  0  4  0  0  0  3  "},
+  };
+  const std::string_view blanks[] = {"", " ", "  ", "\x81\x40"};
+  for (const Case& c : cases) {
+    EXPECT_EQ(HorseAptitudeTextOfLine(line, c.jyo, c.track, c.kyori, c.grade), c.text)
+        << c.jyo << "|" << c.track << "|" << c.kyori << "|" << c.grade;
+    for (int k = 1; k < 16; ++k) {
+      const auto padded = [&](const char* code, int shift) {
+        return std::string(blanks[(k >> shift) & 1 ? 1 + shift % 3 : 0]) + code + std::string(blanks[k % 4]);
+      };
+      const std::string jyo = padded(c.jyo, 0), track = padded(c.track, 1), kyori = padded(c.kyori, 2),
+                        grade = padded(c.grade, 3);
+      EXPECT_EQ(HorseAptitudeTextOfLine(line, jyo, track, kyori, grade), c.text)
+          << jyo << "|" << track << "|" << kyori << "|" << grade;
+    }
+  }
+}
 }  // namespace
 }  // namespace kelto::pastrun_test
