@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/text/sj.h"
@@ -65,21 +66,32 @@ int CountOf(std::string_view count) {
   return value;
 }
 
+// Whether the `n` (8 or more) bytes at `p` are all digits, eight at a time: each byte's high half is 3, and
+// still 3 after adding 6 (0x30-0x39, not 0x3a-0x3f).
+bool AllDigits(const char* p, std::size_t n) {
+  constexpr std::uint64_t kHigh = 0xf0f0f0f0f0f0f0f0ull, kThrees = 0x3030303030303030ull,
+                          kSixes = 0x0606060606060606ull;
+  const auto digits = [&](std::size_t at) {
+    std::uint64_t word;
+    std::memcpy(&word, p + at, 8);
+    return (word & kHigh) == kThrees && ((word + kSixes) & kHigh) == kThrees;
+  };
+  for (std::size_t at = 0; at + 8 <= n; at += 8)
+    if (!digits(at)) return false;
+  return n % 8 == 0 || digits(n - 8);  // the last eight again
+}
+
 // The six counts of `Width` digits each at the start of `field`, the usual stored group; false when some
 // byte is no digit.
 template <std::size_t Width>
 bool ReadDigitGroup(const char* field, CountGroup& g) {
-  bool digits = true;
+  if (!AllDigits(field, 6 * Width)) return false;
   for (std::size_t i = 0; i < 6; ++i) {
-    unsigned value = 0;  // unsigned: a byte that is no digit only makes it wrap
-    for (std::size_t k = 0; k < Width; ++k) {
-      const unsigned digit = static_cast<unsigned char>(field[i * Width + k]) - unsigned{'0'};
-      digits &= digit <= 9;
-      value = value * 10 + digit;
-    }
-    g.counts[i] = static_cast<int>(value);
+    int value = 0;
+    for (std::size_t k = 0; k < Width; ++k) value = value * 10 + (field[i * Width + k] - '0');
+    g.counts[i] = value;
   }
-  return digits;
+  return true;
 }
 
 // Six counts of `width` characters each from a stored count field.

@@ -215,7 +215,7 @@ TEST(AptitudeCounts, EveryStoredCountTextReadsAsItsNumberOrZero) {
   // each reads as the trimmed text's number, 0 when it is none. Read from random lines, the counts the
   // text shows equal that reading (values kept under 1000, so each field has its three characters).
   const std::string_view pieces[] = {"  5", "012", "   ", "7  ", " 1 2", "+3 ", "-2 ", " -4", "-  ", "1a2",
-                                     "099", "0  ", " 0 ", "\x81\x40" "1", "12", " 45"};
+                                     "099", "0  ", " 0 ", "\x81\x40" "1", "12", " 45", "1:2", "9?", "/0"};
   unsigned seed = 7;
   const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7fff; };
   for (int round = 0; round < 200; ++round) {
