@@ -88,59 +88,55 @@ void AssignPredictionMarks(std::string_view FormName, std::string_view /*Year*/,
   for (int i = 0; i < count; ++i) values[0][i].clear();
 
   // 2. Working copies; the set's own keys stay as the evaluation wrote them. A field of usual size keeps
-  // them on the stack.
+  // them on the stack. An entry out of the running has keys 0 to 4 marked from the start (key 5 still
+  // counts for the gate).
   constexpr int kUsualField = 32;
   std::array<std::int32_t, kRankKeyCount * kUsualField> usual_keys;
-  std::array<char, kUsualField> usual_excluded;
   std::vector<std::int32_t> large_keys;
-  std::vector<char> large_excluded;
   std::int32_t* key_rows = usual_keys.data();
-  char* excluded = usual_excluded.data();
   if (count > kUsualField) {
     large_keys.resize(static_cast<std::size_t>(kRankKeyCount) * count);
-    large_excluded.resize(count);
     key_rows = large_keys.data();
-    excluded = large_excluded.data();
   }
   std::int32_t* keys[kRankKeyCount];
   for (int k = 0; k < kRankKeyCount; ++k) {
     keys[k] = key_rows + static_cast<std::ptrdiff_t>(k) * count;
     std::copy_n((*set.rank_keys)[k].begin(), count, keys[k]);
   }
+  const auto mark_out = [&keys](int i) {
+    for (int k = 0; k < 5; ++k) keys[k][i] = kMarked;
+  };
   for (int i = 0; i < count; ++i) {
     const std::string_view odds = i < static_cast<int>(set.odds->size()) ? (*set.odds)[i] : std::string_view();
     // The usual odds (digits first) or none need no trimming to tell.
-    if (odds.empty() || (odds[0] >= '0' && odds[0] <= '9')) {
-      excluded[i] = false;
-      continue;
-    }
+    if (odds.empty() || (odds[0] >= '0' && odds[0] <= '9')) continue;
     const std::string_view trimmed = TrimSpacesView(odds);
-    excluded[i] = trimmed == "取消"_sjv || trimmed == "除外"_sjv;
+    if (trimmed == "取消"_sjv || trimmed == "除外"_sjv) mark_out(i);
   }
   const auto any_gate_open = [&] {
     for (int i = 0; i < count; ++i)
       if (keys[5][i] > -100) return true;
     return false;
   };
-  // The non-excluded entry with the largest working key `key` above -150 (the first on ties), among those
-  // whose working key 3 is above -100 when `need_key3`; -1 for none.
-  const auto best = [&](int key, bool need_key3) {
+  // The entry with the largest working key `key` above -150 (the first on ties); -1 for none.
+  const auto best = [&](int key) {
+    const std::int32_t* const row = keys[key];
     int chosen = -1;
-    for (int i = 0; i < count; ++i) {
-      if (excluded[i] || keys[key][i] <= kMarked) continue;
-      if (need_key3 && keys[3][i] <= -100) continue;
-      if (chosen < 0 || keys[key][i] > keys[key][chosen]) chosen = i;
-    }
+    for (int i = 0; i < count; ++i)
+      if (row[i] > kMarked && (chosen < 0 || row[i] > row[chosen])) chosen = i;
     return chosen;
   };
 
   // 3. ◎.
-  const int favourite = best(0, false);
+  const int favourite = best(0);
   if (favourite < 0 || !any_gate_open()) return;
   values[0][favourite].assign("◎"_sjv);
   for (std::int32_t* k : keys) k[favourite] = kMarked;
   // Key 5 is marked no further, so whether a gate is open is settled now for every later step.
   const bool gate_open = any_gate_open();
+  // After ◎ only entries whose key 3 is above -100 are ranked (key 3 changes only as entries are marked).
+  for (int i = 0; i < count; ++i)
+    if (keys[3][i] <= -100) mark_out(i);
 
   // 4. Flags that follow the odds of ◎ (odds x 10; a text that is no number counts 0).
   const std::int64_t favourite_odds = favourite < static_cast<int>(set.odds->size())
@@ -152,7 +148,7 @@ void AssignPredictionMarks(std::string_view FormName, std::string_view /*Year*/,
 
   // 5. ＊: the best remaining entry by key 0 when ◎ is not short; a later mark of the same entry replaces it.
   if (star_mark) {
-    const int star = best(0, true);
+    const int star = best(0);
     if (star >= 0) values[0][star].assign("＊"_sjv);
   }
 
@@ -160,9 +156,9 @@ void AssignPredictionMarks(std::string_view FormName, std::string_view /*Year*/,
   const StepKeyList step_keys = StepKeys(n, UseOdds && !off_jra, long_turf_local, short_favourite);
   for (int s = 1; s <= n; ++s) {
     if (!gate_open) return;
-    const int chosen = best(step_keys[s - 1], true);
+    const int chosen = best(step_keys[s - 1]);
     if (chosen < 0) return;
-    for (int k = 0; k < 5; ++k) keys[k][chosen] = kMarked;
+    mark_out(chosen);
     values[0][chosen].assign(s == n && n >= 4 ? kLastMark : kStepMarks[s - 1]);
   }
 }
