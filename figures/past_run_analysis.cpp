@@ -1399,6 +1399,14 @@ class PastRunWalk {
     today_graded_ = IsGradedCode(today.grade_cd);
     today_month_day_ = StrToIntDef(today.month_day, 0);
     recent_days_ = today.jyoken_cd5 == "703" ? 240 : today.jyoken_cd5 == "999" ? 366 : 185;
+    const std::string_view grade = today.grade_cd, syubetu = today.syubetu_cd, jyo = today.jyo_cd;
+    today_grade_a_ = grade == "A";
+    today_lesser_graded_ = grade == "C" || grade == "D" || grade == "E";
+    today_grade_e_or_none_ = grade == "E" || grade.empty();
+    today_syubetu_13_14_ = syubetu == "13" || syubetu == "14";
+    today_jyo_03_05_ = jyo == "03" || jyo == "05";
+    today_jyo_05_ = jyo == "05";
+    today_course_key_ = CopyView(today.course_text, 1, 6);
   }
 
   // `store` keeps what is made of the horse's past runs for later walks; nullptr: nothing is kept. The runs
@@ -1453,6 +1461,10 @@ class PastRunWalk {
   bool today_graded_ = false;
   int today_month_day_ = 0;
   int recent_days_ = 0;
+  // Today's codes as the results ask about them, settled once for the walk.
+  bool today_grade_a_ = false, today_lesser_graded_ = false, today_grade_e_or_none_ = false;
+  bool today_syubetu_13_14_ = false, today_jyo_03_05_ = false, today_jyo_05_ = false;
+  std::string_view today_course_key_;  // the first 6 bytes of CourseText
   // Texts of the walk's lines, turned into the totals' texts when the walk ends: SexCD of the last line
   // read, KakuteiJyuni and TimeDiff of the oldest finished result.
   std::string_view last_sex_cd_, kept_place_, kept_margin_;
@@ -1748,11 +1760,11 @@ FigureView PastRunWalk::LocalFirstFigure(PastRun& p, const RunLine& r, std::stri
 
   const bool jra_dirt_today = InRange(today_.course, 1, 10) && today_surface_ == Surface::kDirt;
   if (jra_dirt_today && today_.class_number == 703)
-    return (today_.jyo_cd == "03" || today_.jyo_cd == "05") ? choice() : local();
+    return today_jyo_03_05_ ? choice() : local();
   if (jra_dirt_today && InRange(today_.class_number, 1, 10)) {
     if (VariantPresent(variant)) return choice();
     const bool in_window = InRange(r.distance, today_.window_low, today_.window_high);
-    if (today_.jyo_cd == "05" || !InRange(r.place, 1, 3) || !in_window) return choice();
+    if (today_jyo_05_ || !InRange(r.place, 1, 3) || !in_window) return choice();
     // A placed run without a variant: only the tracks whose races compare with JRA dirt keep a figure.
     const FigureView figure = local();
     if (r.course == 30 || InRange(r.course, 42, 50)) {
@@ -1878,7 +1890,7 @@ void PastRunWalk::AnalyseResult(PastRun& p, const RunLine& r, int position) {
     int first = first_figure.value;
 
     // Before a graded race a time figure far above the run's class is pulled halfway back to it.
-    if (today_graded_ && first != kNoFigure && (d.syubetu_cd == "13" || d.syubetu_cd == "14")) {
+    if (today_graded_ && first != kNoFigure && today_syubetu_13_14_) {
       const int class_figure = ClassFigure(p, r, made_class_).value;
       if (class_figure != kNoFigure && first - class_figure > 2)
         first = evalx::AverageOf(first, class_figure);
@@ -2030,8 +2042,7 @@ void PastRunWalk::AnalyseResult(PastRun& p, const RunLine& r, int position) {
       } else if (InRange(c, 701, 703)) {
         relevant = InRange(rc, 701, 703);
       } else if (c == 999) {
-        const bool lesser_graded = d.grade_cd == "C" || d.grade_cd == "D" || d.grade_cd == "E";
-        if (!lesser_graded)
+        if (!today_lesser_graded_)
           relevant = rc == 999;
         else
           relevant = recent ? (InRange(rc, 11, 700) || rc == 999) : rc == 999;
@@ -2070,7 +2081,7 @@ void PastRunWalk::AnalyseResult(PastRun& p, const RunLine& r, int position) {
         t_.last_valid_date = r.date;
         last_valid_day_ = r.day;
         t_.last_first = first;
-        if ((d.grade_cd == "E" || d.grade_cd.empty()) && r.distance - d.distance > 100) t_.last_first = kNoFigure;
+        if (today_grade_e_or_none_ && r.distance - d.distance > 100) t_.last_first = kNoFigure;
         t_.last_run = run;
         t_.days_since_last_valid = days;
       }
@@ -2157,9 +2168,9 @@ void PastRunWalk::AnalyseResult(PastRun& p, const RunLine& r, int position) {
 
         if (r.l3f > 0) Lower(t_.best_l3f_surface, r.l3f);
         if (in_window && r.speed > 0) Raise(t_.best_speed, r.speed);
-        if (run != kNoFigure && same_course && SameText(r.course_key, CopyView(d.course_text, 1, 6)))
+        if (run != kNoFigure && same_course && SameText(r.course_key, today_course_key_))
           Raise(t_.course_key, run);
-      } else if (today_surface_ == Surface::kDirt && d.grade_cd != "A") {
+      } else if (today_surface_ == Surface::kDirt && !today_grade_a_) {
         // Turf runs tell about a dirt race that starts on turf.
         const std::string_view c = r.jyo_cd;
         const bool class_5_or_703 = d.class_number == 703 || d.class_number == 5;
