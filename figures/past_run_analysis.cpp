@@ -553,6 +553,22 @@ std::optional<std::int64_t> DayNumber(std::string_view ymd) {
   return DaysFromCivil(year, month, day);
 }
 
+// DayNumber of today's date: the walks of a race's horses share it, so the thread keeps the last one read.
+std::optional<std::int64_t> TodayDayNumber(std::string_view ymd) {
+  struct Last {
+    std::string date;
+    std::optional<std::int64_t> day;
+    bool read = false;
+  };
+  thread_local Last last;
+  if (!last.read || last.date != ymd) {
+    last.date.assign(ymd);
+    last.day = DayNumber(ymd);
+    last.read = true;
+  }
+  return last.day;
+}
+
 // DaysBetween over day numbers: 0 when either date did not read.
 int DaysFrom(const std::optional<std::int64_t>& from, const std::optional<std::int64_t>& to) {
   return from && to ? static_cast<int>(*to - *from) : 0;
@@ -1389,7 +1405,7 @@ class PastRunWalk {
       : today_(today),
         t_(TheTotals()),
         texts_(t_),
-        today_day_(DayNumber(today.date)),
+        today_day_(TodayDayNumber(today.date)),
         ketto_number_(DigitsOfWidth(today.ketto_num, 10)) {
     t_.Reset();
     race_card_ = IsRaceCardForm(today.form_name);
