@@ -287,6 +287,14 @@ bool SameSurface(Surface a, std::string_view a_text, Surface b, std::string_view
   return a_text == b_text;
 }
 
+// A code of exactly two digits as its number ("08" is 8); -1 for any other text.
+int TwoDigitCode(std::string_view code) {
+  if (code.size() != 2) return -1;
+  const unsigned tens = static_cast<unsigned char>(code[0]) - unsigned{'0'};
+  const unsigned ones = static_cast<unsigned char>(code[1]) - unsigned{'0'};
+  return tens > 9 || ones > 9 ? -1 : static_cast<int>(tens * 10 + ones);
+}
+
 // IJyoCD as the outcome of a run: finished, or scratched "1", excluded "2"/"3", did not finish "4".
 enum class Outcome : std::uint8_t { kFinished, kScratched, kExcluded, kDidNotFinish };
 
@@ -2188,11 +2196,11 @@ void PastRunWalk::AnalyseResult(PastRun& p, const RunLine& r, int position) {
           Raise(t_.course_key, run);
       } else if (today_surface_ == Surface::kDirt && !today_grade_a_) {
         // Turf runs tell about a dirt race that starts on turf.
-        const std::string_view c = r.jyo_cd;
+        const int c = TwoDigitCode(r.jyo_cd);  // the course codes "01" to "09" by number
         const bool class_5_or_703 = d.class_number == 703 || d.class_number == 5;
-        const bool turf_start = c == "08" || (c == "09" && d.distance > 1400) || (c == "05" && d.distance == 1600) ||
-                                (c == "06" && d.distance == 1200 && class_5_or_703) ||
-                                ((c == "01" || c == "02" || c == "03") && d.distance >= 1700 && class_5_or_703);
+        const bool turf_start = c == 8 || (c == 9 && d.distance > 1400) || (c == 5 && d.distance == 1600) ||
+                                (c == 6 && d.distance == 1200 && class_5_or_703) ||
+                                (InRange(c, 1, 3) && d.distance >= 1700 && class_5_or_703);
         if (turf_start && position < 5) {
           t_.turf_dirt_first[position] = first;
           t_.turf_dirt_second[position] = second;
