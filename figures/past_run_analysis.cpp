@@ -145,14 +145,19 @@ struct RunFieldPlace {
   }
 };
 
+// TrimSpacesView(s): a text with nothing to trim at either end (the usual one) is taken as it is, without a call.
+std::string_view TrimmedText(std::string_view s) {
+  if (s.empty()) return s;
+  const char first = s.front(), last = s.back();
+  if (first != ' ' && first != '\x81' && last != ' ' && last != '\x40') return s;
+  return TrimSpacesView(s);
+}
+
 // TrimSpacesView(FieldView(line, field)) of the field at `at`: a field with nothing to trim at either end (the
 // usual one) is taken as it is, without a call.
 std::string_view TrimmedField(std::string_view line, const RunFieldPlace& at) {
   if (at.start >= line.size() || at.length == 0) return {};
-  const std::string_view s = line.substr(at.start, at.length);
-  const char first = s.front(), last = s.back();
-  if (first != ' ' && first != '\x81' && last != ' ' && last != '\x40') return s;
-  return TrimSpacesView(s);
+  return TrimmedText(line.substr(at.start, at.length));
 }
 
 // StrToIntDef(text, def), a text of a few digits (the usual field) read in place.
@@ -1881,8 +1886,8 @@ void PastRunWalk::AnalyseResult(PastRun& p, const RunLine& r, int position) {
     if (!p.variants_read) {
       // Four bytes each at most: always kept.
       const std::string variants = variants_text();
-      p.variant.Keep(TrimSpacesView(CopyView(variants, 1, 4)));
-      p.variant2.Keep(TrimSpacesView(CopyView(variants, 5, 4)));
+      p.variant.Keep(TrimmedText(CopyView(variants, 1, 4)));
+      p.variant2.Keep(TrimmedText(CopyView(variants, 5, 4)));
       p.variants_read = true;
     }
     const std::string_view variant = p.variant.View();
@@ -1898,7 +1903,7 @@ void PastRunWalk::AnalyseResult(PastRun& p, const RunLine& r, int position) {
                          ? Once(p.jump_figure, made_first_,
                                 [&] {
                                   // Without a time the race's lines are not read.
-                                  if (StrToIntDef(r.time, 0) <= 0) return std::string("-150");
+                                  if (FieldNumber(r.time, 0) <= 0) return std::string("-150");
                                   // The first three of the race are the same for each of its runners.
                                   std::optional<int>& average = FactsOf(r).top3_arrival;
                                   if (!average) average = Top3ByArrival(r);
@@ -1934,7 +1939,7 @@ void PastRunWalk::AnalyseResult(PastRun& p, const RunLine& r, int position) {
                              : OnceNumber(p.second_figure, [&] {
                                  // WeightedTimeFigureNumber: no figure for a steeplechase or without a course.
                                  if (r.course_key.empty() || r.surface_kind == Surface::kJump) return kStarsFigure;
-                                 if (StrToIntDef(variant2, kNoFigure) == kNoFigure) return kStarsFigure;
+                                 if (FieldNumber(variant2, kNoFigure) == kNoFigure) return kStarsFigure;
                                  return WeightedTimeFigureNumberOf(StandardWeightedValue(r.jyo_cd, r.course_key),
                                                                    TermsOf(p, r), r.time, r.haron_l3, r.time_diff,
                                                                    variant2);
@@ -2161,7 +2166,7 @@ void PastRunWalk::AnalyseResult(PastRun& p, const RunLine& r, int position) {
         // The pace takes the stored variants, read above unless they were computed.
         const std::optional<int> pace = Once(p.early_pace, [&]() -> std::optional<int> {
           // CalcEarlyPaceFigure's value: without a last 3F the variants are not read.
-          if (StrToIntDef(r.haron_l3, 0) == 0) return std::nullopt;
+          if (FieldNumber(r.haron_l3, 0) == 0) return std::nullopt;
           if (computed_variants)
             return EarlyPaceFigureValue(r.course_key, r.time, r.haron_l3,
                                         ReadTrackVariant(r.date, r.jyo_cd, r.race_num, r.course_key));
