@@ -1406,8 +1406,17 @@ void PrefetchWalks(PastRunStore& store, int date_number, const std::vector<std::
     const std::shared_ptr<const FileContent> content = a.day->content.lock();
     if (!content || a.line_at + kSeLineLength > content->size()) continue;
     const std::string_view line(content->data() + a.line_at, kSeLineLength);
-    if (const auto number = RaceNumberKey(TrimmedField(line, year), TrimmedField(line, month_day),
-                                          TrimmedField(line, jyo_cd), TrimmedField(line, race_num)))
+    const std::string_view y = TrimmedField(line, year), md = TrimmedField(line, month_day);
+    const std::string_view jyo = TrimmedField(line, jyo_cd), race = TrimmedField(line, race_num);
+    // The usual date of four and four digits, side by side, goes the way of a date of eight.
+    char date[8];
+    const bool side_by_side = y.size() == 4 && md.size() == 4;
+    if (side_by_side) {
+      std::memcpy(date, y.data(), 4);
+      std::memcpy(date + 4, md.data(), 4);
+    }
+    if (const auto number = side_by_side ? RaceNumberKey(std::string_view(date, 8), jyo, race)
+                                         : RaceNumberKey(y, md, jyo, race))
       store.PrefetchRace(*number);
   }
 }
