@@ -181,7 +181,9 @@ TEST_F(PredictWithPastRuns, AnErrorInAWalkLeavesNoEntryWithTheLastRaceRows) {
     ASSERT_EQ(column.size(), 5u);
     for (std::size_t e = 0; e < column.size(); ++e) {
       EXPECT_NE(column[e], "old") << "item " << item << " entry " << e;
-      if (e >= 2) EXPECT_EQ(column[e], "") << "item " << item << " entry " << e;
+      if (e >= 2) {
+        EXPECT_EQ(column[e], "") << "item " << item << " entry " << e;
+      }
     }
   }
   // Read again, the race is whole.

@@ -460,7 +460,9 @@ TEST(FileContentTest, EditsGiveTheBytesAStdStringGives) {
     ASSERT_LE(content.size(), content.capacity()) << step;
     ASSERT_EQ(content, expected) << step;
     ASSERT_EQ(std::string_view(content), expected) << step;
-    if (!expected.empty()) ASSERT_EQ(content.back(), expected.back()) << step;
+    if (!expected.empty()) {
+      ASSERT_EQ(content.back(), expected.back()) << step;
+    }
   }
 }
 
