@@ -151,10 +151,7 @@ std::string TrimmedField(std::string_view line, const FieldSpec* f) { return Tri
 // TrimSpacesView trims; the call is left out for a field with nothing to trim at either end. Inline: a
 // runner reads about twenty fields.
 [[gnu::always_inline]] inline std::string_view TrimmedView(std::string_view line, const FieldSpec* spec) {
-  // CopyView(line, spec->start, spec->length), written out so that it stays inline too.
-  const std::size_t start = spec->start < 1 ? 0 : static_cast<std::size_t>(spec->start) - 1;
-  if (spec->length <= 0 || start >= line.size()) return {};
-  const std::string_view v(line.data() + start, std::min(static_cast<std::size_t>(spec->length), line.size() - start));
+  const std::string_view v = CopyView(line, spec->start, spec->length);
   if (v.empty() || (v.front() != ' ' && v.front() != '\x81' && v.back() != ' ' && v.back() != '\x40')) return v;
   return TrimSpacesView(v);
 }

@@ -2,6 +2,7 @@
 // Small stateless text, number and date helpers shared by the whole program.
 // Every text is CP932 bytes; positions are 1-based and count bytes (a full-width character takes two).
 // Nothing here throws: a text that is not a number takes the default the caller names.
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -22,7 +23,8 @@ inline std::string_view CopyView(std::string_view s, int from, int len) {
   if (len <= 0) return {};
   const std::size_t start = from < 1 ? 0 : static_cast<std::size_t>(from) - 1;
   if (start >= s.size()) return {};
-  return s.substr(start, static_cast<std::size_t>(len));
+  // start < s.size(): the view is made without substr's check, so that callers keep it inline
+  return std::string_view(s.data() + start, std::min(static_cast<std::size_t>(len), s.size() - start));
 }
 
 // Half-width spaces (0x20) and full-width spaces (81 40) at the start / end / both ends. A full-width space
