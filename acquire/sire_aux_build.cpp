@@ -2,6 +2,7 @@
 
 #include "acquire/data_get.h"
 #include "platform/fs/files.h"
+#include "store/course_codes.h"
 #include "store/course_record.h"
 #include "store/file_utils.h"
 #include "store/folders.h"

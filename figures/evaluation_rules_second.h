@@ -12,6 +12,7 @@
 
 #include "figures/evaluation_rules.h"
 #include "figures/race_evaluation.h"
+#include "store/course_codes.h"
 #include "store/cp932_find.h"
 
 namespace kelto {
@@ -22,7 +23,6 @@ namespace evalx {
 // match the trail byte of one character followed by the lead byte of the next). An empty part is contained.
 
 inline bool IsMainCourse(int jyo) { return jyo == 5 || jyo == 6 || jyo == 8 || jyo == 9; }
-inline bool IsJraCourse(int jyo) { return jyo >= 1 && jyo <= 10; }
 inline bool IsGraded(const RaceContext& r) { return GradeAtoD(r.Params.GradeCD); }
 inline bool IsNewcomer(const RaceContext& r) { return r.JyokenNum == 701; }
 inline bool IsJump(const RaceContext& r) { return SameText(r.RaceSurface, kJump); }

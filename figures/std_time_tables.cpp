@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "platform/text/sj.h"
+#include "store/course_codes.h"
 #include "store/text_helpers.h"
 
 namespace kelto {
@@ -427,7 +428,6 @@ int CourseNumber(std::string_view jyo_cd) {
     return (jyo_cd[0] - '0') * 10 + (jyo_cd[1] - '0');
   return StrToIntDef(jyo_cd, 0);
 }
-bool IsJraCourse(int course) { return course >= 1 && course <= 10; }
 
 // The JRA course's own column, every other course the shared one.
 int ColumnOf(std::string_view jyo_cd) {

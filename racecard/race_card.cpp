@@ -67,10 +67,6 @@ class FillMark {
 };
 
 int Num(std::string_view s) { return StrToIntDef(TrimSpaces(s), 0); }
-bool IsJraCourse(std::string_view jyo_cd) {
-  const int n = Num(jyo_cd);
-  return n >= 1 && n <= 10;
-}
 bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 bool Contains(std::string_view s, std::string_view part) { return ContainsOnCharBoundary(s, part); }
 

@@ -65,11 +65,6 @@ std::string RaceFileOfPlace(std::string_view year, std::string_view month_day, s
   return "";
 }
 
-bool IsJraCourse(std::string_view jyo_cd) {
-  const int n = StrToIntDef(jyo_cd, 0);
-  return n >= 1 && n <= 10;
-}
-
 // Data rows back to one empty row each time the list is refilled; the header row stays.
 void ResetDataRows(Grid& grid, int data_rows) {
   grid.SetRowCount(1);
@@ -191,7 +186,7 @@ TenBabaTable CollectTenBaba(const Grid& race_grid) {
   for (int row = race_grid.fixed_rows; row < race_grid.row_count(); ++row) {
     const std::string& jyo = race_grid.Cell(kRcJyoCD, row);
     if (!IsJraCourse(jyo)) continue;
-    TenBaba& rec = table[static_cast<std::size_t>(StrToIntDef(jyo, 0) - 1)];
+    TenBaba& rec = table[static_cast<std::size_t>(StrToIntDef(TrimSpacesView(jyo), 0) - 1)];
     rec.jyo_cd = jyo;
     rec.weather = race_grid.Cell(kRcWeather, row);
     const std::string surface = Copy(race_grid.Cell(kRcCourse, row), 1, 2);

@@ -1,6 +1,7 @@
 #include "store/course_codes.h"
 
 #include "platform/text/sj.h"
+#include "store/text_helpers.h"
 
 namespace kelto {
 namespace {
@@ -93,6 +94,8 @@ std::string CourseNameToCode(std::string_view name) {
     if (row.name == name) return std::string(row.code);
   return {};
 }
+
+bool IsJraCourse(std::string_view jyo_cd) { return IsJraCourse(StrToIntDef(TrimSpacesView(jyo_cd), 0)); }
 
 std::string CountryShortToName(std::string_view short_name) {
   for (const auto& row : kCountries)

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "platform/fs/files.h"
+#include "store/course_codes.h"
 #include "store/folders.h"
 #include "store/horse_master.h"
 #include "store/kept_lookups.h"
@@ -300,11 +301,6 @@ const KindLayout& SdLayoutOld() {
 bool IsSharedDayFile(std::string_view se_file) {
   const std::string_view name = FileName(se_file);
   return EndsWith(name, "A.dat") || EndsWith(name, "B.dat");
-}
-
-bool IsJraCourse(std::string_view jyo_cd) {
-  const int n = StrToIntDef(TrimSpacesView(jyo_cd), 0);
-  return n >= 1 && n <= 10;
 }
 
 void StoreRCRecord() { StoreRCRecordOf(RecordRC); }

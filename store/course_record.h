@@ -74,9 +74,6 @@ std::string SireDataLineFromStoredSE(std::string_view se_line, std::string_view 
 // of a day's local tracks ("...0A.dat") or overseas races ("...0B.dat").
 bool IsSharedDayFile(std::string_view se_file);
 
-// True for the JRA courses "01" to "10" (a course code read as a number, surrounding spaces ignored).
-bool IsJraCourse(std::string_view jyo_cd);
-
 // The field of a stored line by name (exact, case-sensitive), as stored; "" for an unknown name.
 std::string GetRCField(std::string_view line, std::string_view field_name);
 std::string GetHCField(std::string_view line, std::string_view field_name);

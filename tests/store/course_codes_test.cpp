@@ -64,5 +64,22 @@ TEST(CourseCodes, RoundTripOverEveryCode) {
   EXPECT_EQ(codes, 106);
 }
 
+TEST(CourseCodes, JraCoursesAreOneToTen) {
+  const struct {
+    std::string code;
+    bool jra;
+  } cases[] = {
+      {"01", true},  {"05", true},   {"10", true},  {" 5", true},  {"05 ", true},  {"5", true},
+      {"　05"_sj, true}, {"05　"_sj, true}, {" 10 ", true},
+      {"00", false}, {"11", false},  {"30", false}, {"61", false}, {"A0", false},  {"", false},
+      {"  ", false}, {"-1", false},  {"0A", false}, {"05x", false}, {"\t05", false}, {"05\t", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("[" + c.code + "]");
+    EXPECT_EQ(IsJraCourse(c.code), c.jra);
+  }
+  for (int course = -1; course <= 12; ++course) EXPECT_EQ(IsJraCourse(course), course >= 1 && course <= 10) << course;
+}
+
 }  // namespace
 }  // namespace kelto
