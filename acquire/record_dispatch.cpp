@@ -225,7 +225,7 @@ DispatchOutcome DispatchToWriter(JVLink& jvlink, std::string_view record, const 
     const bool stored = StrToIntDef(date, 0) >= filter;
     if (stored) StoreHCRecord(false);
     return Outcome(stored_or_not(stored), kind,
-                   Shown({Copy(date, 1, 4) + "." + Copy(date, 5, 2) + "." + Copy(date, 7, 2),
+                   Shown({DottedDate(date),
                           Copy(time, 1, 2) + ":" + Copy(time, 3, 2), Copy(record, 25, 10)}));
   }
   if (const MasterEntry* m = FindMaster(kind, options.previous_layouts)) {

@@ -42,7 +42,7 @@ DialogOutcome TrackAdjustForm::FormCreate() {
   const std::string ra = FindRARecord(year_, month_day_, jyo_cd_, race_num_);
   const std::string kubun = TrimSpaces(GetRAField(ra, "DataKubun"));
   course_key_ = CourseKeyText(TrimSpaces(GetRAField(ra, "TrackCD")), TrimSpaces(GetRAField(ra, "Kyori")));
-  caption = "馬場調整- "_sj + year_ + "." + Copy(date, 5, 2) + "." + Copy(date, 7, 2) + " " + label;
+  caption = "馬場調整- "_sj + DottedDate(date) + " " + label;
 
   const int standard_time = StrToIntDef(LookupVariantStandardTime(course_key_, jyo_cd_), 0);
   const int standard_weighted = StrToIntDef(LookupVariantStandardWeighted(course_key_, jyo_cd_), 0);

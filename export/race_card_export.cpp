@@ -47,8 +47,6 @@ ExportDialogTexts ExportDialogTextsOf(const RaceCardSnapshot& card) {
   return t;
 }
 
-std::string DottedDate(std::string_view ymd) { return Copy(ymd, 1, 4) + "." + Copy(ymd, 5, 2) + "." + Copy(ymd, 7, 2); }
-
 ExportSaveStart ReadExportSaveStart(std::string_view dir_key, std::string_view file_key) {
   const std::string folder = Cp932ToUtf8(ReadSettingString("FILE_OUT", std::string(dir_key)));
   if (!folder.empty() && DirectoryExists(folder)) {

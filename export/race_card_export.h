@@ -34,9 +34,6 @@ struct ExportDialogTexts {
 };
 ExportDialogTexts ExportDialogTextsOf(const RaceCardSnapshot& card);
 
-// The date text YYYY.MM.DD of a YYYYMMDD date.
-std::string DottedDate(std::string_view ymd);
-
 // Where the save dialog starts: the remembered folder [FILE_OUT] <dir_key> with the remembered file
 // [FILE_OUT] <file_key> proposed, when that folder exists; else AppDir and no name. Disk paths (UTF-8).
 struct ExportSaveStart {

@@ -150,7 +150,7 @@ std::string PastRunHintText(const Grid& runner_grid, int col, int row, const std
   const std::string time = se_field("Time"), diff = se_field("TimeDiff"), l3f = se_field("HaronTimeL3");
   const std::string place = se.empty() ? std::string() : PlaceText(se_field("KakuteiJyuni"), se_field("IJyoCD"), course);
 
-  const std::string date = year + "." + Copy(month_day, 1, 2) + "." + Copy(month_day, 3, 2);
+  const std::string date = DottedDate(year, month_day);
   std::string hint;
   if (!short_name.empty()) {
     hint = date + " " + short_name + " [" + AgePrefix(syubetu, grade) +

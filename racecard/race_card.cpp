@@ -1095,7 +1095,7 @@ LoadResult LoadRace(RaceCard& card, const CardRaceKey& key, Progress& progress, 
 // ---- after a load ---------------------------------------------------------------------------------------
 
 std::string RaceCardCaption(const RaceCard& card) {
-  const std::string date = Copy(card.lbl_Date, 1, 4) + "." + Copy(card.lbl_Date, 5, 2) + "." + Copy(card.lbl_Date, 7, 2);
+  const std::string date = DottedDate(card.lbl_Date);
   const std::string rest = date + " " + TrimSpaces(card.lbl_RaceNum) + " " + TrimSpaces(card.lbl_ShName);
   return (card.special ? "特別登録馬 - "_sj : "出馬表 - "_sj) + rest;
 }

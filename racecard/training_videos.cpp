@@ -110,7 +110,7 @@ std::string RequestTrainingVideos(Grid& tab, JVLink& jvlink, std::string_view da
     for (int r = 1; r < tab.row_count(); ++r) {
       if (Trim(tab.Cell(kRcKettoNum, r)) != e.ketto_num) continue;
       tab.SetCell(kTvHasVideo, r, "有"_sj);
-      tab.SetCell(kTvDate, r, Copy(e.date, 1, 4) + "." + Copy(e.date, 5, 2) + "." + Copy(e.date, 7, 2));
+      tab.SetCell(kTvDate, r, DottedDate(e.date));
       tab.SetCell(kTvVideoKey, r, e.key);
     }
   }

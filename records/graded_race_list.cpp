@@ -104,7 +104,7 @@ GradedRow ReadGradedRow(std::string_view line) {
   const std::string sex_code = TrimSpaces(Copy(kigo_cd, 2, 1));
 
   GradedRow row;
-  row[kGlDate] = year + "." + Copy(month_day, 1, 2) + "." + Copy(month_day, 3, 2);
+  row[kGlDate] = DottedDate(year, month_day);
   row[kGlDate8] = year + month_day;
   row[kGlCourseName] = CourseCodeToName(jyo_cd);
   row[kGlJyoCD] = jyo_cd;

@@ -117,7 +117,7 @@ void HillTrainingList::FillRow(int row, std::string_view line, std::string_view 
   const std::string time = Hc(line, "ChokyoTime");
   const std::string tresen = Hc(line, "TresenKubun");
   const std::string ketto = Hc(line, "KettoNum");
-  g.SetCell(kHlDate, row, Copy(date, 1, 4) + "." + Copy(date, 5, 2) + "." + Copy(date, 7, 2));
+  g.SetCell(kHlDate, row, DottedDate(date));
   g.SetCell(kHlChokyoDate, row, date);
   const std::string weekday = WeekdayOfDate(date);
   g.SetCell(kHlWeekday, row, "[" + weekday + "]");
@@ -174,7 +174,7 @@ void HillTrainingList::FillRow(int row, std::string_view line, std::string_view 
 HillListOutcome HillTrainingList::BuildList(std::string_view year, std::string_view month_day, Progress& progress) {
   const std::string date_key = std::string(year) + std::string(month_day);
   const std::string title =
-      "坂路調教一覧 ["_sj + std::string(year) + "." + Copy(month_day, 1, 2) + "." + Copy(month_day, 3, 2) + "]";
+      "坂路調教一覧 ["_sj + DottedDate(year, month_day) + "]";
   trainer_kana.Load();
   stgHcList.ClearCells();
   SetUpGrid(stgHcList);

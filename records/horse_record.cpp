@@ -714,7 +714,7 @@ void HillTraining::FormatHillTrainingRow(const std::string& path, std::string_vi
     const std::string l4 = H("LapTime4"), l3 = H("LapTime3"), l2 = H("LapTime2"), l1 = H("LapTime1");
     const std::string weekday = WeekdayOfDate(date);
     const std::string cells[kHillColumns] = {
-        Copy(date, 1, 4) + "." + Copy(date, 5, 2) + "." + Copy(date, 7, 2), date, "["_sj + weekday + "]",
+        DottedDate(date), date, "["_sj + weekday + "]",
         WeekdayNumber(weekday), Copy(time, 1, 2) + ":" + Copy(time, 3, 2),
         tresen == "0" ? "美浦"_sj : tresen == "1" ? "栗東"_sj : std::string("----"), tresen, std::string(name),
         std::string(ketto_num), date + std::string(ketto_num),
@@ -849,7 +849,7 @@ std::string TrainingVideos::LoadTrainingVideoList(JVLink& jvlink, std::string_vi
         ++row;
         if (row >= stgChMovList.row_count()) stgChMovList.SetRowCount(row + 1);
         const std::string date = key.substr(0, 8);
-        const std::string cells[5] = {Copy(date, 1, 4) + "." + Copy(date, 5, 2) + "." + Copy(date, 7, 2), date,
+        const std::string cells[5] = {DottedDate(date), date,
                                       std::string(name), std::string(ketto_num), key};
         for (int c = 0; c < 5; ++c) stgChMovList.SetCell(c, row, cells[c]);
       }

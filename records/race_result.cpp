@@ -583,7 +583,7 @@ void FillResultGrid(RaceResult& result, std::string_view form_name, std::string_
   ClearRunnerTableSet(form_name);
 
   const std::string date_label = TrimSpaces(result.lbl_Date);
-  const std::string date = Copy(date_label, 1, 4) + "." + Copy(date_label, 5, 2) + "." + Copy(date_label, 7, 2);
+  const std::string date = DottedDate(date_label);
   const std::string race_label = TrimSpaces(result.lbl_RaceNum);
   if (dk == "3" || dk == "4" || dk == "5") {
     g.SetRowCount(written + 1);

@@ -126,7 +126,7 @@ RecordLine ReadRecordLine(std::string_view line) {
   r.holder = ParseRecordHolder(GetRCField(line, "RecUmaInfo1"));
 
   r.date8 = r.year + r.month_day;
-  r.dotted_date = r.year + "." + Copy(r.month_day, 1, 2) + "." + Copy(r.month_day, 3, 2);
+  r.dotted_date = DottedDate(r.year, r.month_day);
   r.race_key = r.year + r.month_day + r.jyo_cd + r.race_num;
   r.course_name = CourseCodeToName(r.jyo_cd);
   r.course_key = CourseKeyText(r.track_cd, r.kyori);

@@ -50,7 +50,6 @@ void SetUpGrid(Grid& g) {
   }
 }
 
-std::string Dotted(std::string_view ymd) { return Copy(ymd, 1, 4) + "." + Copy(ymd, 5, 2) + "." + Copy(ymd, 7, 2); }
 
 bool IsZero(std::string_view value) { return value.empty() || StrToInt64Def(value, -1) == 0; }
 
@@ -172,7 +171,7 @@ void TrainingVideoList::AppendRow(std::string_view video_key, std::string_view c
   const std::string tozai = pick(s("TozaiCD"), u("TozaiCD"), true);
   const int age = list_year - StrToIntDef(Copy(ketto, 1, 4), 0);
 
-  g.SetCell(kMvDate, row, Dotted(date));
+  g.SetCell(kMvDate, row, DottedDate(date));
   g.SetCell(kMvDateKey, row, date);
   const std::string weekday = WeekdayOfDate(date);
   g.SetCell(kMvWeekday, row, "[" + weekday + "]");
@@ -203,7 +202,7 @@ void TrainingVideoList::AppendRow(std::string_view video_key, std::string_view c
   g.SetCell(kMvPrize, row, prize);
   g.SetCell(kMvPrizeKey, row, prize_key);
   if (run_shown) {
-    g.SetCell(kMvRunDate, row, Dotted(run_year + run_md));
+    g.SetCell(kMvRunDate, row, DottedDate(run_year + run_md));
     g.SetCell(kMvRunDateKey, row, run_year + run_md);
     g.SetCell(kMvCourse, row, Trim(CourseCodeToName(jyo)));
     g.SetCell(kMvJyoCD, row, jyo);

@@ -52,8 +52,6 @@ void SetUpGrid(Grid& g) {
 // A whole number field as plain digits (up to fifteen), "0" when it holds none.
 std::string PlainNumber(std::string_view text) { return IntToStr(StrToInt64Def(Trim(text), 0)); }
 
-std::string Ymd(std::string_view ymd) { return Copy(ymd, 1, 4) + "." + Copy(ymd, 5, 2) + "." + Copy(ymd, 7, 2); }
-
 struct Leg {
   std::string jyo, race_num, key, name;
 };
@@ -119,7 +117,7 @@ bool Win5History::FillWin5History(std::string_view year) {
       if (row + 1 > g.row_count()) g.SetRowCount(row + 1);
       const std::string payout = PlainNumber(Copy(pay, 11, 9)), tickets = PlainNumber(Copy(pay, 20, 10));
       g.SetCell(kWhDataKubun, row, kubun);
-      g.SetCell(kWhDate, row, Ymd(y + md));
+      g.SetCell(kWhDate, row, DottedDate(y + md));
       g.SetCell(kWhDateKey, row, y + md);
       g.SetCell(kWhCombination, row, Win5CombinationText(pay));
       g.SetCell(kWhPayout, row, FormatThousands(payout, 0) + "円"_sj);

@@ -113,7 +113,7 @@ void Win5View::Open(std::string_view race_list_date) {
   } else {
     lblRDate = std::string(race_list_date);
   }
-  stxtRDate = Copy(lblRDate, 1, 4) + "." + Copy(lblRDate, 5, 2) + "." + Copy(lblRDate, 7, 2);
+  stxtRDate = DottedDate(lblRDate);
   caption = "ＷＩＮ５情報- "_sj + stxtRDate;
   FillWin5Grid();
 }

@@ -527,6 +527,17 @@ std::string FormatDateTimeSep(const DateTime& d, std::string_view separator) {
 
 std::string DateToYmd(const DateTime& d) { return FormatDateSep(d, ""); }
 
+std::string DottedDate(std::string_view ymd) { return DottedDate(CopyView(ymd, 1, 4), CopyView(ymd, 5, 4)); }
+
+std::string DottedDate(std::string_view year, std::string_view month_day) {
+  std::string text(year);
+  text += '.';
+  text.append(CopyView(month_day, 1, 2));
+  text += '.';
+  text.append(CopyView(month_day, 3, 2));
+  return text;
+}
+
 bool IsValidDate(int year, int month, int day) {
   if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1) return false;
   static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};

@@ -158,6 +158,12 @@ std::string FormatDateTimeSep(const DateTime& d, std::string_view separator);
 // YYYYMMDD.
 std::string DateToYmd(const DateTime& d);
 
+// "yyyy.mm.dd" of a YYYYMMDD text as its bytes stand: characters 1-4, ".", 5-6, ".", 7-8, each shorter or
+// empty where the text ends ("" gives ".."). Nothing is checked: lists show a stored date as it is.
+std::string DottedDate(std::string_view ymd);
+// The same of a year and a MonthDay (MMDD): the whole year, ".", characters 1-2 of month_day, ".", 3-4.
+std::string DottedDate(std::string_view year, std::string_view month_day);
+
 // Civil-day arithmetic on YYYYMMDD texts. ParseYmd is false for a blank or impossible date.
 bool ParseYmd(std::string_view ymd, DateTime& out);
 bool IsValidDate(int year, int month, int day);

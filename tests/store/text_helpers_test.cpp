@@ -517,6 +517,37 @@ TEST(TextDates, Formats) {
   EXPECT_EQ(DateToYmd(DateTime{2023, 12, 31}), "20231231");
 }
 
+// The lists spelled the dotted date out as Copy(ymd, 1, 4) + "." + Copy(ymd, 5, 2) + "." + Copy(ymd, 7, 2),
+// or year + "." + Copy(month_day, 1, 2) + "." + Copy(month_day, 3, 2): the helper gives what they gave,
+// short, blank and overlong texts included.
+TEST(TextDates, DottedDateAsTheListsSpelledItOut) {
+  struct Case {
+    std::string ymd, want;
+  };
+  const Case cases[] = {
+      {"20240105", "2024.01.05"}, {"", ".."},           {"2024", "2024.."},          {"202401", "2024.01."},
+      {"2024010", "2024.01.0"},   {"2", "2.."},         {"202401051", "2024.01.05"}, {"        ", "    .  .  "},
+      {"2024 1 5", "2024. 1. 5"}, {"馬20240"_sj, "馬20.24.0"_sj},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("[" + c.ymd + "]");
+    EXPECT_EQ(DottedDate(c.ymd), c.want);
+    EXPECT_EQ(DottedDate(c.ymd), Copy(c.ymd, 1, 4) + "." + Copy(c.ymd, 5, 2) + "." + Copy(c.ymd, 7, 2));
+  }
+  const std::string texts[] = {"", "2", "24", "2024", "20245", "0105", "01", "1", "010", "01050", "    "};
+  for (const std::string& year : texts) {
+    for (const std::string& month_day : texts) {
+      SCOPED_TRACE("[" + year + "] [" + month_day + "]");
+      EXPECT_EQ(DottedDate(year, month_day), year + "." + Copy(month_day, 1, 2) + "." + Copy(month_day, 3, 2));
+      if (year.size() == 4) {
+        EXPECT_EQ(DottedDate(year + month_day), DottedDate(year, month_day));
+      }
+    }
+  }
+  EXPECT_EQ(DottedDate("2024", "0105"), "2024.01.05");
+  EXPECT_EQ(DottedDate("24", "0105"), "24.01.05");  // a short year is kept whole, not cut at four bytes
+}
+
 TEST(TextDates, ParseAndValidity) {
   DateTime d;
   ASSERT_TRUE(ParseYmd("20240229", d));
