@@ -62,7 +62,7 @@ const KindTexts& TextsOf(std::string_view kind) {
 
 // A store path as the log names it: below DataDir, in CP932.
 std::string LogPath(const std::string& path) {
-  const std::string shown = path.compare(0, DataDir.size(), DataDir) == 0 ? path.substr(DataDir.size()) : path;
+  const std::string shown = path.starts_with(DataDir) ? path.substr(DataDir.size()) : path;
   return Utf8ToCp932(shown);
 }
 

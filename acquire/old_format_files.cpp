@@ -7,12 +7,7 @@
 
 namespace kelto {
 
-bool IsOldFormatFile(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  const std::size_t dot = path.rfind('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
-  return path.compare(dot, std::string::npos, ".dat") == 0;
-}
+bool IsOldFormatFile(const std::string& path) { return path.ends_with(".dat"); }
 
 int CountDatFiles(const std::string& folder) {
   std::vector<std::string> files;

@@ -70,10 +70,6 @@ std::string ReadContent(const std::string& path) {
   return content ? std::move(*content) : std::string();
 }
 
-bool EndsWith(std::string_view s, std::string_view tail) {
-  return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
-}
-
 std::string FileNameOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -93,7 +89,7 @@ std::vector<ListedFile> JraRaceDetailFiles() {
   ListFiles(DataDir + "RA", all, "*.*");
   std::vector<ListedFile> files;
   for (std::size_t i = 0; i < all.size(); ++i)
-    if (EndsWith(FileNameOf(all[i]), "0.dat")) files.push_back({static_cast<int>(i), all[i]});
+    if (FileNameOf(all[i]).ends_with("0.dat")) files.push_back({static_cast<int>(i), all[i]});
   return files;
 }
 
@@ -369,7 +365,7 @@ void RebuildTrackVariantForRace(std::string_view year, std::string_view month_da
   if (course < 1 || course > 10) return;
   LoadDistanceMultiplierSetting();
   const std::string path = RaFilePath(year, month_day, jyo_cd);
-  if (!EndsWith(FileNameOf(path), "0.dat")) return;
+  if (!FileNameOf(path).ends_with("0.dat")) return;
   const std::string race = std::string(year) + std::string(month_day) + std::string(jyo_cd) + std::string(race_num);
   const std::string races = ReadContent(path);
   for (std::string_view line : SplitStoredLines(races, kRaceLineLength)) {

@@ -147,7 +147,7 @@ void PersonList::BuildList(const PersonListChoices& choices, Progress& progress)
   progress.SetMax(static_cast<int>(files.size()));
   for (std::size_t i = 0; i < files.size(); ++i) {
     const std::string& f = files[i];
-    if (f.size() > 4 && f.compare(f.size() - 4, 4, ".dat") == 0) AddFileRows(f, choices);
+    if (f.size() > 4 && f.ends_with(".dat")) AddFileRows(f, choices);
     progress.SetPosition(static_cast<int>(i));
     progress.Pump();
   }

@@ -133,7 +133,7 @@ std::string PastRunHintText(const Grid& runner_grid, int col, int row, const std
   if (row < 1 || !IsPastRunColumn(col)) return "";
   const std::string& cell = runner_grid.Cell(col, row);
   if (cell.empty()) return "";
-  if (cell.compare(0, 2, "基"_sj) == 0) return current;
+  if (cell.starts_with("基"_sjv)) return current;
 
   const std::string key = Trim(runner_grid.Cell(col + 1, row));
   const std::string year = Copy(key, 1, 4), month_day = Copy(key, 5, 4), jyo_cd = Copy(key, 9, 2),
@@ -254,7 +254,7 @@ std::string PrepareRunnerDoubleClick(RaceCard& card, int col, int row, std::stri
   }
   if (IsPastRunColumn(col)) {
     const std::string& text = g.Cell(col, row);
-    if (text.empty() || text.compare(0, 2, "基"_sj) == 0) return "";
+    if (text.empty() || text.starts_with("基"_sjv)) return "";
     ResultOpenKind = "過去"_sj;
     ResultOpenRaceKey = Trim(g.Cell(col + 1, row));
     return std::string(kResultFormName);

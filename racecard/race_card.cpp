@@ -67,7 +67,6 @@ class FillMark {
 };
 
 int Num(std::string_view s) { return StrToIntDef(TrimSpaces(s), 0); }
-bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 bool Contains(std::string_view s, std::string_view part) { return ContainsOnCharBoundary(s, part); }
 
 std::string Se(std::string_view line, std::string_view name) { return std::string(TrimSpacesView(SEFieldView(line, name))); }
@@ -962,7 +961,7 @@ bool FillRunners(RaceCard& card, const CardRaceKey& key, const RaceCodes& codes,
   }
 
   // Pace labels, for flat races with a start time.
-  if (!StartsWith(card.lbl_h_time, "--") && !StartsWith(card.lbl_Crs, "障害"_sjv)) {
+  if (!card.lbl_h_time.starts_with("--") && !card.lbl_Crs.starts_with("障害"_sjv)) {
     card.lbl_cls3f = "平3F:"_sj + PaceAvg3FText;
     card.lbl_ave3f = "標3F:"_sj + PaceStd3FText;
     card.lbl_pos = "位置:"_sj + PacePositionText;
@@ -988,7 +987,7 @@ bool FillRunners(RaceCard& card, const CardRaceKey& key, const RaceCodes& codes,
   const int version = JVLinkVersionNumber();
   const std::string race_key = key.Text();
   card.crs_button_enabled = version >= 320 && jra &&
-                            (StartsWith(card.lbl_Crs, "芝"_sjv) || StartsWith(card.lbl_Crs, "ダ"_sjv));
+                            (card.lbl_Crs.starts_with("芝"_sjv) || card.lbl_Crs.starts_with("ダ"_sjv));
   card.vtr_button_enabled = version >= 240 && VideoEnabled && jvlink && jvlink->HasRaceVideo(race_key) > 0;
   card.pdk_button_enabled =
       version >= 430 && VideoEnabled && jvlink && jvlink->HasVideoOfKind("01", race_key) > 0;

@@ -32,7 +32,7 @@ std::string RaceCardCsvText(const Grid& g) {
   for (int r = 1; r < g.row_count(); ++r) {
     const auto cell = [&g, r](int c) { return Trim(g.Cell(c, r)); };
     std::string fifth = cell(kNoteCols[0]);
-    if (cell(kRcPastRunFirst).compare(0, 2, "基"_sj) == 0) {
+    if (cell(kRcPastRunFirst).starts_with("基"_sjv)) {
       const std::string& hint = g.Cell(kRcPastRunFirst, r);
       fifth = Trim(Copy(hint, 1, 11)) + " " + Trim(Copy(hint, 14, 11));
     }

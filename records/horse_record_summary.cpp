@@ -21,11 +21,6 @@ void ResetRecordCounters() {
   for (auto& category : RecordCounters) category.fill(0);
 }
 
-namespace {
-
-bool StartsWith(std::string_view text, std::string_view head) { return text.substr(0, head.size()) == head; }
-
-}  // namespace
 
 void CountRecord(std::string_view run_jyo_cd, std::string_view run_track_cd, std::string_view run_course_key,
                  std::string_view run_going, std::string_view finish, std::string_view today_jyo_cd,
@@ -52,19 +47,19 @@ void CountRecord(std::string_view run_jyo_cd, std::string_view run_track_cd, std
       if (track >= 11 && track <= 16) count(kRecTurfLeft);
       else if (track >= 17) count(kRecTurfRight);
       if (heavy) count(kRecTurfHeavy);
-      if (same_course && StartsWith(today_course_key, "芝"_sjv)) count(kRecTodayCourse);
+      if (same_course && today_course_key.starts_with("芝"_sjv)) count(kRecTodayCourse);
     } else if (track >= 23 && track <= 29) {
       count(kRecDirt);
       if (track == 23 || track == 25) count(kRecDirtLeft);
       else if (track == 24 || track == 26) count(kRecDirtRight);
       if (heavy) count(kRecDirtHeavy);
-      if (same_course && StartsWith(today_course_key, "ダ"_sjv)) count(kRecTodayCourse);
+      if (same_course && today_course_key.starts_with("ダ"_sjv)) count(kRecTodayCourse);
     }
     if (track >= 10 && track <= 29 && same_course && same_key) count(kRecTodayCourseDistance);
     if (same_key) count(kRecTodayDistance);
   } else if (run_jyo >= 11 && run_jyo <= 99 && today_jyo >= 11 && today_jyo <= 99) {
     if (track >= 23 && track <= 29) {
-      if (same_course && StartsWith(today_course_key, "ダ"_sjv)) count(kRecTodayCourse);
+      if (same_course && today_course_key.starts_with("ダ"_sjv)) count(kRecTodayCourse);
       if (same_key) count(kRecTodayDistance);
     }
     if (same_course && same_key) count(kRecTodayCourseDistance);
@@ -89,7 +84,7 @@ RecordSummaryTexts ShowRecordSummary(int row_count, std::string_view course_name
       text += n;
     }
   }
-  out.today_shown = (today >= 1 && today <= 10 && !StartsWith(today_course_key, "障"_sjv)) ||
+  out.today_shown = (today >= 1 && today <= 10 && !today_course_key.starts_with("障"_sjv)) ||
                     (today >= 11 && today <= 99);
   if (out.today_shown) {
     out.lbl_RaceCrs = std::string(course_name) + Copy(today_course_key, 1, 2);

@@ -251,7 +251,7 @@ void HorseSearch::Run(const HorseSearchCriteria& criteria, int current_year, Pro
     const std::string folder = ParentFolder(path);
     const int year = StrToIntDef(folder.size() >= 4 ? folder.substr(folder.size() - 4) : "", 0);
     if (year >= current_year - b.age_to && year <= current_year - b.age_from && path.size() > 5 &&
-        path.compare(path.size() - 5, 5, ".datn") == 0) {
+        path.ends_with(".datn")) {
       FilterHorseFile(path, b);
       ++done;
     }

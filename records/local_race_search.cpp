@@ -202,7 +202,7 @@ bool LocalRaceSearch::SearchCandidates(std::string_view prefix, Progress& progre
   for (std::size_t i = 0; i < files.size(); ++i) {
     if (progress.Cancelled()) return false;
     const std::string& f = files[i];
-    if (f.size() >= ext.size() && f.compare(f.size() - ext.size(), ext.size(), ext) == 0)
+    if (f.ends_with(ext))
       ScanNameFile(f, prefix, kind);
     progress.SetPosition(static_cast<int>(i));
     progress.Pump();
@@ -226,7 +226,7 @@ void LocalRaceSearch::ScanNameFile(const std::string& path, std::string_view pre
       name = GetHYField(line, "Bamei");
       ketto = GetHYField(line, "KettoNum");
     }
-    if (name.size() < prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return;
+    if (!name.starts_with(prefix)) return;
     if (kind != "UM") {
       std::string sex_cd = TrimSpaces(GetUMField(FindUMRecord(ketto), "SexCD"));
       if (sex_cd.empty()) sex_cd = TrimSpaces(GetSKField(FindSKRecord(ketto), "SexCD"));

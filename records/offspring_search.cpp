@@ -57,7 +57,7 @@ std::string HorseNameOf(const std::string& hansyoku_num) {
   return line.empty() ? std::string() : Trim(GetHNField(line, "Bamei"));
 }
 
-bool IsDatn(const std::string& path) { return path.size() > 5 && path.compare(path.size() - 5, 5, ".datn") == 0; }
+bool IsDatn(const std::string& path) { return path.size() > 5 && path.ends_with(".datn"); }
 
 }  // namespace
 

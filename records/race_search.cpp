@@ -126,7 +126,6 @@ int YearOfFolder(const std::string& path) {
   return StrToIntDef(folder.size() >= 4 ? folder.substr(folder.size() - 4) : "", 0);
 }
 
-bool EndsWithDat(const std::string& path) { return path.size() >= 4 && path.compare(path.size() - 4, 4, ".dat") == 0; }
 
 }  // namespace
 
@@ -393,7 +392,7 @@ void RaceSearch::Run(const RaceSearchCriteria& criteria, Progress& progress) {
   for (const std::string& path : files) {
     if (progress.Cancelled()) break;
     const int year = YearOfFolder(path);
-    if (year >= from_year && year <= to_year && EndsWithDat(path)) {
+    if (year >= from_year && year <= to_year && path.ends_with(".dat")) {
       FilterRaceFile(path, bounds);
       ++scanned;
     }

@@ -50,7 +50,7 @@ std::vector<std::string> BuildPersonList(bool jockeys, Progress& progress) {
   std::vector<std::string> files;
   ListFiles(DataDir + (jockeys ? "KS/" : "CH/"), files, "*.*", true);
   for (const std::string& path : files) {
-    if (path.size() < 4 || path.compare(path.size() - 4, 4, ".dat") != 0) continue;
+    if (!path.ends_with(".dat")) continue;
     const auto content = ReadFileShared(path);
     if (!content) continue;
     ForEachTextLine(*content, [&](std::string_view line) {
@@ -83,7 +83,7 @@ int IncrementalSearch(const std::vector<std::string>& list, std::string_view sea
   if (s.empty() || s[0] == '[') return -1;
   for (std::size_t i = 0; i < list.size(); ++i) {
     const std::string kana = Copy(list[i], 1, 31), name = Copy(list[i], 32, 9);
-    if (kana.compare(0, s.size(), s) == 0 || name.compare(0, s.size(), s) == 0) return static_cast<int>(i);
+    if (kana.starts_with(s) || name.starts_with(s)) return static_cast<int>(i);
   }
   return -1;
 }

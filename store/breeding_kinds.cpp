@@ -65,12 +65,7 @@ void StoreBreeding(const std::string& record, const KindLayout& layout, std::str
   StoreKindLine(path_of(layout.Get(line, key_name)), line, key);
 }
 
-bool HasCurrentExtension(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  const std::size_t dot = path.rfind('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
-  return path.compare(dot, std::string::npos, ".datn") == 0;
-}
+bool HasCurrentExtension(const std::string& path) { return path.ends_with(".datn"); }
 
 }  // namespace
 

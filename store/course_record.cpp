@@ -124,10 +124,6 @@ std::string_view FileName(std::string_view path) {
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-bool EndsWith(std::string_view s, std::string_view tail) {
-  return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
-}
-
 struct SdVariant {
   const KindLayout& layout;
   std::string (*path)(std::string_view, std::string_view, std::string_view);
@@ -300,7 +296,7 @@ const KindLayout& SdLayoutOld() {
 
 bool IsSharedDayFile(std::string_view se_file) {
   const std::string_view name = FileName(se_file);
-  return EndsWith(name, "A.dat") || EndsWith(name, "B.dat");
+  return name.ends_with("A.dat") || name.ends_with("B.dat");
 }
 
 void StoreRCRecord() { StoreRCRecordOf(RecordRC); }

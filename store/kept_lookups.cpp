@@ -57,10 +57,6 @@ void KeepCommonEnds(std::string& head, std::string& tail, const std::string& pat
   tail.erase(0, tail.size() - t);
 }
 
-bool StartsWith(const std::string& s, const std::string& head) { return s.compare(0, head.size(), head) == 0; }
-bool EndsWith(const std::string& s, const std::string& tail) {
-  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
 
 }  // namespace
 
@@ -110,7 +106,7 @@ void KeptLookups::NoteOwnUpsert(const ChangeMark& mark, const std::string& path)
     // Only values that held just before this change can hold after it; the others are dropped at their
     // next use.
     if (kept->values_.empty() || kept->valid_at_ != mark.count) continue;
-    if (!StartsWith(path, kept->path_head_) || !EndsWith(path, kept->path_tail_)) {
+    if (!path.starts_with(kept->path_head_) || !path.ends_with(kept->path_tail_)) {
       kept->valid_at_ = now;
       continue;
     }

@@ -171,7 +171,7 @@ int CountFinalRaces(std::string_view year, std::string_view month_day, std::stri
   std::vector<std::string> files;
   ListFiles(DataDir + "RA", files, "*.*");
   for (const std::string& path : files) {
-    if (path.size() < 5 || path.compare(path.size() - 5, 5, "0.dat") != 0) continue;
+    if (!path.ends_with("0.dat")) continue;
     ForEachLine(path, length, [&](std::string_view line) {
       if (GetRAField(line, "DataKubun") == "7") ++n;
     });

@@ -457,7 +457,7 @@ int LocalJVLink::OpenRealtime(const std::string& data_spec, const std::string& k
   const std::string folder = source + "realtime/" + data_spec + "/";
   std::vector<ServedFile> files;
   for (const DirEntry& e : ListFolder(folder)) {
-    if (e.is_directory || e.name.compare(0, key.size(), key) != 0) continue;
+    if (e.is_directory || !e.name.starts_with(key)) continue;
     if (e.name.size() > key.size() && e.name[key.size()] != '.' && e.name[key.size()] != '_') continue;
     files.push_back(ServedFile{e.name, folder + e.name, ""});
   }

@@ -141,6 +141,19 @@ TEST(OldLineConversionTest, NewFileNames) {
   EXPECT_TRUE(IsWholeLineFile("", 0, 2));
 }
 
+// The extension after the name's last "." decides, whatever the folders above it are called.
+TEST(OldLineConversionTest, OldFormatFilesEndInDat) {
+  const struct {
+    const char* path;
+    bool old;
+  } cases[] = {
+      {"/d/UM/2019/UM2019104.dat", true}, {".dat", true},           {"/d.dat/x.dat", true}, {"/d/UM/UM.datn", false},
+      {"/d.dat/UM", false},                {"/d/UM/x.DAT", false},  {"/d/dat", false},      {"", false},
+      {"/d/x.dat.bak", false},             {"/d/x.dat/", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsOldFormatFile(c.path), c.old) << c.path;
+}
+
 // A previous-layout store of one line a kind, converted with no new data from the service.
 class DataConvTest : public test::DownloadFolderTest {
  protected:
