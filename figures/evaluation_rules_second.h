@@ -47,10 +47,6 @@ bool RaceNameIs(const RaceContext& r, std::string_view name);
 inline bool LastRaceContains(const EntryValues& e, std::string_view part) {
   return !e.LastRunName.empty() && ContainsOnCharBoundary(e.LastRunName, part);
 }
-// Whether a placing text begins with `prefix` (compared from its first character).
-inline bool BeginsWith(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && text.substr(0, prefix.size()) == prefix;
-}
 
 }  // namespace evalx
 

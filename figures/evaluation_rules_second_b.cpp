@@ -36,9 +36,9 @@ void RuleOpenWinStreak(const RaceContext& r, EntryValues& e) {
   const std::string& grade = r.Params.GradeCD;
   if (e.LastRunJyokenCD < 1 || e.LastRunJyokenCD > 700) {
     if (!YoungHorsesRace(r) || !SameSurface(r, e) || !SameDistance(r, e)) return;
-    const bool three_wins = BeginsWith(e.PlaceList2, "010101");
+    const bool three_wins = e.PlaceList2.starts_with("010101");
     const bool two_open_wins =
-        BeginsWith(e.PlaceList2, "0101") && e.LastRunJyokenCD == 999 && !SameText(e.LastRunGradeCD, "E");
+        e.PlaceList2.starts_with("0101") && e.LastRunJyokenCD == 999 && !SameText(e.LastRunGradeCD, "E");
     const bool streak = three_wins || two_open_wins;
     if (SyubetuIs(r, "11")) {
       if (streak) e.WinStreakPtsA = 3;
@@ -57,7 +57,7 @@ void RuleOpenWinStreak(const RaceContext& r, EntryValues& e) {
     }
     if (e.WinStreakPtsA > 0 && e.LastRunJyoCD == r.JyoNum && SameSurface(r, e) && SameDistance(r, e))
       e.WinStreakPtsA += 2;
-  } else if (BeginsWith(e.PlaceList2, "010101")) {
+  } else if (e.PlaceList2.starts_with("010101")) {
     if ((InRange(e.LastRunJyokenCD, 1, 10) && IsMainCourse(e.LastRunJyoCD)) || e.LastRunJyokenCD > 10) {
       if (GradeEorL(grade)) {
         e.WinStreakPtsA = 3;
@@ -78,14 +78,14 @@ void RuleClassWinStreak(const RaceContext& r, EntryValues& e) {
   if (InRange(r.JyokenNum, 6, 10)) {
     const bool clear = (IsTurf(r) && e.LastRunTimeDiff < 0) || (IsDirt(r) && e.LastRunTimeDiff < -1);
     if (IsMainCourse(e.LastRunJyoCD) && e.LastRunJyokenCD < r.JyokenNum && same_trip && e.LastRunPlace == 1 &&
-        e.Position < 9 && BeginsWith(e.PlaceList2, "0102") && clear) {
+        e.Position < 9 && e.PlaceList2.starts_with("0102") && clear) {
       e.WinStreakPtsA = 3;
       e.WinStreakPtsB = 6;
     }
   } else if (InRange(r.JyokenNum, 11, 700)) {
-    const bool wins = BeginsWith(e.PlaceList2, "0101");
+    const bool wins = e.PlaceList2.starts_with("0101");
     if (e.LastRunJyokenCD < r.JyokenNum && IsMainCourse(e.LastRunJyoCD) && same_trip &&
-        (wins || BeginsWith(e.PlaceList2, "0102")) && e.LastRunPlace == 1 && p1 <= 2 && p2 <= 2 && p3 <= 2 &&
+        (wins || e.PlaceList2.starts_with("0102")) && e.LastRunPlace == 1 && p1 <= 2 && p2 <= 2 && p3 <= 2 &&
         (wins || e.LastRunJyoCD == r.JyoNum)) {
       e.WinStreakPtsA = 3;
       e.WinStreakPtsB = 6;

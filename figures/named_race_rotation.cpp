@@ -37,8 +37,8 @@ void TakamatsunomiyaKinen(const RaceContext&, EntryValues& e) {
 void OukaSho(const RaceContext&, EntryValues& e) {
   if (LastRaceContains(e, "チューリップ"_sjv)) {
     if (e.LastRunPlace == 1) {
-      if (BeginsWith(e.GradedPlacingsText, "0101") || BeginsWith(e.GradedPlacingsText, "0102"))
-        e.RotationPtsA = BeginsWith(e.PlaceList2, "0101") ? 5 : 2;
+      if (e.GradedPlacingsText.starts_with("0101") || e.GradedPlacingsText.starts_with("0102"))
+        e.RotationPtsA = e.PlaceList2.starts_with("0101") ? 5 : 2;
     } else if (InRange(e.LastRunPlace, 2, 4)) {
       e.JuvenileFormPts = 3;
       if (CopyView(e.PlaceList2, 3, 4) == "0101" && e.LatestFig > 87) e.RotationPtsA = 7;
@@ -69,11 +69,11 @@ void SatsukiSho(const RaceContext&, EntryValues& e) {
     if (InRange(e.LastRunPlace, 1, 3)) {
       e.JuvenileFormPts = 3;
       if ((e.LastRunPlace == 1 && Present(e.Fig2) && e.Fig2 <= 97) ||
-          (e.LastRunPlace == 2 && BeginsWith(e.PlaceList2, "020101")))
+          (e.LastRunPlace == 2 && e.PlaceList2.starts_with("020101")))
         e.RotationPtsA = 5;
     }
   } else if (LastRaceContains(e, "弥生賞"_sjv)) {
-    if (e.LastRunPlace == 1 && BeginsWith(e.PlaceList2, "010101")) e.RotationPtsA = 5;
+    if (e.LastRunPlace == 1 && e.PlaceList2.starts_with("010101")) e.RotationPtsA = 5;
     if (Present(e.Fig14) && e.Fig14 <= 88) e.RotationPtsA = -4;
   } else if (LastRaceContains(e, "若葉Ｓ"_sjv)) {
     if (InRange(e.GradedPlace1, 1, 3) && e.LastRunPlace == 1 && e.Position <= 6) e.RotationPtsA = 5;

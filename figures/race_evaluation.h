@@ -166,6 +166,7 @@ class EntryText {
   operator std::string_view() const { return view_; }
   bool empty() const { return view_.empty(); }
   std::size_t size() const { return view_.size(); }
+  bool starts_with(std::string_view prefix) const { return view_.starts_with(prefix); }
 
   friend bool operator==(const EntryText& a, const EntryText& b) { return a.view_ == b.view_; }
   friend bool operator==(const EntryText& a, std::string_view b) { return a.view_ == b; }
