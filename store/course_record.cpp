@@ -110,14 +110,6 @@ const std::vector<KeyRange>& SdKey() {
   return key;
 }
 
-std::string BuildLine(const std::string& record, const KindLayout& layout) {
-  std::string line = BuildStoredLine(record, layout.units);
-  if (static_cast<int>(line.size()) != layout.line_length)
-    throw std::logic_error(std::string(layout.kind) + " line of " + IntToStr(static_cast<std::int64_t>(line.size())) +
-                           " bytes, expected " + IntToStr(layout.line_length));
-  return line;
-}
-
 // The name of the file alone: a folder above it may hold any text.
 std::string_view FileName(std::string_view path) {
   const std::size_t slash = path.find_last_of('/');
@@ -302,7 +294,7 @@ bool IsSharedDayFile(std::string_view se_file) {
 void StoreRCRecord() { StoreRCRecordOf(RecordRC); }
 
 void StoreRCRecordOf(const std::string& record) {
-  const std::string line = BuildLine(record, RcLayout());
+  const std::string line = BuildKindLine(record, RcLayout());
   const std::string path = RcFilePath(GetRCField(line, "JyoCD"));
   if (path.empty()) {
     ++SkippedKeyRecords;
@@ -317,7 +309,7 @@ void StoreHCRecord(bool upsert) {
 }
 
 void AppendHCRecordUnder(const std::string& record, const std::string& hc_folder) {
-  const std::string line = BuildLine(record, HcLayout());
+  const std::string line = BuildKindLine(record, HcLayout());
   const std::string date = GetHCField(line, "ChokyoDate");
   std::string path = HcFilePath(Copy(date, 1, 4), Copy(date, 5, 4));
   if (path.empty()) {

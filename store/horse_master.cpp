@@ -1,6 +1,5 @@
 #include "store/horse_master.h"
 
-#include <stdexcept>
 
 #include "platform/fs/files.h"
 #include "store/store_paths.h"
@@ -73,10 +72,7 @@ const std::vector<KeyRange>& UmKey() {
 }
 
 void StoreUm(const std::string& record, const KindLayout& layout, std::string (*path_of)(std::string_view)) {
-  const std::string line = BuildStoredLine(record, layout.units);
-  if (static_cast<int>(line.size()) != layout.line_length)
-    throw std::logic_error(std::string(layout.kind) + " line of " + IntToStr(static_cast<std::int64_t>(line.size())) +
-                           " bytes, expected " + IntToStr(layout.line_length));
+  const std::string line = BuildKindLine(record, layout);
   // The key as the record holds it, untrimmed: a blank or padded key makes no path and is not stored.
   const std::string path = path_of(Copy(record, kKettoNumRecordStart, 10));
   if (path.empty()) {

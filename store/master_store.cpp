@@ -1,20 +1,11 @@
 #include "store/master_store.h"
 
 #include <optional>
-#include <stdexcept>
 
 #include "platform/fs/files.h"
 #include "store/text_helpers.h"
 
 namespace kelto {
-
-std::string BuildKindLine(std::string_view record, const KindLayout& layout) {
-  std::string line = BuildStoredLine(record, layout.units);
-  if (static_cast<int>(line.size()) != layout.line_length)
-    throw std::logic_error(std::string(layout.kind) + " line of " + IntToStr(static_cast<std::int64_t>(line.size())) +
-                           " bytes, expected " + IntToStr(layout.line_length));
-  return line;
-}
 
 void StoreKindLine(const std::string& path, const std::string& line, const std::vector<KeyRange>& key) {
   if (path.empty()) {

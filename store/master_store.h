@@ -1,6 +1,6 @@
 #pragma once
-// Shared steps of the master and breeding kinds (KS, CH, BR, BN, HN, SK, HY): building a stored line from
-// a record buffer by its layout, storing it under a checked path, and reading the numbers of a stored line.
+// Shared steps of the master and breeding kinds (KS, CH, BR, BN, HN, SK, HY): storing a line built by
+// BuildKindLine under a checked path, and reading the numbers of a stored line.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -9,10 +9,6 @@
 #include "store/store_frame.h"
 
 namespace kelto {
-
-// The stored line (CR LF included) of `record` under `layout`. std::logic_error when the line does not
-// come out at the layout's line length (a wrong table must never reach a file).
-std::string BuildKindLine(std::string_view record, const KindLayout& layout);
 
 // Upserts `line` into `path` by `key`. An empty path (a key piece failed its check) stores nothing and
 // counts the record in SkippedKeyRecords. FileError when the file cannot be written.

@@ -2,7 +2,6 @@
 
 #include <memory>
 #include <optional>
-#include <stdexcept>
 
 #include "platform/fs/write_batch.h"
 #include "store/kept_lookups.h"
@@ -134,15 +133,6 @@ KindLayout MakeHrLayout() {
   return b.Build();
 }
 
-// Builds the line of a record buffer; a layout whose units miss the line length is a program fault.
-std::string BuildLine(const std::string& record, const KindLayout& layout) {
-  std::string line = BuildStoredLine(record, layout.units);
-  if (static_cast<int>(line.size()) != layout.line_length)
-    throw std::logic_error(std::string(layout.kind) + " line of " + IntToStr(static_cast<std::int64_t>(line.size())) +
-                           " bytes, expected " + IntToStr(layout.line_length));
-  return line;
-}
-
 void Store(const std::string& path, const std::string& line) {
   if (path.empty()) {
     ++SkippedKeyRecords;
@@ -185,17 +175,17 @@ const std::vector<KeyRange>& RaceKeyRanges() {
 
 void StoreTKRecord(std::string_view year, std::string_view month_day, std::string_view /*jyo_cd*/,
                    std::string_view /*race_num*/) {
-  const std::string line = BuildLine(RecordTK, TkLayout());
+  const std::string line = BuildKindLine(RecordTK, TkLayout());
   Store(TkFilePath(year, month_day), line);
 }
 
 void StoreRARecord(std::string_view jyo_cd) {
-  const std::string line = BuildLine(RecordRA, RaLayout());
+  const std::string line = BuildKindLine(RecordRA, RaLayout());
   Store(RaFilePath(GetRAField(line, "Year"), GetRAField(line, "MonthDay"), jyo_cd), line);
 }
 
 void StoreHRRecord() {
-  const std::string line = BuildLine(RecordHR, HrLayout());
+  const std::string line = BuildKindLine(RecordHR, HrLayout());
   Store(HrFilePath(GetHRField(line, "Year"), GetHRField(line, "MonthDay")), line);
 }
 

@@ -382,6 +382,14 @@ std::string BuildStoredLine(std::string_view record, const std::vector<int>& uni
   return line;
 }
 
+std::string BuildKindLine(std::string_view record, const KindLayout& layout) {
+  std::string line = BuildStoredLine(record, layout.units);
+  if (static_cast<int>(line.size()) != layout.line_length)
+    throw std::logic_error(std::string(layout.kind) + " line of " + IntToStr(static_cast<std::int64_t>(line.size())) +
+                           " bytes, expected " + IntToStr(layout.line_length));
+  return line;
+}
+
 namespace {
 
 // Where each unit of a layout ends (its widths summed, a negative width counting as 0), made once for the

@@ -169,6 +169,9 @@ class LayoutBuilder {
 std::string BuildStoredLine(std::string_view record, const std::vector<int>& units);
 // The same into `line` (its buffer reused by a writer that builds a line per record).
 void BuildStoredLineInto(std::string& line, std::string_view record, const std::vector<int>& units);
+// The stored line (CR LF included) of `record` under `layout`. std::logic_error when the line does not
+// come out at the layout's line length (a wrong table must never reach a file).
+std::string BuildKindLine(std::string_view record, const KindLayout& layout);
 // One unit: bytes up to the first NUL, TrimSpaces, PadRight(width).
 std::string StoredField(std::string_view raw, int width);
 // The same unit appended to `line`.
