@@ -14,15 +14,6 @@
 
 namespace kelto {
 
-namespace {
-
-std::string FileNameOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-}  // namespace
-
 bool SireAuxDataBuilt() { return FileExists(DataGetForm::SireDataMarkerPath()); }
 
 SireAuxBuildResult BuildSireAuxData(Progress& files) {
@@ -43,7 +34,7 @@ SireAuxBuildResult BuildSireAuxData(Progress& files) {
     files.SetPosition(static_cast<int>(i));
     const std::string& path = list[i];
     if (IsSharedDayFile(path)) continue;
-    const std::string name = FileNameOf(path);
+    const std::string_view name = FileNameOf(path);
     if (name.size() != 16 || Copy(name, 1, 2) != "SE" || Copy(name, 13, 4) != ".dat") continue;
     const std::string year = Copy(name, 3, 4), month_day = Copy(name, 7, 4), jyo_cd = Copy(name, 11, 2);
     if (!IsJraCourse(jyo_cd)) continue;

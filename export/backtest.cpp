@@ -276,7 +276,7 @@ std::vector<std::string> CollectRaceFiles(std::string_view from_yyyymm, std::str
     std::vector<std::string> listed;
     ListFiles(DataDir + "RA/" + IntToStr(y) + "/", listed, "*.dat", false);
     for (std::string& path : listed) {
-      const std::string name = path.substr(path.find_last_of('/') + 1);
+      const std::string_view name = FileNameOf(path);
       if (!name.ends_with(".dat")) continue;
       const std::int64_t key = StrToInt64Def(Copy(name, 3, 7), 0);
       if (key >= from_key && key <= to_key) files.push_back(std::move(path));

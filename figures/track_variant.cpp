@@ -70,11 +70,6 @@ std::string ReadContent(const std::string& path) {
   return content ? std::move(*content) : std::string();
 }
 
-std::string FileNameOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 void LoadDistanceMultiplierSetting() { UseDistanceMultiplier = ReadSettingString("COMP_IDX", "distidx") != "0"; }
 
 // The race-details files of the JRA courses, in listing order, with their index among all listed files.
@@ -384,7 +379,7 @@ void DeleteTrackVariantFiles() {
   std::vector<std::string> files;
   ListFiles(DataDir + "BB", files, "*.*");
   for (const std::string& path : files) {
-    const std::string name = FileNameOf(path);
+    const std::string_view name = FileNameOf(path);
     if (name.size() == 11 && Copy(name, 1, 2) == "BB" && Copy(name, 8, 4) == ".dat") RemoveFile(path);
   }
 }

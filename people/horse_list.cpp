@@ -339,8 +339,7 @@ bool HorseList::ListFromMaster(bool owner, std::string_view code_text, BirthYear
     const std::string& path = files[i];
     // Current-layout files only (".datn"); a previous-layout ".dat" file is not read with this layout.
     if (!path.ends_with(".datn")) continue;
-    const std::size_t slash = path.rfind('/');
-    const int year = StrToIntDef(Copy(path.substr(slash == std::string::npos ? 0 : slash + 1), 3, 4), -1);
+    const int year = StrToIntDef(Copy(FileNameOf(path), 3, 4), -1);
     if (years.empty() || year < years.first || year > years.last) continue;
     const std::shared_ptr<const FileContent> content = ReadFileShared(path);
     if (!content) continue;

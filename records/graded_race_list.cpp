@@ -51,7 +51,7 @@ bool IsListedGrade(std::string_view grade_cd) {
 
 // Whether an RA file of the year is read: the ninth character of its name names its group.
 bool IsGroupChecked(const std::string& path, const GradedGroups& groups) {
-  const std::string name = path.substr(path.find_last_of('/') + 1);
+  const std::string_view name = FileNameOf(path);
   const std::string group = Copy(name, 9, 1);
   if (group == "0") return groups.central;
   if (group == "A") return groups.local;

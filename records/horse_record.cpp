@@ -659,7 +659,7 @@ void HillTraining::LoadHillTraining(std::string_view ketto_num, std::string_view
       std::vector<std::string> listed;
       ListFiles(DataDir + "HC/" + PadLeft(IntToStr(year), 4) + "/", listed, "*.dat", false);
       for (const std::string& path : listed) {
-        const std::string file = path.substr(path.find_last_of('/') + 1);
+        const std::string_view file = FileNameOf(path);
         const int ym = StrToIntDef(Copy(file, 3, 6), -1);
         if (ym >= from_ym && ym <= to_ym) out.push_back(path);
       }

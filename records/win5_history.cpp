@@ -76,7 +76,7 @@ void Win5History::ListWin5Years() {
   std::vector<std::string> files;
   ListFiles(DataDir + "WF/", files, "*.dat");
   for (const std::string& path : files) {
-    const std::string name = path.substr(path.find_last_of('/') + 1);
+    const std::string_view name = FileNameOf(path);
     if (Copy(name, 1, 2) != "WF" || !name.ends_with(".dat")) continue;
     const std::string year = Copy(name, 3, 4);
     if (!year.empty()) cboYear.push_back(year);

@@ -5,6 +5,7 @@
 
 #include "platform/fs/files.h"
 #include "store/course_codes.h"
+#include "store/file_utils.h"
 #include "store/folders.h"
 #include "store/horse_master.h"
 #include "store/kept_lookups.h"
@@ -108,12 +109,6 @@ const std::vector<KeyRange>& RcKey() {
 const std::vector<KeyRange>& SdKey() {
   static const std::vector<KeyRange> key = {{2, 12}, {16, 10}};  // Year .. RaceNum, KettoNum
   return key;
-}
-
-// The name of the file alone: a folder above it may hold any text.
-std::string_view FileName(std::string_view path) {
-  const std::size_t slash = path.find_last_of('/');
-  return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
 struct SdVariant {
@@ -287,7 +282,7 @@ const KindLayout& SdLayoutOld() {
 }
 
 bool IsSharedDayFile(std::string_view se_file) {
-  const std::string_view name = FileName(se_file);
+  const std::string_view name = FileNameOf(se_file);
   return name.ends_with("A.dat") || name.ends_with("B.dat");
 }
 

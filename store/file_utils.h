@@ -2,9 +2,17 @@
 // File utilities shared by the views and scans: may an output file be overwritten, the sorted recursive
 // listing every store scan uses, and one-key writes to the settings file.
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kelto {
+
+// The file's own name: what follows the last "/" of `path` (the whole path when it has none), as a view
+// into `path`. A folder above it may hold any text.
+inline std::string_view FileNameOf(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
 
 // True when the file exists but cannot be opened for reading; false when missing or readable. Never throws.
 bool IsFileInUse(const std::string& file_name);

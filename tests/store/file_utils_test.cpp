@@ -92,6 +92,14 @@ TEST(MatchesMask, Table) {
   for (const Case& c : cases) EXPECT_EQ(MatchesMask(c.name, c.mask), c.match) << c.name << " " << c.mask;
 }
 
+TEST(FileNameOf, WhatFollowsTheLastSlash) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/d/SE/2024/01/SE20240105050.dat", "SE20240105050.dat"}, {"SE.dat", "SE.dat"}, {"/d/x.dat/", ""},
+      {"", ""}, {"/", ""}, {"a/b", "b"}, {"/d/A.dat/B.dat", "B.dat"},
+  };
+  for (const auto& [path, name] : cases) EXPECT_EQ(FileNameOf(path), name) << path;
+}
+
 TEST_F(FileUtilsTest, IsFileInUse) {
   Put("ok.pdf", "x");
   Put("plain", "x");
