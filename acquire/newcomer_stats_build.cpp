@@ -29,8 +29,7 @@ void AddPlace(DebutCounterBlock& block, bool turf, int band, int place) {
 std::string CountField(int n, int width) {
   int largest = 1;
   for (int i = 0; i < width; ++i) largest *= 10;
-  const std::string digits = IntToStr(std::clamp(n, 0, largest - 1));
-  return std::string(static_cast<std::size_t>(width) - digits.size(), '0') + digits;
+  return ZeroPadded(std::clamp(n, 0, largest - 1), width);
 }
 
 std::string GroupsText(const DebutCounterBlock& block) {

@@ -107,7 +107,7 @@ std::string PastGoingText(const PastRunLines& run, std::string_view course_key) 
 // MSSF (1343) as M.SS.F (1.34.3).
 std::string TimeText(std::string_view time) {
   if (time.empty()) return "";
-  return Copy(time, 1, 1) + "." + Copy(time, 2, 2) + "." + Copy(time, 4, 1);
+  return DottedRaceTime(time);
 }
 
 // Sign and three digits (+005) as the sign, the next two digits as a number, ".", the last digit (+0.5).
@@ -117,7 +117,6 @@ std::string MarginText(std::string_view time_diff) {
 }
 
 // Tenths (365) as 36.5.
-std::string TenthsDotted(std::string_view tenths) { return Copy(tenths, 1, 2) + "." + Copy(tenths, 3, 1); }
 
 std::string FinishTextPdf(const PastRunLines& run) {
   switch (StrToIntDef(Se(run, "IJyoCD"), 0)) {
@@ -267,8 +266,8 @@ std::string FormatPastRunCell(std::string_view year, std::string_view month_day,
   const std::string l3f = Se(run, "HaronTimeL3");
   std::string early = "**.*", last = "**.*";
   if (StrToIntDef(l3f, 0) > 0) {
-    early = TenthsDotted(IntToStr(EarlyPaceTime(Se(run, "Time"), key, l3f, 6)));
-    last = TenthsDotted(l3f);
+    early = DottedTenths(IntToStr(EarlyPaceTime(Se(run, "Time"), key, l3f, 6)));
+    last = DottedTenths(l3f);
   }
   const std::string body = Se(run, "BaTaijyu");
   std::string seg5 = FitRight(Corners(run), 8) + " " + FitRight(early, 4) + " " + FitRight(last, 4) + " " +

@@ -289,7 +289,7 @@ void CardPainter::PastRunCell(const RunnerValues& v, int i, double e) {
   Text(7, Ch(s3, 1, 6), q + 240, e - 14);
   Text(7, Ch(s3, 8, 2), q + 261, e - 14);
   std::string weight = Ch(s2, 16, 3);
-  if (Ch(weight, 3, 1) == "5") weight = Ch(weight, 1, 2) + "." + Ch(weight, 3, 1);
+  if (Ch(weight, 3, 1) == "5") weight = DottedTenths(weight);
   Text(weight.find('.') != std::string::npos ? 6 : 7, weight, q + 199, e - 22);
   Text(7, Ch(s2, 20, 6), q + 210, e - 22);
   Text(7, Ch(s3, 11, 6), q + 232, e - 22);
@@ -354,7 +354,7 @@ void CardPainter::Band(const RunnerValues& v, int k) {
   Text(7, "前"_sj, 554, e - 35);
   Text(11, PadLeft(v.total, 3), 562.5, e - 11);
   Text(8, PadLeft(v.position, 4), 562, e - 23);
-  Text(8, PadLeft(Ch(v.s3, 1, 2) + "." + Ch(v.s3, 3, 1), 4), 562, e - 36);
+  Text(8, PadLeft(DottedTenths(v.s3), 4), 562, e - 36);
 }
 
 void CardPainter::Footer(const RunnerValues& v, double e) {

@@ -45,13 +45,6 @@ constexpr int kRaceLineLength = 1270;  // stored RA line, CR LF included
 constexpr int kCellsPerKind = 12;      // races per day and course that a BB line holds
 constexpr int kKeyLength = 10;         // Year + MonthDay + JyoCD
 
-// At least two digits, no sign.
-std::string TwoDigits(int value) {
-  std::string digits = IntToStr(value);
-  if (digits.size() < 2) digits.insert(0, 1, '0');
-  return digits;
-}
-
 // The value text of a BB cell: what TrackVariantValueText gives when it fits three characters, else "***"
 // (a four-character value would shift every later cell of the 108-byte line).
 std::string CellValueText(int value) {
@@ -120,7 +113,7 @@ std::string TrackVariantValueText(int value) {
   if (value <= -150) return "***";
   if (value < 100) {
     std::string text(1, value < 0 ? '-' : '+');
-    text += TwoDigits(value < 0 ? -value : value);
+    text += ZeroPadded(value < 0 ? -value : value, 2);
     return text;
   }
   return IntToStr(value);

@@ -29,12 +29,6 @@ namespace {
 
 constexpr int kGrowRows = 1000;
 
-std::string ZeroPadded(std::int64_t v, int width) {
-  std::string s = IntToStr(v);
-  if (static_cast<int>(s.size()) < width) s.insert(0, static_cast<std::size_t>(width) - s.size(), '0');
-  return s;
-}
-
 // Earnings in units of 100 yen as 10,000 yen with only the decimals it needs ("123.4", "123").
 std::string ManYenText(std::int64_t hundreds) {
   const bool negative = hundreds < 0;

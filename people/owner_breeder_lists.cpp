@@ -24,12 +24,6 @@ namespace {
 
 constexpr std::uint32_t kSortedColumnColor = 0xE0FFEE;
 
-std::string ZeroPadded(std::int64_t v, int width) {
-  std::string s = IntToStr(v);
-  if (static_cast<int>(s.size()) < width) s.insert(0, width - s.size(), '0');
-  return s;
-}
-
 }  // namespace
 
 OwnerBreederList::OwnerBreederList(OwnerBreederKind kind) : kind_(kind) {

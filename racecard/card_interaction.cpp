@@ -159,9 +159,9 @@ std::string PastRunHintText(const Grid& runner_grid, int col, int row, const std
     hint = date + " " + RaceClassTextShort(syubetu, jyoken, year + month_day);
   }
   if (StrToIntDef(time, 0) >= 1) {
-    const std::string time_text = Copy(time, 1, 1) + "." + Copy(time, 2, 2) + "." + Copy(time, 4, 1);
+    const std::string time_text = DottedRaceTime(time);
     const std::string diff_text = IsNumber(diff) ? diff : std::string("----");
-    const std::string l3f_text = StrToIntDef(l3f, 0) < 1 ? std::string("**.*") : Copy(l3f, 1, 2) + "." + Copy(l3f, 3, 1);
+    const std::string l3f_text = StrToIntDef(l3f, 0) < 1 ? std::string("**.*") : DottedTenths(l3f);
     hint += "  " + place + "  " + time_text + "(" + l3f_text + ") 差"_sj + diff_text;
   } else if (!place.empty()) {
     hint += "  " + place;

@@ -63,7 +63,7 @@ CourseChange CourseChangeLabels(std::string_view track_cd_before, std::string_vi
 std::string ChangeWeightText(std::string_view futan) {
   const std::string f = TrimSpaces(futan);
   if (f.empty()) return "";
-  return Copy(f, 1, 2) + "." + Copy(f, 3, 1);
+  return DottedTenths(f);
 }
 
 void FillChangesTab(RaceCard& card) {

@@ -26,10 +26,7 @@ constexpr std::uint32_t kTopThreeColor = 0x87CEEB;  // sky blue
 enum Group { kCourseDistance, kCourse, kDistance, kSurface, kDirection, kHeavy, kJockey };
 using Counts = std::array<std::array<int, 4>, kGroups>;
 
-std::string ThreeDigits(int n) {
-  std::string s = IntToStr(std::clamp(n, 0, 999));
-  return std::string(3 - s.size(), '0') + s;
-}
+std::string ThreeDigits(int n) { return ZeroPadded(std::clamp(n, 0, 999), 3); }
 
 // The direction of a run's TrackCD: "左", "右", "直" or "".
 std::string DirectionOfTrack(int track) {

@@ -21,7 +21,6 @@ namespace {
 
 constexpr int kOddsRowHeight = 20;
 
-std::string TwoDigits(int n) { return n >= 0 && n < 10 ? "0" + IntToStr(n) : IntToStr(n); }
 
 // The combinations of `width` characters in a winning-combinations text, from character `from` on.
 bool IsWinning(std::string_view wins, std::string_view key, int width, int from = 1, int to = 0) {
@@ -101,8 +100,8 @@ void ShowPairMatrix(RaceCard& card, int kind) {
   auto get = kind == 2 ? GetO2Field : exacta ? GetO4Field : GetO3Field;
   for (int c = 1; c < n; ++c)
     for (int r = 1; r < n; ++r) {
-      const std::string item_key =
-          exacta ? TwoDigits(c) + TwoDigits(r) : TwoDigits(std::min(c, r)) + TwoDigits(std::max(c, r));
+      const std::string item_key = exacta ? ZeroPadded(c, 2) + ZeroPadded(r, 2)
+                                          : ZeroPadded(std::min(c, r), 2) + ZeroPadded(std::max(c, r), 2);
       const std::string item = o.line.empty() ? std::string() : get(o.line, item_name, item_key);
       std::string text;
       if (wide) {
@@ -143,7 +142,7 @@ void ShowAxisMatrix(RaceCard& card, int kind, int axis_index) {
   for (int kc = 1; kc < n; ++kc)
     for (int kr = 1; kr < n; ++kr) {
       const int c = others[static_cast<std::size_t>(kc - 1)], r = others[static_cast<std::size_t>(kr - 1)];
-      const std::string item_key = trifecta ? axis_text + TwoDigits(c) + TwoDigits(r)
+      const std::string item_key = trifecta ? axis_text + ZeroPadded(c, 2) + ZeroPadded(r, 2)
                                             : SortedTrioKey(IntToStr(axis), IntToStr(c), IntToStr(r));
       std::string item;
       if (!o.line.empty()) item = trifecta ? GetO6Field(o.line, "OddsSantan", item_key)
@@ -215,7 +214,7 @@ bool OddsGetEnabledForView(std::string_view odds_data_kubun, std::string_view ra
 std::string SortedTrioKey(std::string_view a, std::string_view b, std::string_view c) {
   std::array<int, 3> n{StrToIntDef(a, 0), StrToIntDef(b, 0), StrToIntDef(c, 0)};
   std::sort(n.begin(), n.end());
-  return TwoDigits(n[0]) + TwoDigits(n[1]) + TwoDigits(n[2]);
+  return ZeroPadded(n[0], 2) + ZeroPadded(n[1], 2) + ZeroPadded(n[2], 2);
 }
 
 std::string RunnerNameByNumber(const Grid& runners, int number) {
@@ -317,7 +316,7 @@ void ShowWinPlaceBracketOdds(RaceCard& card) {
   const OddsLine o = ReadOddsLine(1, key);
   const std::string wins = WinningCombinations("単複枠"_sjv, key.year, key.month_day, key.jyo_cd, key.race_num);
   for (int k = 1; k < rows; ++k) {
-    const std::string number = TwoDigits(k);
+    const std::string number = ZeroPadded(k, 2);
     const std::string item = o.line.empty() ? std::string() : GetO1Field(o.line, "OddsFukusyo", number);
     std::string low = OddsDigitsText(Copy(item, 3, 4)), high = OddsDigitsText(Copy(item, 7, 4));
     if (low.empty()) low = "***";

@@ -28,7 +28,6 @@ bool AllDigits(std::string_view s, std::size_t width) {
   return s.size() == width && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-std::string TwoDigits(int n) { return (n < 10 ? "0" : "") + IntToStr(n); }
 
 // The status of a column-0 text: "番", "除>" or "消>" (the trimmed characters from the third on).
 std::string StatusOf(std::string_view umaban) { return TrimSpaces(Copy(umaban, 3, 100)); }
@@ -37,7 +36,7 @@ std::string StatusOf(std::string_view umaban) { return TrimSpaces(Copy(umaban, 3
 
 std::vector<std::string> AllHorseNumberItems() {
   std::vector<std::string> items;
-  for (int n = 1; n <= 18; ++n) items.push_back(TwoDigits(n) + "番"_sj);
+  for (int n = 1; n <= 18; ++n) items.push_back(ZeroPadded(n, 2) + "番"_sj);
   return items;
 }
 

@@ -134,18 +134,17 @@ std::vector<std::string> RaceSearchDistanceItems() {
           "2200", "2300", "2400", "2500", "2600", "3000", "3200", "3400", "3600", "4000", "4500"};
 }
 
-std::string FurlongText(std::string_view t) { return Copy(t, 1, 2) + "." + Copy(t, 3, 1); }
 
 std::string RaceFirst3FText(std::string_view ra_line) {
   const std::string s3_text = Field(ra_line, "HaronTimeS3");
   const int s3 = StrToIntDef(s3_text, 0);
   if (s3 <= 0) return "--.-";
-  if (StrToIntDef(Field(ra_line, "Kyori"), 0) % 200 == 0) return ZeroToDashes(FurlongText(s3_text));
+  if (StrToIntDef(Field(ra_line, "Kyori"), 0) % 200 == 0) return ZeroToDashes(DottedTenths(s3_text));
   const int s4 = StrToIntDef(Field(ra_line, "HaronTimeS4"), 0);
   const int mean = RoundOff(static_cast<long double>(s3) + static_cast<long double>(s4 - s3) / 2);
   char digits[16];
   std::snprintf(digits, sizeof digits, "%03d", mean);
-  return ZeroToDashes(FurlongText(digits));
+  return ZeroToDashes(DottedTenths(digits));
 }
 
 RaceSearch::RaceSearch() {
@@ -365,10 +364,10 @@ void RaceSearch::FilterRaceFile(const std::string& path, const Bounds& bounds) {
       row[kSrTenths] = row[kSrTime].empty() ? std::string() : IntToStr(TimeToTenths(row[kSrTime]));
       row[kSrCorners] = Copy(winner, 20, 6);
       const std::string l3 = Trim(Copy(winner, 15, 3));
-      row[kSrLast3F] = l3.empty() ? l3 : FurlongText(l3);
+      row[kSrLast3F] = l3.empty() ? l3 : DottedTenths(l3);
     }
     row[kSrRaceFirst3F] = RaceFirst3FText(line);
-    row[kSrRaceLast3F] = race_l3.empty() ? std::string("--.-") : ZeroToDashes(FurlongText(race_l3));
+    row[kSrRaceLast3F] = race_l3.empty() ? std::string("--.-") : ZeroToDashes(DottedTenths(race_l3));
     hits_.push_back(std::move(row));
     ++hit_count;
   }

@@ -142,8 +142,6 @@ struct RaceSearch::Bounds {
   RaceSearchCriteria criteria;
 };
 
-// The furlong texts of a hit: "345" gives "34.5".
-std::string FurlongText(std::string_view three_digits);
 // "R前3" of an RA line: HaronTimeS3 for a distance in whole 200 m, else the rounded mean of S3 and S4;
 // "--.-" when it is 0 or missing.
 std::string RaceFirst3FText(std::string_view ra_line);

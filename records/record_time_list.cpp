@@ -130,14 +130,14 @@ RecordLine ReadRecordLine(std::string_view line) {
   r.race_key = r.year + r.month_day + r.jyo_cd + r.race_num;
   r.course_name = CourseCodeToName(r.jyo_cd);
   r.course_key = CourseKeyText(r.track_cd, r.kyori);
-  r.time_text = Copy(r.rec_time, 1, 1) + "." + Copy(r.rec_time, 2, 2) + "." + Copy(r.rec_time, 4, 1);
+  r.time_text = DottedRaceTime(r.rec_time);
   r.tenths = IntToStr(TimeToTenths(r.rec_time));
   r.kubun_text = r.rec_kubun == "1" ? "基準"_sj : r.rec_kubun == "3" ? "参考"_sj : r.rec_kubun == "4" ? "備考"_sj : "";
   r.weather = WeatherText(r.tenko_cd);
   r.going = GoingPart(r.siba_baba_cd) + GoingPart(r.dirt_baba_cd);
   r.going_codes = GoingCodePart(r.siba_baba_cd) + GoingCodePart(r.dirt_baba_cd);
   r.surface_order = SurfaceOrder(r.course_key);
-  r.weight = Copy(r.holder.Futan, 1, 2) + "." + Copy(r.holder.Futan, 3, 1);
+  r.weight = DottedTenths(r.holder.Futan);
   return r;
 }
 

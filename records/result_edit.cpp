@@ -83,8 +83,7 @@ UdtEditValues BuildUdtEditValues(const UdtEditForm& form) {
 
   for (const std::string* edit : {&form.edtPos2, &form.edtPos3, &form.edtPos4}) {
     const int n = EditNumber(*edit);
-    std::string two = (n < 0 || n > 99) ? std::string("00") : IntToStr(n);
-    if (two.size() < 2) two.insert(0, 1, '0');
+    const std::string two = (n < 0 || n > 99) ? std::string("00") : ZeroPadded(n, 2);
     v.stored_positions += two;
     v.shown_positions += two == "00" ? std::string("**") : two;
   }

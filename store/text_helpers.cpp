@@ -146,12 +146,6 @@ std::string PlaceDecimals(std::string digits, int decimals, bool negative, bool 
   return out;
 }
 
-std::string TwoDigits(int v) {
-  std::string s = IntToStr(v);
-  if (v >= 0 && s.size() < 2) s.insert(0, 2 - s.size(), '0');
-  return s;
-}
-
 std::string FourDigits(int v) {
   std::string s = IntToStr(v < 0 ? -static_cast<std::int64_t>(v) : v);
   if (s.size() < 4) s.insert(0, 4 - s.size(), '0');
@@ -391,6 +385,12 @@ std::string IntToStr(std::int64_t v) {
   return std::string(buf, end);
 }
 
+std::string ZeroPadded(std::int64_t v, int width) {
+  std::string s = IntToStr(v);
+  if (static_cast<int>(s.size()) < width) s.insert(0, static_cast<std::size_t>(width) - s.size(), '0');
+  return s;
+}
+
 int RoundOff(long double x) { return RoundOffTo<int>(x); }
 
 std::int64_t RoundOff64(long double x) { return RoundOffTo<std::int64_t>(x); }
@@ -503,6 +503,22 @@ std::string TenthsText(std::string_view tenths) {
   return text == "0.0" ? "計不"_sj : text;
 }
 
+std::string DottedRaceTime(std::string_view time_text) {
+  std::string text(CopyView(time_text, 1, 1));
+  text += '.';
+  text.append(CopyView(time_text, 2, 2));
+  text += '.';
+  text.append(CopyView(time_text, 4, 1));
+  return text;
+}
+
+std::string DottedTenths(std::string_view tenths_text) {
+  std::string text(CopyView(tenths_text, 1, 2));
+  text += '.';
+  text.append(CopyView(tenths_text, 3, 1));
+  return text;
+}
+
 // ---- dates ----------------------------------------------------------------------------------------------
 
 DateTime Now() {
@@ -515,14 +531,15 @@ void SetClockForTests(DateTime (*clock)()) { g_clock.store(clock); }
 std::string FormatDateSep(const DateTime& d, std::string_view separator) {
   std::string out = FourDigits(d.year);
   out.append(separator);
-  out += TwoDigits(d.month);
+  out += ZeroPadded(d.month, 2);
   out.append(separator);
-  out += TwoDigits(d.day);
+  out += ZeroPadded(d.day, 2);
   return out;
 }
 
 std::string FormatDateTimeSep(const DateTime& d, std::string_view separator) {
-  return FormatDateSep(d, separator) + " " + TwoDigits(d.hour) + ":" + TwoDigits(d.minute) + ":" + TwoDigits(d.second);
+  return FormatDateSep(d, separator) + " " + ZeroPadded(d.hour, 2) + ":" + ZeroPadded(d.minute, 2) + ":" +
+         ZeroPadded(d.second, 2);
 }
 
 std::string DateToYmd(const DateTime& d) { return FormatDateSep(d, ""); }

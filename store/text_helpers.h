@@ -114,6 +114,9 @@ bool TryStrToFloat(std::string_view s, double& out);
 
 // Decimal text of an integer (no locale).
 std::string IntToStr(std::int64_t v);
+// IntToStr(v) with "0" put in front up to `width` bytes; never cut ("1234" to width 2 stays whole). The
+// zeros go in front of a minus sign too (-5 to width 3 gives "0-5"): callers pass counts and clock values.
+std::string ZeroPadded(std::int64_t v, int width);
 
 // Half away from zero: X + 0.5 (or X - 0.5 below 0) truncated toward zero. Callers pick the precision
 // of X (float, double or long double) as their rule says.
@@ -140,6 +143,12 @@ int TimeToTenths(std::string_view time_text);
 
 // Tenths written as "A.B" ("0123" -> "12.3"); "0.0" and blank times give "計不".
 std::string TenthsText(std::string_view tenths);
+
+// A stored race time M SS T written "1.34.3" (characters 1, 2-3 and 4), and a stored three-digit value in
+// tenths (a furlong time, a weight) written "34.5" (characters 1-2 and 3). The characters are shown as
+// they stand, shorter or empty where the text ends: "" gives ".." and ".".
+std::string DottedRaceTime(std::string_view time_text);
+std::string DottedTenths(std::string_view tenths_text);
 
 // ---- dates ----------------------------------------------------------------------------------------------
 

@@ -9,13 +9,6 @@ namespace {
 
 constexpr std::size_t kMaxInfoCodeUnits = 512;
 
-std::string TenDigits(std::size_t offset) {
-  std::string digits = IntToStr(static_cast<std::int64_t>(offset));
-  return std::string(digits.size() < 10 ? 10 - digits.size() : 0, '0') + digits;
-}
-
-std::string TwoDigits(int v) { return (v < 10 ? "0" : "") + IntToStr(v); }
-
 }  // namespace
 
 std::string PdfTextString(std::string_view cp932) {
@@ -59,10 +52,10 @@ std::string TPDFPage::WriteBody() const {
 
 std::string TPDFInfo::WriteBody() const {
   const DateTime t = Now();
-  return "<<\r\n/CreationDate (D:" + DateToYmd(t) + TwoDigits(t.hour) + TwoDigits(t.minute) + TwoDigits(t.second) +
-         ")\r\n/Creator <" + PdfTextString(Maker.Creator) + ">\r\n/Producer (PDFMaker0.4)\r\n/Author <" +
-         PdfTextString(Maker.Author) + ">\r\n/Title <" + PdfTextString(Maker.Title) + ">\r\n/Subject <" +
-         PdfTextString(Maker.Subject) + ">\r\n>>\r\n";
+  return "<<\r\n/CreationDate (D:" + DateToYmd(t) + ZeroPadded(t.hour, 2) + ZeroPadded(t.minute, 2) +
+         ZeroPadded(t.second, 2) + ")\r\n/Creator <" + PdfTextString(Maker.Creator) +
+         ">\r\n/Producer (PDFMaker0.4)\r\n/Author <" + PdfTextString(Maker.Author) + ">\r\n/Title <" +
+         PdfTextString(Maker.Title) + ">\r\n/Subject <" + PdfTextString(Maker.Subject) + ">\r\n>>\r\n";
 }
 
 TPDFMaker::TPDFMaker() = default;
@@ -146,7 +139,7 @@ std::string TPDFMaker::WritePdfFile() const {
   const std::size_t xref = out.size();
   const std::string size = IntToStr(Objects.Count() + 1);
   out += "xref\r\n0 " + size + "\r\n0000000000 65535 f\r\n";
-  for (std::size_t offset : offsets) out += TenDigits(offset) + " 00000 n\r\n";
+  for (std::size_t offset : offsets) out += ZeroPadded(static_cast<std::int64_t>(offset), 10) + " 00000 n\r\n";
   out += "trailer\r\n<<\r\n/Size " + size + "\r\n/Root " + IntToStr(Catalog->ObjectNumber) + " 0 R\r\n/Info " +
          IntToStr(Info->ObjectNumber) + " 0 R\r\n>>\r\nstartxref\r\n" + IntToStr(static_cast<std::int64_t>(xref)) +
          "\r\n%%EOF\r\n";

@@ -295,7 +295,7 @@ TEST(RaceSearchFurlongs, FirstThreeFurlongsFollowTheDistance) {
     SCOPED_TRACE(std::string(c.kyori) + " " + c.s3 + " " + c.s4);
     EXPECT_EQ(RaceFirst3FText(RaLine(c.kyori, c.s3, c.s4, "")), c.want);
   }
-  EXPECT_EQ(FurlongText("345"), "34.5");
+  EXPECT_EQ(DottedTenths("345"), "34.5");
 }
 
 }  // namespace

@@ -316,6 +316,26 @@ TEST(TextNumbers, IntToStr) {
   EXPECT_EQ(IntToStr(std::numeric_limits<std::int64_t>::min()), "-9223372036854775808");
 }
 
+TEST(TextNumbers, ZeroPaddedNeverCuts) {
+  struct Case {
+    std::int64_t value;
+    int width;
+    const char* want;
+  };
+  const Case cases[] = {{0, 2, "00"},   {5, 2, "05"},  {10, 2, "10"},  {123, 2, "123"},           {-5, 2, "-5"},
+                        {-5, 3, "0-5"}, {7, 0, "7"},   {7, -1, "7"},   {42, 10, "0000000042"}, {0, 1, "0"},
+                        {std::numeric_limits<std::int64_t>::max(), 3, "9223372036854775807"}};
+  for (const Case& c : cases) EXPECT_EQ(ZeroPadded(c.value, c.width), c.want) << c.value << " " << c.width;
+  // The two-digit forms the lists wrote before: one padded only below 10 and above -1, one put a "0" before
+  // anything below 10 (its callers pass hours, minutes, seconds and horse numbers, never below 0).
+  for (int v = -120; v <= 120; ++v) {
+    EXPECT_EQ(ZeroPadded(v, 2), v >= 0 && v < 10 ? "0" + IntToStr(v) : IntToStr(v)) << v;
+    if (v >= 0) {
+      EXPECT_EQ(ZeroPadded(v, 2), (v < 10 ? "0" : "") + IntToStr(v)) << v;
+    }
+  }
+}
+
 TEST(TextRoundOff, HalvesGoAwayFromZero) {
   struct Case {
     long double x;
@@ -496,6 +516,22 @@ TEST(TextTimes, TenthsText) {
                         {"0005", "0.5"},  {"0000", "計不"_sj}, {"   ", "計不"_sj}, {"", "計不"_sj},
                         {"    ", "計不"_sj}, {"0120", "12.0"}};
   for (const auto& c : cases) EXPECT_EQ(TenthsText(c.text), c.want) << '"' << c.text << '"';
+}
+
+// The lists spelled these out with Copy: the helpers give the same bytes for every length of text.
+TEST(TextTimes, DottedRaceTimeAndTenths) {
+  EXPECT_EQ(DottedRaceTime("1343"), "1.34.3");
+  EXPECT_EQ(DottedRaceTime(""), "..");
+  EXPECT_EQ(DottedRaceTime("134"), "1.34.");
+  EXPECT_EQ(DottedTenths("345"), "34.5");
+  EXPECT_EQ(DottedTenths(""), ".");
+  EXPECT_EQ(DottedTenths(" 55"), " 5.5");
+  const std::string full = "1234567";
+  for (std::size_t n = 0; n <= full.size(); ++n) {
+    const std::string t = full.substr(0, n);
+    EXPECT_EQ(DottedRaceTime(t), Copy(t, 1, 1) + "." + Copy(t, 2, 2) + "." + Copy(t, 4, 1)) << t;
+    EXPECT_EQ(DottedTenths(t), Copy(t, 1, 2) + "." + Copy(t, 3, 1)) << t;
+  }
 }
 
 // ---- dates ----------------------------------------------------------------------------------------------
