@@ -142,7 +142,7 @@ bool StoreOdds(std::string_view record, OddsCopy copy, OddsWriter store) {
 std::string CardOddsText(std::string_view i_jyo_cd, std::string_view odds) {
   if (i_jyo_cd == "1") return "取消"_sj;
   if (i_jyo_cd == "2" || i_jyo_cd == "3") return "除外"_sj;
-  std::string text = RealtimeOddsText(odds);
+  std::string text = WinOddsText(odds);
   if (!text.empty()) return text;
   if (odds == "----") return "取消"_sj;
   if (odds == "****") return "除外"_sj;
@@ -240,11 +240,6 @@ void PatchChange(std::string_view record, const std::string& kind) {
 }
 
 }  // namespace
-
-std::string RealtimeOddsText(std::string_view odds) {
-  if (StrToIntDef(odds, 0) == 0) return "";
-  return IntToStr(StrToIntDef(Copy(odds, 1, 3), 0)) + "." + IntToStr(StrToIntDef(Copy(odds, 4, 1), 0));
-}
 
 void FetchRealtimeOdds(RealtimeFetch& fetch, Grid* grid, std::string_view caller, std::string_view year,
                        std::string_view month_day, std::string_view jyo_cd, std::string_view race_num) {

@@ -59,7 +59,5 @@ void FetchRealtimeChanges(RealtimeFetch& fetch, std::string_view year, std::stri
 // "0B51": the day's WF record.
 void FetchRealtimeWin5(RealtimeFetch& fetch, std::string_view year, std::string_view month_day);
 
-// The odds text of a stored SE Odds field: "0123" gives "12.3"; "" when it reads as 0 or no number.
-std::string RealtimeOddsText(std::string_view odds);
 
 }  // namespace kelto

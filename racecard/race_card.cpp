@@ -546,9 +546,7 @@ RaceCodes ReadRaceCodes(const RaceCard& card, const CardRaceKey& key) {
 // ---- cell rules ---------------------------------------------------------------------------------------------
 
 std::string OddsCellText(std::string_view odds, std::string_view ijyo_cd, bool race_cancelled) {
-  std::string text;
-  if (StrToIntDef(odds, 0) != 0)
-    text = IntToStr(StrToIntDef(Copy(odds, 1, 3), 0)) + "." + IntToStr(StrToIntDef(Copy(odds, 4, 1), 0));
+  std::string text = WinOddsText(odds);
   if (ijyo_cd == "1") return "取消"_sj;
   if (ijyo_cd == "2" || ijyo_cd == "3") return "除外"_sj;
   if (odds == "----") return "取消"_sj;

@@ -23,10 +23,6 @@ namespace {
 constexpr int kCoursesShown = 3;
 constexpr std::string_view kGeneralRace = "<一般戦>"_sjv;
 
-bool IsYearFolderName(std::string_view name) {
-  return !name.empty() && IsDigitsPiece(name, name.size()) && StrToIntDef(name, 0) > 0;
-}
-
 // One race day of the year: its MonthDay and, per JRA course 01-10, the kept race as two rank digits and
 // the race's short name, or "".
 struct RaceDay {

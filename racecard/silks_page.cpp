@@ -19,9 +19,6 @@ namespace {
 
 enum SilksCol { kSkFrame = 0, kSkUmaban = 1, kSkPicture = 2, kSkName = 3, kSilksColumns = 4 };
 
-// The owner codes the fetch takes: six digits, above 0.
-bool DrawableOwnerCode(std::string_view code) { return IsDigitsPiece(code, 6) && StrToIntDef(code, 0) > 0; }
-
 }  // namespace
 
 std::string SilksPlaceholderPath() { return DataDir + "FK/no_image.bmp"; }
@@ -80,7 +77,7 @@ int FetchSilks(const RaceCard& card, JVLink& jvlink, Progress& progress) {
     const std::string owner = TrimSpaces(runners.Cell(kRcOwnerCode, r));
     const std::string path = runners.Cell(kRcSilksPath, r);
     // The path must be the one the store gives for this owner: nothing outside FK/ is ever written.
-    if (DrawableOwnerCode(owner) && !path.empty() && path == SilksBitmapPath(owner)) {
+    if (SilksOwnerCodeUsable(owner) && !path.empty() && path == SilksBitmapPath(owner)) {
       const std::string description = TrimSpaces(GetBNField(FindBNRecord(owner), "Fukusyoku"));
       if (jvlink.MakeSilksImageFile(description, path) == -1) {
         if (!FileExists(placeholder)) {

@@ -4,6 +4,7 @@
 #include "platform/text/sj.h"
 #include "store/horse_master.h"
 #include "store/runner_counts.h"
+#include "store/store_paths.h"
 #include "store/text_helpers.h"
 #include "store/window_handover.h"
 
@@ -15,13 +16,6 @@ namespace {
 
 constexpr int kEntryLength = 18;
 constexpr int kPedigreeCoatColour = 13;  // stgSubList1
-
-bool AllDigits(std::string_view s, std::size_t width) {
-  if (s.size() != width) return false;
-  for (char c : s)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
 
 std::string EarningsText(const std::string& ck_line, std::string_view ketto_num) {
   std::string value = ck_line.empty() ? std::string() : GetCKField(ck_line, "RuikeiSyutokuHeichi");
@@ -79,7 +73,7 @@ std::vector<TrainingVideoEntry> ParseTrainingVideoList(std::string_view text) {
     if (Trim(entry).empty()) break;
     const std::string_view date = entry.substr(0, 8);
     const std::string_view ketto = entry.size() > 8 ? entry.substr(8) : std::string_view();
-    if (!AllDigits(date, 8) || !AllDigits(ketto, 10)) continue;
+    if (!IsDigitsPiece(date, 8) || !IsDigitsPiece(ketto, 10)) continue;
     entries.push_back({std::string(date), std::string(ketto), std::string(entry)});
   }
   return entries;

@@ -27,10 +27,6 @@ namespace {
 
 using GradedRow = std::array<std::string, kGlColumnCount>;
 
-bool IsYearFolderName(std::string_view name) {
-  return !name.empty() && IsDigitsPiece(name, name.size()) && StrToIntDef(name, 0) > 0;
-}
-
 // A field of a stored line without a copy, blanks at both ends left out ("" past the line's end).
 std::string_view TrimmedField(std::string_view line, const FieldSpec& field) {
   const std::size_t start = static_cast<std::size_t>(field.start - 1);

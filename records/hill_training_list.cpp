@@ -123,7 +123,7 @@ void HillTrainingList::FillRow(int row, std::string_view line, std::string_view 
   g.SetCell(kHlWeekday, row, "[" + weekday + "]");
   g.SetCell(kHlWeekdayNum, row, WeekdayNumber(weekday));
   g.SetCell(kHlTime, row, Copy(time, 1, 2) + ":" + Copy(time, 3, 2));
-  g.SetCell(kHlCentre, row, tresen == "0" ? "美浦"_sj : tresen == "1" ? "栗東"_sj : std::string("----"));
+  g.SetCell(kHlCentre, row, TrainingCentreText(tresen));
   g.SetCell(kHlTresenKubun, row, tresen);
   g.SetCell(kHlKettoNum, row, ketto);
   const int age = StrToIntDef(list_year, 0) - StrToIntDef(Copy(ketto, 1, 4), 0);

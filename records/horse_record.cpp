@@ -255,8 +255,6 @@ HorseProfile ShowHorseProfile(const HorseHandover& h, int today_year) {
   return p;
 }
 
-bool SilksOwnerCodeUsable(std::string_view code) { return IsDigitsPiece(code, 6) && StrToIntDef(code, 0) > 0; }
-
 SilksResult ShowSilks(JVLink& jvlink, int version, const HorseProfile& p) {
   if (version < 230 || !p.has_um_line) {
     SilksResult r;
@@ -716,7 +714,7 @@ void HillTraining::FormatHillTrainingRow(const std::string& path, std::string_vi
     const std::string cells[kHillColumns] = {
         DottedDate(date), date, "["_sj + weekday + "]",
         WeekdayNumber(weekday), Copy(time, 1, 2) + ":" + Copy(time, 3, 2),
-        tresen == "0" ? "美浦"_sj : tresen == "1" ? "栗東"_sj : std::string("----"), tresen, std::string(name),
+        TrainingCentreText(tresen), tresen, std::string(name),
         std::string(ketto_num), date + std::string(ketto_num),
         TenthsText(h4) + "_" + TenthsText(h3) + "_" + TenthsText(h2) + "_" + TenthsText(l1), h4, TenthsText(l4), l4,
         TenthsText(l3), l3, TenthsText(l2), l2, TenthsText(l1), l1, Trim(H("MakeDate")), H("DataKubun")};

@@ -66,8 +66,7 @@ struct HorseProfile {
 // window not opened from a card).
 HorseProfile ShowHorseProfile(const HorseHandover& h, int today_year);
 
-// Silks may be loaded, made or deleted only for an owner code of six digits that reads above 0.
-bool SilksOwnerCodeUsable(std::string_view code);
+// Silks may be loaded, made or deleted only for an owner code that SilksOwnerCodeUsable takes.
 
 // What the silks step leaves: the picture to load ("" none), its hint and whether "再取得" stays shown.
 struct SilksResult {

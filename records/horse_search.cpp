@@ -248,8 +248,7 @@ void HorseSearch::Run(const HorseSearchCriteria& criteria, int current_year, Pro
   int done = 0;
   for (const std::string& path : files) {
     if (progress.Cancelled()) break;
-    const std::string folder = ParentFolder(path);
-    const int year = StrToIntDef(folder.size() >= 4 ? folder.substr(folder.size() - 4) : "", 0);
+    const int year = YearOfFolder(path);
     if (year >= current_year - b.age_to && year <= current_year - b.age_from && path.size() > 5 &&
         path.ends_with(".datn")) {
       FilterHorseFile(path, b);

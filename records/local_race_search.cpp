@@ -14,6 +14,7 @@
 #include "store/person_masters.h"
 #include "store/horse_race_index.h"
 #include "store/runner_kind.h"
+#include "store/store_paths.h"
 
 namespace kelto {
 
@@ -23,10 +24,6 @@ namespace {
 
 constexpr int kNameWidth = 28;
 const int kColWidths[kLocalRunnerColumns] = {30, 125, 28, 28, -1, 55, -1, 55, -1};
-
-bool AllDigits(std::string_view s, std::size_t width) {
-  return s.size() == width && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
 
 
 // The status of a column-0 text: "番", "除>" or "消>" (the trimmed characters from the third on).
@@ -109,7 +106,7 @@ LocalRaceFile ParseLocalRaceFile(std::string_view text) {
       if (fields.size() < 4) throw std::runtime_error("The header of the race file has fewer than four fields.");
       const std::string date = Copy(fields[0], 3, 8);
       DateTime parsed;
-      if (!AllDigits(date, 8) || !ParseYmd(date, parsed))
+      if (!IsDigitsPiece(date, 8) || !ParseYmd(date, parsed))
         throw std::runtime_error("The date in the header of the race file is not a valid date.");
       file.date_ymd = date;
       file.course = fields[1];
@@ -119,7 +116,7 @@ LocalRaceFile ParseLocalRaceFile(std::string_view text) {
     }
     if (Trim(line).empty()) return;  // the one blank line written for an empty list
     const std::string ketto = TrimSpaces(Copy(line, 44, 10));
-    if (!AllDigits(ketto, 10)) {
+    if (!IsDigitsPiece(ketto, 10)) {
       file.skipped.emplace_back(line);
       return;
     }

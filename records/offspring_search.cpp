@@ -260,8 +260,7 @@ void OffspringSearch::Run(const OffspringSearchCriteria& criteria, int current_y
 
   // A reversed range lists no birth year, so it finds nothing; the hit list grows with what it finds.
   for (const std::string& path : ListProduceFilesByAge(current_year, min_age, max_age)) {
-    const std::string folder = ParentFolder(path);
-    const int year = StrToIntDef(folder.size() >= 4 ? folder.substr(folder.size() - 4) : "", 0);
+    const int year = YearOfFolder(path);
     if (year >= current_year - max_age && year <= current_year - min_age && IsDatn(path))
       ScanProduceFile(path, current_year, min_age, max_age, sexes, progress);
   }

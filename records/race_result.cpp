@@ -76,12 +76,6 @@ std::string ChangeText(std::string_view fugo, std::string_view sa) {
   return PadRight(fugo, 1) + RightAligned(number, 2);
 }
 
-// The odds cell: "0123" -> "12.3"; "" when the odds read as 0.
-std::string ResultOddsText(std::string_view odds) {
-  if (StrToIntDef(odds, 0) == 0) return "";
-  return IntToStr(StrToIntDef(Copy(odds, 1, 3), 0)) + "." + IntToStr(StrToIntDef(Copy(odds, 4, 1), 0));
-}
-
 bool IsFinalKubun(std::string_view dk) { return dk == "6" || dk == "7" || dk == "A"; }
 
 // One runner line's values.
@@ -198,7 +192,7 @@ bool FillResultRow(Grid& g, int row, const RunLine& r, std::string_view form_nam
   cells[kRsLast3f] = fig.l3f;
   cells[kRsLast3fFigure] = fig.ls;
   cells[kRsBodyWeight] = body;
-  cells[kRsOdds] = ResultOddsText(r.Odds);
+  cells[kRsOdds] = WinOddsText(r.Odds);
   cells[kRsKettoNum] = r.KettoNum;
   cells[kRsJockeyCode] = r.KisyuCode;
   cells[kRsTrainerCode] = r.ChokyosiCode;

@@ -121,11 +121,6 @@ std::string ZeroToDashes(std::string text) {
   return StrToFloatDef(text, 0) == 0 ? std::string("--.-") : text;
 }
 
-int YearOfFolder(const std::string& path) {
-  const std::string folder = ParentFolder(path);
-  return StrToIntDef(folder.size() >= 4 ? folder.substr(folder.size() - 4) : "", 0);
-}
-
 
 }  // namespace
 

@@ -25,12 +25,6 @@ constexpr int kLast3fPos = 389, kLast3fLen = 3;
 // An edit's text read as an integer; -1 when it is no number.
 int EditNumber(const std::string& text) { return StrToIntDef(TrimSpaces(text), -1); }
 
-bool AllDigits(std::string_view s) {
-  for (char c : s)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
-
 }  // namespace
 
 UdtEditForm UdtEditFromHandover() {
@@ -74,7 +68,7 @@ UdtEditValues BuildUdtEditValues(const UdtEditForm& form) {
   const std::string seconds_text = TrimSpaces(form.edtLH);
   const std::string tenths_text = TrimSpaces(form.edtLH2);
   // Only two digits of seconds and one of tenths fit the stored field.
-  const bool seconds_known = EditNumber(seconds_text) >= 30 && seconds_text.size() == 2 && AllDigits(seconds_text);
+  const bool seconds_known = EditNumber(seconds_text) >= 30 && IsDigitsPiece(seconds_text, 2);
   const std::string s = seconds_known ? seconds_text : std::string("--");
   const bool tenths_known = seconds_known && EditNumber(tenths_text) >= 0 && tenths_text.size() == 1;
   const std::string t = tenths_known ? tenths_text : std::string("-");

@@ -138,6 +138,7 @@ constexpr std::string_view kCoatColorsShort[][2] = {
     {"09", "鹿粕"_sjv}, {"10", "青粕"_sjv}, {"11", "白"_sjv}};
 constexpr std::string_view kStableRegions[][2] = {
     {"1", "美浦"_sjv}, {"2", "栗東"_sjv}, {"3", "地方"_sjv}, {"4", "海外"_sjv}};
+constexpr std::string_view kTrainingCentres[][2] = {{"0", "美浦"_sjv}, {"1", "栗東"_sjv}};
 
 constexpr std::string_view kSymbolsFirst[][2] = {
     {"A", "(混)"_sjv}, {"B", "(父)"_sjv},     {"C", "(市)"_sjv},     {"D", "(抽)"_sjv},   {"E", "[抽]"_sjv},
@@ -260,6 +261,7 @@ std::string WeatherText(std::string_view tenko_cd) { return Lookup(kWeathers, te
 std::string CoatColorText(std::string_view keiro_cd) { return Lookup(kCoatColors, keiro_cd, ""); }
 std::string CoatColorShort(std::string_view keiro_cd) { return Lookup(kCoatColorsShort, keiro_cd, ""); }
 std::string StableRegionText(std::string_view tozai_cd) { return Lookup(kStableRegions, tozai_cd, ""); }
+std::string TrainingCentreText(std::string_view tresen_kubun) { return Lookup(kTrainingCentres, tresen_kubun, "----"); }
 
 // ---- surface and distance ---------------------------------------------------------------------------------
 

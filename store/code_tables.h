@@ -58,6 +58,7 @@ std::string WeatherText(std::string_view tenko_cd);        // 晴 曇 雨 小雨
 std::string CoatColorText(std::string_view keiro_cd);      // 栗毛 .. 白毛; ""
 std::string CoatColorShort(std::string_view keiro_cd);     // 栗 .. 白; ""
 std::string StableRegionText(std::string_view tozai_cd);   // 美浦 栗東 地方 海外; ""
+std::string TrainingCentreText(std::string_view tresen_kubun);  // "0" 美浦, "1" 栗東; "----"
 
 // ---- surface and distance ---------------------------------------------------------------------------------
 

@@ -10,6 +10,7 @@
 #include "platform/fs/files.h"
 #include "platform/ini/ini_file.h"
 #include "store/folders.h"
+#include "store/text_helpers.h"
 
 namespace kelto {
 
@@ -107,6 +108,11 @@ void WriteSettingString(const std::string& section, const std::string& key, cons
 
 std::string ReadSettingString(const std::string& section, const std::string& key) {
   return IniFile(SettingsPath()).ReadString(section, key, "");
+}
+
+int YearOfFolder(const std::string& path) {
+  const std::string folder = ParentFolder(path);
+  return StrToIntDef(folder.size() >= 4 ? folder.substr(folder.size() - 4) : "", 0);
 }
 
 }  // namespace kelto

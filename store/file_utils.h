@@ -14,6 +14,10 @@ inline std::string_view FileNameOf(std::string_view path) {
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
+// The year of the folder a store file lies in: the last four characters of the folder name read as a
+// number; 0 when they are not one or the folder name is shorter.
+int YearOfFolder(const std::string& path);
+
 // True when the file exists but cannot be opened for reading; false when missing or readable. Never throws.
 bool IsFileInUse(const std::string& file_name);
 

@@ -35,6 +35,10 @@ void StoreSERecord(std::string_view jyo_cd);
 // The same line into the same file; a final result's SD line goes in the previous SD layout.
 void StoreSERecordOld(std::string_view jyo_cd);
 
+// The Odds field (tenths, "0123") as the lists show it, "12.3": its first three characters and its fourth,
+// each read as a number; "" when the whole reads as 0 or as no number.
+std::string WinOddsText(std::string_view odds);
+
 // The field of a stored line by name (exact, case-sensitive), as stored; "" for an unknown name.
 std::string GetSEField(std::string_view line, std::string_view field_name);
 // The same bytes as a view into `line`, for callers that only compare or convert: valid while the line's

@@ -24,6 +24,10 @@ bool IsAlnumPiece(std::string_view s, std::size_t width) {
   return true;
 }
 
+bool IsYearFolderName(std::string_view name) {
+  return !name.empty() && IsDigitsPiece(name, name.size()) && StrToIntDef(name, 0) > 0;
+}
+
 namespace {
 
 // Checked pieces only ever reach a path; an unset data folder would make every path relative to the
@@ -261,6 +265,10 @@ std::string BbFilePath(std::string_view year, std::string_view month_day) {
 std::string SilksBitmapPath(std::string_view banusi_code) {
   if (!CodeOk(banusi_code, 6)) return "";
   return DataDir + "FK/FK" + std::string(banusi_code) + ".bmp";
+}
+
+bool SilksOwnerCodeUsable(std::string_view banusi_code) {
+  return IsDigitsPiece(banusi_code, 6) && StrToIntDef(banusi_code, 0) > 0;
 }
 
 std::string TargetPlaceLetter(std::string_view jyo_cd) {

@@ -15,6 +15,9 @@ namespace kelto {
 // Piece checks (exact width).
 bool IsDigitsPiece(std::string_view s, std::size_t width);
 bool IsAlnumPiece(std::string_view s, std::size_t width);
+// A folder name that holds one year of a kind's files: digits only, read above 0 ("2024"; "0000", "" and
+// "24a" are not).
+bool IsYearFolderName(std::string_view name);
 
 std::string TkFilePath(std::string_view year, std::string_view month_day);
 std::string RaFilePath(std::string_view year, std::string_view month_day, std::string_view jyo_cd);
@@ -52,6 +55,8 @@ std::string SdFilePath(std::string_view year, std::string_view month_day, std::s
 std::string SdFilePathOld(std::string_view year, std::string_view month_day, std::string_view jyo_cd);
 std::string BbFilePath(std::string_view year, std::string_view month_day);
 std::string SilksBitmapPath(std::string_view banusi_code);
+// The owner codes whose silks are fetched and shown: six digits, above 0.
+bool SilksOwnerCodeUsable(std::string_view banusi_code);
 
 // TARGET mark file: MarkDir + "UM" + Year[3..4] + Kaiji[2] + place letter + ".DAT"; "" for a course
 // without a place letter. The letter is CP932 here; the file is created on disk with a UTF-8 name.

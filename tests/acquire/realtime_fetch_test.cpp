@@ -364,11 +364,5 @@ TEST_F(RealtimeFetchTest, Win5StoresTheDaysRecordAndIsSilentAboutReadErrors) {
   EXPECT_TRUE(messages_.empty());
 }
 
-TEST(RealtimeOddsText, ReadsTheStoredOddsAsTenths) {
-  const std::pair<const char*, const char*> cases[] = {{"0123", "12.3"}, {"1500", "150.0"}, {"0010", "1.0"},
-                                                       {"0000", ""},     {"----", ""},      {"", ""}};
-  for (const auto& [odds, text] : cases) EXPECT_EQ(RealtimeOddsText(odds), text) << odds;
-}
-
 }  // namespace
 }  // namespace kelto

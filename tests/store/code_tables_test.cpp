@@ -161,6 +161,11 @@ TEST(SmallTables, CodesAndFallbacks) {
   EXPECT_EQ(CoatColorShort("12"), "");
   EXPECT_EQ(StableRegionText("2"), "栗東"_sj);
   EXPECT_EQ(StableRegionText(""), "");
+  EXPECT_EQ(TrainingCentreText("0"), "美浦"_sj);
+  EXPECT_EQ(TrainingCentreText("1"), "栗東"_sj);
+  EXPECT_EQ(TrainingCentreText("2"), "----");
+  EXPECT_EQ(TrainingCentreText(""), "----");
+  EXPECT_EQ(TrainingCentreText("0 "), "----");
 }
 
 TEST(CourseKeyText, SurfaceByTrackCode) {

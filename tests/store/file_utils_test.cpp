@@ -100,6 +100,13 @@ TEST(FileNameOf, WhatFollowsTheLastSlash) {
   for (const auto& [path, name] : cases) EXPECT_EQ(FileNameOf(path), name) << path;
 }
 
+TEST(YearOfFolder, LastFourCharactersOfTheFolder) {
+  const std::pair<const char*, int> cases[] = {
+      {"/d/UM/2019/UM2019104.datn", 2019}, {"/d/HN/12/HN12345.dat", 0}, {"UM2019.datn", 0},
+      {"/d/UM/x2019/a", 2019},             {"/d/UM/201a/a", 0},         {"2019/a", 2019}};
+  for (const auto& [path, year] : cases) EXPECT_EQ(YearOfFolder(path), year) << path;
+}
+
 TEST_F(FileUtilsTest, IsFileInUse) {
   Put("ok.pdf", "x");
   Put("plain", "x");

@@ -570,5 +570,13 @@ TEST_F(RunnerStoreOddFolder, SdLinesStillWritten) {
   EXPECT_EQ(At(sd, 81, 27), ExpectedSummary());
 }
 
+// The odds cell of the card, the result and the odds update: whole tenths as "12.3".
+TEST(WinOddsText, ReadsTheStoredOddsAsTenths) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"0123", "12.3"}, {"1500", "150.0"}, {"0010", "1.0"}, {"0000", ""},   {"----", ""},
+      {"", ""},         {"0005", "0.5"},   {"9999", "999.9"}, {" 123", "12.3"}, {"12345", "123.4"}};
+  for (const auto& [odds, text] : cases) EXPECT_EQ(WinOddsText(odds), text) << odds;
+}
+
 }  // namespace
 }  // namespace kelto

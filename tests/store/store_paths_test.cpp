@@ -118,6 +118,12 @@ TEST_F(StorePathsTest, KeyPiecesAreCheckedBeforeTheyBecomePathParts) {
   EXPECT_FALSE(IsDigitsPiece("-123", 4));
   EXPECT_TRUE(IsAlnumPiece("A0", 2));
   EXPECT_FALSE(IsAlnumPiece("A-", 2));
+  for (const char* year : {"2024", "1986", "1", "02024"}) EXPECT_TRUE(IsYearFolderName(year)) << year;
+  for (const char* name : {"", "0000", "0", "24a", " 2024", "2024 ", "-2024", "2024.dat"})
+    EXPECT_FALSE(IsYearFolderName(name)) << name;
+  for (const char* code : {"123456", "000001"}) EXPECT_TRUE(SilksOwnerCodeUsable(code)) << code;
+  for (const char* code : {"000000", "12345", "1234567", "12345a", " 12345", ""})
+    EXPECT_FALSE(SilksOwnerCodeUsable(code)) << code;
 }
 
 // The group a day file is named by, as a text and as a view, is the group in the file's name.
