@@ -9,6 +9,7 @@
 
 #include "platform/fs/files.h"
 #include "platform/ini/ini_file.h"
+#include "platform/text/cp932.h"
 #include "store/folders.h"
 #include "store/text_helpers.h"
 
@@ -29,8 +30,6 @@ bool IsFileInUse(const std::string& file_name) {
 }
 
 namespace {
-
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool Glob(const char* name, const char* mask) {
   // Iterative "*" matching with one back-tracking point: linear enough for file names.

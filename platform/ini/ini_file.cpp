@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/fs/files.h"
+#include "platform/text/cp932.h"
 
 namespace kelto {
 
@@ -46,17 +47,13 @@ std::string_view TrimBlanks(std::string_view s) {
   return s.substr(b, e - b);
 }
 
-bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // ASCII letters match without regard to case; the second byte of a double-byte character is compared
 // exactly (it may fall in the ASCII letter range, and folding it would make different kanji match).
 bool NamesMatch(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
     const unsigned char ca = static_cast<unsigned char>(a[i]);
-    if (IsLeadByte(ca) && i + 1 < a.size()) {
+    if (IsCp932LeadByte(ca) && i + 1 < a.size()) {
       if (a[i] != b[i] || a[i + 1] != b[i + 1]) return false;
       ++i;
       continue;

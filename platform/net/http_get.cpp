@@ -5,6 +5,8 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/text/cp932.h"
+
 namespace kelto {
 
 namespace {
@@ -12,9 +14,7 @@ namespace {
 bool StartsWithNoCase(std::string_view s, std::string_view head) {
   if (s.size() < head.size()) return false;
   for (std::size_t i = 0; i < head.size(); ++i) {
-    char c = s[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != head[i]) return false;
+    if (AsciiLower(s[i]) != head[i]) return false;
   }
   return true;
 }

@@ -21,6 +21,10 @@ std::string Utf16ToCp932(std::u16string_view utf16, bool* ok = nullptr);
 // True when b can start a two-byte CP932 character (0x81-0x9F, 0xE0-0xFC).
 constexpr bool IsCp932LeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
+// An ASCII capital "A"-"Z" as its small letter; every other byte unchanged. Callers that fold names must
+// step over the trail byte of a two-byte character themselves (it may fall in the letter range).
+constexpr char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
 // The first `width` bytes of s, shortened by one byte when the cut would split a two-byte character.
 std::string CutToWidth(std::string_view s, std::size_t width);
 
