@@ -77,19 +77,19 @@ bool SettingsDialogLogic::FormCreate(JVLink& jvlink) {
   JVLinkVersion = jvlink.LinkVersion();
   version_ = JVLinkVersionNumber();
 
-  const std::string oddadd = ReadSetting("COMP_IDX", "oddadd");
-  const std::string taiadd = ReadSetting("COMP_IDX", "taiadd");
-  const std::string bcdadd = ReadSetting("COMP_IDX", "bcdadd");
-  const std::string ninhyo = ReadSetting("COMP_IDX", "ninhyo");
-  const std::string race_vtr = ReadSetting("RACE_VIEW", "race_vtr");
-  const std::string vtr_chk = ReadSetting("RACE_VIEW", "vtr_chk");
-  const std::string all_tm_upd = ReadSetting("FUKU_BMP", "all_tm_upd");
-  const std::string kako_clr = ReadSetting("DSP_SET", "kako_clr");
-  const std::string ren_rate = ReadSetting("DSP_SET", "ren_rate");
-  const std::string fuk_rate = ReadSetting("DSP_SET", "fuk_rate");
-  const std::string ch_file = ReadSetting("CH_DATA", "file");
-  const std::string mkfld = ReadSetting("FILE_OUT", "mkfld");
-  const std::string updchk = ReadSetting("WINDOW", "updchk");
+  const std::string oddadd = ReadSettingString("COMP_IDX", "oddadd");
+  const std::string taiadd = ReadSettingString("COMP_IDX", "taiadd");
+  const std::string bcdadd = ReadSettingString("COMP_IDX", "bcdadd");
+  const std::string ninhyo = ReadSettingString("COMP_IDX", "ninhyo");
+  const std::string race_vtr = ReadSettingString("RACE_VIEW", "race_vtr");
+  const std::string vtr_chk = ReadSettingString("RACE_VIEW", "vtr_chk");
+  const std::string all_tm_upd = ReadSettingString("FUKU_BMP", "all_tm_upd");
+  const std::string kako_clr = ReadSettingString("DSP_SET", "kako_clr");
+  const std::string ren_rate = ReadSettingString("DSP_SET", "ren_rate");
+  const std::string fuk_rate = ReadSettingString("DSP_SET", "fuk_rate");
+  const std::string ch_file = ReadSettingString("CH_DATA", "file");
+  const std::string mkfld = ReadSettingString("FILE_OUT", "mkfld");
+  const std::string updchk = ReadSettingString("WINDOW", "updchk");
 
   // The local-track variant table.
   state_.lblErr.clear();
@@ -245,7 +245,7 @@ void SettingsDialogLogic::btnCloseClick() {
 }
 
 std::string SettingsDialogLogic::btnRefStart() {
-  state_.stxtChFileName = TrimSpaces(ReadSetting("CH_DATA", "file"));
+  state_.stxtChFileName = TrimSpaces(ReadSettingString("CH_DATA", "file"));
   const std::string file = Cp932ToUtf8(state_.stxtChFileName);
   const std::string folder = FolderOf(file);
   if (!folder.empty() && DirectoryExists(folder)) return file;

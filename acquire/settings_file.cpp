@@ -95,16 +95,12 @@ WindowSettings::State WindowStateValue(std::string_view value) {
 
 // ---- readers --------------------------------------------------------------------------------------------
 
-std::string ReadSetting(std::string_view section, std::string_view key) {
-  return IniFile(SettingsPath()).ReadString(section, key, "");
-}
-
 bool ReadFlagSetting(std::string_view section, std::string_view key) {
-  return FlagValue(ReadSetting(section, key));
+  return FlagValue(ReadSettingString(section, key));
 }
 
 int ReadIntSetting(std::string_view section, std::string_view key, int def) {
-  return IntValue(ReadSetting(section, key), def);
+  return IntValue(ReadSettingString(section, key), def);
 }
 
 WindowSettings ReadWindowSettings() {

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "store/file_utils.h"
+
 namespace kelto {
 
 // ---- the default file -----------------------------------------------------------------------------------
@@ -33,7 +35,7 @@ std::string UpdateModeValue(std::string_view value);
 
 // ---- readers --------------------------------------------------------------------------------------------
 
-std::string ReadSetting(std::string_view section, std::string_view key);
+// One key's text is ReadSettingString's (store/file_utils.h); these read it as a flag and as a number.
 bool ReadFlagSetting(std::string_view section, std::string_view key);
 int ReadIntSetting(std::string_view section, std::string_view key, int def);
 

@@ -54,7 +54,7 @@ bool IsCellValue(std::string_view cell) {
 }  // namespace
 
 std::string SupportSiteAddress() {
-  std::string address = TrimSpaces(ReadSetting("SUPPORT", "url"));
+  std::string address = TrimSpaces(ReadSettingString("SUPPORT", "url"));
   while (!address.empty() && address.back() == '/') address.pop_back();
   return address.empty() ? std::string(kDefaultSupportSite) : address;
 }

@@ -79,8 +79,8 @@ StartupResult RunStartup(const StartupEnvironment& env) {
   try {
     if (FileExists(SettingsPath())) {
       result.window = ReadWindowSettings();
-      updchk = ReadSetting("WINDOW", "updchk");
-      nfmdt_cv = ReadSetting("UMA_DB", "nfmdt_cv");
+      updchk = ReadSettingString("WINDOW", "updchk");
+      nfmdt_cv = ReadSettingString("UMA_DB", "nfmdt_cv");
     } else {
       result.window = WindowSettings{};
       result.window.height = kMainDesignHeight;
@@ -95,18 +95,18 @@ StartupResult RunStartup(const StartupEnvironment& env) {
     }
     CheckUpdateAtStart = FlagValue(updchk);
 
-    const std::string dir = ReadSetting("UMA_DB", "dir");
-    const std::string mode = ReadSetting("UMA_DB", "mode");
-    const std::string rcd_cmp = ReadSetting("UMA_DB", "RCD_cmp");
-    const std::string cp_chu = ReadSetting("BABA_DAT", "cp_chu");
-    const std::string cp_chi = ReadSetting("BABA_DAT", "cp_chi");
-    const std::string race_vtr = ReadSetting("RACE_VIEW", "race_vtr");
-    const std::string vtr_chk = ReadSetting("RACE_VIEW", "vtr_chk");
-    const std::string all_tm_upd = ReadSetting("FUKU_BMP", "all_tm_upd");
-    const std::string kako_clr = ReadSetting("DSP_SET", "kako_clr");
-    const std::string ren_rate = ReadSetting("DSP_SET", "ren_rate");
-    const std::string fuk_rate = ReadSetting("DSP_SET", "fuk_rate");
-    const std::string mkfld = ReadSetting("FILE_OUT", "mkfld");
+    const std::string dir = ReadSettingString("UMA_DB", "dir");
+    const std::string mode = ReadSettingString("UMA_DB", "mode");
+    const std::string rcd_cmp = ReadSettingString("UMA_DB", "RCD_cmp");
+    const std::string cp_chu = ReadSettingString("BABA_DAT", "cp_chu");
+    const std::string cp_chi = ReadSettingString("BABA_DAT", "cp_chi");
+    const std::string race_vtr = ReadSettingString("RACE_VIEW", "race_vtr");
+    const std::string vtr_chk = ReadSettingString("RACE_VIEW", "vtr_chk");
+    const std::string all_tm_upd = ReadSettingString("FUKU_BMP", "all_tm_upd");
+    const std::string kako_clr = ReadSettingString("DSP_SET", "kako_clr");
+    const std::string ren_rate = ReadSettingString("DSP_SET", "ren_rate");
+    const std::string fuk_rate = ReadSettingString("DSP_SET", "fuk_rate");
+    const std::string mkfld = ReadSettingString("FILE_OUT", "mkfld");
 
     if (version < 240) {
       VideoEnabled = false;

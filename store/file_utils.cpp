@@ -105,7 +105,7 @@ void WriteSettingString(const std::string& section, const std::string& key, cons
   IniFile(SettingsPath()).WriteString(section, key, value);
 }
 
-std::string ReadSettingString(const std::string& section, const std::string& key) {
+std::string ReadSettingString(std::string_view section, std::string_view key) {
   return IniFile(SettingsPath()).ReadString(section, key, "");
 }
 

@@ -33,6 +33,6 @@ bool MatchesMask(const std::string& name, const std::string& mask);
 // One key of AppDir + "kelto2.ini", created when missing. Raises FileError when it cannot be written.
 void WriteSettingString(const std::string& section, const std::string& key, const std::string& value);
 // One key read from AppDir + "kelto2.ini"; "" when missing.
-std::string ReadSettingString(const std::string& section, const std::string& key);
+std::string ReadSettingString(std::string_view section, std::string_view key);
 
 }  // namespace kelto

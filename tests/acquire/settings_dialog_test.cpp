@@ -365,8 +365,8 @@ TEST_F(SettingsDialogTest, RatesAreClampedShownAndWrittenOnClose) {
     EXPECT_EQ(logic_.state().stxtRenRate, c.ren_text);
     EXPECT_EQ(logic_.state().stxtFukRate, c.fuk_text);
     logic_.btnCloseClick();
-    EXPECT_EQ(ReadSetting("DSP_SET", "ren_rate"), std::to_string(c.ren_mirror));
-    EXPECT_EQ(ReadSetting("DSP_SET", "fuk_rate"), std::to_string(c.fuk_mirror));
+    EXPECT_EQ(ReadSettingString("DSP_SET", "ren_rate"), std::to_string(c.ren_mirror));
+    EXPECT_EQ(ReadSettingString("DSP_SET", "fuk_rate"), std::to_string(c.fuk_mirror));
   }
 }
 
@@ -433,14 +433,14 @@ TEST_F(SettingsDialogTest, MarkFolder) {
   fs::create_directories(root_ / "marks");
   ASSERT_TRUE(logic_.FormCreate(*jvlink_));
   EXPECT_EQ(MarkDir, Folder(root_ / "marks"));
-  EXPECT_EQ(ReadSetting("FILE_OUT", "mkfld"), Folder(root_ / "marks"));
+  EXPECT_EQ(ReadSettingString("FILE_OUT", "mkfld"), Folder(root_ / "marks"));
   fs::create_directories(root_ / "other");
   logic_.MarkFolderChosen((root_ / "other").string());
   EXPECT_EQ(MarkDir, Folder(root_ / "other"));
   EXPECT_EQ(logic_.state().stxtTgtOutFld, Folder(root_ / "other"));
-  EXPECT_EQ(ReadSetting("FILE_OUT", "mkfld"), Folder(root_ / "other"));
+  EXPECT_EQ(ReadSettingString("FILE_OUT", "mkfld"), Folder(root_ / "other"));
   logic_.MarkFolderChosen(Folder(root_ / "other"));
-  EXPECT_EQ(ReadSetting("FILE_OUT", "mkfld"), Folder(root_ / "other"));  // no second "/"
+  EXPECT_EQ(ReadSettingString("FILE_OUT", "mkfld"), Folder(root_ / "other"));  // no second "/"
 }
 
 }  // namespace

@@ -152,7 +152,7 @@ TEST_F(SettingsFileTest, WindowRectangleDefaultsApplyToEmptyAndNonNumericValues)
 }
 
 TEST_F(SettingsFileTest, MissingFileReadsEmpty) {
-  EXPECT_EQ(ReadSetting("WINDOW", "top"), "");
+  EXPECT_EQ(ReadSettingString("WINDOW", "top"), "");
   EXPECT_FALSE(ReadFlagSetting("FUKU_BMP", "all_tm_upd"));
   EXPECT_EQ(ReadIntSetting("WINDOW", "height", 560), 560);
   const WindowSettings w = ReadWindowSettings();

@@ -128,7 +128,7 @@ TEST_F(TfrOptionTest, ViewerClickWritesAndTellsTheOpenWindows) {
   EXPECT_FALSE(dialog.chkOptRVTimer->isEnabled());
   dialog.chkOptRViewer->click();
   EXPECT_EQ(notices, 1);
-  EXPECT_EQ(ReadSetting("RACE_VIEW", "race_vtr"), "1");
+  EXPECT_EQ(ReadSettingString("RACE_VIEW", "race_vtr"), "1");
   EXPECT_TRUE(dialog.chkOptRVTimer->isEnabled());
   EXPECT_TRUE(shown_.empty());
 }
@@ -143,7 +143,7 @@ TEST_F(TfrOptionTest, PredictionBoxesWarnWithTheirMessage) {
   EXPECT_EQ(shown_[0].text, PredictionOptionMessage(PredictionOption::kOdds, false));
   EXPECT_FALSE(dialog.rdbOdds1->isEnabled());
   EXPECT_FALSE(dialog.rdbOdds2->isEnabled());
-  EXPECT_EQ(ReadSetting("COMP_IDX", "oddadd"), "0");
+  EXPECT_EQ(ReadSettingString("COMP_IDX", "oddadd"), "0");
 }
 
 TEST_F(TfrOptionTest, EveryWayOutWritesTheThresholds) {
@@ -153,11 +153,11 @@ TEST_F(TfrOptionTest, EveryWayOutWritesTheThresholds) {
     dialog.upd_ren->stepBy(3);
     EXPECT_EQ(TopTwoRateThreshold, 3);
     EXPECT_EQ(dialog.upd_ren->text(), QStringLiteral("0.003"));
-    EXPECT_EQ(ReadSetting("DSP_SET", "ren_rate"), "");  // nothing until the dialog closes
+    EXPECT_EQ(ReadSettingString("DSP_SET", "ren_rate"), "");  // nothing until the dialog closes
     dialog.reject();                                     // Esc
   }
-  EXPECT_EQ(ReadSetting("DSP_SET", "ren_rate"), "3");
-  EXPECT_EQ(ReadSetting("DSP_SET", "fuk_rate"), "0");
+  EXPECT_EQ(ReadSettingString("DSP_SET", "ren_rate"), "3");
+  EXPECT_EQ(ReadSettingString("DSP_SET", "fuk_rate"), "0");
   {
     TfrOption dialog(*jvlink_);
     ASSERT_TRUE(dialog.FormCreate());
@@ -165,7 +165,7 @@ TEST_F(TfrOptionTest, EveryWayOutWritesTheThresholds) {
     dialog.show();
     dialog.close();  // the window manager's close request
   }
-  EXPECT_EQ(ReadSetting("DSP_SET", "fuk_rate"), "40");
+  EXPECT_EQ(ReadSettingString("DSP_SET", "fuk_rate"), "40");
 }
 
 TEST_F(TfrOptionTest, MissingSettingsFileShowsTheMessageOnly) {
@@ -209,7 +209,7 @@ TEST_F(TfrOptionTest, PollTimerFollowsBothVideoBoxes) {
   dialog.chkOptRViewer->click();  // viewer off: the timer stops, the poll box is greyed
   EXPECT_FALSE(frame.poll_running);
   EXPECT_FALSE(dialog.chkOptRVTimer->isEnabled());
-  EXPECT_EQ(ReadSetting("RACE_VIEW", "vtr_chk"), "1");
+  EXPECT_EQ(ReadSettingString("RACE_VIEW", "vtr_chk"), "1");
 }
 
 TEST_F(TfrOptionTest, PastRunColouringRepaintsOpenRaceCardsOnly) {
@@ -232,7 +232,7 @@ TEST_F(TfrOptionTest, PastRunColouringRepaintsOpenRaceCardsOnly) {
   ASSERT_TRUE(dialog.FormCreate());
   dialog.rdb_kako2->click();
   EXPECT_EQ(PastRunColourMode, "2");
-  EXPECT_EQ(ReadSetting("DSP_SET", "kako_clr"), "2");
+  EXPECT_EQ(ReadSettingString("DSP_SET", "kako_clr"), "2");
 }
 
 }  // namespace
