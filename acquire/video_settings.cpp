@@ -3,21 +3,18 @@
 #include "platform/jvlink/jvlink.h"
 #include "platform/text/sj.h"
 #include "store/course_codes.h"
+#include "store/cp932_find.h"
 #include "store/text_helpers.h"
 
 namespace kelto {
 
 using namespace kelto::literals;
 
-namespace {
-bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
-}  // namespace
-
 VideoWindowKind VideoWindowKindOf(std::string_view caption) {
-  if (Contains(caption, "出馬表"_sjv)) return VideoWindowKind::kRaceCard;
-  if (Contains(caption, "レース結果"_sjv)) return VideoWindowKind::kRaceResult;
-  if (Contains(caption, "競走馬データ"_sjv)) return VideoWindowKind::kHorse;
-  if (Contains(caption, "調教映像一覧"_sjv)) return VideoWindowKind::kTrainingVideoList;
+  if (ContainsOnCharBoundary(caption, "出馬表"_sjv)) return VideoWindowKind::kRaceCard;
+  if (ContainsOnCharBoundary(caption, "レース結果"_sjv)) return VideoWindowKind::kRaceResult;
+  if (ContainsOnCharBoundary(caption, "競走馬データ"_sjv)) return VideoWindowKind::kHorse;
+  if (ContainsOnCharBoundary(caption, "調教映像一覧"_sjv)) return VideoWindowKind::kTrainingVideoList;
   return VideoWindowKind::kOther;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/jvlink/jvlink.h"
 #include "platform/text/sj.h"
 #include "store/course_codes.h"
+#include "store/cp932_find.h"
 #include "store/text_helpers.h"
 
 namespace kelto {
@@ -10,8 +11,8 @@ namespace kelto {
 using namespace kelto::literals;
 
 VideoPollKind VideoPollKindOf(std::string_view caption) {
-  if (caption.find("出馬表"_sjv) != std::string_view::npos) return VideoPollKind::kRaceCard;
-  if (caption.find("レース結果"_sjv) != std::string_view::npos) return VideoPollKind::kRaceResult;
+  if (ContainsOnCharBoundary(caption, "出馬表"_sjv)) return VideoPollKind::kRaceCard;
+  if (ContainsOnCharBoundary(caption, "レース結果"_sjv)) return VideoPollKind::kRaceResult;
   return VideoPollKind::kSkip;
 }
 

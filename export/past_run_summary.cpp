@@ -7,6 +7,7 @@
 #include "platform/text/sj.h"
 #include "store/code_tables.h"
 #include "store/course_codes.h"
+#include "store/cp932_find.h"
 #include "store/horse_race_index.h"
 #include "store/race_kinds.h"
 #include "store/runner_counts.h"
@@ -37,7 +38,7 @@ bool IsAbnormal(const PastRunLines& run, ExportKind kind) {
 std::string GradeWord(std::string_view grade_cd, std::string_view ryakusyo6) {
   if (grade_cd == "A") {
     for (std::string_view named : {"ＪＢＣクラシ"_sjv, "ＪＢＣスプリ"_sjv, "ＪＢＣレディ"_sjv, "ＭＣＳ南部杯"_sjv}) {
-      if (ryakusyo6.find(named) != std::string_view::npos) return "Jpn1";
+      if (ContainsOnCharBoundary(ryakusyo6, named)) return "Jpn1";
     }
     return "Ｇ１"_sj;
   }

@@ -5,6 +5,7 @@
 #include "platform/fs/files.h"
 #include "platform/text/cp932.h"
 #include "platform/text/sj.h"
+#include "store/cp932_find.h"
 #include "store/text_helpers.h"
 
 namespace kelto {
@@ -67,7 +68,7 @@ std::vector<std::string> BuildHtmlRaceCard(const RaceCardSnapshot& card) {
   const std::string& name = t.stxtRName;
   const std::string& remarks = t.lbl_RcBiko;
   const std::string today_surface = Copy(t.lbl_RcDist, 1, 2);
-  const bool newcomer_race = remarks.find("新馬"_sj) != std::string::npos;
+  const bool newcomer_race = ContainsOnCharBoundary(remarks, "新馬"_sjv);
 
   std::vector<std::string> lines;
   lines.reserve(static_cast<std::size_t>(37 + 19 * n));

@@ -7,6 +7,7 @@
 #include "platform/text/sj.h"
 #include "platform/text/width.h"
 #include "store/code_tables.h"
+#include "store/cp932_find.h"
 #include "store/file_utils.h"
 #include "store/folders.h"
 #include "store/person_masters.h"
@@ -259,7 +260,7 @@ void PersonList::AddFileRows(const std::string& path, const PersonListChoices& c
 
     if (status_filter.find(cells[kPlStatusCode]) == std::string::npos) continue;
     if (tozai.empty() || region_filter.find(tozai) == std::string::npos) continue;
-    if (!name_filter.empty() && name.find(name_filter) == std::string::npos) continue;
+    if (!name_filter.empty() && !ContainsOnCharBoundary(name, name_filter)) continue;
     newest_make_date_ = std::max<std::int64_t>(newest_make_date_, StrToInt64Def(make_date, 0));
     AppendRow(std::move(cells));
   }

@@ -1,6 +1,7 @@
 #include "people/trainer_record.h"
 
 #include "platform/text/sj.h"
+#include "store/cp932_find.h"
 #include "store/person_masters.h"
 #include "store/text_helpers.h"
 #include "store/window_handover.h"
@@ -48,7 +49,7 @@ void TrainerRecord::Open(const TrainerHandover& handover) {
   ShowTrainerProfile(Trim(lbl_CNam));
   if (!cboCond.empty()) ShowConditionTable(0);
   caption = "調教師データ - "_sj + Trim(lbl_CNam);
-  const bool local = Trim(profile.lbl_Shozoku).find("地方"_sj) != std::string::npos;
+  const bool local = ContainsOnCharBoundary(Trim(profile.lbl_Shozoku), "地方"_sjv);
   chkGen = !local;
   chkDel = local;
 }

@@ -67,7 +67,6 @@ class FillMark {
 };
 
 int Num(std::string_view s) { return StrToIntDef(TrimSpaces(s), 0); }
-bool Contains(std::string_view s, std::string_view part) { return ContainsOnCharBoundary(s, part); }
 
 std::string Se(std::string_view line, std::string_view name) { return std::string(TrimSpacesView(SEFieldView(line, name))); }
 std::string Ra(std::string_view line, std::string_view name) { return std::string(TrimSpacesView(RAFieldView(line, name))); }
@@ -407,7 +406,7 @@ HeaderNames RaceHeaderNames(std::string_view hondai_in, std::string_view nkai, s
     return out;
   }
   if (StrToIntDef(track_cd, 0) <= 10) {
-    if (Contains(grade, "万"_sjv) || Contains(grade, "OPEN")) {
+    if (ContainsOnCharBoundary(grade, "万"_sjv) || ContainsOnCharBoundary(grade, "OPEN")) {
       out.name = hondai;
       out.short_name = ryakusyo6;
     } else if (!TrimSpaces(grade).empty()) {
@@ -1109,7 +1108,7 @@ CardButtons CardButtonsForRace(std::string_view update_mode, std::string_view jy
 }
 
 void ApplyTargetButtonRule(RaceCard& card, std::string_view caption) {
-  if (Contains(caption, "特別登録"_sjv) || Contains(caption, "地方重賞"_sjv)) return;
+  if (ContainsOnCharBoundary(caption, "特別登録"_sjv) || ContainsOnCharBoundary(caption, "地方重賞"_sjv)) return;
   if (StrToIntDef(TrimSpaces(card.stgUmaList.Cell(kRcUmaban, 1)), 0) < 1) card.tgt_mark_visible = false;
   else if (IsJraCourse(GetCardRaceKey(card).jyo_cd)) card.tgt_mark_visible = true;
 }

@@ -9,6 +9,7 @@
 #include "platform/text/sj.h"
 #include "store/code_tables.h"
 #include "store/course_codes.h"
+#include "store/cp932_find.h"
 #include "store/race_kinds.h"
 #include "store/runner_kind.h"
 #include "store/store_paths.h"
@@ -84,7 +85,7 @@ CellStyle RaceGridStyle(const Grid& g, int col, int row) {
       const std::string& now = g.Cell(kRcStartTime, row);
       const std::string& before = g.Cell(kRcStartTimeBefore, row);
       if (now != before && !before.empty() && before != kNoStartTime) s.font_color = kChangedTextColor;
-      if (now.find(kCancelledStart) != std::string::npos) s.align = CellStyle::kCenter;
+      if (ContainsOnCharBoundary(now, kCancelledStart)) s.align = CellStyle::kCenter;
       break;
     }
     case kRcCourse:

@@ -12,6 +12,7 @@
 #include "platform/fs/files.h"
 #include "platform/text/sj.h"
 #include "store/code_tables.h"
+#include "store/cp932_find.h"
 #include "store/course_codes.h"
 #include "store/person_masters.h"
 #include "store/race_kinds.h"
@@ -30,8 +31,6 @@ namespace {
 
 constexpr std::string_view kNoStartTime = "--：--"_sjv;
 constexpr std::string_view kNoLast3f = "--.-";
-
-bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
 bool IsDigitsText(std::string_view s) {
   int v = 0;
@@ -384,7 +383,7 @@ ResultHeaderNames ResultRaceNames(std::string_view hondai, std::string_view nkai
     }
     return out;
   }
-  if (Contains(grade, "万"_sjv) || Contains(grade, "OPEN")) {
+  if (ContainsOnCharBoundary(grade, "万"_sjv) || ContainsOnCharBoundary(grade, "OPEN")) {
     if (grade_cd == "L") {
       out.name += "(L)";
       out.short_name += "(L)";

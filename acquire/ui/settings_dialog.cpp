@@ -30,6 +30,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/window_registry.h"
+#include "store/cp932_find.h"
 
 namespace kelto {
 
@@ -500,7 +501,7 @@ int TfrOption::RefreshOpenCards() {
   if (!frmTop) return 0;
   int repainted = 0;
   for (QWidget* window : frmTop->ChildWindows()) {
-    if (!window || WindowCaption(window).find("出馬表"_sjv) == std::string::npos) continue;
+    if (!window || !ContainsOnCharBoundary(WindowCaption(window), "出馬表"_sjv)) continue;
     for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
       if (qobject_cast<QHeaderView*>(view)) continue;  // the grid's own headings
       view->viewport()->update();

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "platform/jvlink/local_jvlink.h"
+#include "platform/text/cp932.h"
 #include "platform/text/sj.h"
 #include "tests/common/test_files.h"
 
@@ -42,6 +43,26 @@ TEST(VideoWindowKindTest, CaptionDecides) {
   EXPECT_EQ(VideoWindowKindOf("調教映像一覧"_sj), VideoWindowKind::kTrainingVideoList);
   EXPECT_EQ(VideoWindowKindOf("特別登録馬 - 東京11R"_sj), VideoWindowKind::kOther);
   EXPECT_EQ(VideoWindowKindOf("レース一覧"_sj), VideoWindowKind::kOther);
+}
+
+// A caption word counts only from a character's first byte. The trail byte of ｏ (82 8F), then "o", 馬 and
+// 表 hold the bytes of 出馬表 (8F 6F 94 6E 95 5C): a plain byte search took such a horse window for a card.
+TEST(VideoWindowKindTest, CaptionWordsStartOnCharacters) {
+  const std::string crossing = "ｏo馬表"_sj;
+  ASSERT_NE(crossing.find("出馬表"_sj), std::string::npos);
+  const struct {
+    std::string caption;
+    VideoWindowKind kind;
+  } cases[] = {
+      {"競走馬データ - "_sj + crossing, VideoWindowKind::kHorse},
+      {crossing, VideoWindowKind::kOther},
+      {"ｏ出馬表"_sj, VideoWindowKind::kRaceCard},
+      {"o出馬表"_sj, VideoWindowKind::kRaceCard},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Cp932ToUtf8(c.caption));
+    EXPECT_EQ(VideoWindowKindOf(c.caption), c.kind);
+  }
 }
 
 TEST(RaceKeyFromLabelsTest, LocalMeetingsAtJraCourses) {

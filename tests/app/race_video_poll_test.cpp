@@ -49,6 +49,14 @@ TEST(VideoPollKinds, ByCaption) {
   EXPECT_EQ(VideoPollKindOf("競走馬データ"_sj), VideoPollKind::kSkip);
 }
 
+// The trail byte of ｏ (82 8F), then "o", 馬 and 表 hold the bytes of 出馬表: no race card for the poll.
+TEST(VideoPollKinds, CaptionWordsStartOnCharacters) {
+  const std::string crossing = "競走馬データ - ｏo馬表"_sj;
+  ASSERT_NE(crossing.find("出馬表"_sj), std::string::npos);
+  EXPECT_EQ(VideoPollKindOf(crossing), VideoPollKind::kSkip);
+  EXPECT_EQ(VideoPollKindOf("ｏ出馬表"_sj), VideoPollKind::kRaceCard);
+}
+
 TEST(VideoPollKeys, LocalMeetingsAtJraCourses) {
   struct Row {
     std::string label;

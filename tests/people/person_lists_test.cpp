@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/fs/files.h"
+#include "platform/text/cp932.h"
 #include "platform/text/sj.h"
 #include "store/folders.h"
 #include "store/text_helpers.h"
@@ -101,6 +102,28 @@ TEST_F(PersonListsTest, ThisYearAndLastYearAroundTheYearBoundary) {
   list.BuildList(choices, progress);
   EXPECT_EQ(list.grid.Cell(kPlRecord, 0), "");
   EXPECT_EQ(list.grid.Cell(kPlTotal, 0), "0");
+}
+
+// The name filter matches whole characters: "n" is the trail byte of 地 (92 6E), so a plain byte search found
+// "n" and "n方" in 地方一.
+TEST_F(PersonListsTest, TheNameFilterMatchesWholeCharactersOnly) {
+  At(2024, 6, 1);
+  Write({Jockey("00011", "地方　一"_sj, "20240501", "1", "0", 2024, 2023)});
+  PersonList list(PersonKind::kJockey);
+  SilentProgress progress;
+  PersonListChoices choices;
+  choices.del = true;
+  const struct {
+    std::string filter;
+    const char* picked;
+  } cases[] = {{"方一"_sj, "1"}, {"地"_sj, "1"}, {"一"_sj, "1"}, {"n方"_sj, "0"}, {"n"_sj, "0"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Cp932ToUtf8(c.filter));
+    ASSERT_NE(("地方一"_sj).find(c.filter), std::string::npos);  // every filter is in the bytes
+    choices.name = c.filter;
+    list.BuildList(choices, progress);
+    EXPECT_EQ(list.stxtPickCnt, c.picked);
+  }
 }
 
 TEST_F(PersonListsTest, StatusOfDeregisteredLocalJockeysFiltersAndSorts) {
