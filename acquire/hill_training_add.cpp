@@ -94,8 +94,8 @@ void HcAddForm::ReadRecord(std::string_view record, const std::string& file_name
   if (!CopyRecordTo(record_hc_, kRecordLength, record, static_cast<int>(record.size()))) return;
   const std::string date = Copy(record_hc_, kDateAt, 8);
   const std::string time = Copy(record_hc_, kTimeAt, 4);
-  stxtExec = DottedDate(date) + " " + Copy(time, 1, 2) + ":" +
-             Copy(time, 3, 2) + " " + TrimSpaces(Copy(record_hc_, kKettoAt, 10));
+  stxtExec = DottedDate(date) + " " + Copy(time, 1, 2) + ":" + Copy(time, 3, 2) + " " +
+             TrimSpaces(Copy(record_hc_, kKettoAt, 10));
   if (outside.pump) outside.pump();
   if (StrToIntDef(date, 0) >= filter_) AppendHCLine();
 }

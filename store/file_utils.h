@@ -1,6 +1,7 @@
 #pragma once
-// File utilities shared by the views and scans: may an output file be overwritten, the sorted recursive
-// listing every store scan uses, and one-key writes to the settings file.
+// File utilities shared by the views and scans: a path's file name and year folder, may an output file be
+// overwritten, the sorted recursive listing every store scan uses, and one-key reads and writes of the
+// settings file.
 #include <string>
 #include <string_view>
 #include <vector>

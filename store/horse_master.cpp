@@ -1,6 +1,5 @@
 #include "store/horse_master.h"
 
-
 #include "platform/fs/files.h"
 #include "store/store_paths.h"
 #include "store/text_helpers.h"

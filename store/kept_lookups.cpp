@@ -57,7 +57,6 @@ void KeepCommonEnds(std::string& head, std::string& tail, const std::string& pat
   tail.erase(0, tail.size() - t);
 }
 
-
 }  // namespace
 
 const std::string* KeptLookups::Find(const std::string& key) {

@@ -262,13 +262,13 @@ void StoreSERecordOld(std::string_view jyo_cd) { StoreSe(jyo_cd, true); }
 
 std::string GetSEField(std::string_view line, std::string_view field_name) { return SeLayout().Get(line, field_name); }
 
+std::string_view SEFieldView(std::string_view line, std::string_view field_name) {
+  return SeLayout().View(line, field_name);
+}
+
 std::string WinOddsText(std::string_view odds) {
   if (StrToIntDef(odds, 0) == 0) return "";
   return IntToStr(StrToIntDef(Copy(odds, 1, 3), 0)) + "." + IntToStr(StrToIntDef(Copy(odds, 4, 1), 0));
-}
-
-std::string_view SEFieldView(std::string_view line, std::string_view field_name) {
-  return SeLayout().View(line, field_name);
 }
 
 std::string FindSERecordByUmaban(std::string_view year, std::string_view month_day, std::string_view jyo_cd,
