@@ -50,12 +50,6 @@ const SeFilterFields& FilterFields() {
   return fields;
 }
 
-std::string TwoDigits(int v) {
-  std::string s = IntToStr(v);
-  if (s.size() < 2) s.insert(s.begin(), '0');
-  return s;
-}
-
 }  // namespace
 
 // ---- filters ----------------------------------------------------------------------------------------------
@@ -241,7 +235,7 @@ bool RaceHistory::ScanRaceHistory(std::string_view code_text, const RaceHistoryF
   int files = 0;
   for (int year = from_year; to_year >= from_year && year <= to_year; ++year) {
     for (int month = 1; month <= 12; ++month) {
-      const std::string folder = DataDir + "SE/" + IntToStr(year) + "/" + TwoDigits(month) + "/";
+      const std::string folder = DataDir + "SE/" + IntToStr(year) + "/" + ZeroPadded(month, 2) + "/";
       std::vector<std::string>& list = months.emplace_back();
       for (const DirEntry& e : ListDirectory(folder))
         if (!e.is_directory && MatchesMask(e.name, "*.dat")) list.push_back(folder + e.name);

@@ -30,12 +30,6 @@ struct RaceDay {
   std::array<std::string, 10> slots;
 };
 
-// Two digits: ranks are 0-10 and course codes 01-10.
-std::string TwoDigits(int n) {
-  const char digits[2] = {static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10)};
-  return std::string(digits, 2);
-}
-
 CellStyle DateGridStyle(const Grid& g, int col, int row) {
   CellStyle s;
   if (row < g.fixed_rows) return s;
@@ -161,7 +155,8 @@ void RaceDateList::FillRaceDateList(std::string_view year_text) {
         }
         std::string& slot = day->slots[static_cast<std::size_t>(jyo - 1)];
         // Ties keep the race met first; an unnamed race never replaces a kept one.
-        if (slot.empty() || (rank > StrToIntDef(Copy(slot, 1, 2), 0) && !name.empty())) slot = TwoDigits(rank) + name;
+        if (slot.empty() || (rank > StrToIntDef(Copy(slot, 1, 2), 0) && !name.empty()))
+          slot = ZeroPadded(rank, 2) + name;
       }
     }
   }
@@ -179,7 +174,7 @@ void RaceDateList::FillRaceDateList(std::string_view year_text) {
     for (int jyo = 1; jyo <= 10 && shown < kCoursesShown; ++jyo) {
       const std::string& slot = day.slots[static_cast<std::size_t>(jyo - 1)];
       if (slot.empty()) continue;
-      const std::string code = TwoDigits(jyo);
+      const std::string code = ZeroPadded(jyo, 2);
       courses += code;
       const std::string race = TrimSpaces(Copy(slot, 3, 20));
       g.SetCell(kDtFirstCourse + 2 * shown, row, CourseCodeToName(code));

@@ -53,12 +53,6 @@ std::string JoinPieces(std::initializer_list<std::string_view> pieces) {
 
 int CourseNumber(std::string_view jyo_cd) { return StrToIntDef(jyo_cd, 0); }
 
-// n is 1 to 10 here.
-std::string TwoDigits(int n) {
-  const char digits[2] = {static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)};
-  return std::string(digits, 2);
-}
-
 // RA: JRA courses, local tracks, overseas.
 std::string RaGroup(std::string_view jyo_cd) {
   const int n = CourseNumber(jyo_cd);
@@ -80,7 +74,7 @@ std::string SeGroup(std::string_view jyo_cd) { return std::string(SeGroupView(jy
 // CK puts overseas races into the local file.
 std::string CkGroup(std::string_view jyo_cd) {
   const int n = CourseNumber(jyo_cd);
-  if (n >= 1 && n <= 10) return TwoDigits(n);
+  if (n >= 1 && n <= 10) return ZeroPadded(n, 2);
   return "0A";
 }
 
