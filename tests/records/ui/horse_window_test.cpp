@@ -12,6 +12,8 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QtTest/QTest>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -28,6 +30,8 @@
 #include "platform/ui/qt_text.h"
 #include "platform/ui/window_registry.h"
 #include "racecard/race_card.h"
+#include "racecard/race_list.h"
+#include "racecard/ui/race_card_window.h"
 #include "records/horse_record.h"
 #include "records/horse_record_summary.h"
 #include "records/result_edit.h"
@@ -63,9 +67,12 @@ void Pump() {
   }
 }
 
+// Screenshots go to KELTO_SHOTS_DIR, else /tmp/kelto_shots.
 void SaveShot(QWidget* w, const char* name) {
-  fs::create_directories("/work/notes/shots");
-  EXPECT_TRUE(w->grab().save(QString::fromUtf8("/work/notes/shots/") + QString::fromUtf8(name)));
+  const char* dir = std::getenv("KELTO_SHOTS_DIR");
+  const std::string folder = std::string(dir && *dir ? dir : "/tmp/kelto_shots") + "/";
+  fs::create_directories(folder);
+  EXPECT_TRUE(w->grab().save(QString::fromStdString(folder + name)));
 }
 
 class Frame : public MdiFrame {
@@ -461,6 +468,70 @@ TEST_F(HorseWindowTest, SilksOnlyForASixDigitOwnerCode) {
   jvlink_->ClearCallLog();
   EXPECT_FALSE(ShowSilks(*jvlink_, 229, p).rewrite_shown);
   EXPECT_TRUE(jvlink_->CallsNamed("MakeSilksImageFile").empty());
+}
+
+// Opened from a race card, the header shows all thirteen record labels: each label of the header inside the
+// window, none under "閉じる" or "再取得", each text as wide as its label at most; and "閉じる" takes a mouse
+// click.
+TEST_F(HorseWindowTest, FromACardTheRecordSummaryLeavesCloseFreeToClick) {
+  const StoredRun run = FindRun([](const StoredRun& r) {
+    return GetSEField(r.line, "DataKubun") == "7" && GetSEField(r.line, "JyoCD") <= "10" &&
+           GetSEField(r.line, "TrackCD") < "51" && r.index.size() >= 20 &&
+           r.index.substr(0, 8) == GetSEField(r.line, "Year") + GetSEField(r.line, "MonthDay");
+  });
+  ASSERT_FALSE(run.ketto_num.empty());
+  RegisterRaceCardWindow(jvlink_.get());
+  OpenCardByKey = true;
+  OpenCardYear = GetSEField(run.line, "Year");
+  OpenCardMonthDay = GetSEField(run.line, "MonthDay");
+  OpenCardJyoCD = GetSEField(run.line, "JyoCD");
+  OpenCardRaceNum = GetSEField(run.line, "RaceNum");
+  JVLinkVersion = "490";
+  auto* card = qobject_cast<TfrMain*>(OpenRegisteredWindow(kRaceCardFormName));
+  Pump();
+  ASSERT_NE(card, nullptr);
+  const Grid& runners = card->card().stgUmaList;
+  int row = -1;
+  for (int r = 1; r < runners.row_count() && row < 0; ++r)
+    if (Trim(runners.Cell(kRcKettoNum, r)) == run.ketto_num) row = r;
+  ASSERT_GT(row, 0);
+  card->stgUmaListDblClick(kRcName, row);
+  Pump();
+  JVLinkVersion.clear();
+  TfrUmaRes* w = nullptr;
+  for (QWidget* child : frame_->ChildWindows())
+    if (auto* horse = qobject_cast<TfrUmaRes*>(child)) w = horse;
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(w->handover().card_kind);
+  HorseRecordSummaryPanel* panel = w->summary;
+  for (QLabel* caption : {panel->lbl_RaceCrs, panel->lbl_SameDist, panel->lbl_RaceDst}) {
+    EXPECT_TRUE(caption->isVisibleTo(w));
+    EXPECT_FALSE(caption->text().isEmpty());
+  }
+  for (QLabel* count : panel->counts) EXPECT_FALSE(count->text().isEmpty()) << count->objectName().toStdString();
+  SaveShot(SubWindowOf(w), "39-horse-from-card.png");
+
+  const QRect window = w->rect();
+  int checked = 0;
+  for (QLabel* label : w->findChildren<QLabel*>()) {
+    if (!label->isVisibleTo(w) || w->pgcUma->isAncestorOf(label)) continue;
+    SCOPED_TRACE((label->objectName() + QStringLiteral(" ") + label->text()).toStdString());
+    const QRect at(label->mapTo(w, QPoint(0, 0)), label->size());
+    EXPECT_TRUE(window.contains(at));
+    for (const QPushButton* button : {w->btnClose, w->btnRewrite})
+      if (button->isVisibleTo(w)) EXPECT_FALSE(at.intersects(button->geometry())) << button->objectName().toStdString();
+    if (label != w->imgFuku) EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
+    ++checked;
+  }
+  EXPECT_GT(checked, 40);
+
+  // A click where the user sees "閉じる" reaches it through the window system and closes the window.
+  QPointer<TfrUmaRes> alive(w);
+  QWidget* top = w->window();
+  QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                    w->btnClose->mapTo(top, w->btnClose->rect().center()));
+  Pump();
+  EXPECT_TRUE(alive.isNull());
 }
 
 TEST(NameBeforeParenthesis, CutsAtTheFirstBracketOfEitherWidth) {
