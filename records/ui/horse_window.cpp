@@ -16,9 +16,9 @@
 #include "platform/ui/busy_window.h"
 #include "platform/ui/grid_view.h"
 #include "platform/ui/mdi_frame.h"
-#include "platform/ui/race_video_popup.h"
 #include "platform/ui/record_widgets.h"
 #include "platform/ui/window_registry.h"
+#include "racecard/ui/race_video_popup_menu.h"
 #include "records/ui/horse_pedigree_pages.h"
 #include "records/ui/horse_record_summary_panel.h"
 #include "store/course_codes.h"
@@ -334,13 +334,8 @@ void TfrUmaRes::stgRc_rirekiDblClick(int col, int row) {
 
 void TfrUmaRes::stgRc_rirekiMouseDown(int col, int row, QPoint global_pos) {
   const HorseRunPopup target = PastRunPopupTarget(past_runs_, col, row);
-  if (target.race_key.empty()) return;
-  PopupRaceKey = target.race_key;
-  OpenCardYear = target.race_key.substr(0, 4);
-  OpenCardMonthDay = target.race_key.substr(4, 4);
-  OpenCardJyoCD = target.race_key.substr(8, 2);
-  OpenCardRaceNum = target.race_key.substr(10, 2);
-  if (RaceVideoPopupHook) RaceVideoPopupHook(this, target.race_key, target.label, global_pos);
+  // The shared popup sets PopupRaceKey and the card's hand-over from the key; an empty key shows nothing.
+  ShowRaceVideoPopup(this, target.race_key, target.label, global_pos, RaceVideoPopupStyle::kHorseWindow);
 }
 
 void TfrUmaRes::RunHillScan(const std::string& from, const std::string& to) {

@@ -32,6 +32,7 @@
 #include "racecard/race_card.h"
 #include "racecard/race_list.h"
 #include "racecard/ui/race_card_window.h"
+#include "racecard/ui/race_video_popup_menu.h"
 #include "records/horse_record.h"
 #include "records/horse_record_summary.h"
 #include "records/result_edit.h"
@@ -532,6 +533,34 @@ TEST_F(HorseWindowTest, FromACardTheRecordSummaryLeavesCloseFreeToClick) {
                     w->btnClose->mapTo(top, w->btnClose->rect().center()));
   Pump();
   EXPECT_TRUE(alive.isNull());
+}
+
+// The past runs' popup names the race video as the horse window does, and the card it opens belongs to the
+// horse window: it closes with it.
+TEST_F(HorseWindowTest, PastRunPopupSaysRaceFilmAndItsCardClosesWithTheWindow) {
+  const StoredRun run = FindRun([](const StoredRun& r) {
+    return GetSEField(r.line, "DataKubun") == "7" && r.index.size() >= 20 && GetSEField(r.line, "JyoCD") <= "10";
+  });
+  ASSERT_FALSE(run.ketto_num.empty());
+  RegisterRaceCardWindow(jvlink_.get());
+  TfrUmaRes* w = OpenHorse("結果"_sj, run);
+  ASSERT_NE(w, nullptr);
+  const Grid& g = w->past_runs();
+  w->stgRc_rirekiMouseDown(kPrDate, 1, SubWindowOf(w)->mapToGlobal(QPoint(100, 250)));
+  RaceVideoPopupMenu* menu = RaceVideoPopupOf(w);
+  const std::string label = g.Cell(kPrDate, 1) + "." + g.Cell(kPrCourse, 1) + g.Cell(kPrRaceNum, 1) + "R." +
+                            g.Cell(kPrRaceName, 1);
+  EXPECT_EQ(FromQString(menu->pmnPlayVTR->text()), "レース映像を再生 ["_sj + label + "] (&R)");
+  EXPECT_EQ(FromQString(menu->pmnOpnShu->text()), "出馬表を開く       ["_sj + label + "] (&S)");
+  EXPECT_EQ(PopupRaceKey, g.Cell(kPrRaceKey, 1));
+  menu->hide();
+  menu->pmnOpnShuClick();
+  Pump();
+  QPointer<TfrMain> card(LastCreatedRaceCard());
+  ASSERT_FALSE(card.isNull());
+  SubWindowOf(w)->close();
+  Pump();
+  EXPECT_TRUE(card.isNull());
 }
 
 TEST(NameBeforeParenthesis, CutsAtTheFirstBracketOfEitherWidth) {
