@@ -23,6 +23,7 @@
 #include "figures/track_variant.h"
 #include "platform/fs/files.h"
 #include "platform/jvlink/local_jvlink.h"
+#include "platform/jvlink/silks_bitmap.h"
 #include "platform/text/cp932.h"
 #include "platform/text/sj.h"
 #include "platform/ui/mdi_frame.h"
@@ -561,6 +562,51 @@ TEST_F(HorseWindowTest, PastRunPopupSaysRaceFilmAndItsCardClosesWithTheWindow) {
   SubWindowOf(w)->close();
   Pump();
   EXPECT_TRUE(card.isNull());
+}
+
+// Silks the data control cannot draw leave no placeholder behind: the next window of the owner asks again
+// and shows no picture, as the first did.
+TEST_F(HorseWindowTest, UndrawableSilksLeaveNoPlaceholderForTheNextWindow) {
+  const std::string code = "654321";
+  const std::string path = SilksBitmapPath(code);
+  const std::string undrawable = "七色"_sj;
+  ASSERT_FALSE(DrawSilksBitmap(undrawable).has_value());
+  for (int window = 0; window < 2; ++window) {
+    SCOPED_TRACE(window);
+    jvlink_->ClearCallLog();
+    const SilksResult r = ShowOwnerSilks(*jvlink_, code, path, undrawable);
+    EXPECT_EQ(jvlink_->CallsNamed("MakeSilksImageFile").size(), 1u);
+    EXPECT_TRUE(r.picture.empty());
+    EXPECT_TRUE(r.drawing_failed);
+    EXPECT_FALSE(r.rewrite_shown);
+    EXPECT_EQ(r.hint, undrawable + "<画像を作成できません>"_sj);
+    EXPECT_FALSE(FileExists(path));
+  }
+  // "再取得" still shows the placeholder once, then removes it.
+  const SilksResult again = RewriteOwnerSilks(*jvlink_, code, path, undrawable);
+  EXPECT_EQ(again.picture, path);
+  EXPECT_TRUE(again.delete_after_load);
+}
+
+// A horse without a master line wears its owner's silks too; only "再取得" is not offered.
+TEST_F(HorseWindowTest, AHorseWithoutAMasterLineShowsItsOwnersSilks) {
+  HorseProfile p;
+  p.has_um_line = false;
+  p.owner_code = "123457";
+  p.silks_path = SilksBitmapPath(p.owner_code);
+  p.silks_description = "青，桃山形一本輪"_sj;
+  RemoveFile(p.silks_path);
+  jvlink_->ClearCallLog();
+  const SilksResult r = ShowSilks(*jvlink_, 490, p);
+  EXPECT_EQ(jvlink_->CallsNamed("MakeSilksImageFile").size(), 1u);
+  EXPECT_EQ(r.picture, p.silks_path);
+  EXPECT_EQ(r.hint, p.silks_description);
+  EXPECT_FALSE(r.rewrite_shown);
+  EXPECT_TRUE(FileExists(p.silks_path));
+  // Drawn once, the file is loaded the next time without the data control.
+  jvlink_->ClearCallLog();
+  EXPECT_EQ(ShowSilks(*jvlink_, 490, p).picture, p.silks_path);
+  EXPECT_TRUE(jvlink_->CallsNamed("MakeSilksImageFile").empty());
 }
 
 TEST(NameBeforeParenthesis, CutsAtTheFirstBracketOfEitherWidth) {
