@@ -260,14 +260,7 @@ void StoreRaceOfOneSire(const std::string& year) {
   using test::BlankRecord;
   using test::Put;
   const auto race_key = [&year](std::string& r) {
-    Put(r, 3, "7");         // DataKubun
-    Put(r, 4, "20310601");  // MakeDate
-    Put(r, 12, year);
-    Put(r, 16, "0601");     // MonthDay
-    Put(r, 20, "05");       // JyoCD
-    Put(r, 22, "03");       // Kaiji
-    Put(r, 24, "04");       // Nichiji
-    Put(r, 26, "11");       // RaceNum
+    test::PutRaceKey(r, "7", "20310601", year, "0601", "05", "03", "04", "11");
   };
   std::string ra = BlankRecord("RA", 1272);
   race_key(ra);
