@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "acquire/old_format_files.h"
+#include "app/window_placement.h"
 #include "figures/compute_options.h"
 #include "figures/std_time_tables.h"
 #include "platform/fs/files.h"
@@ -82,11 +83,12 @@ StartupResult RunStartup(const StartupEnvironment& env) {
       updchk = ReadSetting("WINDOW", "updchk");
       nfmdt_cv = ReadSetting("UMA_DB", "nfmdt_cv");
     } else {
+      const WindowRect first = FirstStartRect(env.screen_width, env.screen_height);
       result.window = WindowSettings{};
-      result.window.height = kMainDesignHeight;
-      result.window.width = kMainDesignWidth;
-      result.window.top = (env.screen_height - kMainDesignHeight) / 2;
-      result.window.left = (env.screen_width - kMainDesignWidth) / 2;
+      result.window.height = first.height;
+      result.window.width = first.width;
+      result.window.top = first.top;
+      result.window.left = first.left;
       try {
         WriteDefaultSettings();
       } catch (const FileError& e) {

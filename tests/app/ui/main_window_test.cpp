@@ -420,6 +420,27 @@ TEST_F(MainWindowTest, ClosingInTheNormalStateWritesTheRectangle) {
   EXPECT_NE(Ini().find("[WINDOW]\r\ntop=40\r\nleft=30\r\nheight=480\r\nwidth=640\r\nstate=\r\n"), std::string::npos);
 }
 
+TEST_F(MainWindowTest, ASavedRectangleOffEveryScreenOpensWhereAFirstStartWould) {
+  struct Case {
+    const char* window;
+    QPoint pos;
+    QSize size;
+  } cases[] = {
+      {"[WINDOW]\r\ntop=-32767\r\nleft=0\r\nheight=560\r\nwidth=800\r\nstate=\r\n", {340, 160}, {920, 680}},
+      {"[WINDOW]\r\ntop=20\r\nleft=30\r\nheight=0\r\nwidth=800\r\nstate=\r\n", {340, 160}, {920, 680}},
+      {"[WINDOW]\r\ntop=20\r\nleft=30\r\nheight=500\r\nwidth=700\r\nstate=\r\n", {30, 20}, {700, 500}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.window);
+    top_.reset();
+    WriteIni(c.window);
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(top_->pos(), c.pos);
+    EXPECT_EQ(top_->size(), c.size);
+    EXPECT_EQ(top_->normal_rect().last_normal().top, c.pos.y());
+  }
+}
+
 TEST_F(MainWindowTest, RaceListOpensAtShowAndOnlyOnce) {
   int created = 0;
   RegisterWindowClass("TfrRcSel", [&created](QWidget*) -> QWidget* {
