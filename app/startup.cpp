@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "acquire/hill_training_add.h"
 #include "acquire/old_format_files.h"
 #include "app/window_placement.h"
 #include "figures/compute_options.h"
@@ -131,6 +132,8 @@ StartupResult RunStartup(const StartupEnvironment& env) {
     WriteSettingReported(env, "FILE_OUT", "mkfld", Utf8ToCp932(MarkDir));
 
     DataDir = ChooseDataDir(dir);
+    // Before the kind folders are made: a missing HC/ may be one a killed job left to be put back.
+    RecoverHillTrainingSwap();
     CreateDataTree();
     CreateDirectories(AppDir + "ptxt/");
   } catch (const FileError& e) {
