@@ -156,6 +156,7 @@ bool HcAddForm::RunHillTrainingAdd() {
   // The staging files are gathered and written file by file, all of them before the swap below.
   ScopedWriteBatch batch;
   run.Run(request);
+  jv_open_result = run.open_result();
 
   tmrDownload_running = false;
   const int closed = run.Close();

@@ -51,6 +51,7 @@ class HcAddForm {
   bool tmrDownload_running = false;
   bool busy = false;
   bool HillTrainingCancelled = false;
+  int jv_open_result = 0;  // the last run's open of "SLOP" (JVLink codes)
 
   // ---- the world outside the dialog; an empty hook does nothing ----
   struct Outside {
