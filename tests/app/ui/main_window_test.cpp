@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -15,6 +16,7 @@
 #include <fstream>
 
 #include "acquire/settings_file.h"
+#include "acquire/ui/version_dialogs.h"
 #include "figures/compute_options.h"
 #include "platform/jvlink/local_jvlink.h"
 #include "platform/text/sj.h"
@@ -26,6 +28,7 @@
 #include "store/folders.h"
 #include "store/window_handover.h"
 #include "tests/acquire/settings_test_support.h"
+#include "tests/common/loopback_http_server.h"
 
 namespace kelto {
 namespace {
@@ -497,6 +500,37 @@ TEST_F(MainWindowTest, ClosingTheMainWindowWaitsForBusyWindows) {
   EXPECT_FALSE(top_->isVisible());
   EXPECT_TRUE(watched.isNull());
   EXPECT_NE(Ini().find("state="), std::string::npos);
+}
+
+TEST_F(MainWindowTest, TheCheckAfterStartNeitherFreezesTheWindowNorKeepsItFromClosing) {
+  test::LoopbackHttpServer site;
+  site.SetStall("/kelto/updnote.csv");
+  WriteIni("[WINDOW]\r\nupdchk=1\r\n[SUPPORT]\r\nurl=" + site.BaseUrl() + "\r\n");
+  RegisterWindowClass("CheckNewVersion", [](QWidget* owner) -> QWidget* {
+    CheckNewVersion(owner);
+    return nullptr;
+  });
+  ASSERT_TRUE(Start());
+  top_->show();
+  // About 1.2 s after start the check begins to wait on the silent site; the window keeps taking events,
+  // and half a second later the user closes it.
+  int ticks_while_waiting = 0;
+  QTimer probe;
+  probe.setInterval(50);
+  QObject::connect(&probe, &QTimer::timeout, [&] {
+    if (BusyWindows().empty()) return;
+    if (++ticks_while_waiting == 10) {
+      EXPECT_FALSE(top_->close());  // deferred until the check has returned
+    }
+  });
+  probe.start();
+  QElapsedTimer since;
+  since.start();
+  while (top_->isVisible() && since.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_FALSE(top_->isVisible());
+  EXPECT_EQ(ticks_while_waiting, 10);
+  EXPECT_LT(since.elapsed(), 5000);
+  EXPECT_TRUE(shown_.empty());
 }
 
 TEST_F(MainWindowTest, BusyChildClosesAfterItsLoopAndOwnedWindowsCloseWithTheirOwner) {
