@@ -84,7 +84,9 @@ void ShowReceived(CURL* h, Progress& progress) {
   curl_easy_getinfo(h, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
   curl_easy_getinfo(h, CURLINFO_SIZE_DOWNLOAD_T, &received);
   if (total <= 0) return;
-  auto kilobytes = [](curl_off_t bytes) { return static_cast<int>(std::min<curl_off_t>((bytes + 1023) / 1024, INT_MAX)); };
+  auto kilobytes = [](curl_off_t bytes) {
+    return static_cast<int>(std::min<curl_off_t>((bytes + 1023) / 1024, INT_MAX));
+  };
   progress.SetMax(kilobytes(total));
   progress.SetPosition(kilobytes(received));
 }

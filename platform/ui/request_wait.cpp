@@ -1,6 +1,8 @@
 #include "platform/ui/request_wait.h"
 
+#include <QCoreApplication>
 #include <QDialog>
+#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -63,10 +65,15 @@ void RequestWait::SetMax(int max) {
 }
 
 void RequestWait::Pump() {
-  if (show_window_ && window_ && !window_->isVisible() && !Cancelled() &&
-      waiting_.elapsed() >= kShowRequestWaitAfter.count())
+  if (!show_window_ || !window_) {
+    QtProgress::Pump();
+    return;
+  }
+  if (!window_->isVisible() && !Cancelled() && waiting_.elapsed() >= kShowRequestWaitAfter.count())
     window_->show();
-  QtProgress::Pump();
+  // Until the modal window shows, clicks wait for the request, as they would for any other handler.
+  if (window_->isVisible()) QtProgress::Pump();
+  else QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 }  // namespace kelto

@@ -2,8 +2,9 @@
 // Waiting for a support-site request without freezing the program: the request (platform/net/http_get.h)
 // pumps the Progress it is given, and RequestWait is that Progress for a window.
 // - With a text, a small window (caption "KELTO2 Ver.2.01": the text, a bar, the button "中止") shows once
-//   the request has waited kShowRequestWaitAfter, so a quick answer shows nothing. It is application-modal:
-//   nothing else starts and nothing closes under the request meanwhile. "中止" or Escape cancels.
+//   the request has waited kShowRequestWaitAfter, so a quick answer shows nothing (until then clicks wait,
+//   as for any handler). It is application-modal: nothing else starts and nothing closes under the request
+//   meanwhile. "中止" or Escape cancels.
 // - Without a text nothing is shown and the program stays usable meanwhile (the silent check after start).
 // Either way the wait counts as a busy window: closing the main window cancels the request, and the main
 // window closes once the request has returned.

@@ -170,7 +170,10 @@ TEST_F(HcAddTest, ASwapKilledBetweenItsRenamesIsPutRight) {
       {"killed between the renames", [] {}, true},
       {"a start-up made an empty HC/ since", [] { CreateDirectories(DataDir + "HC/2024"); }, true},
       {"the new files were in place",
-       [] { test::WriteAll(HcFilePath("2024", "0110"), HillRun("20240110", "0700", "2020100002").substr(2, 56) + "\r\n"); },
+       [] {
+         const std::string line = HillRun("20240110", "0700", "2020100002").substr(2, 56) + "\r\n";
+         test::WriteAll(HcFilePath("2024", "0110"), line);
+       },
        false},
   };
   for (const Case& c : cases) {

@@ -317,7 +317,7 @@ double SecondsSince(const QElapsedTimer& t) { return static_cast<double>(t.elaps
 
 TEST_F(SupportSiteWindowsTest, ASlowInstallerWaitsInAWindowWhoseCancelStopsIt) {
   const std::string installer(4000, 'x');
-  server_.Set("/kelto/updnote.csv", 200, "KELTO2,2.10,k210.exe,\"2026/12/01 10:00\",12.5," + Sha256Hex(installer) + "\r\n");
+  server_.Set("/kelto/updnote.csv", 200, "KELTO2,2.10,k210.exe,2026/12/01,12.5," + Sha256Hex(installer) + "\r\n");
   server_.SetTrickle("/kelto/k210.exe", installer, std::chrono::milliseconds(2));  // several seconds
   TfrNvDwn dialog;
   dialog.desktop_folder = (root_ / "desk").string();
@@ -363,7 +363,8 @@ TEST_F(SupportSiteWindowsTest, ACancelledOpeningOrTableDownloadShowsNothing) {
   closer.start();
   for (const char* form : {"TfrNvDwn", "LocalTrackTableDownload"}) {
     SCOPED_TRACE(form);
-    CancelWhenTheWaitShows cancel([form](QDialog& wait) { SaveShot(wait, (std::string("request_wait_") + form + ".png").c_str()); });
+    const std::string shot = std::string("request_wait_") + form + ".png";
+    CancelWhenTheWaitShows cancel([&shot](QDialog& wait) { SaveShot(wait, shot.c_str()); });
     QElapsedTimer took;
     took.start();
     OpenRegisteredWindow(form);
