@@ -1,6 +1,8 @@
 #include "app/startup.h"
 
+#include "acquire/hill_training_add.h"
 #include "acquire/old_format_files.h"
+#include "app/window_placement.h"
 #include "figures/compute_options.h"
 #include "figures/std_time_tables.h"
 #include "platform/fs/files.h"
@@ -82,11 +84,12 @@ StartupResult RunStartup(const StartupEnvironment& env) {
       updchk = ReadSetting("WINDOW", "updchk");
       nfmdt_cv = ReadSetting("UMA_DB", "nfmdt_cv");
     } else {
+      const WindowRect first = FirstStartRect(env.screen_width, env.screen_height);
       result.window = WindowSettings{};
-      result.window.height = kMainDesignHeight;
-      result.window.width = kMainDesignWidth;
-      result.window.top = (env.screen_height - kMainDesignHeight) / 2;
-      result.window.left = (env.screen_width - kMainDesignWidth) / 2;
+      result.window.height = first.height;
+      result.window.width = first.width;
+      result.window.top = first.top;
+      result.window.left = first.left;
       try {
         WriteDefaultSettings();
       } catch (const FileError& e) {
@@ -129,6 +132,8 @@ StartupResult RunStartup(const StartupEnvironment& env) {
     WriteSettingReported(env, "FILE_OUT", "mkfld", Utf8ToCp932(MarkDir));
 
     DataDir = ChooseDataDir(dir);
+    // Before the kind folders are made: a missing HC/ may be one a killed job left to be put back.
+    RecoverHillTrainingSwap();
     CreateDataTree();
     CreateDirectories(AppDir + "ptxt/");
   } catch (const FileError& e) {

@@ -121,9 +121,13 @@ TfrNvDwn::TfrNvDwn(QWidget* parent) : QDialog(parent) {
   ShowState();
 }
 
-void TfrNvDwn::FormCreate() {
-  logic_.FormCreate(ProgramFileTime());
+bool TfrNvDwn::FormCreate() {
+  // The dialog is not shown yet: the wait window centres on the window that opens it.
+  bool opened = false;
+  RunRequestShowingFileErrors(parentWidget() ? parentWidget() : this, "サポートサイトに接続しています…"_sj,
+                              [&](Progress& wait) { opened = logic_.FormCreate(ProgramFileTime(), wait); });
   ShowState();
+  return opened;
 }
 
 void TfrNvDwn::ShowState() {
@@ -141,9 +145,9 @@ void TfrNvDwn::ShowState() {
 void TfrNvDwn::btnDownloadClick() {
   btnDownload->setEnabled(false);
   btnClose->setEnabled(false);
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   DialogOutcome out;
-  RunShowingFileErrors(this, [&] { out = logic_.btnDownloadClick(desktop_folder); });
+  RunRequestShowingFileErrors(this, "最新版をダウンロードしています…"_sj,
+                              [&](Progress& wait) { out = logic_.btnDownloadClick(desktop_folder, wait); });
   ShowState();
   ShowOutcome(out, this);
   if (out.close) done(QDialog::Accepted);
@@ -194,7 +198,7 @@ TfrVerInfo::TfrVerInfo(QWidget* parent) : QDialog(parent) {
 
 void CheckNewVersion(QWidget* owner) {
   std::string question;
-  RunShowingFileErrors(owner, [&] { question = NewVersionQuestion(); });
+  RunRequestShowingFileErrors(owner, "", [&](Progress& wait) { question = NewVersionQuestion(wait); });
   if (question.empty()) return;
   if (ShowMessage(question, MessageIcon::kQuestion, MessageButtons::kYesNo, owner) == MessageResult::kYes)
     OpenRegisteredWindow("TfrNvDwn", owner);

@@ -259,6 +259,17 @@ TEST_F(StartupTest, DataFolderFromTheFileIsUsedWhenItExistsAndNeverWrittenBack) 
   EXPECT_FALSE(fs::exists(root_ / "missing"));
 }
 
+TEST_F(StartupTest, HillTrainingThatAKilledAdditionLeftAsideIsPutBack) {
+  WriteIni("[UMA_DB]\r\nnfmdt_cv=1\r\n");
+  const fs::path data = root_ / "data";
+  WriteAll(data / "HC_old" / "2023" / "HC202312A.dat", std::string(56, '1') + "\r\n");
+  WriteAll(data / "hcadfin.dat", "2023.12.02 08:00\r\n");
+  ASSERT_TRUE(RunStartup(env_).proceed);
+  EXPECT_FALSE(fs::exists(data / "HC_old"));
+  EXPECT_EQ(test::ReadAll(data / "HC" / "2023" / "HC202312A.dat"), std::string(56, '1') + "\r\n");
+  EXPECT_EQ(test::ReadAll(data / "hcadfin.dat"), "2023.12.02 08:00\r\n");
+}
+
 TEST_F(StartupTest, StoreInThePreviousLayoutsNeedsTheConversion) {
   WriteAll(root_ / "data" / "UM" / "2019" / "UM2019001.dat", "x");
   WriteIni("[UMA_DB]\r\n");
