@@ -404,6 +404,8 @@ void TfrMain::ApplyLoadedButtons() {
 }
 
 void TfrMain::SetOddsAndResultButtons(bool odds_get, bool result) {
+  card_.odds_get_wanted = odds_get;
+  card_.result_wanted = result;
   btnOddsGet->setEnabled(odds_get);
   // The button's last step opens the result window.
   btnResult->setEnabled(result && IsWindowClassRegistered(kResultFormName));
@@ -495,7 +497,7 @@ void TfrMain::InitOddsTab() {
   kelto::InitOddsTab(card_);
   const bool has_start = card_.lbl_h_time != "--：--"_sjv;
   // The view shown decides about "オッズ更新" (a locked load's own rule comes after).
-  if (has_start) btnOddsGet->setEnabled(card_.odds.odds_get_enabled);
+  if (has_start) SetOddsAndResultButtons(card_.odds.odds_get_enabled, card_.result_wanted);
   if (card_.odds.hidden) {
     // Brackets not drawn yet: neither odds nor suggested bets.
     SetOddsTabVisible(false);
@@ -505,7 +507,7 @@ void TfrMain::InitOddsTab() {
       w->hide();
     pgcKaiFuku->setCurrentWidget(tbsFuku);
   } else if (has_start) {
-    if (card_.lbl_Cancel.empty()) SetOddsAndResultButtons(btnOddsGet->isEnabled(), true);
+    if (card_.lbl_Cancel.empty()) SetOddsAndResultButtons(card_.odds_get_wanted, true);
     for (QWidget* w : std::initializer_list<QWidget*>{lbl_Umaren, stgUmaren, lbl_Umatan1, stgUmatan1, lbl_Umatan2,
                                                       stgUmatan2, lbl_Renfuku, stgRenfuku, GroupBox1, rbtnPC, rbtnUS})
       w->show();
@@ -542,7 +544,7 @@ void TfrMain::ChooseOddsKind(std::string_view kind) {
   } catch (const FileError& e) {
     ShowMessage(Utf8ToCp932(e.what()), MessageIcon::kError, MessageButtons::kOk, this);
   }
-  btnOddsGet->setEnabled(card_.odds.odds_get_enabled);
+  SetOddsAndResultButtons(card_.odds.odds_get_enabled, card_.result_wanted);
   ShowOddsPage();
 }
 
@@ -559,7 +561,7 @@ void TfrMain::cboTargetChange(int index) {
   } catch (const FileError& e) {
     ShowMessage(Utf8ToCp932(e.what()), MessageIcon::kError, MessageButtons::kOk, this);
   }
-  btnOddsGet->setEnabled(card_.odds.odds_get_enabled);
+  SetOddsAndResultButtons(card_.odds.odds_get_enabled, card_.result_wanted);
   ShowOddsPage();
 }
 
@@ -621,7 +623,7 @@ void TfrMain::btnOddsGetClick() {
     card_.lbl_Cancel = "<中止>"_sj;
     card_.cancel_shown = true;
     ShowHeader();
-    btnResult->setEnabled(false);
+    SetOddsAndResultButtons(card_.odds_get_wanted, false);
     if (RaceListOpen)
       if (TfrRcSel* list = RaceListWindow()) list->RefreshLists();
   }
@@ -647,7 +649,7 @@ void TfrMain::btnResultClick() {
   if (!done.was_final) {
     if (done.fetched && RaceListOpen)
       if (TfrRcSel* list = RaceListWindow()) list->RefreshLists();
-    btnOddsGet->setEnabled(card_.odds.odds_get_enabled && !done.odds_final);
+    SetOddsAndResultButtons(card_.odds.odds_get_enabled && !done.odds_final, card_.result_wanted);
     ShowHeader();
     ShowGrids();
     ShowOddsPage();
@@ -663,7 +665,7 @@ void TfrMain::btnResultClick() {
   stgIdxList->Repaint();
   if (done.cancelled) {
     ShowHeader();
-    btnResult->setEnabled(false);
+    SetOddsAndResultButtons(card_.odds_get_wanted, false);
     return;
   }
   if (done.open_result_window && IsWindowClassRegistered(kResultFormName)) OpenRegisteredWindow(kResultFormName);
@@ -773,7 +775,7 @@ bool TfrMain::ReloadAfterDayFetch(bool odds_button, bool cancelled) {
   try {
     if (odds_button)
       SetOddsAndResultButtons(GetOddsFinalMark(race.year, race.month_day, race.jyo_cd, race.race_num).empty(),
-                              btnResult->isEnabled());
+                              card_.result_wanted);
   } catch (const FileError& e) {
     ShowMessageText(Utf8ToCp932(e.what()));
   }
@@ -877,7 +879,8 @@ void TfrMain::ShowLocalCard(const std::string& caption) {
   pgcKaiFuku->show();
   dgrFuku->show();
   btnAllUpd->show();
-  for (QPushButton* b : {btnOddsGet, btnResult, btnVtr, btnPdk, btnCrsDsp, btnBkw, btnFrw}) b->setEnabled(false);
+  SetOddsAndResultButtons(false, false);
+  for (QPushButton* b : {btnVtr, btnPdk, btnCrsDsp, btnBkw, btnFrw}) b->setEnabled(false);
   SetOddsTabVisible(false);
   SetWindowCaption(this, caption);
   AddWindowMenuItem(this);
@@ -971,7 +974,7 @@ void TfrMain::RunLockedLoad(const CardRaceKey& key, std::function<void()> after)
   // The grid and the race list come back whether the load completed, failed or was cancelled.
   stgUmaList->setEnabled(true);
   stgUmaList->show();
-  SetOddsAndResultButtons(btnOddsGet->isEnabled(), true);
+  SetOddsAndResultButtons(card_.odds_get_wanted, true);
   for (QWidget* w : std::initializer_list<QWidget*>{pgcKaiFuku, dgrFuku, btnAllUpd, stgSubList1, stgSubList2,
                                                     stgSubList3, stgIdxList})
     w->show();

@@ -1,15 +1,15 @@
 #pragma once
 // What the race card's window tests share: pumping the event loop as the program's loops do, saving a
-// screenshot under /work/notes/shots, and a main window frame without a video poll.
+// screenshot (tests/common/screenshots.h), and a main window frame without a video poll.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QPixmap>
 #include <QStatusBar>
 #include <QWidget>
-#include <filesystem>
 
 #include "platform/ui/mdi_frame.h"
+#include "tests/common/screenshots.h"
 
 namespace kelto::card_window_test {
 
@@ -20,10 +20,7 @@ inline void Pump() {
   }
 }
 
-inline void SaveShot(const QPixmap& shot, const char* name) {
-  std::filesystem::create_directories("/work/notes/shots");
-  EXPECT_TRUE(shot.save(QString::fromUtf8("/work/notes/shots/") + QString::fromUtf8(name)));
-}
+inline void SaveShot(const QPixmap& shot, const char* name) { test::SaveShotFile(shot, name); }
 
 inline void SaveShot(QWidget& widget, const char* name) { SaveShot(widget.grab(), name); }
 

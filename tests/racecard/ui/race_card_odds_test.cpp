@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
@@ -31,6 +32,7 @@
 #include "racecard/race_card.h"
 #include "racecard/race_list.h"
 #include "racecard/ui/race_card_window.h"
+#include "racecard/ui/race_list_window.h"
 #include "store/folders.h"
 #include "store/odds_kinds.h"
 #include "store/race_kinds.h"
@@ -288,6 +290,53 @@ TEST_F(RaceCardOddsWindowTest, OddsRefreshFindsTheRaceCalledOff) {
   EXPECT_EQ(FromQString(card->lbl_Cancel->text()), "<中止>"_sj);
   EXPECT_FALSE(card->btnResult->isEnabled());
   EXPECT_FALSE(card->btnOddsGet->isEnabled());
+}
+
+TEST_F(RaceCardOddsWindowTest, CardsReloadedUnderALockKeepTheirOddsAndResultButtons) {
+  // The day-wide fetches of the race list and the WIN5 fetch reload the open cards while the other windows
+  // are greyed; the reloaded card must not take the grey for the state of its own buttons.
+  RegisterWindowClass(std::string(kResultFormName), [](QWidget*) -> QWidget* { return nullptr; });
+  RegisterRaceListWindows();
+  TfrRcSel* list = OpenRaceListWindow();
+  ASSERT_NE(list, nullptr);
+  const std::string day = summary_.coming_race_day;
+  list->PickDate(DateTime{StrToIntDef(day.substr(0, 4), 0), StrToIntDef(day.substr(4, 2), 0),
+                          StrToIntDef(day.substr(6, 2), 0)});
+  Pump();
+  const CardRaceKey key = FindRace(day, 8, false);
+  ASSERT_FALSE(key.empty());
+  TfrMain* card = OpenCard(key);
+  ASSERT_NE(card, nullptr);
+  ASSERT_TRUE(card->btnOddsGet->isEnabled());
+  ASSERT_TRUE(card->btnResult->isEnabled());
+
+  const auto expect_usable = [&](const char* after) {
+    SCOPED_TRACE(after);
+    ASSERT_FALSE(IsRaceCancelled(key.year, key.month_day, key.jyo_cd, key.race_num));
+    EXPECT_TRUE(frame_->isEnabled());
+    EXPECT_TRUE(card->isEnabled());
+    EXPECT_EQ(card->btnOddsGet->isEnabled(),
+              GetOddsFinalMark(key.year, key.month_day, key.jyo_cd, key.race_num).empty());
+    EXPECT_TRUE(card->btnResult->isEnabled());
+  };
+  list->btnOddsBchClick();
+  Pump();
+  expect_usable("オッズ一括");
+  SaveShot(SubWindowOf(card)->grab(), "54-card-after-odds-batch.png");
+  list->btnDataGetClick();
+  Pump();
+  expect_usable("開催情報取得");
+  list->btnRstBchClick();
+  Pump();
+  expect_usable("結果一括");
+
+  // The WIN5 window's fetch greys every other window by name while it reloads the cards of its legs.
+  DisableOtherChildrenByName("frWinF");
+  EXPECT_FALSE(card->isEnabled());
+  card->ReloadAfterDayFetch(true, false);
+  EnableUIByCaption("", true);
+  expect_usable("WIN5");
+  EXPECT_TRUE(messages_.empty()) << messages_.front();
 }
 
 }  // namespace
