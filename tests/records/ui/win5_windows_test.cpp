@@ -31,6 +31,7 @@
 #include "records/ui/win5_history_window.h"
 #include "records/ui/win5_window.h"
 #include "store/folders.h"
+#include "store/race_queries.h"
 #include "store/text_helpers.h"
 #include "store/win5_kind.h"
 #include "store/window_handover.h"
@@ -152,6 +153,7 @@ TEST_F(Win5WindowsTest, FetchStoresTheWin5AndReloadsAnOpenCardOfALeg) {
   ASSERT_FALSE(wf.empty());
   const std::string jyo = GetWFField(wf, "RaceInfo", 0).substr(0, 2), race = GetWFField(wf, "RaceInfo", 0).substr(6, 2);
 
+  RegisterWindowClass(std::string(kResultFormName), [](QWidget*) -> QWidget* { return nullptr; });
   CardFromRaceList = false;
   CardFromSpecialEntries = false;
   GotoCardDate = day;
@@ -176,6 +178,12 @@ TEST_F(Win5WindowsTest, FetchStoresTheWin5AndReloadsAnOpenCardOfALeg) {
   EXPECT_FALSE(odds_after.empty());
   EXPECT_NE(odds_after, odds_before);
   EXPECT_TRUE(frame_->isEnabled());
+  // The reload ran while the fetch greyed every other window: the card's buttons are its own again.
+  EXPECT_TRUE(card->isEnabled());
+  if (!IsRaceCancelled(year, month_day, jyo, race)) {
+    EXPECT_TRUE(card->btnResult->isEnabled());
+    EXPECT_EQ(card->btnOddsGet->isEnabled(), GetOddsFinalMark(year, month_day, jyo, race).empty());
+  }
 }
 
 TEST_F(Win5WindowsTest, TrainingListTakesTheWeekendOfTheInjectedToday) {
