@@ -339,5 +339,49 @@ TEST_F(RaceCardOddsWindowTest, CardsReloadedUnderALockKeepTheirOddsAndResultButt
   EXPECT_TRUE(messages_.empty()) << messages_.front();
 }
 
+TEST_F(RaceCardOddsWindowTest, PagesBesideTheGridFollowTheOddsRefresh) {
+  // A race of the coming day whose runners have run before, so that the program marks them.
+  const std::string day = summary_.coming_race_day;
+  CardRaceKey key;
+  for (int jyo = 1; jyo <= 10 && key.empty(); ++jyo)
+    for (int race = 1; race <= 12 && key.empty(); ++race) {
+      const CardRaceKey k{day.substr(0, 4), day.substr(4, 4), (jyo < 10 ? "0" : "") + IntToStr(jyo),
+                          (race < 10 ? "0" : "") + IntToStr(race)};
+      if (!FindRARecord(k.year, k.month_day, k.jyo_cd, k.race_num).empty() && BetScore(k) >= 1) key = k;
+    }
+  ASSERT_FALSE(key.empty());
+  TfrMain* card = OpenCard(key);
+  ASSERT_NE(card, nullptr);
+  const RaceCard& data = card->card();
+  card->btnOddsGet->click();
+  Pump();
+  ASSERT_TRUE(messages_.empty()) << messages_.front();
+  ASSERT_FALSE(data.stgUmaList.Cell(kRcOdds, 1).empty());
+  for (int r = 1; r <= data.runner_count; ++r) {
+    SCOPED_TRACE(r);
+    const std::string mark = TrimSpaces(data.stgUmaList.Cell(kRcPcMark, r));
+    const std::string odds = TrimSpaces(data.stgUmaList.Cell(kRcOdds, r));
+    EXPECT_EQ(data.stgSubList1.Cell(2, r), mark);
+    EXPECT_EQ(data.stgSubList1.Cell(12, r), odds);
+    EXPECT_EQ(data.stgSubList2.Cell(12, r), odds);
+    EXPECT_EQ(TrimSpaces(data.stgSubList3.Cell(14, r)), odds);
+    EXPECT_EQ(data.stgSubList3.Cell(15, r), data.stgUmaList.Cell(kRcBodyWeight, r));
+  }
+  const struct {
+    QWidget* page;
+    const char* shot;
+  } pages[] = {{card->tbsSub1, "54-pedigree-after-odds.png"},
+               {card->tbsKyori, "54-records-after-odds.png"},
+               {card->tbsChokyo, "54-training-after-odds.png"}};
+  for (const auto& p : pages) {
+    card->pgcMain->setCurrentWidget(p.page);
+    Pump();
+    SaveShot(card->grab(), p.shot);
+  }
+  card->pgcMain->setCurrentWidget(card->tbsMain);
+  Pump();
+  SaveShot(card->grab(), "54-runners-after-odds.png");
+}
+
 }  // namespace
 }  // namespace kelto
