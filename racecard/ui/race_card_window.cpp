@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include "acquire/settings_file.h"
+#include "acquire/ui/video_settings_notice.h"
 #include "platform/fs/files.h"
 #include "platform/jvlink/jvlink.h"
 #include "platform/text/cp932.h"
@@ -147,6 +148,9 @@ TfrMain::TfrMain(JVLink* jvlink, QWidget* parent) : QWidget(parent), jvlink_(jvl
   resize(kCardWidth, kCardHeight);
   BuildControls();
   BuildVideoControls();
+  AnswerVideoSettingsNotice(
+      this, jvlink_, [this] { return VideoWindowLabels{card_.lbl_Date, card_.lbl_RaceNum, card_.lbl_h_time}; },
+      [this](const VideoButtonStates& states) { ApplyVideoSettings(states); });
   progress_.SetBar(prgExec);
   progress_.BindCancelFlag(&cancel_);
   SetCancelHandler(this, [this] { cancel_ = true; });
@@ -697,6 +701,15 @@ void TfrMain::ShowMessageText(const std::string& message) {
   if (!message.empty()) ShowMessage(message, MessageIcon::kError, MessageButtons::kOk, this);
 }
 
+void TfrMain::ApplyVideoSettings(const VideoButtonStates& states) {
+  if (local_card_) return;
+  card_.vtr_button_enabled = states.race_video;
+  card_.pdk_button_enabled = states.paddock_video;
+  btnVtr->setEnabled(kVideosBuilt && states.race_video);
+  btnPdk->setEnabled(kVideosBuilt && states.paddock_video);
+  btnCKGet->setEnabled(kVideosBuilt && states.training_video);
+}
+
 void TfrMain::ShowTrainingVideoTab() {
   SetupTrainingVideoGrid(card_);
   try {
@@ -846,6 +859,7 @@ void TfrMain::FormCreate() {
   };
 
   if (CardFromLocalSearch) {
+    local_card_ = true;
     btnBkw->setEnabled(false);
     btnFrw->setEnabled(false);
     pgcKaiFuku->setCurrentWidget(tbsFuku);

@@ -11,6 +11,7 @@
 #include <QTabWidget>
 
 #include "acquire/settings_file.h"
+#include "acquire/ui/video_settings_notice.h"
 #include "platform/fs/files.h"
 #include "platform/jvlink/jvlink.h"
 #include "platform/ui/busy_window.h"
@@ -212,6 +213,8 @@ void TfrUmaRes::BuildVideoTab() {
   stgChMovList->SetGrid(&videos_.stgChMovList);
   stgChMovList->setGeometry(2, 34, 300, 298);
   connect(btnMvlstGet, &QPushButton::clicked, this, [this] { btnMvlstGetClick(); });
+  AnswerVideoSettingsNotice(this, jvlink_, {},
+                            [this](const VideoButtonStates& states) { btnMvlstGet->setEnabled(states.training_video); });
   connect(stgChMovList, &GridView::cellDoubleClicked, this, [this](int, int r) { stgChMovListDblClick(r); });
   connect(stgChMovList, &GridView::cellRightClicked, this,
           [this](int c, int r, QPoint pos) { stgChMovListMouseDown(c, r, pos); });

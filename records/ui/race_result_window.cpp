@@ -10,6 +10,7 @@
 
 #include "acquire/realtime_fetch.h"
 #include "acquire/settings_file.h"
+#include "acquire/ui/video_settings_notice.h"
 #include "platform/fs/files.h"
 #include "platform/jvlink/jvlink.h"
 #include "platform/text/cp932.h"
@@ -80,6 +81,9 @@ TfrResult::TfrResult(JVLink* jvlink, QWidget* parent) : QWidget(parent), jvlink_
   setFont(ProgramFont("ＭＳ Ｐゴシック"_sj, 12));
   setFixedSize(kResultWidth - 10, kResultHeight - 30);
   BuildControls();
+  AnswerVideoSettingsNotice(
+      this, jvlink_, [this] { return VideoWindowLabels{result_.lbl_Date, result_.lbl_RaceNum, result_.lbl_h_time}; },
+      [this](const VideoButtonStates& states) { btnVtr->setEnabled(states.race_video); });
 }
 
 TfrResult::~TfrResult() = default;
