@@ -134,8 +134,10 @@ CellStyle PedigreeCellStyle(const Grid& grid, int col, int row) {
     s.font_color = CodeAboveZero(grid.Cell(col + 1, row)) ? 0x000000 : kCardChangedColor;
   else if (col == kPdTotal)
     s.align = CellStyle::kRight;
-  else if (col == kPdSilks)
+  else if (col == kPdSilks) {
+    s.picture = true;
     s.image_path = SilksPictureToShow(grid.Cell(kPdSilksPath, row));
+  }
   return s;
 }
 

@@ -282,7 +282,7 @@ void TfrMain::ShowChangesPage() {
   Label2->setVisible(course_after);
   for (GridView* grid : {stgCancel, stgChange}) {
     grid->Refresh();
-    grid->SetCurrentCell(0, 0);  // no runner picked until the user picks one
+    grid->ClearCurrentCell();  // no runner picked until the user picks one
   }
 }
 

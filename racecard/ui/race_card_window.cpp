@@ -94,6 +94,8 @@ GridView* MakeGrid(QWidget* parent, const char* name, const Grid* grid, const QR
   auto* view = new GridView(parent);
   view->setObjectName(QString::fromLatin1(name));
   view->SetRowSelect(false);
+  // No cell is chosen until the user chooses one: a highlighted cell would hide a frame's or a hit's colour.
+  view->SetPicksCurrentCell(false);
   view->setGeometry(geometry);
   view->SetGrid(grid);
   return view;
@@ -376,8 +378,7 @@ void TfrMain::ShowGrids() {
   for (GridView* view : {stgUmaList, stgUmaren, stgUmatan1, stgUmatan2, stgRenfuku, stgSubList1, stgSubList2,
                          stgSubList3, stgIdxList, stgCancel, stgChange, stgTanfuku, stgWakuren, stgOddsList}) {
     view->Refresh();
-    // No cell is picked until the user picks one (a highlighted frame cell would pass for a frame colour).
-    view->SetCurrentCell(0, 0);
+    view->ClearCurrentCell();  // the new race's cells are the user's to choose
   }
 }
 
@@ -529,9 +530,11 @@ void TfrMain::ShowOddsPage() {
   cboTarget->setCurrentIndex(odds.cboTarget_index);
   stxtOddsDate->setText(ToQString(odds.stxtOddsDate));
   stxtKumi->setText(ToQString(odds.stxtKumi));
-  for (GridView* view : {stgTanfuku, stgWakuren, stgOddsList}) view->Refresh();
-  // A new view starts without a chosen cell (its frame would hide a hit cell's colour).
-  stgOddsList->SetCurrentCell(0, 0);
+  // A new view starts without a chosen cell.
+  for (GridView* view : {stgTanfuku, stgWakuren, stgOddsList}) {
+    view->Refresh();
+    view->ClearCurrentCell();
+  }
 }
 
 void TfrMain::ShowBetPanel() {

@@ -40,6 +40,7 @@
 #include "store/text_helpers.h"
 #include "store/window_handover.h"
 #include "tests/common/generated_store.h"
+#include "tests/common/grid_view_probe.h"
 #include "tests/common/test_files.h"
 #include "tests/racecard/ui/card_window_support.h"
 #include "tools/setup_load.h"
@@ -321,14 +322,14 @@ TEST_F(RaceCardOddsWindowTest, CardsReloadedUnderALockKeepTheirOddsAndResultButt
   };
   list->btnOddsBchClick();
   Pump();
-  expect_usable("オッズ一括");
+  expect_usable("odds batch");
   SaveShot(SubWindowOf(card)->grab(), "54-card-after-odds-batch.png");
   list->btnDataGetClick();
   Pump();
-  expect_usable("開催情報取得");
+  expect_usable("day information");
   list->btnRstBchClick();
   Pump();
-  expect_usable("結果一括");
+  expect_usable("results batch");
 
   // The WIN5 window's fetch greys every other window by name while it reloads the cards of its legs.
   DisableOtherChildrenByName("frWinF");
@@ -381,6 +382,66 @@ TEST_F(RaceCardOddsWindowTest, PagesBesideTheGridFollowTheOddsRefresh) {
   card->pgcMain->setCurrentWidget(card->tbsMain);
   Pump();
   SaveShot(card->grab(), "54-runners-after-odds.png");
+}
+
+TEST_F(RaceCardOddsWindowTest, FrameCellsKeepTheirColourWhenChosen) {
+  const CardRaceKey key = FindRace(summary_.last_result_day, 10, true);
+  ASSERT_FALSE(key.empty());
+  TfrMain* card = OpenCard(key);
+  ASSERT_NE(card, nullptr);
+  const RaceCard& data = card->card();
+  ASSERT_EQ(data.stgUmaList.Cell(kRcFrame, 1), "1");
+
+  // Nothing is chosen after the load, not even in the bracket matrix, which has no heading row.
+  for (GridView* view : {card->stgUmaList, card->stgWakuren, card->stgTanfuku, card->stgOddsList, card->stgUmaren,
+                         card->dgrFuku}) {
+    SCOPED_TRACE(view->objectName().toStdString());
+    EXPECT_EQ(view->CurrentRow(), -1);
+  }
+  card->pgcMain->setCurrentWidget(card->tbsOdds);
+  Pump();
+  EXPECT_EQ(card->stgWakuren->CurrentRow(), -1);
+  EXPECT_EQ(test::PaintedCellColour(*card->stgWakuren, 0, 0), QColor(Qt::white));  // the "(枠番)" corner
+  SaveShot(card->grab(), "54-wakuren-after-load.png");
+
+  // A chosen frame cell keeps its frame's colour: frame 1 stays white and does not pass for frame 4.
+  card->stgWakuren->SetCurrentCell(1, 0);
+  EXPECT_EQ(test::PaintedCellColour(*card->stgWakuren, 1, 0), QColor(Qt::white));
+  card->stgWakuren->SetCurrentCell(0, 4);
+  EXPECT_EQ(test::PaintedCellColour(*card->stgWakuren, 0, 4), QColor(0, 0, 255));
+  SaveShot(card->stgWakuren->grab(), "54-wakuren-frame4-chosen.png");
+  card->stgTanfuku->SetCurrentCell(0, 1);
+  EXPECT_EQ(test::PaintedCellColour(*card->stgTanfuku, 0, 1), QColor(Qt::white));
+
+  card->pgcMain->setCurrentWidget(card->tbsMain);
+  Pump();
+  card->stgUmaList->SetCurrentCell(kRcFrame, 1);
+  EXPECT_EQ(test::PaintedCellColour(*card->stgUmaList, kRcFrame, 1), QColor(Qt::white));
+  card->stgUmaList->SetCurrentCell(kRcName, 1);
+  EXPECT_NE(test::PaintedCellColour(*card->stgUmaList, kRcName, 1), QColor(Qt::white));  // other cells show it
+  card->stgUmaList->SetCurrentCell(kRcFrame, 1);
+  SaveShot(card->grab(), "54-frame1-chosen.png");
+}
+
+TEST_F(RaceCardOddsWindowTest, SilksPicturesBeforeAnySilksAreEmpty) {
+  ASSERT_FALSE(fs::exists(DataDir + "FK/no_image.bmp"));
+  const CardRaceKey key = FindRace(summary_.last_result_day, 10, false);
+  ASSERT_FALSE(key.empty());
+  TfrMain* card = OpenCard(key);
+  ASSERT_NE(card, nullptr);
+  const RaceCard& data = card->card();
+  ASSERT_FALSE(data.dgrFuku.Cell(2, 0).empty());  // the panel holds the path of a file not made yet
+  card->pgcKaiFuku->setCurrentWidget(card->tbsFuku);
+  Pump();
+  for (int r = 0; r < data.dgrFuku.row_count(); ++r) {
+    SCOPED_TRACE(r);
+    EXPECT_EQ(test::DarkPixelsInCell(*card->dgrFuku, 2, r), 0);
+  }
+  SaveShot(card->grab(), "54-silks-before-any.png");
+  SaveShot(card->dgrFuku->grab(), "54-silks-panel-before-any.png");
+  card->pgcMain->setCurrentWidget(card->tbsSub1);
+  Pump();
+  EXPECT_EQ(test::DarkPixelsInCell(*card->stgSubList1, 20, 1), 0);
 }
 
 }  // namespace
