@@ -14,6 +14,7 @@
 #include "platform/ui/busy_window.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/mdi_frame.h"
+#include "platform/ui/plain_text.h"
 #include "store/text_helpers.h"
 
 namespace kelto {
@@ -92,7 +93,7 @@ TfrBabaUpd::TfrBabaUpd(QWidget* parent) : TrackRebuildDialog(parent) {
   setObjectName(QStringLiteral("frBabaUpd"));
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(14, 12, 14, 12);
-  stxtMsg = new QLabel(Q("「馬場データ作成」で登録済レースの馬場データを再作成します"_sjv) + QStringLiteral("\n") +
+  stxtMsg = NewLabel(Q("「馬場データ作成」で登録済レースの馬場データを再作成します"_sjv) + QStringLiteral("\n") +
                            Q("　※対象は中央のレースです(今週開催の競馬は除く)"_sjv),
                        this);
   root->addWidget(stxtMsg);
@@ -113,7 +114,7 @@ TfrBbUpdrg::TfrBbUpdrg(QWidget* parent) : TrackRebuildDialog(parent) {
   setObjectName(QStringLiteral("frBbUpdrg"));
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(14, 12, 14, 12);
-  root->addWidget(new QLabel(Q("馬場データを更新する期間を指定してください"_sjv), this));
+  root->addWidget(NewLabel(Q("馬場データを更新する期間を指定してください"_sjv), this));
   auto* dates = new QHBoxLayout;
   dtpFrmDate = new QDateEdit(this);
   dtpToDate = new QDateEdit(this);
@@ -124,7 +125,7 @@ TfrBbUpdrg::TfrBbUpdrg(QWidget* parent) : TrackRebuildDialog(parent) {
   dtpFrmDate->setDate(DateOfYmd(logic_.from_date));
   dtpToDate->setDate(DateOfYmd(logic_.to_date));
   dates->addWidget(dtpFrmDate);
-  dates->addWidget(new QLabel(Q("～"_sjv), this));
+  dates->addWidget(NewLabel(Q("～"_sjv), this));
   dates->addWidget(dtpToDate);
   dates->addStretch(1);
   root->addLayout(dates);

@@ -28,6 +28,7 @@
 #include "platform/ui/grid_view.h"
 #include "platform/ui/mdi_frame.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/plain_text.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/window_registry.h"
 #include "racecard/bet_panel.h"
@@ -67,7 +68,7 @@ constexpr bool kConditionRecordsBuilt = true;
 constexpr bool kSilksFetchBuilt = true;
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& geometry, int pixels = 12, bool bold = false) {
-  auto* label = new QLabel(parent);
+  auto* label = NewLabel(parent);
   label->setObjectName(QString::fromLatin1(name));
   label->setGeometry(geometry);
   label->setFont(ProgramFont("ＭＳ Ｐゴシック"_sj, pixels, bold));

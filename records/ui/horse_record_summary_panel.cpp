@@ -4,6 +4,7 @@
 
 #include "platform/text/sj.h"
 #include "platform/ui/fonts.h"
+#include "platform/ui/plain_text.h"
 #include "platform/ui/qt_text.h"
 
 namespace kelto {
@@ -18,7 +19,7 @@ constexpr const char* kCountNames[kRecordCategories] = {
 constexpr const char* kBracketNames[6] = {"Label19", "Label20", "Label21", "Label22", "Label26", "Label29"};
 
 QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, const QRect& geometry) {
-  auto* label = new QLabel(text, parent);
+  auto* label = NewLabel(text, parent);
   label->setObjectName(name);
   label->setGeometry(geometry);
   label->setFont(ProgramFont("ＭＳ ゴシック"_sj, 12));

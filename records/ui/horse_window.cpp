@@ -17,6 +17,7 @@
 #include "platform/ui/busy_window.h"
 #include "platform/ui/grid_view.h"
 #include "platform/ui/mdi_frame.h"
+#include "platform/ui/plain_text.h"
 #include "platform/ui/race_video_popup.h"
 #include "platform/ui/record_widgets.h"
 #include "platform/ui/window_registry.h"
@@ -108,7 +109,7 @@ void TfrUmaRes::BuildControls() {
   lbl_Yurai = MakeLabel(this, "lbl_Yurai", QRect(330, 158, 430, 16));
   lbl_yutitle->move(330, 144);
 
-  imgFuku = new QLabel(this);
+  imgFuku = NewLabel(this);
   imgFuku->setObjectName(QStringLiteral("imgFuku"));
   imgFuku->setGeometry(316, 26, 49, 49);
   imgFuku->setScaledContents(true);
@@ -269,9 +270,9 @@ void TfrUmaRes::ShowHorseProfile() {
   SetText(lbl_toroku, p.lbl_toroku);
   SetText(lbl_stable, p.lbl_stable);
   SetText(lbl_Banushi, p.lbl_Banushi);
-  lbl_Banushi->setToolTip(ToQString(p.owner_hint));
+  SetPlainToolTip(lbl_Banushi, p.owner_hint);
   SetText(lbl_Farm, p.lbl_Farm);
-  lbl_Farm->setToolTip(ToQString(p.breeder_hint));
+  SetPlainToolTip(lbl_Farm, p.breeder_hint);
   SetText(lbl_Titi, p.lbl_Titi);
   SetText(lbl_Haha, p.lbl_Haha);
   SetText(lbl_Hati, p.lbl_Hati);
@@ -300,7 +301,7 @@ void TfrUmaRes::ShowHorseProfile() {
 
 void TfrUmaRes::ShowSilks(const SilksResult& silks) {
   btnRewrite->setVisible(silks.rewrite_shown);
-  imgFuku->setToolTip(ToQString(silks.hint));
+  SetPlainToolTip(imgFuku, silks.hint);
   if (silks.picture.empty()) return;
   QPixmap picture;
   if (picture.load(QString::fromStdString(silks.picture))) imgFuku->setPixmap(picture);
@@ -310,7 +311,7 @@ void TfrUmaRes::ShowSilks(const SilksResult& silks) {
 void TfrUmaRes::btnRewriteClick() {
   if (!jvlink_) return;
   const SilksResult silks = RewriteSilks(*jvlink_, profile_);
-  imgFuku->setToolTip(ToQString(silks.hint));
+  SetPlainToolTip(imgFuku, silks.hint);
   if (!silks.picture.empty()) {
     QPixmap picture;
     if (picture.load(QString::fromStdString(silks.picture))) imgFuku->setPixmap(picture);
