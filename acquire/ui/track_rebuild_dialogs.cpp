@@ -24,13 +24,16 @@ using namespace kelto::download_widgets;
 
 namespace {
 
-TrackRebuildOutside Outside(QWidget* dialog, std::function<void()> pump) {
+// `show_state` puts the run's state on the widgets; a message comes over the dialog as the run left it
+// (the bar full, the run and close buttons back, cancel off), not over the widgets of the last pump.
+TrackRebuildOutside Outside(QWidget* dialog, std::function<void()> pump, std::function<void()> show_state) {
   TrackRebuildOutside o;
   o.pump = std::move(pump);
   o.video_poll = [](bool running) {
     if (frmTop) frmTop->SetVideoPollRunning(running);
   };
-  o.message = [dialog](const std::string& text, MessageIcon icon) {
+  o.message = [dialog, show_state = std::move(show_state)](const std::string& text, MessageIcon icon) {
+    show_state();
     ShowMessage(text, icon, MessageButtons::kOk, dialog);
   };
   return o;
@@ -48,7 +51,7 @@ TrackRebuildDialog<Form>::TrackRebuildDialog(QWidget* parent) : RunDialog(parent
 template <typename Form>
 void TrackRebuildDialog<Form>::FinishCreate() {
   Timer1 = NewTimer(this, 1000, [this] { Timer1Timer(); });
-  logic_.outside = Outside(this, [this] { pump_([this] { ShowState(); }); });
+  logic_.outside = Outside(this, [this] { pump_([this] { ShowState(); }); }, [this] { ShowState(); });
   ShowState();
   setFixedSize(sizeHint().expandedTo(QSize(460, 0)));
   if (frmTop) move(frmTop->geometry().left() + 100, frmTop->geometry().top() + 100);
