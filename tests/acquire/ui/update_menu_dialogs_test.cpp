@@ -152,16 +152,20 @@ DialogAtMessage RunToTheClosingMessage(Dialog& dialog, QPushButton* run, const c
   return seen;
 }
 
+// A run that ended: cancel off, the run and close buttons back, the bar full.
+void ExpectFinished(const DialogAtMessage& seen) {
+  EXPECT_FALSE(seen.cancel_enabled);
+  EXPECT_TRUE(seen.close_enabled);
+  EXPECT_TRUE(seen.run_enabled);
+  EXPECT_EQ(seen.bar, seen.bar_max);
+}
+
 TEST_F(UpdateMenuDialogsTest, TheClosingMessageComesOverTheFinishedDialog) {
   {
     SCOPED_TRACE("TfrBabaUpd");
     TfrBabaUpd dialog;
     dialog.show();
-    const DialogAtMessage seen = RunToTheClosingMessage(dialog, dialog.btnStart, "54-rebuild-all-end.png");
-    EXPECT_FALSE(seen.cancel_enabled);
-    EXPECT_TRUE(seen.close_enabled);
-    EXPECT_TRUE(seen.run_enabled);
-    EXPECT_EQ(seen.bar, seen.bar_max);
+    ExpectFinished(RunToTheClosingMessage(dialog, dialog.btnStart, "54-rebuild-all-end.png"));
   }
   {
     SCOPED_TRACE("TfrBbUpdrg");
@@ -169,11 +173,7 @@ TEST_F(UpdateMenuDialogsTest, TheClosingMessageComesOverTheFinishedDialog) {
     dialog.dtpFrmDate->setDate(QDate(2023, 5, 21));
     dialog.dtpToDate->setDate(QDate(2023, 5, 21));
     dialog.show();
-    const DialogAtMessage seen = RunToTheClosingMessage(dialog, dialog.btnUpd, "54-rebuild-period-end.png");
-    EXPECT_FALSE(seen.cancel_enabled);
-    EXPECT_TRUE(seen.close_enabled);
-    EXPECT_TRUE(seen.run_enabled);
-    EXPECT_EQ(seen.bar, seen.bar_max);
+    ExpectFinished(RunToTheClosingMessage(dialog, dialog.btnUpd, "54-rebuild-period-end.png"));
     EXPECT_TRUE(dialog.dtpFrmDate->isEnabled());
   }
 }

@@ -304,21 +304,30 @@ TEST_F(GridViewTest, CurrentRowSurvivesRefresh) {
   EXPECT_EQ(view_.CurrentRow(), -1);
 }
 
+// Rows of one height and no heading row, as the bracket matrix and the silks panel have.
+Grid GridWithoutHeadings(int cols, int rows, int row_height) {
+  Grid grid = MakeGrid(cols, rows);
+  grid.fixed_rows = 0;
+  grid.default_row_height = row_height;
+  return grid;
+}
+
+void ShowWithoutAChosenCell(GridView& view, const Grid& grid) {
+  view.SetPicksCurrentCell(false);
+  view.resize(200, 120);
+  view.SetGrid(&grid);
+  view.show();
+}
+
 TEST(GridViewCellsTest, AChosenCellKeepsAColourThatMeansSomething) {
   // A bracket matrix: no fixed row, frame 1's white and a plain white cell side by side.
-  Grid grid = MakeGrid(3, 3);
-  grid.fixed_rows = 0;
-  grid.default_row_height = 20;
-  for (auto& row : grid.row_heights) row = 0;
+  Grid grid = GridWithoutHeadings(3, 3, 20);
   Put(grid, 0, 1, "1");
   StyleOf(grid, 0, 1).colour_kept = true;  // frame 1: white that means a frame
   Put(grid, 1, 1, "12.3");
   GridView view;
   view.SetRowSelect(false);
-  view.SetPicksCurrentCell(false);
-  view.resize(200, 120);
-  view.SetGrid(&grid);
-  view.show();
+  ShowWithoutAChosenCell(view, grid);
   EXPECT_EQ(view.CurrentRow(), -1);  // nothing chosen until the user chooses
   view.SetCurrentCell(0, 0);
   view.ClearCurrentCell();
@@ -333,18 +342,12 @@ TEST(GridViewCellsTest, AChosenCellKeepsAColourThatMeansSomething) {
 }
 
 TEST(GridViewCellsTest, APictureCellWithoutAPictureShowsNothing) {
-  Grid grid = MakeGrid(2, 2);
-  grid.fixed_rows = 0;
-  grid.default_row_height = 25;
-  for (auto& row : grid.row_heights) row = 0;
+  Grid grid = GridWithoutHeadings(2, 2, 25);
   Put(grid, 0, 0, "/data/FK/FK000001.bmp");
   StyleOf(grid, 0, 0).picture = true;
   Put(grid, 1, 0, "/data/FK/FK000001.bmp");  // the same text in a text cell
   GridView view;
-  view.SetPicksCurrentCell(false);
-  view.resize(200, 120);
-  view.SetGrid(&grid);
-  view.show();
+  ShowWithoutAChosenCell(view, grid);
   EXPECT_EQ(test::DarkPixelsInCell(view, 0, 0), 0);
   EXPECT_GT(test::DarkPixelsInCell(view, 1, 0), 0);
 }

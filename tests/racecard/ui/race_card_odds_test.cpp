@@ -131,16 +131,7 @@ class RaceCardOddsWindowTest : public ::testing::Test {
     return 0;
   }
 
-  TfrMain* OpenCard(const CardRaceKey& key) {
-    OpenCardByKey = true;
-    OpenCardYear = key.year;
-    OpenCardMonthDay = key.month_day;
-    OpenCardJyoCD = key.jyo_cd;
-    OpenCardRaceNum = key.race_num;
-    auto* card = qobject_cast<TfrMain*>(OpenRegisteredWindow(kRaceCardFormName));
-    Pump();
-    return card;
-  }
+  TfrMain* OpenCard(const CardRaceKey& key) { return card_window_test::OpenCardOfRace(key); }
 
   static int Hits(const Grid& g) {
     int hits = 0;
