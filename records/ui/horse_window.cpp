@@ -17,7 +17,6 @@
 #include "platform/ui/busy_window.h"
 #include "platform/ui/grid_view.h"
 #include "platform/ui/mdi_frame.h"
-#include "platform/ui/plain_text.h"
 #include "platform/ui/race_video_popup.h"
 #include "platform/ui/record_widgets.h"
 #include "platform/ui/window_registry.h"
