@@ -240,9 +240,7 @@ void SetupRunnerGrid(RaceCard& card) {
 
 void ApplyRunnerIdentityColours(const Grid& grid, int col, int row, CellStyle& style) {
   if (col == kRcFrame) {
-    const std::string& frame = grid.Cell(col, row);
-    style.background = FrameColor(frame);
-    style.font_color = (frame == "2" || frame == "4") ? 0xFFFFFF : 0x000000;
+    ApplyFrameStyle(grid.Cell(col, row), style);
   } else if (col == kRcFutan) {
     if (!grid.Cell(kRcFutanChanged, row).empty()) style.font_color = kCardChangedColor;
   } else if (col == kRcJockey) {

@@ -57,13 +57,12 @@ void SetupSilksGrid(RaceCard& card, int row_count) {
 CellStyle SilksCellStyle(const Grid& grid, int col, int row) {
   CellStyle s;
   if (col == kSkFrame) {
-    const std::string frame = TrimSpaces(grid.Cell(col, row));
-    s.background = FrameColor(frame);
-    s.font_color = (frame == "2" || frame == "4") ? 0xFFFFFF : 0x000000;
+    ApplyFrameStyle(TrimSpaces(grid.Cell(col, row)), s);
     s.align = CellStyle::kCenter;
   } else if (col == kSkUmaban) {
     s.align = CellStyle::kCenter;
   } else if (col == kSkPicture) {
+    s.picture = true;  // the cell holds the file's path
     s.image_path = SilksPictureToShow(grid.Cell(col, row));
   }
   return s;

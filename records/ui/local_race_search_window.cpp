@@ -23,6 +23,7 @@
 #include "platform/ui/grid_view.h"
 #include "platform/ui/mdi_frame.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/plain_text.h"
 #include "platform/ui/progress.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/window_registry.h"
@@ -55,7 +56,7 @@ QPushButton* MakeButton(QWidget* parent, const char* name, std::string_view text
 }
 
 QLabel* MakeLabel(QWidget* parent, std::string_view text, const QRect& geometry) {
-  auto* l = new QLabel(ToQString(text), parent);
+  auto* l = NewLabel(ToQString(text), parent);
   l->setGeometry(geometry);
   return l;
 }
@@ -144,9 +145,9 @@ void TfrSrch::BuildControls() {
   btnClear = MakeButton(this, "btnClear", "CLR", QRect(450, 344, 46, 26), "出走馬一覧およびレース情報をクリアします"_sjv);
   btnEntry = MakeButton(this, "btnEntry", "出馬表を開く"_sjv, QRect(500, 344, 90, 26));
   btnClose = MakeButton(this, "btnClose", "閉じる"_sjv, QRect(594, 344, 54, 26));
-  lblUidx = new QLabel(QStringLiteral("0"), this);
+  lblUidx = NewLabel(QStringLiteral("0"), this);
   lblUidx->hide();
-  lbl_frmID = new QLabel(this);
+  lbl_frmID = NewLabel(this);
   lbl_frmID->setObjectName(QStringLiteral("lbl_frmID"));
   lbl_frmID->hide();
 

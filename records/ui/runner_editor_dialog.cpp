@@ -8,6 +8,7 @@
 
 #include "platform/text/sj.h"
 #include "platform/ui/fonts.h"
+#include "platform/ui/plain_text.h"
 #include "platform/ui/progress.h"
 #include "platform/ui/qt_text.h"
 #include "records/local_race_search.h"
@@ -22,7 +23,7 @@ using namespace kelto::literals;
 namespace {
 
 QLabel* MakeLabel(QWidget* parent, std::string_view text, const QRect& geometry, bool bold = false) {
-  auto* l = new QLabel(ToQString(text), parent);
+  auto* l = NewLabel(ToQString(text), parent);
   l->setGeometry(geometry);
   if (bold) {
     QFont f = l->font();
