@@ -4,6 +4,7 @@
 
 #include "acquire/settings_file.h"
 #include "figures/compute_options.h"
+#include "figures/track_variant.h"
 #include "platform/fs/files.h"
 #include "platform/net/http_get.h"
 #include "platform/net/sha256.h"
@@ -19,9 +20,9 @@ using namespace kelto::literals;
 
 namespace {
 
-// The notes and the table are small; a longer answer is no notes file.
+// The notes are small; a longer answer is no notes file. The table is as large as it may be read.
 constexpr std::int64_t kMaxNotesBytes = std::int64_t{1} << 20;
-constexpr std::int64_t kMaxTableBytes = std::int64_t{64} << 20;
+constexpr std::int64_t kMaxTableBytes = static_cast<std::int64_t>(kMaxTrackVariantTableBytes);
 
 bool IsBlankOrControl(unsigned char c) { return c <= 0x20; }
 
