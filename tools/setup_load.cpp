@@ -166,7 +166,7 @@ HillTrainingLoad LoadHillTraining(JVLink& jvlink, const std::string& start_date)
   load.ok = form.RunHillTrainingAdd();
   if (!load.ok) load.error = messages;
   std::vector<std::string> files;
-  ListFiles(DataDir + "HC", files, "*.*");
+  ListKindFiles(DataDir + "HC", "HC", files, "*.*");
   load.files = static_cast<long long>(files.size());
   return load;
 }
