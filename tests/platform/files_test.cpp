@@ -51,6 +51,17 @@ class FilesTest : public ::testing::Test {
     std::ofstream(path, std::ios::binary) << data;
   }
   static std::string Get(const std::string& path) { return ReadFileIfExists(path).value_or("<missing>"); }
+  // "pipe", "device" (when this process may make device nodes: the result), "link to pipe", "link to
+  // device" and "folder" in the test's folder.
+  bool MakeWhatIsNoFile() const {
+    test::MakeNamedPipe(dir_ + "pipe");
+    const bool device = test::MakeNullDeviceNode(dir_ + "device");
+    std::filesystem::create_symlink(dir_ + "pipe", dir_ + "link to pipe");
+    if (device) std::filesystem::create_symlink(dir_ + "device", dir_ + "link to device");
+    else std::cerr << "no device node cases: this process may not make device nodes\n";
+    std::filesystem::create_directories(dir_ + "folder");
+    return device;
+  }
 
   std::string dir_;
 };
@@ -418,41 +429,57 @@ TEST_F(FilesTest, AFileShortenedByAnotherHandleWhileItIsReadGivesWhatItHoldsNeve
   }
 }
 
+// The FileError `act` raises; nullopt (and a failure of the test) when it raises none.
+std::optional<FileError> FileErrorOf(const std::function<void()>& act) {
+  try {
+    act();
+  } catch (const FileError& e) {
+    return e;
+  }
+  ADD_FAILURE() << "no FileError";
+  return std::nullopt;
+}
+
+// Every whole-file read of the door, by name, given the path and the largest size its reader passes.
+using WholeRead = std::function<void(const std::string& path, std::size_t max_bytes)>;
+const std::vector<std::pair<std::string, WholeRead>>& WholeFileReads() {
+  static const std::vector<std::pair<std::string, WholeRead>> reads = {
+      {"ReadFileIfExists", [](const std::string& p, std::size_t max) { ReadFileIfExists(p, max); }},
+      {"ReadFileShared", [](const std::string& p, std::size_t max) { ReadFileShared(p, max); }},
+      {"ReadFileShared in a read cache",
+       [](const std::string& p, std::size_t max) {
+         const ScopedReadCache cache;
+         ReadFileShared(p, max);
+       }},
+      {"ReadFileOnce", [](const std::string& p, std::size_t max) { ReadFileOnce(p, max); }},
+      {"ReadFileOnceInto",
+       [](const std::string& p, std::size_t max) {
+         ReadOnceBuffer buffer;
+         ReadFileOnceInto(p, buffer, max);
+       }},
+  };
+  return reads;
+}
+
 // What is no regular file (a named pipe, a device node, a link to either, a folder) is refused by every read
 // of the door at once, with a FileError that names it, inside a read cache and outside. A named pipe used to
 // block the read for good, so each read runs in a child process with a deadline.
 TEST_F(FilesTest, EveryReadRefusesWhatIsNoRegularFileAtOnce) {
-  test::MakeNamedPipe(dir_ + "pipe");
-  const bool device = test::MakeNullDeviceNode(dir_ + "device");
-  std::filesystem::create_symlink(dir_ + "pipe", dir_ + "link to pipe");
-  if (device) std::filesystem::create_symlink(dir_ + "device", dir_ + "link to device");
-  std::filesystem::create_directories(dir_ + "folder");
+  const bool device = MakeWhatIsNoFile();
   std::vector<std::string> targets = {"pipe", "link to pipe", "folder"};
   if (device) targets.insert(targets.end(), {"device", "link to device"});
-  else std::cerr << "no device node cases: this process may not make device nodes\n";
 
-  const std::vector<std::pair<const char*, std::function<void(const std::string&)>>> reads = {
-      {"ReadFileIfExists", [](const std::string& p) { ReadFileIfExists(p); }},
-      {"ReadFileIfExists with a limit", [](const std::string& p) { ReadFileIfExists(p, 100); }},
-      {"ReadFileShared", [](const std::string& p) { ReadFileShared(p); }},
-      {"ReadFileShared in a read cache",
-       [](const std::string& p) {
-         const ScopedReadCache cache;
-         ReadFileShared(p);
-       }},
-      {"ReadFileOnce", [](const std::string& p) { ReadFileOnce(p); }},
-      {"ReadFileOnceInto",
-       [](const std::string& p) {
-         ReadOnceBuffer buffer;
-         ReadFileOnceInto(p, buffer);
-       }},
-      {"ScanFixedLines", [](const std::string& p) { ScanFixedLines(p, 8, [](std::string_view) { return false; }); }},
-      {"ScanFixedLines, filtered, in a read cache",
-       [](const std::string& p) {
-         const ScopedReadCache cache;
-         ScanFixedLines(p, 8, [](std::string_view) { return false; }, LineFilter{0, "AB"});
-       }},
-  };
+  std::vector<std::pair<std::string, std::function<void(const std::string&)>>> reads;
+  for (const auto& [name, read] : WholeFileReads()) {
+    reads.emplace_back(name, [read = read](const std::string& p) { read(p, kAnyFileSize); });
+    reads.emplace_back(name + " with a limit", [read = read](const std::string& p) { read(p, 100); });
+  }
+  reads.emplace_back("ScanFixedLines",
+                     [](const std::string& p) { ScanFixedLines(p, 8, [](std::string_view) { return false; }); });
+  reads.emplace_back("ScanFixedLines, filtered, in a read cache", [](const std::string& p) {
+    const ScopedReadCache cache;
+    ScanFixedLines(p, 8, [](std::string_view) { return false; }, LineFilter{0, "AB"});
+  });
   for (const std::string& target : targets) {
     for (const auto& [name, read] : reads) {
       SCOPED_TRACE(target + ", " + name);
@@ -474,33 +501,22 @@ TEST_F(FilesTest, EveryReadRefusesWhatIsNoRegularFileAtOnce) {
 // A reader's limit: a file up to it is read, a larger one fails with EFBIG, also when a read cache already
 // keeps the file from a read without a limit.
 TEST_F(FilesTest, AReadOfAFileLargerThanItsLimitFails) {
-  Put(dir_ + "f", std::string(100, 'x'));
-  EXPECT_EQ(ReadFileIfExists(dir_ + "f", 100)->size(), 100u);
-  EXPECT_EQ(ReadFileShared(dir_ + "f", 100)->size(), 100u);
-  const std::vector<std::pair<const char*, std::function<void()>>> reads = {
-      {"ReadFileIfExists", [&] { ReadFileIfExists(dir_ + "f", 99); }},
-      {"ReadFileShared", [&] { ReadFileShared(dir_ + "f", 99); }},
-      {"ReadFileOnce", [&] { ReadFileOnce(dir_ + "f", 99); }},
-      {"ReadFileOnceInto",
-       [&] {
-         ReadOnceBuffer buffer;
-         ReadFileOnceInto(dir_ + "f", buffer, 99);
-       }},
-      {"kept by a read cache",
-       [&] {
-         const ScopedReadCache cache;
-         ASSERT_TRUE(ReadFileShared(dir_ + "f"));
-         ReadFileIfExists(dir_ + "f", 99);
-       }},
-  };
+  const std::string f = dir_ + "f";
+  Put(f, std::string(100, 'x'));
+  EXPECT_EQ(ReadFileIfExists(f, 100)->size(), 100u);
+  EXPECT_EQ(ReadFileShared(f, 100)->size(), 100u);
+  std::vector<std::pair<std::string, std::function<void()>>> reads;
+  for (const auto& [name, read] : WholeFileReads()) reads.emplace_back(name, [&, read = read] { read(f, 99); });
+  reads.emplace_back("kept by a read cache", [&] {
+    const ScopedReadCache cache;
+    ASSERT_TRUE(ReadFileShared(f));
+    ReadFileIfExists(f, 99);
+  });
   for (const auto& [name, read] : reads) {
     SCOPED_TRACE(name);
-    try {
-      read();
-      ADD_FAILURE() << "no FileError";
-    } catch (const FileError& e) {
-      EXPECT_EQ(e.error_number(), EFBIG);
-      EXPECT_EQ(e.path(), dir_ + "f");
+    if (const std::optional<FileError> e = FileErrorOf(read)) {
+      EXPECT_EQ(e->error_number(), EFBIG);
+      EXPECT_EQ(e->path(), f);
     }
   }
 }
@@ -519,23 +535,11 @@ TEST_F(FilesTest, AReadThatCannotGetTheMemoryFailsAsARead) {
   std::error_code ec;
   std::filesystem::resize_file(f, std::uintmax_t{1} << 40, ec);  // sparse: no disk space taken
   if (ec) GTEST_SKIP() << "no sparse file of 1 TiB here: " << ec.message();
-  const std::vector<std::pair<const char*, std::function<void()>>> reads = {
-      {"ReadFileIfExists", [&] { ReadFileIfExists(f); }},
-      {"ReadFileShared", [&] { ReadFileShared(f); }},
-      {"ReadFileOnce", [&] { ReadFileOnce(f); }},
-      {"ReadFileOnceInto",
-       [&] {
-         ReadOnceBuffer buffer;
-         ReadFileOnceInto(f, buffer);
-       }},
-  };
-  for (const auto& [name, read] : reads) {
+  for (const auto& [name, read] : WholeFileReads()) {
     SCOPED_TRACE(name);
     try {
-      read();
-      ADD_FAILURE() << "read 1 TiB";
-    } catch (const FileError& e) {
-      EXPECT_EQ(e.error_number(), ENOMEM);
+      if (const std::optional<FileError> e = FileErrorOf([&, read = read] { read(f, kAnyFileSize); }))
+        EXPECT_EQ(e->error_number(), ENOMEM);
     } catch (const std::bad_alloc&) {
       ADD_FAILURE() << "std::bad_alloc left the door";
     }
@@ -546,11 +550,7 @@ TEST_F(FilesTest, AReadThatCannotGetTheMemoryFailsAsARead) {
 // (the tests run as the superuser, whom the access check lets through): each is refused with a FileError and
 // left as it was. A link to a regular file is written at its target.
 TEST_F(FilesTest, TheAtomicWriterRefusesTargetsItMustNotReplace) {
-  test::MakeNamedPipe(dir_ + "pipe");
-  const bool device = test::MakeNullDeviceNode(dir_ + "device");
-  std::filesystem::create_symlink(dir_ + "pipe", dir_ + "link to pipe");
-  if (device) std::filesystem::create_symlink(dir_ + "device", dir_ + "link to device");
-  std::filesystem::create_directories(dir_ + "folder");
+  const bool device = MakeWhatIsNoFile();
   Put(dir_ + "read-only.csv", "kept\r\n");
   ::chmod((dir_ + "read-only.csv").c_str(), 0444);
   std::filesystem::create_symlink(dir_ + "read-only.csv", dir_ + "link to read-only");
@@ -641,19 +641,16 @@ TEST_F(FilesTest, FileErrorsSpeakTheUsersLanguage) {
   };
   for (const auto& [name, fail] : failures) {
     SCOPED_TRACE(name);
-    try {
-      fail();
-      ADD_FAILURE() << "no FileError";
-    } catch (const FileError& e) {
-      const std::string what = e.what();
-      EXPECT_EQ(what.find(" failed"), std::string::npos) << what;
-      const std::string words = what.substr(0, what.find(": \""));
-      EXPECT_TRUE(std::any_of(words.begin(), words.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
-          << what;
-      EXPECT_NE(what.find(e.path()), std::string::npos) << what;
-      if (e.error_number() != 0) {
-        EXPECT_NE(what.find(std::strerror(e.error_number())), std::string::npos) << what;
-      }
+    const std::optional<FileError> e = FileErrorOf(fail);
+    if (!e) continue;
+    const std::string what = e->what();
+    EXPECT_EQ(what.find(" failed"), std::string::npos) << what;
+    const std::string words = what.substr(0, what.find(": \""));
+    EXPECT_TRUE(std::any_of(words.begin(), words.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+        << what;
+    EXPECT_NE(what.find(e->path()), std::string::npos) << what;
+    if (e->error_number() != 0) {
+      EXPECT_NE(what.find(std::strerror(e->error_number())), std::string::npos) << what;
     }
   }
 }
