@@ -72,7 +72,8 @@ std::vector<std::string> ProduceFilesOfYear(int year) {
   if (year < 1 || year > 9999) return files;
   const std::string folder = DataDir + "SK/" + Year4(year) + "/";
   for (const DirEntry& e : ListDirectory(folder))
-    if (!e.is_directory && MatchesMask(e.name, "*.datn") && IsKindFileName(e.name, "SK")) files.push_back(folder + e.name);
+    if (!e.is_directory && MatchesMask(e.name, "*.datn") && IsKindFileName(e.name, "SK"))
+      files.push_back(folder + e.name);
   return files;
 }
 

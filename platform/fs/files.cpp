@@ -708,9 +708,6 @@ namespace {
 void GrowForRead(std::string& data, std::size_t n) { data.resize(n); }
 void GrowForRead(FileContent& data, std::size_t n) { data.resize_for_overwrite(n); }
 
-// The whole file into `data` (a std::string or FileContent); false when the file does not exist. `cache`,
-// when given, may lend memory of content it dropped (ReadCache::RoomFor). `held`: the file as the scope of
-// `cache` keeps it open for its scans (read through it instead of opening the name again), or nullptr.
 // Opens `path` for reading as the door's rule wants it (without blocking, so a named pipe cannot hang the
 // open); -1 with errno set, or the fault a test injected.
 int OpenForReading(const std::string& path, int fault) {
@@ -1442,7 +1439,8 @@ void WriteAt(const std::string& path, std::int64_t offset, std::string_view data
 void TruncateFile(const std::string& path, std::int64_t size) {
   if (size < 0) throw FileError(path, EINVAL, Said("ファイルを負の大きさには切り詰められません"_sjv));
   fs_detail::BatchBeforeChange();
-  if (const int e = fs_detail::CheckFileFault(FileOp::kTruncate, path)) throw FileError(path, e, Said("ファイルを切り詰められませんでした"_sjv));
+  if (const int e = fs_detail::CheckFileFault(FileOp::kTruncate, path))
+    throw FileError(path, e, Said("ファイルを切り詰められませんでした"_sjv));
   const int rc = ::truncate(path.c_str(), static_cast<off_t>(size));
   const int e = errno;
   fs_detail::ForgetLinesOf(path);
