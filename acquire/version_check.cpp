@@ -4,7 +4,6 @@
 
 #include "acquire/settings_file.h"
 #include "figures/compute_options.h"
-#include "figures/track_variant.h"
 #include "platform/fs/files.h"
 #include "platform/net/http_get.h"
 #include "platform/net/sha256.h"
@@ -20,9 +19,9 @@ using namespace kelto::literals;
 
 namespace {
 
-// The notes are small; a longer answer is no notes file. The table is as large as it may be read.
+// The notes and the table are small; a longer answer is no notes file.
 constexpr std::int64_t kMaxNotesBytes = std::int64_t{1} << 20;
-constexpr std::int64_t kMaxTableBytes = static_cast<std::int64_t>(kMaxTrackVariantTableBytes);
+constexpr std::int64_t kMaxTableBytes = std::int64_t{64} << 20;
 
 bool IsBlankOrControl(unsigned char c) { return c <= 0x20; }
 

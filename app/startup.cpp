@@ -1,7 +1,5 @@
 #include "app/startup.h"
 
-#include <cerrno>
-
 #include "acquire/old_format_files.h"
 #include "figures/compute_options.h"
 #include "figures/std_time_tables.h"
@@ -134,8 +132,8 @@ StartupResult RunStartup(const StartupEnvironment& env) {
 
     DataDir = ChooseDataDir(dir);
     CreateDataTree();
-    RemoveStaleWriteTemps(DataDir);
     CreateDirectories(AppDir + "ptxt/");
+    RemoveStaleWriteTemps(DataDir);
   } catch (const FileError& e) {
     ShowError(env, FileErrorText(e));
     return result;

@@ -21,8 +21,9 @@
 namespace kelto {
 
 inline constexpr int kBbLineLength = 108;
-// The largest local-track variant table ("babadif.csv") downloaded or read. One line of 108 bytes per local
-// race day and course: some 2,000 a year, about 220 KB, so 64 MiB holds far more years than the data has.
+// The largest local-track variant table ("babadif.csv") read (its download takes no more either). One line
+// of 108 bytes per local race day and course: some 2,000 a year, about 220 KB, so 64 MiB holds far more
+// years than the data has.
 inline constexpr std::size_t kMaxTrackVariantTableBytes = std::size_t{64} << 20;
 
 // ---- rebuild state shared with the rebuild dialogs ------------------------------------------------------
