@@ -170,7 +170,8 @@ bool SireRanking::BuildRanking(const SireRankingChoices& choices, Progress& prog
 
   const bool from_sd = AuxDataPresent();
   std::vector<std::string> files;
-  if (IsDigitsPiece(year, 4)) ListFiles(DataDir + (from_sd ? "SD/" : "SE/") + year + "/", files, "*.*");
+  const std::string_view kind = from_sd ? "SD" : "SE";
+  if (IsDigitsPiece(year, 4)) ListKindFiles(DataDir + std::string(kind) + "/" + year + "/", kind, files, "*.*");
   progress.SetMax(static_cast<int>(files.size()));
   const int line_length = from_sd ? SdLayout().line_length : SeLayout().line_length;
   const auto field = [from_sd](std::string_view line, std::string_view name) {

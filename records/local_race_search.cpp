@@ -5,6 +5,7 @@
 
 #include "acquire/version_check.h"
 #include "platform/fs/files.h"
+#include "platform/text/cp932.h"
 #include "platform/text/sj.h"
 #include "store/breeding_kinds.h"
 #include "store/code_tables.h"
@@ -107,11 +108,12 @@ LocalRaceFile ParseLocalRaceFile(std::string_view text) {
   ForEachTextLine(text, [&file](std::string_view line) {
     if (Copy(line, 1, 2) == "＃"_sj) {
       const std::vector<std::string> fields = SplitNotesFields(Trim(line));
-      if (fields.size() < 4) throw std::runtime_error("The header of the race file has fewer than four fields.");
+      if (fields.size() < 4)
+        throw std::runtime_error(Cp932ToUtf8("レースファイルの見出しの項目が4つに足りません。"_sj));
       const std::string date = Copy(fields[0], 3, 8);
       DateTime parsed;
       if (!AllDigits(date, 8) || !ParseYmd(date, parsed))
-        throw std::runtime_error("The date in the header of the race file is not a valid date.");
+        throw std::runtime_error(Cp932ToUtf8("レースファイルの見出しの日付が正しくありません。"_sj));
       file.date_ymd = date;
       file.course = fields[1];
       file.distance = fields[2];
@@ -194,9 +196,9 @@ bool LocalRaceSearch::SearchCandidates(std::string_view prefix, Progress& progre
   const std::string ext = simple_search ? ".dat" : ".idx";
   std::vector<std::string> files;
   if (age == 0)
-    ListFiles(DataDir + kind + "/", files, "*.*", true);
+    ListKindFiles(DataDir + kind + "/", kind, files, "*.*", true);
   else
-    ListFiles(DataDir + kind + "/" + IntToStr(Now().year - age) + "/", files, "*" + ext, false);
+    ListKindFiles(DataDir + kind + "/" + IntToStr(Now().year - age) + "/", kind, files, "*" + ext, false);
   progress.SetMax(static_cast<int>(files.size()));
   progress.SetPosition(0);
   for (std::size_t i = 0; i < files.size(); ++i) {

@@ -6,6 +6,7 @@
 //
 // Every text is CP932. The runner grid always has at least one data row: an empty list is the header row
 // and one empty row, and an empty column 0 in row 1 means the list is empty.
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,11 @@ std::string TrainerFromLastRace(std::string_view date_ymd, std::string_view kett
 std::string WeightWithoutZeroDecimal(std::string_view text);
 // Copies every later row one row up and lowers the row count by one.
 void DeleteGridRow(Grid& grid, int row);
+
+// The largest ".rfl" file read. A saved list is a header and one line of 83 bytes per runner, eighteen at
+// most: under 2 KB. Texts typed longer than their widths are kept whole, so the limit leaves room for
+// those many times over and refuses only what no saved list can be (a device, a stray large file).
+inline constexpr std::size_t kMaxLocalRaceFileBytes = std::size_t{1} << 20;
 
 // A parsed ".rfl" file.
 struct LocalRaceFile {

@@ -48,7 +48,8 @@ std::vector<std::string> UserNameListLines(std::string_view text) {
 std::vector<std::string> BuildPersonList(bool jockeys, Progress& progress) {
   std::vector<std::string> list = {DirectEntryLine()};
   std::vector<std::string> files;
-  ListFiles(DataDir + (jockeys ? "KS/" : "CH/"), files, "*.*", true);
+  const std::string_view kind = jockeys ? "KS" : "CH";
+  ListKindFiles(DataDir + std::string(kind) + "/", kind, files, "*.*", true);
   for (const std::string& path : files) {
     if (path.size() < 4 || path.compare(path.size() - 4, 4, ".dat") != 0) continue;
     const auto content = ReadFileShared(path);
@@ -70,7 +71,7 @@ std::vector<std::string> BuildPersonList(bool jockeys, Progress& progress) {
     progress.Pump();
   }
   const std::string user = FileDir + (jockeys ? "chjkmei.csv" : "chtrmei.csv");
-  if (const auto text = ReadFileIfExists(user)) {
+  if (const auto text = ReadFileIfExists(user, kMaxUserNameListBytes)) {
     for (std::string& line : UserNameListLines(*text)) list.push_back(std::move(line));
   }
   // The direct-entry line stays first; the people follow in byte order.

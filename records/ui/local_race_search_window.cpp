@@ -367,8 +367,8 @@ bool TfrSrch::SaveFile(const std::string& path) {
 
 bool TfrSrch::LoadFile(const std::string& path) {
   try {
-    const std::optional<std::string> text = ReadFileIfExists(path);
-    if (!text) throw std::runtime_error("The race file cannot be found: " + path);
+    const std::optional<std::string> text = ReadFileIfExists(path, kMaxLocalRaceFileBytes);
+    if (!text) throw std::runtime_error(Cp932ToUtf8("レースファイルが見つかりません: "_sj) + path);
     // The whole file is parsed before the window changes.
     const LocalRaceFile file = ParseLocalRaceFile(*text);
     ReadFields();
