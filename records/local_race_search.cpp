@@ -145,11 +145,13 @@ LocalRaceFile ParseLocalRaceFile(std::string_view text) {
     if (Trim(line).empty()) return;  // the one blank line written for an empty list
     const std::string ketto = TrimSpaces(Copy(line, 44, 10));
     const std::string number = Copy(TrimSpaces(Copy(line, 1, 5)), 1, 2);
-    using Skip = LocalRaceFile::Skip;
-    const std::optional<Skip> skip = !AllDigits(ketto, 10)    ? std::optional(Skip::kBadKettoNum)
-                                     : horses.count(ketto)    ? std::optional(Skip::kRepeatedHorse)
-                                     : numbers.count(number)  ? std::optional(Skip::kRepeatedNumber)
-                                                              : std::nullopt;
+    std::optional<LocalRaceFile::Skip> skip;
+    if (!AllDigits(ketto, 10))
+      skip = LocalRaceFile::Skip::kBadKettoNum;
+    else if (horses.count(ketto))
+      skip = LocalRaceFile::Skip::kRepeatedHorse;
+    else if (numbers.count(number))
+      skip = LocalRaceFile::Skip::kRepeatedNumber;
     if (skip) {
       file.skipped.push_back({std::string(line), *skip});
       return;
