@@ -108,6 +108,17 @@ void DeleteGridRow(Grid& grid, int row) {
 
 namespace {
 
+// A runner cell as the file keeps it: blanks, control bytes and full-width spaces go from both ends until
+// none is left. The reader and the writer both use it, so a saved list reads back as it was saved.
+std::string CellText(std::string_view raw) {
+  std::string text(raw);
+  for (;;) {
+    std::string trimmed = TrimSpaces(Trim(text));
+    if (trimmed == text) return text;
+    text = std::move(trimmed);
+  }
+}
+
 [[noreturn]] void RefuseRaceFile(std::string_view message_cp932) {
   throw std::runtime_error(Cp932ToUtf8(message_cp932));
 }
@@ -143,8 +154,8 @@ LocalRaceFile ParseLocalRaceFile(std::string_view text) {
       return;
     }
     if (Trim(line).empty()) return;  // the one blank line written for an empty list
-    const std::string ketto = TrimSpaces(Copy(line, 44, 10));
-    const std::string number = Copy(TrimSpaces(Copy(line, 1, 5)), 1, 2);
+    const std::string ketto = CellText(Copy(line, 44, 10));
+    const std::string number = Copy(CellText(Copy(line, 1, 5)), 1, 2);
     std::optional<LocalRaceFile::Skip> skip;
     if (!AllDigits(ketto, 10))
       skip = LocalRaceFile::Skip::kBadKettoNum;
@@ -160,12 +171,13 @@ LocalRaceFile ParseLocalRaceFile(std::string_view text) {
       RefuseRaceFile("出走馬が18頭を超えているため読み込めません"_sj);
     horses.insert(ketto);
     numbers.insert(number);
-    std::vector<std::string> cells = {TrimSpaces(Copy(line, 1, 5)),   TrimSpaces(Copy(line, 6, 28)),
-                                      TrimSpaces(Copy(line, 34, 4)),  TrimSpaces(Copy(line, 39, 4)),
-                                      ketto,                          TrimSpaces(Copy(line, 55, 8)),
-                                      TrimSpaces(Copy(line, 64, 5)),  TrimSpaces(Copy(line, 70, 8)),
-                                      TrimSpaces(Copy(line, 79, 5))};
-    if (TrimSpaces(Copy(line, 54, 30)).empty()) {
+    std::vector<std::string> cells = {CellText(Copy(line, 1, 5)),   CellText(Copy(line, 6, 28)),
+                                      CellText(Copy(line, 34, 4)),  CellText(Copy(line, 39, 4)),
+                                      ketto,                        CellText(Copy(line, 55, 8)),
+                                      CellText(Copy(line, 64, 5)),  CellText(Copy(line, 70, 8)),
+                                      CellText(Copy(line, 79, 5))};
+    // A line written without jockey and trainer (bytes 54-83 blank) takes their defaults.
+    if (std::all_of(cells.begin() + kLrJockey, cells.end(), [](const std::string& c) { return c.empty(); })) {
       const std::string trainer = TrainerFromLastRace(file.date_ymd, ketto);
       cells[kLrJockey] = "**";
       cells[kLrJockeyCode] = "00000";
@@ -408,7 +420,7 @@ std::string LocalRaceSearch::LocalRaceFileText() const {
                      quoted(edtRName) + "\r\n";
   static constexpr int kWidths[kLocalRunnerColumns] = {5, 28, 5, 5, 11, 9, 6, 9, 5};
   for (int r = 1; r < stgUmaList.row_count(); ++r) {
-    for (int c = 0; c < kLocalRunnerColumns; ++c) text += PadRight(Trim(stgUmaList.Cell(c, r)), kWidths[c]);
+    for (int c = 0; c < kLocalRunnerColumns; ++c) text += PadRight(CellText(stgUmaList.Cell(c, r)), kWidths[c]);
     text += "\r\n";
   }
   return text;

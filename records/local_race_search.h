@@ -66,8 +66,9 @@ struct LocalRaceFile {
 // race card raises std::runtime_error with a Japanese message (UTF-8, as FileError's): line 1 must be the
 // header, "＃" + a valid YYYYMMDD date, then the racecourse (at most 4 bytes), the distance and the race
 // name, four fields in all; so does a list of more than kMaxLocalRunners runners. A header without runner
-// lines is the empty list. Short runner lines (bytes 54-83 blank) get "**" / "00000" and the trainer of
-// the horse's latest race on or before the header date.
+// lines is the empty list. Cells are read without blanks, control bytes and full-width spaces at their
+// ends, as they are written. Short runner lines (jockey and trainer blank: bytes 54-83 as written) get
+// "**" / "00000" and the trainer of the horse's latest race on or before the header date.
 LocalRaceFile ParseLocalRaceFile(std::string_view text);
 // The warning about the skipped lines of a parsed file (CP932, one line per reason); "" when none was.
 std::string SkippedLinesMessage(const LocalRaceFile& file);

@@ -358,6 +358,35 @@ TEST(LocalRaceFileParser, SkippedLinesMessageCountsEachReason) {
   EXPECT_EQ(SkippedLinesMessage(ParseLocalRaceFile(kRflHeader)), "");
 }
 
+TEST_F(LocalRaceStoreTest, WhatIsSavedReadsBackAsItWasSaved) {
+  const std::string full = RflRunner("01番"_sj, 1);
+  auto with = [&full](int at, const std::string& bytes) {
+    std::string line = full;
+    line.replace(static_cast<std::size_t>(at - 1), bytes.size(), bytes);
+    return line;
+  };
+  struct Case {
+    const char* what;
+    std::string line;
+  } cases[] = {
+      {"control bytes where jockey and trainer stand", with(55, std::string(29, '\0'))},
+      {"a tab after the name", with(14, "\t")},
+      {"a control byte between full-width spaces", with(6, "　\x01　"_sj)},
+      {"a byte in a separator, the cells blank", with(55, std::string(8, ' ') + "X" + std::string(20, ' '))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LocalRaceSearch first;
+    first.ApplyLocalRaceFile(ParseLocalRaceFile(kRflHeader + "\r\n" + c.line + "\r\n"));
+    const std::string saved = first.LocalRaceFileText();
+    LocalRaceSearch again;
+    again.ApplyLocalRaceFile(ParseLocalRaceFile(saved));
+    EXPECT_EQ(again.LocalRaceFileText(), saved);
+    for (int col = 0; col < kLocalRunnerColumns; ++col)
+      EXPECT_EQ(again.stgUmaList.Cell(col, 1), first.stgUmaList.Cell(col, 1)) << col;
+  }
+}
+
 TEST_F(LocalRaceStoreTest, AddRefusesANumberInUseAndANineteenthRunner) {
   LocalRaceSearch s;
   AddRunners(s, 18);
