@@ -415,7 +415,7 @@ void LocalRaceSearch::ClearList() {
 }
 
 std::string LocalRaceSearch::LocalRaceFileText() const {
-  auto quoted = [](std::string_view s) { return "\"" + ReplaceAll(TrimSpaces(s), "\"", "\"\"") + "\""; };
+  auto quoted = [](std::string_view s) { return QuotedNotesField(TrimSpaces(s)); };
   std::string text = "＃"_sj + RaceDateYmd() + "," + quoted(edtTName) + "," + quoted(cboDist) + "," +
                      quoted(edtRName) + "\r\n";
   static constexpr int kWidths[kLocalRunnerColumns] = {5, 28, 5, 5, 11, 9, 6, 9, 5};

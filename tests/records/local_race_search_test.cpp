@@ -385,6 +385,12 @@ TEST_F(LocalRaceStoreTest, WhatIsSavedReadsBackAsItWasSaved) {
     for (int col = 0; col < kLocalRunnerColumns; ++col)
       EXPECT_EQ(again.stgUmaList.Cell(col, 1), first.stgUmaList.Cell(col, 1)) << col;
   }
+  // A race name read from a file with a broken two-byte character before a quote: every quote is doubled.
+  LocalRaceSearch named;
+  named.edtRName = "\x96\",x";
+  LocalRaceFile back;
+  ASSERT_NO_THROW(back = ParseLocalRaceFile(named.LocalRaceFileText()));
+  EXPECT_EQ(back.race_name, named.edtRName);
 }
 
 TEST_F(LocalRaceStoreTest, AddRefusesANumberInUseAndANineteenthRunner) {
