@@ -1,15 +1,13 @@
 #pragma once
 // What the race card's window tests share: pumping the event loop as the program's loops do, saving a
-// screenshot in KELTO_SHOTS_DIR (else /work/notes/shots), and a main window frame without a video poll.
+// screenshot under /work/notes/shots, and a main window frame without a video poll.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QPixmap>
 #include <QStatusBar>
 #include <QWidget>
-#include <cstdlib>
 #include <filesystem>
-#include <string>
 
 #include "platform/ui/mdi_frame.h"
 
@@ -23,10 +21,8 @@ inline void Pump() {
 }
 
 inline void SaveShot(const QPixmap& shot, const char* name) {
-  const char* dir = std::getenv("KELTO_SHOTS_DIR");
-  const std::string folder = dir && *dir ? dir : "/work/notes/shots";
-  std::filesystem::create_directories(folder);
-  EXPECT_TRUE(shot.save(QString::fromStdString(folder + "/" + name)));
+  std::filesystem::create_directories("/work/notes/shots");
+  EXPECT_TRUE(shot.save(QString::fromUtf8("/work/notes/shots/") + QString::fromUtf8(name)));
 }
 
 inline void SaveShot(QWidget& widget, const char* name) { SaveShot(widget.grab(), name); }
