@@ -296,11 +296,10 @@ TEST_F(LocalRaceWindowTest, AnUnreadablePersonFileOrUserListIsShownAndNoEditorOp
   WriteFileAtomic(DataDir + "CH/CH0.dat", "\r\n");
   WriteFileAtomic(FileDir + "chjkmei.csv", "\"ヤマダタロウ\",山田太,01234,地方,\"\"\r\n"_sj);
   WriteFileAtomic(FileDir + "chtrmei.csv", "\"ヤマダタロウ\",山田太,01234,地方,\"\"\r\n"_sj);
-  for (const char* part : {"/KS/", "/CH/", "chjkmei.csv", "chtrmei.csv"}) {
-    SCOPED_TRACE(part);
-    messages_.clear();
-    bool opened = false;
-    // Should an editor open after all, close it again so the test fails instead of waiting.
+  // Whether an editor opened: one that did is closed again, so a test fails instead of waiting on it.
+  bool opened = false;
+  auto close_any_editor = [&] {
+    opened = false;
     QTimer::singleShot(0, w, [&] {
       for (QWidget* top : QApplication::topLevelWidgets())
         if (auto* editor = qobject_cast<TfrChjEdt*>(top)) {
@@ -308,6 +307,11 @@ TEST_F(LocalRaceWindowTest, AnUnreadablePersonFileOrUserListIsShownAndNoEditorOp
           editor->reject();
         }
     });
+  };
+  for (const char* part : {"/KS/", "/CH/", "chjkmei.csv", "chtrmei.csv"}) {
+    SCOPED_TRACE(part);
+    messages_.clear();
+    close_any_editor();
     {
       ScopedFileFault fault(FileFault{FileOps(FileOp::kRead), 1, FileFault::kAlways, EIO, part});
       EXPECT_NO_THROW(w->btnKsChClick());
@@ -317,14 +321,7 @@ TEST_F(LocalRaceWindowTest, AnUnreadablePersonFileOrUserListIsShownAndNoEditorOp
     EXPECT_EQ(messages_.size(), 1u);
   }
   // Readable again: the editor opens.
-  bool opened = false;
-  QTimer::singleShot(0, w, [&] {
-    for (QWidget* top : QApplication::topLevelWidgets())
-      if (auto* editor = qobject_cast<TfrChjEdt*>(top)) {
-        opened = true;
-        editor->reject();
-      }
-  });
+  close_any_editor();
   w->btnKsChClick();
   EXPECT_TRUE(opened);
 }
