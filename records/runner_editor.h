@@ -4,7 +4,8 @@
 // writes into the local graded race window's runner grid. Every text is CP932.
 //
 // A choice-list line: kana (30 bytes), space, short name (8), space, code (5), space, region (4), space,
-// invited region. The first line is the direct-entry line "[直接入力]".
+// invited region; a longer kana, name, code or region is cut to its width on a character boundary, so the
+// short name and the code stand at their bytes. The first line is the direct-entry line "[直接入力]".
 #include <cstddef>
 #include <string>
 #include <string_view>
