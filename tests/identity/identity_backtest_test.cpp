@@ -20,11 +20,8 @@ namespace {
 
 using namespace kelto::literals;
 
-class BacktestIdentityTest : public ::testing::Test {
+class BacktestIdentityTest : public IdentityTest {
  protected:
-  void SetUp() override { IdentityStore::Get().Use(); }
-  void TearDown() override { ResetAfterUse(); }
-
   // A run as the window's start button makes it: the grids cleared for the bet, the run, its result taken.
   void Run(const BacktestCriteria& criteria) {
     ASSERT_EQ(BacktestCriteriaWarning(criteria), "");

@@ -30,13 +30,7 @@ using namespace kelto::literals;
 
 std::string Flag(bool on) { return on ? "1" : "0"; }
 
-class PeopleIdentityTest : public ::testing::Test {
- protected:
-  void SetUp() override { IdentityStore::Get().Use(); }
-  void TearDown() override { ResetAfterUse(); }
-  const Picks& picks() const { return IdentityStore::Get().picks(); }
-  SilentProgress progress_;
-};
+class PeopleIdentityTest : public IdentityTest {};
 
 // ---- jockey and trainer lists ---------------------------------------------------------------------------
 

@@ -24,11 +24,7 @@ using namespace kelto::literals;
 
 std::string PaceTexts() { return PaceStd3FText + "|" + PaceAvg3FText + "|" + PacePositionText + "|" + PaceClassText; }
 
-class PredictionIdentityTest : public ::testing::Test {
- protected:
-  void SetUp() override { IdentityStore::Get().Use(); }
-  void TearDown() override { ResetAfterUse(); }
-};
+class PredictionIdentityTest : public IdentityTest {};
 
 void WriteResultWindow(Dump& dump, const RaceResult& w) {
   dump.Fields("header", {w.lbl_Date, w.lbl_RaceNum, w.lbl_h_time, w.lbl_Crs, w.lbl_RaCond, w.lbl_RaceName, w.lbl_biko,

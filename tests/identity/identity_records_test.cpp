@@ -36,13 +36,24 @@ using namespace kelto::literals;
 
 std::string Flag(bool on) { return on ? "1" : "0"; }
 
-class RecordsIdentityTest : public ::testing::Test {
- protected:
-  void SetUp() override { IdentityStore::Get().Use(); }
-  void TearDown() override { ResetAfterUse(); }
-  const Picks& picks() const { return IdentityStore::Get().picks(); }
-  SilentProgress progress_;
-};
+class RecordsIdentityTest : public IdentityTest {};
+
+// One search under one condition set: its counts and grid; for the first set also the orders its heading
+// clicks give (a section of their own).
+template <typename Search>
+void CheckSearch(const std::string& section, bool first_set, Search& search, Grid& grid, std::string_view grid_name,
+                 const std::string& count, void (Search::*click)(int)) {
+  EXPECT_GT(search.hit_count, 0);
+  Dump dump;
+  dump.Field("hits", IntToStr(search.hit_count) + " " + count);
+  dump.WriteGrid(grid_name, grid);
+  ExpectSameAsGolden(section, dump);
+  if (!first_set) return;
+  Dump sorted;
+  sorted.WriteSortOrders(grid_name, grid, [&search, click](int col) { (search.*click)(col); },
+                         [&search] { return search.lbl_ClNum() + " " + search.lbl_SrtAsc(); });
+  ExpectSameAsGolden(section + ".sorted", sorted);
+}
 
 // ---- race search ----------------------------------------------------------------------------------------
 
@@ -92,22 +103,14 @@ std::vector<RaceSearchCase> RaceSearchCases() {
 }
 
 TEST_F(RecordsIdentityTest, RaceSearch) {
-  for (const RaceSearchCase& c : RaceSearchCases()) {
+  const std::vector<RaceSearchCase> cases = RaceSearchCases();
+  for (const RaceSearchCase& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_EQ(RaceSearch::CheckCriteria(c.criteria), "");
     RaceSearch search;
     search.Run(c.criteria, progress_);
-    EXPECT_GT(search.hit_count, 0);
-    Dump dump;
-    dump.Field("hits", IntToStr(search.hit_count) + " " + search.stxtPickNum);
-    dump.WriteGrid("stgRaceList", search.stgRaceList);
-    ExpectSameAsGolden(std::string("records.race_search.") + c.name, dump);
-    if (std::string(c.name) == "all") {
-      Dump sorted;
-      sorted.WriteSortOrders("stgRaceList", search.stgRaceList, [&search](int col) { search.SortByColumn(col); },
-                             [&search] { return search.lbl_ClNum() + " " + search.lbl_SrtAsc(); });
-      ExpectSameAsGolden("records.race_search.all.sorted", sorted);
-    }
+    CheckSearch(std::string("records.race_search.") + c.name, &c == &cases.front(), search, search.stgRaceList,
+                "stgRaceList", search.stxtPickNum, &RaceSearch::SortByColumn);
   }
 }
 
@@ -144,17 +147,8 @@ TEST_F(RecordsIdentityTest, HorseSearch) {
     SCOPED_TRACE(name);
     HorseSearch search;
     search.Run(criteria, FixedNow().year, progress_);
-    EXPECT_GT(search.hit_count, 0);
-    Dump dump;
-    dump.Field("hits", IntToStr(search.hit_count) + " " + search.stxtPickCnt);
-    dump.WriteGrid("stgUmaList", search.stgUmaList);
-    ExpectSameAsGolden(std::string("records.horse_search.") + name, dump);
-    if (std::string(name) == "all") {
-      Dump sorted;
-      sorted.WriteSortOrders("stgUmaList", search.stgUmaList, [&search](int col) { search.SortResults(col); },
-                             [&search] { return search.lbl_ClNum() + " " + search.lbl_SrtAsc(); });
-      ExpectSameAsGolden("records.horse_search.all.sorted", sorted);
-    }
+    CheckSearch(std::string("records.horse_search.") + name, name == cases.front().first, search, search.stgUmaList,
+                "stgUmaList", search.stxtPickCnt, &HorseSearch::SortResults);
   }
 }
 
@@ -184,18 +178,9 @@ TEST_F(RecordsIdentityTest, OffspringSearch) {
     SCOPED_TRACE(name);
     OffspringSearch search;
     search.Run(criteria, FixedNow().year, progress_);
-    EXPECT_GT(search.hit_count, 0);
     EXPECT_GT(StrToIntDef(search.stxtPickCnt, 0), 0);
-    Dump dump;
-    dump.Field("hits", IntToStr(search.hit_count) + " " + search.stxtPickCnt);
-    dump.WriteGrid("stgUmaList", search.stgUmaList);
-    ExpectSameAsGolden(std::string("records.offspring_search.") + name, dump);
-    if (std::string(name) == "all") {
-      Dump sorted;
-      sorted.WriteSortOrders("stgUmaList", search.stgUmaList, [&search](int col) { search.SortByColumn(col); },
-                             [&search] { return search.lbl_ClNum() + " " + search.lbl_SrtAsc(); });
-      ExpectSameAsGolden("records.offspring_search.all.sorted", sorted);
-    }
+    CheckSearch(std::string("records.offspring_search.") + name, name == cases.front().first, search,
+                search.stgUmaList, "stgUmaList", search.stxtPickCnt, &OffspringSearch::SortByColumn);
   }
 }
 

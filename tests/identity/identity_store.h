@@ -31,8 +31,11 @@
 // and removed at its end; so the program is one ctest test (label "identity": ctest -LE identity leaves it
 // out), about a minute in a Release build and five under AddressSanitizer. The program's clock is fixed
 // (FixedNow) so nothing depends on the day the test runs.
+#include <gtest/gtest.h>
+
 #include <string>
 
+#include "platform/ui/progress_iface.h"
 #include "store/text_helpers.h"
 #include "tools/source_generator.h"
 
@@ -79,5 +82,14 @@ class IdentityStore {
 
 // Undoes Use (a test's TearDown).
 void ResetAfterUse();
+
+// The fixture of the sections: the store in use during each test.
+class IdentityTest : public ::testing::Test {
+ protected:
+  void SetUp() override { IdentityStore::Get().Use(); }
+  void TearDown() override { ResetAfterUse(); }
+  static const Picks& picks() { return IdentityStore::Get().picks(); }
+  SilentProgress progress_;
+};
 
 }  // namespace kelto::identity
