@@ -7,6 +7,7 @@
 #include <map>
 #include <stdexcept>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "figures/compute_options.h"
@@ -81,7 +82,8 @@ Picks PickFromStore() {
     dam_sires.Add(f("Ketto3InfoHansyokuNum5"), f("Ketto3InfoBamei5"));
     // The first character of the name: a full-width kana takes two bytes. Its codes as the key.
     const std::string first = Copy(f("Bamei"), 1, 2);
-    name_parts.Add(IntToStr(static_cast<unsigned char>(first[0]) * 256 + static_cast<unsigned char>(first[1])), first);
+    if (first.size() == 2)
+      name_parts.Add(IntToStr(static_cast<unsigned char>(first[0]) * 256 + static_cast<unsigned char>(first[1])), first);
   });
   Picks p;
   std::tie(p.jockey_code, p.jockey_name) = jockeys.Top();
