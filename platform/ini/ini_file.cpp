@@ -190,7 +190,10 @@ std::string IniFile::ReadString(std::string_view section, std::string_view key, 
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) const {
   CheckPiece(section, "設定のセクション名"_sjv, false);
   CheckPiece(key, "設定のキー"_sjv, true);
-  CheckPiece(value, "設定の値"_sjv, false);
+  // The value may come from the user (a folder picked in a dialog can hold a line break): refused as a
+  // failed write of this file, which every caller of a settings write already shows.
+  if (value.find_first_of("\r\n") != std::string_view::npos)
+    throw FileError(path_, EINVAL, Cp932ToUtf8("改行を含む値は設定に書き込めません"_sj));
   const std::string_view sec = TrimBlanks(section);
   const std::string_view k = TrimBlanks(key);
 

@@ -196,7 +196,10 @@ TEST_F(IniTest, AFileThatCannotBeReadOrReplacedRaisesAndKeepsTheFile) {
 TEST_F(IniTest, LineBreaksInNamesOrValuesAreRefused) {
   Put(SampleFile());
   const IniFile ini(path_);
-  EXPECT_THROW(ini.WriteString("WINDOW", "top", "1\r\n[EVIL]"), std::invalid_argument);
+  // A value may come from the user: refused as a failed write, which callers show; names are the program's.
+  EXPECT_THROW(ini.WriteString("WINDOW", "top", "1\r\n[EVIL]"), FileError);
+  EXPECT_THROW(ini.WriteString("WINDOW", "top", "/home/a\nb/"), FileError);
+  EXPECT_THROW(ini.WriteString("WIN\nDOW", "top", "1"), std::invalid_argument);
   EXPECT_THROW(ini.WriteString("WINDOW", "a=b", "1"), std::invalid_argument);
   EXPECT_THROW(ini.WriteString("WINDOW", " ", "1"), std::invalid_argument);
   EXPECT_EQ(Get(), SampleFile());
