@@ -28,7 +28,23 @@ constexpr int kDateAt = 13, kTimeAt = 21, kKettoAt = 25;
 std::string HcFolder() { return DataDir + "HC"; }
 std::string OldFolder() { return DataDir + "HC_old"; }
 
+bool HoldsAnyFile(const std::string& folder) {
+  for (const DirEntry& entry : ListDirectory(folder))
+    if (!entry.is_directory || HoldsAnyFile(folder + "/" + entry.name)) return true;
+  return false;
+}
+
 }  // namespace
+
+void RecoverHillTrainingSwap() {
+  if (!DirectoryExists(OldFolder())) return;
+  if (HoldsAnyFile(HcFolder())) {
+    RemoveTree(OldFolder());
+    return;
+  }
+  RemoveTree(HcFolder());
+  RenameFolder(OldFolder(), HcFolder());
+}
 
 HcAddForm::HcAddForm(JVLink& jvlink) : jvlink_(jvlink) {
   prgDownload.SetText(DownloadRowText(0, 0));
@@ -119,6 +135,7 @@ bool HcAddForm::RunHillTrainingAdd() {
   dtp_start_date_enabled = false;
   filter_ = StrToIntDef(dtp_start_date, 0);
 
+  RecoverHillTrainingSwap();
   // A staging folder left by a run that never ended holds nothing worth keeping.
   RemoveTree(StagingFolder());
   CreateDirectories(StagingFolder());
@@ -139,6 +156,7 @@ bool HcAddForm::RunHillTrainingAdd() {
   // The staging files are gathered and written file by file, all of them before the swap below.
   ScopedWriteBatch batch;
   run.Run(request);
+  jv_open_result = run.open_result();
 
   tmrDownload_running = false;
   const int closed = run.Close();

@@ -8,7 +8,9 @@
 // DataDir + "HC/" (DataDir + "HC_new/", on the same file system) and only a complete run (opened, every
 // file read, closed without error, not cancelled) swaps it in for HC/ by renaming folders, and only then
 // writes the time into hcadfin.dat. A failed or cancelled run removes the staging folder and leaves the HC
-// files and hcadfin.dat exactly as they were.
+// files and hcadfin.dat exactly as they were. The swap renames HC/ to DataDir + "HC_old/" and the staging
+// folder to HC/, then removes HC_old/; a run killed between the renames is put right by
+// RecoverHillTrainingSwap, at start-up and before every run.
 //
 // Reading goes through the shared read loop (acquire/jv_read_loop.h): a file still downloading is read
 // again with a pump and the cancel honoured, any code the protocol does not name fails the run with its
@@ -22,6 +24,13 @@
 #include "platform/ui/message_box.h"  // MessageIcon only
 
 namespace kelto {
+
+// Puts right what a run killed during its swap left: an HC_old/ without HC/, or beside an HC/ that holds
+// no file (one a start-up made since), goes back in the place of HC/; an HC_old/ beside an HC/ with files
+// is the earlier data of a swap that got through, and is removed. hcadfin.dat is left as it is: it is
+// rewritten only after HC_old/ is gone, so while HC_old/ exists it still describes the files HC_old/
+// holds. Nothing happens without HC_old/. FileError when a folder cannot be renamed or removed.
+void RecoverHillTrainingSwap();
 
 class HcAddForm {
  public:
@@ -42,6 +51,7 @@ class HcAddForm {
   bool tmrDownload_running = false;
   bool busy = false;
   bool HillTrainingCancelled = false;
+  int jv_open_result = 0;  // the last run's open of "SLOP" (JVLink codes)
 
   // ---- the world outside the dialog; an empty hook does nothing ----
   struct Outside {

@@ -82,6 +82,7 @@ void SingleDownload::Run(const SingleDownloadRequest& request) {
   const int opened = jvlink_.JVOpen(request.spec, request.from_time, JVLink::kOptionSetup, read_count,
                                     download_count, last_timestamp);
   open_.emplace(jvlink_);
+  open_result_ = opened;
   read_count_ = opened == JVLink::kOk ? std::max(read_count, 0) : 0;
   JVDownloadCount = opened == JVLink::kOk ? std::max(download_count, 0) : 0;
   JVDownloadStatus = 0;

@@ -54,6 +54,8 @@ class SingleDownload {
 
   bool failed() const { return failed_; }
   int read_count() const { return read_count_; }
+  // The open's result (JVLink codes; 0 before a run).
+  int open_result() const { return open_result_; }
 
   // The 1 s download timer: shows the wait's last status against JVDownloadCount; stops at the count.
   static void ShowDownloadStatus(DialogBar& download_bar, bool& timer_running);
@@ -78,6 +80,7 @@ class SingleDownload {
   std::optional<OpenGuard> open_;
   bool failed_ = false;
   int read_count_ = 0;
+  int open_result_ = 0;
 };
 
 }  // namespace kelto

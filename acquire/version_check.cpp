@@ -19,9 +19,20 @@ using namespace kelto::literals;
 
 namespace {
 
-// The notes and the table are small; a longer answer is no notes file.
-constexpr std::int64_t kMaxNotesBytes = std::int64_t{1} << 20;
-constexpr std::int64_t kMaxTableBytes = std::int64_t{64} << 20;
+// What each request may take. The size limits keep a wrong answer from filling memory; the deadlines bound
+// a server that stalls or trickles (the low-speed check alone lets 4 bytes a second through for minutes).
+// The program stays usable and the user can cancel meanwhile, so a deadline need only be sure to let a
+// real answer through on a slow line.
+// The notes are one short text (a few hundred bytes; a longer answer is no notes file): 30 s covers the
+// connection set-up (15 s at most) and the text on any line that works, and bounds the silent check after
+// start.
+constexpr HttpLimits kNotesRequest{std::int64_t{1} << 20, std::chrono::seconds(30)};
+// The table has a line of about a hundred bytes per local race day and course, a few megabytes at most
+// (64 MB is far beyond any real one): 5 minutes carries 4 MB over a line of 15 KB/s.
+constexpr HttpLimits kTableRequest{std::int64_t{64} << 20, std::chrono::minutes(5)};
+// An installer is tens of megabytes (the notes give its size): 15 minutes carries 50 MB over a line of
+// 60 KB/s; the wait window shows its progress, so a user on a slower line sees why it stops.
+constexpr HttpLimits kInstallerRequest{kMaxHttpAnswerBytes, std::chrono::minutes(15)};
 
 bool IsBlankOrControl(unsigned char c) { return c <= 0x20; }
 
@@ -36,11 +47,7 @@ const std::string& Field(const std::vector<std::string>& fields, std::size_t ind
   return index < fields.size() ? fields[index] : empty;
 }
 
-std::string FetchNotes(bool& ok) {
-  HttpAnswer answer = HttpGet(SupportSiteUrl("updnote.csv"), kMaxNotesBytes);
-  ok = answer.ok();
-  return ok ? std::move(answer.body) : std::string();
-}
+HttpAnswer FetchNotes(Progress& wait) { return HttpGet(SupportSiteUrl("updnote.csv"), kNotesRequest, &wait); }
 
 // A table cell value: blank, stars, or a number of at most three characters.
 bool IsCellValue(std::string_view cell) {
@@ -98,6 +105,12 @@ std::vector<std::string> SplitNotesFields(std::string_view line) {
   return fields;
 }
 
+std::string QuotedNotesField(std::string_view text) {
+  std::string quoted = "\"";
+  for (char c : text) quoted += c == '"' ? std::string_view("\"\"") : std::string_view(&c, 1);
+  return quoted + "\"";
+}
+
 UpdateNotesRow ParseUpdateNotesText(std::string_view text) {
   UpdateNotesRow row;
   std::size_t start = 0;
@@ -140,11 +153,10 @@ bool IsSafeInstallerName(std::string_view name) {
   return true;
 }
 
-std::string NewVersionQuestion() {
-  bool ok = false;
-  const std::string notes = FetchNotes(ok);
-  if (!ok) return "";
-  const UpdateNotesRow row = ParseUpdateNotesText(notes);
+std::string NewVersionQuestion(Progress& wait) {
+  const HttpAnswer notes = FetchNotes(wait);
+  if (!notes.ok()) return "";
+  const UpdateNotesRow row = ParseUpdateNotesText(notes.body);
   if (row.version.empty() || row.installer.empty() || !IsNewerVersion(row.version)) return "";
   return "KELTO2の最新バージョン ["_sj + row.version + "] が公開されています"_sj + "\r\n" +
          "ダウンロード画面を開きますか？"_sj;
@@ -152,13 +164,14 @@ std::string NewVersionQuestion() {
 
 // ---- TfrNvDwn -------------------------------------------------------------------------------------------
 
-void NewVersionForm::FormCreate(const std::string& program_time) {
+bool NewVersionForm::FormCreate(const std::string& program_time, Progress& wait) {
   stxtNowVer = std::string(kProgramVersion);
   stxtNowUpd = program_time;
-  bool ok = false;
-  const std::string notes = FetchNotes(ok);
-  if (ok) ParseUpdateNotes(notes);
+  const HttpAnswer notes = FetchNotes(wait);
+  if (notes.cancelled) return false;
+  if (notes.ok()) ParseUpdateNotes(notes.body);
   else stxtMsg = "接続エラーです。サポートサイトを閲覧することができるか、ご確認ください。"_sj;
+  return true;
 }
 
 void NewVersionForm::ParseUpdateNotes(std::string_view notes_text) {
@@ -177,7 +190,7 @@ void NewVersionForm::ParseUpdateNotes(std::string_view notes_text) {
   }
 }
 
-DialogOutcome NewVersionForm::btnDownloadClick(const std::string& desktop_folder) {
+DialogOutcome NewVersionForm::btnDownloadClick(const std::string& desktop_folder, Progress& wait) {
   DialogOutcome out;
   const std::string& name = stxtFname;
   if (!IsSafeInstallerName(name)) {
@@ -193,9 +206,10 @@ DialogOutcome NewVersionForm::btnDownloadClick(const std::string& desktop_folder
   }
   btnDownload_enabled = false;
   btnClose_enabled = false;
-  const HttpAnswer answer = HttpGet(SupportSiteUrl(PercentEncodePathSegment(name)));
+  const HttpAnswer answer = HttpGet(SupportSiteUrl(PercentEncodePathSegment(name)), kInstallerRequest, &wait);
   btnDownload_enabled = true;
   btnClose_enabled = true;
+  if (answer.cancelled) return out;
   if (!answer.ok()) {
     out.message = "ダウンロードに失敗しました"_sj;
     out.icon = MessageIcon::kError;
@@ -237,11 +251,12 @@ bool IsValidTrackVariantTable(std::string_view body) {
   return any;
 }
 
-DialogOutcome DownloadLocalTrackTable() {
+DialogOutcome DownloadLocalTrackTable(Progress& wait) {
   DialogOutcome out;
   const std::string target = TrackVariantCsvPathFromSettings();
   if (!DirectoryExists(FileDir)) CreateDirectories(FileDir);
-  const HttpAnswer answer = HttpGet(SupportSiteUrl("babadif.csv"), kMaxTableBytes);
+  const HttpAnswer answer = HttpGet(SupportSiteUrl("babadif.csv"), kTableRequest, &wait);
+  if (answer.cancelled) return out;
   if (!answer.ok() || !IsValidTrackVariantTable(answer.body)) {
     out.message = "地方馬場データのダウンロードに失敗しました。"_sj + "\r\n" +
                   "インターネットの接続状態を確認してください。"_sj;

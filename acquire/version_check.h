@@ -12,6 +12,10 @@
 // trimmed and upper-cased, is "KELTO2": 2 newest version, 3 installer file name, 4 its date and time, 5 its
 // size in MB (both shown as they stand), 6 the installer's SHA-256 in 64 hex digits. An installer is saved
 // only when the download's SHA-256 equals that field.
+//
+// Every request takes the caller's Progress (platform/ui/progress_iface.h): it is pumped while the request
+// waits, and its cancel stops the request, which then counts as never made (no message, nothing written).
+// Each request has its own deadline (version_check.cpp gives them with their reasons).
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +23,8 @@
 #include "acquire/dialog_outcome.h"
 
 namespace kelto {
+
+class Progress;
 
 inline constexpr std::string_view kProgramVersion = "2.01";
 inline constexpr std::string_view kDefaultSupportSite = "https://support.kelto2.example";
@@ -32,6 +38,9 @@ std::string SupportSiteUrl(std::string_view path);
 // control bytes also end a field (and are skipped around separators); a quoted field may hold blanks and
 // commas, a doubled quote standing for one; a comma at the end adds an empty field.
 std::vector<std::string> SplitNotesFields(std::string_view line);
+// `text` as one quoted field that SplitNotesFields reads back as `text`: in double quotes, every quote byte
+// doubled (byte by byte, as the splitter reads, also after a broken two-byte character).
+std::string QuotedNotesField(std::string_view text);
 
 struct UpdateNotesRow {
   bool found = false;
@@ -50,8 +59,9 @@ bool IsSameVersion(std::string_view version);
 bool IsSafeInstallerName(std::string_view name);
 
 // The version check after start (TfrmTop.CheckNewVersion): the question to ask, or "" when there is
-// nothing to offer (the notes cannot be fetched, no row, no installer name, not newer).
-std::string NewVersionQuestion();
+// nothing to offer (the notes cannot be fetched or the fetch was cancelled, no row, no installer name, not
+// newer).
+std::string NewVersionQuestion(Progress& wait);
 
 // TfrNvDwn as plain data.
 class NewVersionForm {
@@ -63,12 +73,13 @@ class NewVersionForm {
   bool btnClose_enabled = true;
 
   // Fills the current version and time and fetches the notes; a failure shows the connection message.
-  void FormCreate(const std::string& program_time);
+  // False when the user cancelled the fetch: the dialog is then not shown.
+  bool FormCreate(const std::string& program_time, Progress& wait);
   // Fills the fields of the program's row and the status from a notes text.
   void ParseUpdateNotes(std::string_view notes_text);
   // Downloads the installer into `desktop_folder` (a disk path) under its own name, saved only when its
-  // SHA-256 matches the notes. FileError when the file cannot be written.
-  DialogOutcome btnDownloadClick(const std::string& desktop_folder);
+  // SHA-256 matches the notes. A cancelled download says nothing. FileError when the file cannot be written.
+  DialogOutcome btnDownloadClick(const std::string& desktop_folder, Progress& wait);
 
  private:
   std::string sha256_;
@@ -76,8 +87,9 @@ class NewVersionForm {
 
 // The local-track variant table (TfrmTop.mnuDwBabaClick): fetched, checked (IsValidTrackVariantTable) and
 // only then put in place of the table at [CH_DATA] file when that file exists, else FileDir + "babadif.csv"
-// (FileDir made when missing). The outcome's message says where it went or that it failed.
-DialogOutcome DownloadLocalTrackTable();
+// (FileDir made when missing). The outcome's message says where it went or that it failed; a cancelled
+// download says nothing.
+DialogOutcome DownloadLocalTrackTable(Progress& wait);
 
 // An answer fit to replace the table: not empty, no NUL byte, and every line that is not blank has the
 // day key (bytes 1-8 digits, 9-10 a course code of letters and digits) and its 24 value cells (the three

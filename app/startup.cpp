@@ -1,6 +1,8 @@
 #include "app/startup.h"
 
+#include "acquire/hill_training_add.h"
 #include "acquire/old_format_files.h"
+#include "app/window_placement.h"
 #include "figures/compute_options.h"
 #include "figures/std_time_tables.h"
 #include "platform/fs/files.h"
@@ -43,6 +45,7 @@ void WriteSettingReported(const StartupEnvironment& env, const std::string& sect
   try {
     WriteSettingString(section, key, value);
   } catch (const FileError& e) {
+    if (e.error_number() == EFBIG) return;  // a settings file too large to be one: reported once already
     ShowError(env, FileErrorText(e));
   }
 }
@@ -78,15 +81,17 @@ StartupResult RunStartup(const StartupEnvironment& env) {
   std::string nfmdt_cv;
   try {
     if (FileExists(SettingsPath())) {
+      if (const std::string oversized = OversizedSettingsMessage(); !oversized.empty()) ShowError(env, oversized);
       result.window = ReadWindowSettings();
       updchk = ReadSettingString("WINDOW", "updchk");
       nfmdt_cv = ReadSettingString("UMA_DB", "nfmdt_cv");
     } else {
+      const WindowRect first = FirstStartRect(env.screen_width, env.screen_height);
       result.window = WindowSettings{};
-      result.window.height = kMainDesignHeight;
-      result.window.width = kMainDesignWidth;
-      result.window.top = (env.screen_height - kMainDesignHeight) / 2;
-      result.window.left = (env.screen_width - kMainDesignWidth) / 2;
+      result.window.height = first.height;
+      result.window.width = first.width;
+      result.window.top = first.top;
+      result.window.left = first.left;
       try {
         WriteDefaultSettings();
       } catch (const FileError& e) {
@@ -129,8 +134,11 @@ StartupResult RunStartup(const StartupEnvironment& env) {
     WriteSettingReported(env, "FILE_OUT", "mkfld", Utf8ToCp932(MarkDir));
 
     DataDir = ChooseDataDir(dir);
+    // Before the kind folders are made: a missing HC/ may be one a killed job left to be put back.
+    RecoverHillTrainingSwap();
     CreateDataTree();
     CreateDirectories(AppDir + "ptxt/");
+    RemoveStaleWriteTemps(DataDir);
   } catch (const FileError& e) {
     ShowError(env, FileErrorText(e));
     return result;

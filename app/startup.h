@@ -39,7 +39,8 @@ struct StartupResult {
 };
 
 // Runs the start-up in its order. Sets AppDir, FileDir, DataDir and MarkDir, creates FileDir + "shbdat/",
-// the store's kind folders and AppDir + "ptxt/", writes the default settings file when there is none,
+// the store's kind folders (after putting back the hill training a killed addition left aside,
+// RecoverHillTrainingSwap) and AppDir + "ptxt/", writes the default settings file when there is none,
 // writes [FILE_OUT] mkfld back (and [UMA_DB] nfmdt_cv once the store is known to be in the new layouts),
 // and fills the settings mirrors, the class-figure options, the standard-time tables, JVLinkVersion,
 // WindowCounter, OpenCardCount and the window hand-over flags. Fatal cases show their message through

@@ -86,7 +86,8 @@ void OwnerBreederList::BuildList(bool this_year, bool exclude_no_race) {
   const std::string extension = owner ? ".dat" : ".datn";
 
   std::vector<std::string> files;
-  ListFiles(DataDir + (owner ? "BN/" : "BR/"), files, "*.*");
+  const std::string_view kind = owner ? "BN" : "BR";
+  ListKindFiles(DataDir + std::string(kind) + "/", kind, files, "*.*");
   int rows = 0;
   for (const std::string& path : files) {
     if (std::filesystem::path(path).extension().string() != extension) continue;

@@ -33,9 +33,11 @@ std::string RateText(std::int64_t count, std::int64_t total) {
 }
 
 std::int64_t PrizeManYen(std::string_view hon_syokin_total, std::string_view fuka_syokin) {
+  // In whole numbers: a career total passes what a 32-bit float holds to the unit long before it passes
+  // what its field holds.
   const auto man_yen = [](std::string_view field) {
-    const float v = static_cast<float>(static_cast<double>(StoredNumber64(field, 0)) / 100.0);
-    return RoundOff64(v);
+    const std::int64_t hundreds = StoredNumber64(field, 0);
+    return hundreds >= 0 ? (hundreds + 50) / 100 : -((50 - hundreds) / 100);
   };
   return man_yen(hon_syokin_total) + man_yen(fuka_syokin);
 }

@@ -42,8 +42,8 @@ struct PlacingCounts {
 std::string RateText(std::int64_t count, std::int64_t total);
 
 // The prize of a period in units of 10,000 yen from its two stored totals (HonSyokinTotal and FukaSyokin
-// fields, units of 100 yen, read as 64-bit numbers, 0 when not a number): each total / 100 held as a 32-bit
-// float and rounded half away from zero on its own, then the two summed. Shown without separators.
+// fields, units of 100 yen, read as 64-bit numbers, 0 when not a number): each total / 100 rounded half up
+// (half away from zero) on its own, exactly, then the two summed. Shown without separators.
 std::int64_t PrizeManYen(std::string_view hon_syokin_total, std::string_view fuka_syokin);
 
 // prize / starts held as a 32-bit float with one decimal, rounded half away from zero; "-.-" when starts

@@ -66,6 +66,14 @@ std::string PerText(std::int64_t prize, std::int64_t divisor) {
   return FormatFixed(static_cast<float>(prize) / static_cast<float>(divisor), 1);
 }
 
+// A scratched (IJyoCD 1) or excluded (2, 3) runner never started: it is neither a start nor a runner. Told
+// by the abnormality code, which every source keeps alike: the SE lines hold the places 96 to 98 then, the
+// SD lines of a download the record's own places (00).
+bool NeverStarted(std::string_view ijyo_cd) {
+  const int code = StrToIntDef(ijyo_cd, 0);
+  return code >= 1 && code <= 3;
+}
+
 struct Builder {
   std::vector<SireAggregate>& entries;
   std::unordered_map<std::string, std::size_t> index;
@@ -156,7 +164,8 @@ bool SireRanking::BuildRanking(const SireRankingChoices& choices, Progress& prog
 
   const bool from_sd = AuxDataPresent();
   std::vector<std::string> files;
-  if (IsDigitsPiece(year, 4)) ListFiles(DataDir + (from_sd ? "SD/" : "SE/") + year + "/", files, "*.*");
+  const std::string_view kind = from_sd ? "SD" : "SE";
+  if (IsDigitsPiece(year, 4)) ListKindFiles(DataDir + std::string(kind) + "/" + year + "/", kind, files, "*.*");
   progress.SetMax(static_cast<int>(files.size()));
   const int line_length = from_sd ? SdLayout().line_length : SeLayout().line_length;
   const auto field = [from_sd](std::string_view line, std::string_view name) {
@@ -186,6 +195,8 @@ bool SireRanking::BuildRanking(const SireRankingChoices& choices, Progress& prog
         if (distance != "全距離"_sjv && field(line, "Kyori") != distance) continue;
       }
       if (field(line, "DataKubun") != "7") continue;
+      const std::string ijyo = field(line, "IJyoCD");
+      if (NeverStarted(ijyo)) continue;
       const std::string ketto = field(line, "KettoNum");
       std::string num, name;
       if (from_sd) {
@@ -197,7 +208,7 @@ bool SireRanking::BuildRanking(const SireRankingChoices& choices, Progress& prog
         name = Trim(GetUMField(um, name_field));
       }
       if (StrToInt64Def(num, 0) < 1) continue;
-      builder.Add(num, name, ketto, field(line, "IJyoCD"), field(line, "KakuteiJyuni"),
+      builder.Add(num, name, ketto, ijyo, field(line, "KakuteiJyuni"),
                   StrToInt64Def(field(line, "Honsyokin"), 0), StrToInt64Def(field(line, "Fukasyokin"), 0));
     }
   }

@@ -5,6 +5,12 @@
 // lines of the year when the auxiliary sire data exist (DataDir + "sdmkfin.dat"), else from the SE lines
 // with each runner's pedigree looked up in the horse master. Nothing is written.
 //
+// A runner that was scratched or excluded (abnormality code IJyoCD 1 to 3) counts nowhere: it is neither a
+// runner nor a start. Every other final runner is a runner; it is a start when its place is 1 or more or it
+// did not finish or was disqualified (IJyoCD 4, 5). Told by the code, the counts of a line are the same from
+// either source, although the SD lines a download writes keep the record's places (00) where the SE lines
+// hold the abnormal places 96 to 99.
+//
 // The window (people/ui/sire_ranking_window.h) shows stgShRcList. A year without files gives an empty
 // list; a file that exists but cannot be read raises FileError. All texts are CP932.
 #include <cstdint>

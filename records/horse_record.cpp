@@ -256,12 +256,16 @@ HorseProfile ShowHorseProfile(const HorseHandover& h, int today_year) {
 }
 
 SilksResult ShowSilks(JVLink& jvlink, int version, const HorseProfile& p) {
-  if (version < 230 || !p.has_um_line) {
+  if (version < 230) {
     SilksResult r;
     r.rewrite_shown = false;
     return r;
   }
-  return ShowOwnerSilks(jvlink, p.owner_code, p.silks_path, p.silks_description);
+  // A horse without a master line still wears its owner's silks; only the re-fetch, which looks the owner
+  // up in the master line, is not offered.
+  SilksResult r = ShowOwnerSilks(jvlink, p.owner_code, p.silks_path, p.silks_description);
+  if (!p.has_um_line) r.rewrite_shown = false;
+  return r;
 }
 
 SilksResult ShowOwnerSilks(JVLink& jvlink, std::string_view owner_code, const std::string& path,
@@ -285,6 +289,9 @@ SilksResult ShowOwnerSilks(JVLink& jvlink, std::string_view owner_code, const st
     r.hint = description + "<画像を作成できません>"_sj;
     r.rewrite_shown = false;
     r.drawing_failed = true;
+    // The data control leaves a placeholder picture at the path; kept, the next window of this owner would
+    // find the file and show the placeholder as the owner's silks.
+    RemoveFile(path);
   }
   return r;
 }
@@ -655,7 +662,7 @@ void HillTraining::LoadHillTraining(std::string_view ketto_num, std::string_view
     out.clear();
     for (int year = from / 10000; year <= to / 10000; ++year) {
       std::vector<std::string> listed;
-      ListFiles(DataDir + "HC/" + PadLeft(IntToStr(year), 4) + "/", listed, "*.dat", false);
+      ListKindFiles(DataDir + "HC/" + PadLeft(IntToStr(year), 4) + "/", "HC", listed, "*.dat", false);
       for (const std::string& path : listed) {
         const std::string_view file = FileNameOf(path);
         const int ym = StrToIntDef(Copy(file, 3, 6), -1);

@@ -76,13 +76,17 @@ struct SilksResult {
   bool delete_after_load = false;  // the picture is a placeholder: load it, then delete the file
   bool drawing_failed = false;     // the colours cannot be drawn (the owner window greys "再取得")
 };
-// The silks of the profile at creation (data control version `version`, 230 and above draw silks).
+// The silks of the profile at creation (data control version `version`, 230 and above draw silks). A horse
+// without a master line gets its owner's silks without "再取得".
 SilksResult ShowSilks(JVLink& jvlink, int version, const HorseProfile& profile);
 // "再取得": draws the silks again (a failed drawing's placeholder is shown once and then deleted).
 SilksResult RewriteSilks(JVLink& jvlink, const HorseProfile& profile);
 // The same two steps for any owner (the horse window's and the owner window's silks): the picture file
 // `path` (SilksBitmapPath) of `owner_code` drawn from `description`. Nothing is loaded, drawn or deleted
-// unless SilksOwnerCodeUsable(owner_code); rewrite_shown false means "再取得" is no longer offered.
+// unless SilksOwnerCodeUsable(owner_code); rewrite_shown false means "再取得" is no longer offered. Silks
+// that cannot be drawn (-1) show nothing, and the placeholder the data control leaves at `path` is removed
+// at once (ShowOwnerSilks) or after it was shown once (RewriteOwnerSilks). FileError when it cannot be
+// removed.
 SilksResult ShowOwnerSilks(JVLink& jvlink, std::string_view owner_code, const std::string& path,
                            const std::string& description);
 SilksResult RewriteOwnerSilks(JVLink& jvlink, std::string_view owner_code, const std::string& path,

@@ -74,7 +74,7 @@ Win5History::Win5History() {
 void Win5History::ListWin5Years() {
   cboYear.clear();
   std::vector<std::string> files;
-  ListFiles(DataDir + "WF/", files, "*.dat");
+  ListKindFiles(DataDir + "WF/", "WF", files, "*.dat");
   for (const std::string& path : files) {
     const std::string_view name = FileNameOf(path);
     if (Copy(name, 1, 2) != "WF" || !name.ends_with(".dat")) continue;

@@ -164,9 +164,12 @@ HillTrainingLoad LoadHillTraining(JVLink& jvlink, const std::string& start_date)
     messages += Cp932ToUtf8(text);
   };
   load.ok = form.RunHillTrainingAdd();
+  // A source without hill training has nothing to read, as the setup load's requests may: the store keeps
+  // what it had.
+  if (!load.ok && form.jv_open_result == JVLink::kNoData) load.ok = true;
   if (!load.ok) load.error = messages;
   std::vector<std::string> files;
-  ListFiles(DataDir + "HC", files, "*.*");
+  ListKindFiles(DataDir + "HC", "HC", files, "*.*");
   load.files = static_cast<long long>(files.size());
   return load;
 }

@@ -48,7 +48,8 @@ SetupLoadResult LoadSetup(JVLink& jvlink, const std::string& start_date, bool pr
 // The developer load's step after the setup load: the hill-training addition of the program (the data
 // request "SLOP" from `start_date`, yyyymmdd), which the setup load leaves out, so the store gets its HC
 // lines and the marker file hcadfin.dat. ok false with the program's messages in `error` when the addition
-// did not complete (the store then keeps the hill training it had).
+// did not complete (the store then keeps the hill training it had); a source without hill training (the
+// open finds nothing to read) is ok and keeps it too.
 struct HillTrainingLoad {
   bool ok = false;
   std::string error;

@@ -1,6 +1,7 @@
 #pragma once
 // Small pieces the update-menu dialogs share: the message box of a handler's outcome, a file error shown
-// where the click that met it started, and a pump that lets events run at most every few milliseconds.
+// where the click that met it started (after the wait window of a support-site request), and a pump that
+// lets events run at most every few milliseconds.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -11,6 +12,7 @@
 #include "platform/text/cp932.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/qt_text.h"
+#include "platform/ui/request_wait.h"
 
 namespace kelto {
 
@@ -26,6 +28,22 @@ void RunShowingFileErrors(QWidget* parent, Handler handler) {
   } catch (const FileError& error) {
     ShowMessage(Utf8ToCp932(error.what()), MessageIcon::kError, MessageButtons::kOk, parent);
   }
+}
+
+// Runs `request` (taking a Progress&) with a RequestWait of `text` over `owner`; a FileError it raises is
+// shown once the wait window has gone.
+template <typename Request>
+void RunRequestShowingFileErrors(QWidget* owner, const std::string& text, Request request) {
+  std::string error;
+  {
+    RequestWait wait(owner, text);
+    try {
+      request(wait);
+    } catch (const FileError& e) {
+      error = Utf8ToCp932(e.what());
+    }
+  }
+  if (!error.empty()) ShowMessage(error, MessageIcon::kError, MessageButtons::kOk, owner);
 }
 
 // Events run at most every `interval_ms` (a loop may pump after every line); `before` refreshes widgets.

@@ -9,10 +9,13 @@
 #include "acquire/ui/track_rebuild_dialogs.h"
 #include "acquire/ui/version_dialogs.h"
 #include "platform/net/http_get.h"
+#include "platform/text/sj.h"
 #include "platform/ui/mdi_frame.h"
 #include "platform/ui/window_registry.h"
 
 namespace kelto {
+
+using namespace kelto::literals;
 
 namespace {
 
@@ -37,7 +40,11 @@ void RegisterUpdateMenuDialogs() {
   RegisterModal<TfrBbAdj>("TfrBbAdj", [](TfrBbAdj& d) { d.FormCreate(); });
   RegisterModal<TfrmSmbDtMk>("TfrmSmbDtMk", [](TfrmSmbDtMk& d) { d.FormCreate(); });
   RegisterModal<TfrmSDmk>("TfrmSDmk", [](TfrmSDmk& d) { d.FormCreate(); });
-  RegisterModal<TfrNvDwn>("TfrNvDwn", [](TfrNvDwn& d) { d.FormCreate(); });
+  RegisterWindowClass("TfrNvDwn", [](QWidget* owner) -> QWidget* {
+    TfrNvDwn dialog(Parent(owner));
+    if (dialog.FormCreate()) dialog.exec();
+    return nullptr;
+  });
   RegisterModal<TfrVerInfo>("TfrVerInfo", [](TfrVerInfo&) {});
   RegisterWindowClass("CheckNewVersion", [](QWidget* owner) -> QWidget* {
     CheckNewVersion(Parent(owner));
@@ -45,7 +52,8 @@ void RegisterUpdateMenuDialogs() {
   });
   RegisterWindowClass("LocalTrackTableDownload", [](QWidget* owner) -> QWidget* {
     DialogOutcome out;
-    RunShowingFileErrors(Parent(owner), [&] { out = DownloadLocalTrackTable(); });
+    RunRequestShowingFileErrors(Parent(owner), "地方馬場データをダウンロードしています…"_sj,
+                                [&](Progress& wait) { out = DownloadLocalTrackTable(wait); });
     ShowOutcome(out, Parent(owner));
     return nullptr;
   });

@@ -15,8 +15,9 @@ class TfrNvDwn : public QDialog {
 
  public:
   explicit TfrNvDwn(QWidget* parent = nullptr);
-  // Fetches the notes and fills the fields.
-  void FormCreate();
+  // Fetches the notes and fills the fields, in a wait window with a cancel while the site is slow. False
+  // when the user cancelled: the dialog is then not shown.
+  bool FormCreate();
   void btnDownloadClick();
   void ShowState();
   NewVersionForm& logic() { return logic_; }
@@ -51,7 +52,8 @@ class TfrVerInfo : public QDialog {
 };
 
 // TfrmTop.CheckNewVersion: asks whether to open TfrNvDwn when the site offers a newer version; silent when
-// it cannot be reached.
+// it cannot be reached. The program stays usable while the site answers (nothing is shown meanwhile), and
+// closing the main window cancels the check.
 void CheckNewVersion(QWidget* owner);
 
 }  // namespace kelto

@@ -15,6 +15,7 @@
 
 #include "acquire/settings_file.h"
 #include "app/race_video_poll.h"
+#include "app/window_placement.h"
 #include "platform/fs/files.h"
 #include "platform/jvlink/jvlink.h"
 #include "platform/text/cp932.h"
@@ -99,6 +100,16 @@ const std::vector<MenuEntry>& MenuEntries() {
       {kHelp, "バージョン情報(&A)"_sjv, "mnuVersion", "TfrVerInfo"},
   };
   return entries;
+}
+
+// The part of every screen that windows may take (without panels and docks).
+std::vector<WindowRect> AvailableScreenAreas() {
+  std::vector<WindowRect> areas;
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    const QRect a = screen->availableGeometry();
+    areas.push_back(WindowRect{a.top(), a.left(), a.height(), a.width()});
+  }
+  return areas;
 }
 
 const MenuEntry* FindEntry(std::string_view item_name) {
@@ -197,9 +208,12 @@ bool TfrmTop::FormCreate(StartupEnvironment env) {
   const StartupResult r = RunStartup(env);
   if (!r.proceed) return false;
 
-  move(r.window.left, r.window.top);
-  resize(r.window.width, r.window.height);
-  normal_rect_.BeforeResize(true, WindowRect{r.window.top, r.window.left, r.window.height, r.window.width});
+  const WindowRect place =
+      PlaceOnScreens(WindowRect{r.window.top, r.window.left, r.window.height, r.window.width}, AvailableScreenAreas(),
+                     FirstStartRect(env.screen_width, env.screen_height));
+  move(place.left, place.top);
+  resize(place.width, place.height);
+  normal_rect_.BeforeResize(true, place);
   if (r.window.state == WindowSettings::kMaximized) setWindowState(Qt::WindowMaximized);
   else if (r.window.state == WindowSettings::kMinimized) setWindowState(Qt::WindowMinimized);
   else setWindowState(Qt::WindowNoState);

@@ -39,7 +39,8 @@ class TfrmTop : public MdiFrame {
   ~TfrmTop() override;
 
   // Start-up. False when the program has to end (a fatal message has been shown): the window must not be
-  // shown then. The screen size for centring comes from the primary screen unless `env` names one.
+  // shown then. The screen size for centring comes from the primary screen unless `env` names one. A saved
+  // rectangle that meets no screen's available area gives way to the first start's (app/window_placement.h).
   bool FormCreate(const std::string& program_folder);
   bool FormCreate(StartupEnvironment env);
 

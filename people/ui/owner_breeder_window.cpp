@@ -11,6 +11,7 @@
 #include "platform/fs/files.h"
 #include "platform/ui/busy_window.h"
 #include "platform/ui/mdi_frame.h"
+#include "platform/ui/plain_text.h"
 #include "platform/ui/record_widgets.h"
 #include "platform/ui/window_registry.h"
 #include "records/horse_record.h"
@@ -29,8 +30,15 @@ namespace {
 
 constexpr int kWindowWidth = 700;
 constexpr int kWindowHeight = 548;
-constexpr int kResultColumnX = 84;
-constexpr int kResultColumnWidth = 58;
+// The results block: each row's caption ("2024年：", "通算："), then the ten columns of
+// OwnerBreederResultCaptions, with a "－" between the four counts. The columns are right-aligned, each with
+// room for a gap before its text: counts of six digits, totals of seven, a prize of nine digits and a prize
+// per start of eight digits and a decimal.
+constexpr int kResultCaptionX = 8;
+constexpr int kResultCaptionWidth = 64;
+constexpr std::array<int, 10> kResultWidths = {48, 48, 48, 60, 58, 52, 52, 52, 78, 80};
+constexpr int kCountSeparatorWidth = 12;
+constexpr int kCountColumns = 4;
 
 }  // namespace
 
@@ -69,17 +77,24 @@ void TfrBnData::BuildControls() {
 
   // The results block: a caption row, then this year and the career.
   const auto& captions = OwnerBreederResultCaptions();
+  for (int r = 0; r < 2; ++r)
+    row_captions[r] = MakeLabel(this, r == 0 ? "lbl_Year" : "lbl_Total",
+                                QRect(kResultCaptionX, 122 + r * 18, kResultCaptionWidth, 16), "", 12, true);
+  int x = kResultCaptionX + kResultCaptionWidth;
   for (int c = 0; c < 10; ++c) {
-    QLabel* cap = MakeLabel(this, nullptr, QRect(kResultColumnX + c * kResultColumnWidth, 104, kResultColumnWidth, 16),
-                            captions[c]);
-    cap->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  }
-  for (int r = 0; r < 2; ++r) {
-    const int y = 122 + r * 18;
-    row_captions[r] = MakeLabel(this, r == 0 ? "lbl_Year" : "lbl_Total", QRect(8, y, 76, 16), "", 12, true);
-    for (int c = 0; c < 10; ++c) {
-      row_cells[r][c] = MakeLabel(this, nullptr, QRect(kResultColumnX + c * kResultColumnWidth, y, kResultColumnWidth, 16));
+    const int width = kResultWidths[static_cast<std::size_t>(c)];
+    MakeLabel(this, nullptr, QRect(x, 104, width, 16), captions[c])->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    for (int r = 0; r < 2; ++r) {
+      row_cells[r][c] = MakeLabel(this, nullptr, QRect(x, 122 + r * 18, width, 16));
       row_cells[r][c]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    x += width;
+    if (c + 1 < kCountColumns) {
+      for (int r = 0; r < 2; ++r) {
+        row_separators[r][c] = MakeLabel(this, nullptr, QRect(x, 122 + r * 18, kCountSeparatorWidth, 16), "－"_sjv);
+        row_separators[r][c]->setAlignment(Qt::AlignCenter);
+      }
+      x += kCountSeparatorWidth;
     }
   }
 
@@ -144,7 +159,7 @@ void TfrBnData::ShowPerson() {
 }
 
 void TfrBnData::ShowSilks(const SilksResult& silks) {
-  imgFuku->setToolTip(ToQString(silks.hint));
+  SetPlainToolTip(imgFuku, silks.hint);
   if (silks.drawing_failed) btnRewrite->setEnabled(false);
   if (silks.picture.empty()) return;
   QPixmap picture;

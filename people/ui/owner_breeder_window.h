@@ -44,6 +44,7 @@ class TfrBnData : public QWidget {
   // Results: row 0 this year, row 1 career; caption, then the ten columns of OwnerBreederResultCaptions.
   std::array<QLabel*, 2> row_captions{};
   std::array<std::array<QLabel*, 10>, 2> row_cells{};
+  std::array<std::array<QLabel*, 3>, 2> row_separators{};  // the "－" between the four counts of a row
   QLabel* imgFuku = nullptr;         // owner only
   QPushButton* btnRewrite = nullptr;  // owner only
   QPushButton* btnClose = nullptr;

@@ -13,25 +13,32 @@ using namespace kelto::literals;
 using record_ui::MakeLabel;
 using record_ui::SetText;
 
+namespace {
+
+constexpr int kYearWidth = 32;
+
+}  // namespace
+
 void PersonHeader::Build(QWidget* window, const char* title_name) {
   window_ = window;
   title = MakeLabel(window_, title_name, QRect(8, 4, 270, 18), "", 14, true);
   lbl_Shozoku = MakeLabel(window_, "lbl_Shozoku", QRect(280, 6, 100, 16));
   lbl_MakeDate = MakeLabel(window_, "lbl_MakeDate", QRect(382, 6, 128, 16));
 
+  // A year label holds four digits (and "****").
   MakeLabel(window_, "Label2", QRect(8, 24, 50, 16), "生年月日"_sjv);
-  lbl_bd_yr = MakeLabel(window_, "lbl_bd_yr", QRect(58, 24, 28, 16));
-  MakeLabel(window_, nullptr, QRect(86, 24, 14, 16), "年"_sjv);
-  lbl_bd_mt = MakeLabel(window_, "lbl_bd_mt", QRect(100, 24, 16, 16));
-  MakeLabel(window_, nullptr, QRect(116, 24, 14, 16), "月"_sjv);
-  lbl_bd_dy = MakeLabel(window_, "lbl_bd_dy", QRect(130, 24, 16, 16));
-  MakeLabel(window_, nullptr, QRect(146, 24, 14, 16), "日"_sjv);
+  lbl_bd_yr = MakeLabel(window_, "lbl_bd_yr", QRect(58, 24, kYearWidth, 16));
+  MakeLabel(window_, nullptr, QRect(58 + kYearWidth, 24, 14, 16), "年"_sjv);
+  lbl_bd_mt = MakeLabel(window_, "lbl_bd_mt", QRect(72 + kYearWidth, 24, 16, 16));
+  MakeLabel(window_, nullptr, QRect(88 + kYearWidth, 24, 14, 16), "月"_sjv);
+  lbl_bd_dy = MakeLabel(window_, "lbl_bd_dy", QRect(102 + kYearWidth, 24, 16, 16));
+  MakeLabel(window_, nullptr, QRect(118 + kYearWidth, 24, 14, 16), "日"_sjv);
   licence_labels_ = {MakeLabel(window_, "lbl_ish_cap", QRect(180, 24, 50, 16), "免許交付"_sjv),
-                     lbl_ish_yr = MakeLabel(window_, "lbl_ish_yr", QRect(230, 24, 28, 16)),
-                     MakeLabel(window_, "lbl_ish_cap2", QRect(258, 24, 14, 16), "年"_sjv),
-                     MakeLabel(window_, "lbl_del_cap", QRect(274, 24, 6, 16), "["),
-                     lbl_del_kbn = MakeLabel(window_, "lbl_del_kbn", QRect(280, 24, 26, 16)),
-                     MakeLabel(window_, "lbl_del_cap2", QRect(306, 24, 8, 16), "]")};
+                     lbl_ish_yr = MakeLabel(window_, "lbl_ish_yr", QRect(230, 24, kYearWidth, 16)),
+                     MakeLabel(window_, "lbl_ish_cap2", QRect(230 + kYearWidth, 24, 14, 16), "年"_sjv),
+                     MakeLabel(window_, "lbl_del_cap", QRect(246 + kYearWidth, 24, 6, 16), "["),
+                     lbl_del_kbn = MakeLabel(window_, "lbl_del_kbn", QRect(252 + kYearWidth, 24, 26, 16)),
+                     MakeLabel(window_, "lbl_del_cap2", QRect(278 + kYearWidth, 24, 8, 16), "]")};
 
   MakeLabel(window_, nullptr, QRect(8, 42, 60, 16), "（通算）"_sjv, 12, true);
   BuildPeriodRow("Label1", "平地"_sjv, "lbl_Hira", 56);

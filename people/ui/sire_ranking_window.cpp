@@ -102,6 +102,11 @@ void TfrSbList::FormCreate() {
   } else {
     SetText(lblmsg, SireRanking::AuxDataNotice());
   }
+  // A sire build finished anywhere: the offer to build is over.
+  AnswerNotice(this, ProgramNotice::kSireAuxDataBuilt, [this] {
+    lblmsg->clear();
+    btnHdWnd->hide();
+  });
   cboFrYear->setFocus();
 }
 

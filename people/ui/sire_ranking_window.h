@@ -28,7 +28,8 @@ class TfrSbList : public QWidget {
   explicit TfrSbList(QWidget* parent = nullptr);
 
   // Numbers the window, adds it to the 表示 menu, fills the years and shows the recommendation when the
-  // auxiliary data are missing.
+  // auxiliary data are missing; the recommendation and "補助D作成" go when a sire build completes
+  // (ProgramNotice::kSireAuxDataBuilt).
   void FormCreate();
 
   SireRanking& logic() { return logic_; }

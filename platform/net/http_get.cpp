@@ -2,10 +2,14 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <chrono>
+#include <climits>
 #include <memory>
 #include <mutex>
 
 #include "platform/text/cp932.h"
+#include "platform/ui/progress_iface.h"
 
 namespace kelto {
 
@@ -73,6 +77,57 @@ std::size_t Collect(char* data, std::size_t size, std::size_t count, void* user)
   return n;
 }
 
+// The answer's kilobytes on the bar, once the server has said how long the answer is.
+void ShowReceived(CURL* h, Progress& progress) {
+  curl_off_t total = -1, received = 0;
+  curl_easy_getinfo(h, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
+  curl_easy_getinfo(h, CURLINFO_SIZE_DOWNLOAD_T, &received);
+  if (total <= 0) return;
+  auto kilobytes = [](curl_off_t bytes) {
+    return static_cast<int>(std::min<curl_off_t>((bytes + 1023) / 1024, INT_MAX));
+  };
+  progress.SetMax(kilobytes(total));
+  progress.SetPosition(kilobytes(received));
+}
+
+// Runs the transfer of `h` through `multi` to its end, pumping `progress` meanwhile; a cancel removes the
+// transfer and sets `cancelled`. The transfer's own result (time limits included).
+CURLcode Perform(CURLM* multi, CURL* h, Progress* progress, bool& cancelled) {
+  if (curl_multi_add_handle(multi, h) != CURLM_OK) return CURLE_FAILED_INIT;
+  CURLcode result = CURLE_OK;
+  auto last_pump = std::chrono::steady_clock::now() - kHttpPumpInterval;
+  for (;;) {
+    int running = 0;
+    if (curl_multi_perform(multi, &running) != CURLM_OK) {
+      result = CURLE_FAILED_INIT;
+      break;
+    }
+    if (running == 0) {
+      int left = 0;
+      while (const CURLMsg* msg = curl_multi_info_read(multi, &left))
+        if (msg->msg == CURLMSG_DONE && msg->easy_handle == h) result = msg->data.result;
+      break;
+    }
+    if (progress) {
+      const auto now = std::chrono::steady_clock::now();
+      if (now - last_pump >= kHttpPumpInterval) {
+        last_pump = now;
+        ShowReceived(h, *progress);
+        progress->Pump();
+      }
+      if (progress->Cancelled()) {
+        cancelled = true;
+        break;
+      }
+    }
+    // Wakes for the socket, or at the latest when the next pump is due; libcurl's own timers (the deadline)
+    // shorten the wait further.
+    curl_multi_poll(multi, nullptr, 0, static_cast<int>(kHttpPumpInterval.count()), nullptr);
+  }
+  curl_multi_remove_handle(multi, h);
+  return result;
+}
+
 }  // namespace
 
 bool IsAllowedDownloadUrl(std::string_view url) {
@@ -100,7 +155,7 @@ std::string PercentEncodePathSegment(std::string_view segment) {
   return out;
 }
 
-HttpAnswer HttpGet(const std::string& url, std::int64_t max_bytes) {
+HttpAnswer HttpGet(const std::string& url, const HttpLimits& limits, Progress* progress) {
   HttpAnswer answer;
   if (!IsAllowedDownloadUrl(url)) {
     answer.error = "refused URL (only HTTPS, or HTTP to this machine): " + url;
@@ -108,12 +163,13 @@ HttpAnswer HttpGet(const std::string& url, std::int64_t max_bytes) {
   }
   InitCurlOnce();
   std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
-  if (!curl) {
+  std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(curl_multi_init(), &curl_multi_cleanup);
+  if (!curl || !multi) {
     answer.error = "the HTTP library did not start";
     return answer;
   }
   const bool loopback = !StartsWithNoCase(url, "https://");
-  Sink sink{&answer.body, max_bytes};
+  Sink sink{&answer.body, limits.max_bytes};
   std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(nullptr, &curl_slist_free_all);
   // A fresh copy, never one a cache on the way kept.
   headers.reset(curl_slist_append(headers.release(), "Cache-Control: no-cache"));
@@ -131,20 +187,25 @@ HttpAnswer HttpGet(const std::string& url, std::int64_t max_bytes) {
   curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, 15L);
-  // A transfer that stalls (under 1 byte a second for 30 seconds) is given up.
+  // A transfer that stalls (under 1 byte a second for 30 seconds) is given up before its deadline.
   curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, 30L);
-  curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(max_bytes));
+  // A server that trickles passes the stall check for ever: the deadline bounds the whole request.
+  curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<std::int64_t>(limits.deadline.count(), 1)));
+  curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.max_bytes));
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &Collect);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
   curl_easy_setopt(h, CURLOPT_USERAGENT, "KELTO2/2.01");
 
-  const CURLcode rc = curl_easy_perform(h);
+  const CURLcode rc = Perform(multi.get(), h, progress, answer.cancelled);
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &answer.status);
-  if (rc != CURLE_OK) {
+  if (answer.cancelled || rc != CURLE_OK) {
     answer.transferred = false;
     answer.body.clear();
-    answer.error = sink.too_long ? "the answer is longer than allowed" : curl_easy_strerror(rc);
+    answer.timed_out = rc == CURLE_OPERATION_TIMEDOUT;
+    answer.error = answer.cancelled ? "cancelled"
+                   : sink.too_long  ? "the answer is longer than allowed"
+                                    : curl_easy_strerror(rc);
     return answer;
   }
   answer.transferred = true;

@@ -54,7 +54,8 @@ void RaceVideoPopupMenu::pmnPlayVTRClick() {
 void RaceVideoPopupMenu::pmnOpnShuClick() {
   if (!IsWindowClassRegistered(kRaceCardFormName)) return;
   PrepareOpenCardFromPopup();
-  OpenRegisteredWindow(kRaceCardFormName);
+  // The card belongs to the window it was opened from and closes with it.
+  OpenRegisteredWindow(kRaceCardFormName, window_);
 }
 
 RaceVideoPopupMenu* RaceVideoPopupOf(QWidget* window) {

@@ -6,8 +6,8 @@
 // grid's right-click with the row's race key (Year + MonthDay + JyoCD + RaceNum) and label
 // ("20230305.東京11R.テスト特別"); the menu is a child of `window` (object name "RaceVideoPopup", made on
 // first use) and opens at the mouse. The play item plays through the main window's data control and shows
-// a failure in a message box; the card item opens a race card through the registry (disabled while no race
-// card is registered).
+// a failure in a message box; the card item opens a race card through the registry, owned by `window`
+// (disabled while no race card is registered).
 //
 // Windows of higher folders (the graded-race list, the race history of a jockey or trainer, ...) reach it
 // through platform/ui's RaceVideoPopupHook, which InstallRaceVideoPopup points here; the program calls it

@@ -1,9 +1,11 @@
 #include "records/ui/horse_record_summary_panel.h"
 
 #include <QLabel>
+#include <algorithm>
 
 #include "platform/text/sj.h"
 #include "platform/ui/fonts.h"
+#include "platform/ui/plain_text.h"
 #include "platform/ui/qt_text.h"
 
 namespace kelto {
@@ -17,8 +19,17 @@ constexpr const char* kCountNames[kRecordCategories] = {
     "lbl_DartRight", "lbl_DartLeft", "lbl_DartOmo", "lbl_CrsChaku", "lbl_SameChaku", "lbl_DstChaku"};
 constexpr const char* kBracketNames[6] = {"Label19", "Label20", "Label21", "Label22", "Label26", "Label29"};
 
+// In pixels of the 12-pixel fixed-pitch font: a caption of four full-width characters is 48 wide, a count
+// text " 3- 1- 0-12" 66 (a count above 99 is kept whole, so the label leaves room for more).
+constexpr int kCaptionWidth = 52;
+constexpr int kCountWidth = 84;
+constexpr int kColumnB = 150;
+// A today caption ("東京芝16", 48 wide) between "(" and "）", then its count.
+constexpr int kTodayCaptionWidth = 50;
+constexpr int kTodayCountX = 8 + kTodayCaptionWidth + 12;
+
 QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, const QRect& geometry) {
-  auto* label = new QLabel(text, parent);
+  auto* label = NewLabel(text, parent);
   label->setObjectName(name);
   label->setGeometry(geometry);
   label->setFont(ProgramFont("ＭＳ ゴシック"_sj, 12));
@@ -31,31 +42,34 @@ HorseRecordSummaryPanel::HorseRecordSummaryPanel(QWidget* parent) : QWidget(pare
   setObjectName(QStringLiteral("pnlRecordSummary"));
   const std::string_view captions[10] = {"総合成績"_sjv, "中央成績"_sjv, "中央芝"_sjv, "右回"_sjv, "左回"_sjv,
                                          "重不"_sjv,     "中央ダ"_sjv,   "右回"_sjv,   "左回"_sjv, "重不"_sjv};
-  // Two columns: overall and JRA, then turf and dirt with their splits, then the three today categories.
-  const QPoint places[kRecordCategories] = {{0, 0},    {0, 16},   {0, 36},   {0, 52},   {0, 68},
-                                            {0, 84},   {170, 36}, {170, 52}, {170, 68}, {170, 84},
-                                            {170, 0},  {340, 0},  {340, 16}};
+  // Two columns: overall, JRA and the turf block on the left; the three today categories above the dirt
+  // block on the right. The panel stands between the silks and the window's 閉じる button, so it is no
+  // wider than the room left of the button.
+  const QPoint places[kRecordCategories] = {{0, 0},           {0, 16},          {0, 52},          {0, 68},
+                                            {0, 84},          {0, 100},         {kColumnB, 52},   {kColumnB, 68},
+                                            {kColumnB, 84},   {kColumnB, 100},  {kColumnB, 0},    {kColumnB, 16},
+                                            {kColumnB, 32}};
   for (int c = 0; c < kRecordCategories; ++c) {
     const QPoint at = places[c];
-    if (c < 10) MakeLabel(this, QString(), ToQString(captions[c]), QRect(at.x(), at.y(), 64, 16));
-    counts[static_cast<std::size_t>(c)] =
-        MakeLabel(this, QString::fromLatin1(kCountNames[c]), QString(), QRect(at.x() + 66, at.y(), 96, 16));
+    if (c < 10) MakeLabel(this, QString(), ToQString(captions[c]), QRect(at.x(), at.y(), kCaptionWidth, 16));
+    counts[static_cast<std::size_t>(c)] = MakeLabel(this, QString::fromLatin1(kCountNames[c]), QString(),
+                                                    QRect(at.x() + kCaptionWidth + 2, at.y(), kCountWidth, 16));
   }
   // The today captions sit in brackets before their counts.
-  counts[kRecTodayCourse]->move(places[kRecTodayCourse].x() + 84, places[kRecTodayCourse].y());
-  const QPoint today[3] = {{170, 0}, {340, 0}, {340, 16}};
   QLabel** captions_today[3] = {&lbl_RaceCrs, &lbl_SameDist, &lbl_RaceDst};
   const char* caption_names[3] = {"lbl_RaceCrs", "lbl_SameDist", "lbl_RaceDst"};
   for (int i = 0; i < 3; ++i) {
+    const QPoint at = places[kRecTodayCourse + i];
     brackets[static_cast<std::size_t>(2 * i)] =
-        MakeLabel(this, QString::fromLatin1(kBracketNames[2 * i]), QStringLiteral("("), QRect(today[i].x(), today[i].y(), 8, 16));
-    *captions_today[i] =
-        MakeLabel(this, QString::fromLatin1(caption_names[i]), QString(), QRect(today[i].x() + 8, today[i].y(), 64, 16));
-    brackets[static_cast<std::size_t>(2 * i + 1)] = MakeLabel(this, QString::fromLatin1(kBracketNames[2 * i + 1]),
-                                                              ToQString("）"_sjv), QRect(today[i].x() + 72, today[i].y(), 12, 16));
-    if (i > 0) counts[static_cast<std::size_t>(kRecTodayCourse + i)]->move(today[i].x() + 84, today[i].y());
+        MakeLabel(this, QString::fromLatin1(kBracketNames[2 * i]), QStringLiteral("("), QRect(at.x(), at.y(), 8, 16));
+    *captions_today[i] = MakeLabel(this, QString::fromLatin1(caption_names[i]), QString(),
+                                   QRect(at.x() + 8, at.y(), kTodayCaptionWidth, 16));
+    brackets[static_cast<std::size_t>(2 * i + 1)] =
+        MakeLabel(this, QString::fromLatin1(kBracketNames[2 * i + 1]), ToQString("）"_sjv),
+                  QRect(at.x() + 8 + kTodayCaptionWidth, at.y(), 12, 16));
+    counts[static_cast<std::size_t>(kRecTodayCourse + i)]->move(at.x() + kTodayCountX, at.y());
   }
-  resize(520, 100);
+  resize(kColumnB + kTodayCountX + kCountWidth, 116);
 }
 
 void HorseRecordSummaryPanel::ShowRecordSummary(int row_count, std::string_view course_name,
@@ -69,6 +83,13 @@ void HorseRecordSummaryPanel::ShowTexts(const RecordSummaryTexts& texts) {
   lbl_RaceCrs->setText(ToQString(texts.lbl_RaceCrs));
   lbl_SameDist->setText(ToQString(texts.lbl_SameDist));
   lbl_RaceDst->setText(ToQString(texts.lbl_RaceDst));
+  // Each closing bracket follows its caption's text.
+  QLabel* captions_today[3] = {lbl_RaceCrs, lbl_SameDist, lbl_RaceDst};
+  for (int i = 0; i < 3; ++i) {
+    QLabel* caption = captions_today[i];
+    const int width = std::min(caption->fontMetrics().horizontalAdvance(caption->text()), kTodayCaptionWidth);
+    brackets[static_cast<std::size_t>(2 * i + 1)]->move(caption->x() + width, caption->y());
+  }
   for (QLabel* label : {lbl_RaceCrs, lbl_SameDist, lbl_RaceDst}) label->setVisible(texts.today_shown);
   for (QLabel* label : brackets) label->setVisible(texts.today_shown);
 }

@@ -11,14 +11,15 @@
 #include <QTabWidget>
 
 #include "acquire/settings_file.h"
+#include "acquire/ui/video_settings_notice.h"
 #include "platform/fs/files.h"
 #include "platform/jvlink/jvlink.h"
 #include "platform/ui/busy_window.h"
 #include "platform/ui/grid_view.h"
 #include "platform/ui/mdi_frame.h"
-#include "platform/ui/race_video_popup.h"
 #include "platform/ui/record_widgets.h"
 #include "platform/ui/window_registry.h"
+#include "racecard/ui/race_video_popup_menu.h"
 #include "records/ui/horse_pedigree_pages.h"
 #include "records/ui/horse_record_summary_panel.h"
 #include "store/course_codes.h"
@@ -89,17 +90,17 @@ void TfrUmaRes::BuildControls() {
   lbl_Haha = MakeLabel(this, "lbl_Haha", QRect(8, 110, 300, 16));
   lbl_Hati = MakeLabel(this, "lbl_Hati", QRect(8, 126, 300, 16));
   MakeLabel(this, nullptr, QRect(8, 144, 50, 16), "生年月日"_sjv);
-  lbl_BYear = MakeLabel(this, "lbl_BYear", QRect(60, 144, 28, 16));
-  MakeLabel(this, nullptr, QRect(88, 144, 14, 16), "年"_sjv);
-  lbl_BMonth = MakeLabel(this, "lbl_BMonth", QRect(102, 144, 16, 16));
-  MakeLabel(this, nullptr, QRect(118, 144, 14, 16), "月"_sjv);
-  lbl_BDay = MakeLabel(this, "lbl_BDay", QRect(132, 144, 16, 16));
-  MakeLabel(this, nullptr, QRect(148, 144, 14, 16), "日"_sjv);
-  MakeLabel(this, "lbl_HiraShuCap", QRect(176, 144, 70, 16), "平地収得賞金"_sjv);
+  lbl_BYear = MakeLabel(this, "lbl_BYear", QRect(58, 144, 32, 16));  // four digits
+  MakeLabel(this, nullptr, QRect(90, 144, 14, 16), "年"_sjv);
+  lbl_BMonth = MakeLabel(this, "lbl_BMonth", QRect(104, 144, 16, 16));
+  MakeLabel(this, nullptr, QRect(120, 144, 14, 16), "月"_sjv);
+  lbl_BDay = MakeLabel(this, "lbl_BDay", QRect(134, 144, 16, 16));
+  MakeLabel(this, nullptr, QRect(150, 144, 14, 16), "日"_sjv);
+  MakeLabel(this, "lbl_HiraShuCap", QRect(176, 144, 72, 16), "平地収得賞金"_sjv);
   lbl_HiraShu = MakeLabel(this, "lbl_HiraShu", QRect(248, 144, 46, 16));
   lbl_HiraShu->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   MakeLabel(this, "lbl_HiraShuYen", QRect(296, 144, 26, 16), "万円"_sjv);
-  MakeLabel(this, "lbl_HiraHonCap", QRect(176, 158, 70, 16), "平地本賞金"_sjv);
+  MakeLabel(this, "lbl_HiraHonCap", QRect(176, 158, 72, 16), "平地本賞金"_sjv);
   lbl_HiraHon = MakeLabel(this, "lbl_HiraHon", QRect(248, 158, 46, 16));
   lbl_HiraHon->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   MakeLabel(this, "lbl_HiraHonYen", QRect(296, 158, 26, 16), "万円"_sjv);
@@ -107,7 +108,7 @@ void TfrUmaRes::BuildControls() {
   lbl_Yurai = MakeLabel(this, "lbl_Yurai", QRect(330, 158, 430, 16));
   lbl_yutitle->move(330, 144);
 
-  imgFuku = new QLabel(this);
+  imgFuku = NewLabel(this);
   imgFuku->setObjectName(QStringLiteral("imgFuku"));
   imgFuku->setGeometry(316, 26, 49, 49);
   imgFuku->setScaledContents(true);
@@ -212,6 +213,8 @@ void TfrUmaRes::BuildVideoTab() {
   stgChMovList->SetGrid(&videos_.stgChMovList);
   stgChMovList->setGeometry(2, 34, 300, 298);
   connect(btnMvlstGet, &QPushButton::clicked, this, [this] { btnMvlstGetClick(); });
+  AnswerVideoSettingsNotice(this, jvlink_, {},
+                            [this](const VideoButtonStates& states) { btnMvlstGet->setEnabled(states.training_video); });
   connect(stgChMovList, &GridView::cellDoubleClicked, this, [this](int, int r) { stgChMovListDblClick(r); });
   connect(stgChMovList, &GridView::cellRightClicked, this,
           [this](int c, int r, QPoint pos) { stgChMovListMouseDown(c, r, pos); });
@@ -266,9 +269,9 @@ void TfrUmaRes::ShowHorseProfile() {
   SetText(lbl_toroku, p.lbl_toroku);
   SetText(lbl_stable, p.lbl_stable);
   SetText(lbl_Banushi, p.lbl_Banushi);
-  lbl_Banushi->setToolTip(ToQString(p.owner_hint));
+  SetPlainToolTip(lbl_Banushi, p.owner_hint);
   SetText(lbl_Farm, p.lbl_Farm);
-  lbl_Farm->setToolTip(ToQString(p.breeder_hint));
+  SetPlainToolTip(lbl_Farm, p.breeder_hint);
   SetText(lbl_Titi, p.lbl_Titi);
   SetText(lbl_Haha, p.lbl_Haha);
   SetText(lbl_Hati, p.lbl_Hati);
@@ -297,7 +300,7 @@ void TfrUmaRes::ShowHorseProfile() {
 
 void TfrUmaRes::ShowSilks(const SilksResult& silks) {
   btnRewrite->setVisible(silks.rewrite_shown);
-  imgFuku->setToolTip(ToQString(silks.hint));
+  SetPlainToolTip(imgFuku, silks.hint);
   if (silks.picture.empty()) return;
   QPixmap picture;
   if (picture.load(QString::fromStdString(silks.picture))) imgFuku->setPixmap(picture);
@@ -307,7 +310,7 @@ void TfrUmaRes::ShowSilks(const SilksResult& silks) {
 void TfrUmaRes::btnRewriteClick() {
   if (!jvlink_) return;
   const SilksResult silks = RewriteSilks(*jvlink_, profile_);
-  imgFuku->setToolTip(ToQString(silks.hint));
+  SetPlainToolTip(imgFuku, silks.hint);
   if (!silks.picture.empty()) {
     QPixmap picture;
     if (picture.load(QString::fromStdString(silks.picture))) imgFuku->setPixmap(picture);
@@ -334,13 +337,8 @@ void TfrUmaRes::stgRc_rirekiDblClick(int col, int row) {
 
 void TfrUmaRes::stgRc_rirekiMouseDown(int col, int row, QPoint global_pos) {
   const HorseRunPopup target = PastRunPopupTarget(past_runs_, col, row);
-  if (target.race_key.empty()) return;
-  PopupRaceKey = target.race_key;
-  OpenCardYear = target.race_key.substr(0, 4);
-  OpenCardMonthDay = target.race_key.substr(4, 4);
-  OpenCardJyoCD = target.race_key.substr(8, 2);
-  OpenCardRaceNum = target.race_key.substr(10, 2);
-  if (RaceVideoPopupHook) RaceVideoPopupHook(this, target.race_key, target.label, global_pos);
+  // The shared popup sets PopupRaceKey and the card's hand-over from the key; an empty key shows nothing.
+  ShowRaceVideoPopup(this, target.race_key, target.label, global_pos, RaceVideoPopupStyle::kHorseWindow);
 }
 
 void TfrUmaRes::RunHillScan(const std::string& from, const std::string& to) {

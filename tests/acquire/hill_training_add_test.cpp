@@ -156,6 +156,57 @@ TEST_F(HcAddTest, RunsThatDoNotCompleteLeaveTheHillTrainingAndTheMarkerAsTheyWer
   }
 }
 
+// A run killed during its swap: HC/ renamed to HC_old/, the new files in HC/ or not yet.
+TEST_F(HcAddTest, ASwapKilledBetweenItsRenamesIsPutRight) {
+  EarlierRun();
+  const auto earlier = Tree(DataDir + "HC");
+  const std::string marker = ReadFileIfExists(HcAddForm::MarkerPath()).value();
+  const std::string old_folder = DataDir + "HC_old";
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+    bool earlier_back;
+  } cases[] = {
+      {"killed between the renames", [] {}, true},
+      {"a start-up made an empty HC/ since", [] { CreateDirectories(DataDir + "HC/2024"); }, true},
+      {"the new files were in place",
+       [] {
+         const std::string line = HillRun("20240110", "0700", "2020100002").substr(2, 56) + "\r\n";
+         test::WriteAll(HcFilePath("2024", "0110"), line);
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RemoveTree(old_folder);
+    RemoveTree(DataDir + "HC");
+    EarlierRun();
+    RenameFolder(DataDir + "HC", old_folder);
+    c.arrange();
+    const auto hc_before = Tree(DataDir + "HC");
+    RecoverHillTrainingSwap();
+    EXPECT_FALSE(DirectoryExists(old_folder));
+    EXPECT_EQ(Tree(DataDir + "HC"), c.earlier_back ? earlier : hc_before);
+    EXPECT_EQ(ReadFileIfExists(HcAddForm::MarkerPath()).value(), marker);
+    RecoverHillTrainingSwap();  // nothing left to do
+    EXPECT_EQ(Tree(DataDir + "HC"), c.earlier_back ? earlier : hc_before);
+  }
+}
+
+TEST_F(HcAddTest, TheNextRunPutsBackWhatAKilledSwapLeftBeforeItStarts) {
+  EarlierRun();
+  const auto earlier = Tree(DataDir + "HC");
+  const std::string marker = ReadFileIfExists(HcAddForm::MarkerPath()).value();
+  RenameFolder(DataDir + "HC", DataDir + "HC_old");
+  // A cancelled run keeps the hill training it found, which is the earlier run's.
+  form_->outside.pump = [this] { form_->HillTrainingCancelled = true; };
+  form_->btnStartClick();
+  EXPECT_EQ(messages_.back(), "坂路調教データ追加を中止しました"_sj);
+  EXPECT_EQ(Tree(DataDir + "HC"), earlier);
+  EXPECT_EQ(ReadFileIfExists(HcAddForm::MarkerPath()).value(), marker);
+  EXPECT_FALSE(DirectoryExists(DataDir + "HC_old"));
+}
+
 TEST_F(HcAddTest, StartDateComesFromTheSetupsStartDate) {
   const std::pair<const char*, const char*> cases[] = {
       {"", "20240201"}, {"20240106000000", "20240106"}, {"19860101000000", "20030101"}, {"20030100000000", "20030101"}};

@@ -10,6 +10,7 @@
 
 #include "platform/net/sha256.h"
 #include "platform/text/sj.h"
+#include "platform/ui/progress_iface.h"
 #include "store/folders.h"
 #include "tests/acquire/settings_test_support.h"
 #include "tests/common/loopback_http_server.h"
@@ -41,6 +42,7 @@ class SupportSiteTest : public test::SettingsFolderTest {
 
   test::LoopbackHttpServer server_;
   fs::path desktop_;
+  SilentProgress wait_;
 };
 
 TEST_F(SupportSiteTest, TheAddressComesFromTheSettingsAndIsNeverWritten) {
@@ -56,6 +58,15 @@ TEST(UpdateNotesTest, FieldsSplitAsCommaText) {
             (V{"KELTO2", "2.10", "k210.exe", "2026/12/01", "10:00", "12.5"}));
   EXPECT_EQ(SplitNotesFields(" kelto2 , 2.1 ,\"a b,c\"\"d\",,x,"), (V{"kelto2", "2.1", "a b,c\"d", "", "x", ""}));
   EXPECT_EQ(SplitNotesFields(""), V{});
+}
+
+TEST(UpdateNotesTest, AQuotedFieldSplitsBackToItsText) {
+  // The last: a lead byte before a quote (a broken two-byte character) does not hide the quote.
+  for (const std::string text : {"", "a", "a b,c\"d", "\"\"", "\x96\",x", "x\x96\"y\""}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(SplitNotesFields(QuotedNotesField(text) + "," + QuotedNotesField(text)),
+              (std::vector<std::string>{text, text}));
+  }
 }
 
 TEST(UpdateNotesTest, TheProgramRowIsFoundWhateverItsCaseAndBlanks) {
@@ -80,14 +91,14 @@ TEST_F(SupportSiteTest, TheCheckAsksOnlyForANewerVersionWithAnInstaller) {
                {"KELTO2,2.10", false},         {"", false}};
   for (const Case& c : cases) {
     Notes(c.row);
-    const std::string q = NewVersionQuestion();
+    const std::string q = NewVersionQuestion(wait_);
     EXPECT_EQ(!q.empty(), c.asks) << c.row;
     if (c.asks) {
       EXPECT_EQ(q, "KELTO2の最新バージョン [2.10] が公開されています\r\nダウンロード画面を開きますか？"_sj);
     }
   }
   server_.Set("/kelto/updnote.csv", 404, "KELTO2,9.0,x.exe");
-  EXPECT_EQ(NewVersionQuestion(), "");
+  EXPECT_EQ(NewVersionQuestion(wait_), "");
   EXPECT_FALSE(fs::exists(root_ / "vchktmp.csv"));
 }
 
@@ -103,7 +114,7 @@ TEST_F(SupportSiteTest, TheUpdateDialogShowsTheRowAndItsStatus) {
   for (const Case& c : cases) {
     Notes(c.row);
     NewVersionForm form;
-    form.FormCreate("2026-01-02 03:04:05");
+    form.FormCreate("2026-01-02 03:04:05", wait_);
     EXPECT_EQ(form.stxtNowVer, "2.01");
     EXPECT_EQ(form.stxtNowUpd, "2026-01-02 03:04:05");
     EXPECT_EQ(form.stxtMsg, c.msg) << c.row;
@@ -118,7 +129,7 @@ TEST_F(SupportSiteTest, TheUpdateDialogShowsTheRowAndItsStatus) {
 
   server_.Set("/kelto/updnote.csv", 500, "");
   NewVersionForm offline;
-  offline.FormCreate("");
+  offline.FormCreate("", wait_);
   EXPECT_EQ(offline.stxtMsg, "接続エラーです。サポートサイトを閲覧することができるか、ご確認ください。"_sj);
 }
 
@@ -127,7 +138,7 @@ TEST_F(SupportSiteTest, TheInstallerIsSavedOnlyWhenItsHashMatches) {
   server_.Set("/kelto/k210.exe", 200, installer);
   NewVersionForm form;
   form.ParseUpdateNotes("KELTO2,2.10,k210.exe,2026/12/01,1," + Sha256Hex(installer));
-  const DialogOutcome ok = form.btnDownloadClick(desktop_.string());
+  const DialogOutcome ok = form.btnDownloadClick(desktop_.string(), wait_);
   EXPECT_EQ(ok.icon, MessageIcon::kInformation);
   EXPECT_TRUE(ok.close);
   EXPECT_EQ(test::ReadAll(desktop_ / "k210.exe"), installer);
@@ -138,7 +149,7 @@ TEST_F(SupportSiteTest, TheInstallerIsSavedOnlyWhenItsHashMatches) {
   const std::string unverified = "ダウンロードするファイルを検証できないため、保存しませんでした"_sj;
   // Tampered on the way: the notes' hash belongs to other bytes.
   server_.Set("/kelto/k210.exe", 200, installer + "!");
-  const DialogOutcome tampered = form.btnDownloadClick(desktop_.string());
+  const DialogOutcome tampered = form.btnDownloadClick(desktop_.string(), wait_);
   EXPECT_EQ(tampered.message, unverified);
   EXPECT_EQ(tampered.icon, MessageIcon::kError);
   EXPECT_FALSE(tampered.close);
@@ -147,12 +158,12 @@ TEST_F(SupportSiteTest, TheInstallerIsSavedOnlyWhenItsHashMatches) {
   for (const std::string& hash : {std::string(), std::string(63, 'a'), std::string(64, 'g')}) {
     NewVersionForm no_hash;
     no_hash.ParseUpdateNotes("KELTO2,2.10,k210.exe,2026/12/01,1," + hash);
-    EXPECT_EQ(no_hash.btnDownloadClick(desktop_.string()).message, unverified);
+    EXPECT_EQ(no_hash.btnDownloadClick(desktop_.string(), wait_).message, unverified);
   }
   EXPECT_EQ(server_.Requests().size(), asked);
   // A failed download.
   server_.Set("/kelto/k210.exe", 404, "");
-  EXPECT_EQ(form.btnDownloadClick(desktop_.string()).message, "ダウンロードに失敗しました"_sj);
+  EXPECT_EQ(form.btnDownloadClick(desktop_.string(), wait_).message, "ダウンロードに失敗しました"_sj);
   EXPECT_TRUE(fs::is_empty(desktop_));
 }
 
@@ -164,7 +175,7 @@ TEST_F(SupportSiteTest, AnInstallerNameThatIsNoPlainFileNameIsRefused) {
   const std::string installer = "bytes";
   NewVersionForm form;
   form.ParseUpdateNotes("KELTO2,2.10,../../evil.exe,x,1," + Sha256Hex(installer));
-  const DialogOutcome out = form.btnDownloadClick(desktop_.string());
+  const DialogOutcome out = form.btnDownloadClick(desktop_.string(), wait_);
   EXPECT_EQ(out.message, "ファイル名が正しくないため、ダウンロードできません"_sj);
   EXPECT_TRUE(server_.Requests().empty());
   EXPECT_TRUE(fs::is_empty(desktop_));
@@ -174,7 +185,7 @@ TEST_F(SupportSiteTest, TheTrackTableReplacesTheOldOneOnlyWhenWhole) {
   const fs::path table = root_ / "file" / "babadif.csv";
   const std::string good = TableLine("2024010144") + TableLine("2024010145", "*** ") + "\r\n";
   server_.Set("/kelto/babadif.csv", 200, good);
-  const DialogOutcome ok = DownloadLocalTrackTable();
+  const DialogOutcome ok = DownloadLocalTrackTable(wait_);
   EXPECT_EQ(ok.icon, MessageIcon::kInformation);
   EXPECT_EQ(ok.message, "地方馬場データをダウンロードしました。\r\n保存先：["_sj + table.string() + "]");
   EXPECT_EQ(test::ReadAll(table), good);
@@ -194,7 +205,7 @@ TEST_F(SupportSiteTest, TheTrackTableReplacesTheOldOneOnlyWhenWhole) {
   };
   for (const auto& [status, body] : broken) {
     server_.Set("/kelto/babadif.csv", status, body);
-    const DialogOutcome out = DownloadLocalTrackTable();
+    const DialogOutcome out = DownloadLocalTrackTable(wait_);
     EXPECT_EQ(out.message, failed) << status << " " << body.size();
     EXPECT_EQ(test::ReadAll(table), good);
   }
@@ -209,9 +220,45 @@ TEST_F(SupportSiteTest, TheTrackTableGoesToTheSettingsFileWhenItExists) {
   test::WriteAll(own, "old");
   WriteIni("[SUPPORT]\r\nurl=" + server_.BaseUrl() + "\r\n[CH_DATA]\r\nfile=" + own.string() + "\r\n");
   server_.Set("/kelto/babadif.csv", 200, TableLine("2024010144"));
-  EXPECT_EQ(DownloadLocalTrackTable().icon, MessageIcon::kInformation);
+  EXPECT_EQ(DownloadLocalTrackTable(wait_).icon, MessageIcon::kInformation);
   EXPECT_EQ(test::ReadAll(own), TableLine("2024010144"));
   EXPECT_FALSE(fs::exists(root_ / "file" / "babadif.csv"));
+}
+
+// The user's cancel of a wait window, taken at the request's first pump.
+class CancelAtOnce : public SilentProgress {
+ public:
+  void Pump() override {
+    SilentProgress::Pump();
+    Cancel();
+  }
+};
+
+TEST_F(SupportSiteTest, ACancelledRequestSaysNothingAndWritesNothing) {
+  for (const char* path : {"/kelto/updnote.csv", "/kelto/k210.exe", "/kelto/babadif.csv"}) server_.SetStall(path);
+  const fs::path table = root_ / "file" / "babadif.csv";
+  test::WriteAll(table, TableLine("2024010144"));
+
+  CancelAtOnce wait;
+  EXPECT_EQ(NewVersionQuestion(wait), "");
+  NewVersionForm form;
+  wait.ResetCancel();
+  EXPECT_FALSE(form.FormCreate("2026-01-02 03:04:05", wait));
+  EXPECT_EQ(form.stxtMsg, "");
+
+  form.ParseUpdateNotes("KELTO2,2.10,k210.exe,2026/12/01,1," + Sha256Hex("bytes"));
+  wait.ResetCancel();
+  const DialogOutcome installer = form.btnDownloadClick(desktop_.string(), wait);
+  EXPECT_EQ(installer.message, "");
+  EXPECT_FALSE(installer.close);
+  EXPECT_TRUE(form.btnDownload_enabled);
+  EXPECT_TRUE(form.btnClose_enabled);
+  EXPECT_TRUE(fs::is_empty(desktop_));
+
+  wait.ResetCancel();
+  EXPECT_EQ(DownloadLocalTrackTable(wait).message, "");
+  EXPECT_EQ(test::ReadAll(table), TableLine("2024010144"));
+  EXPECT_EQ(wait.PumpCount(), 4);  // each request pumped once, then stopped
 }
 
 TEST(VersionInfoTest, DataControlVersionDisplay) {

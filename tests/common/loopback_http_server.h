@@ -1,13 +1,19 @@
 #pragma once
 // A tiny HTTP server for tests, on 127.0.0.1 and a free port, in a thread of the test process. It answers
-// GET requests from a table of paths (status and body); any other path gets 404. Nothing but loopback
-// is ever listened on or contacted.
+// GET requests from a table of paths (status and body); any other path gets 404. A path may also answer
+// slowly (byte by byte with a pause between bytes) or never (the request read, nothing sent), as a server
+// that trickles or stalls does; either ends when the client leaves or the server stops. Nothing but
+// loopback is ever listened on or contacted.
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -22,6 +28,8 @@ class LoopbackHttpServer {
   struct Reply {
     int status = 200;
     std::string body;
+    std::chrono::milliseconds byte_pause{0};  // above 0: the answer goes out one byte per pause
+    bool stall = false;                       // nothing is ever answered
   };
 
   LoopbackHttpServer() {
@@ -52,6 +60,18 @@ class LoopbackHttpServer {
   void Set(const std::string& path, int status, std::string body) {
     std::lock_guard<std::mutex> lock(mutex_);
     replies_[path] = Reply{status, std::move(body)};
+  }
+
+  // Answers `path` with `body` one byte at a time, `pause` between bytes (headers included).
+  void SetTrickle(const std::string& path, std::string body, std::chrono::milliseconds pause) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    replies_[path] = Reply{200, std::move(body), pause, false};
+  }
+
+  // Reads the request for `path` and never answers it.
+  void SetStall(const std::string& path) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    replies_[path] = Reply{200, "", std::chrono::milliseconds(0), true};
   }
 
   // The paths asked for, in order.
@@ -87,14 +107,39 @@ class LoopbackHttpServer {
       }
       std::string answer = "HTTP/1.1 " + std::to_string(reply.status) + " X\r\nContent-Length: " +
                            std::to_string(reply.body.size()) + "\r\nConnection: close\r\n\r\n" + reply.body;
-      std::size_t sent = 0;
-      while (sent < answer.size()) {
-        const ssize_t n = ::send(fd, answer.data() + sent, answer.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) break;
-        sent += static_cast<std::size_t>(n);
+      if (reply.stall) {
+        WaitWhileClientStays(fd, std::chrono::hours(1));
+      } else if (reply.byte_pause.count() > 0) {
+        for (char c : answer) {
+          if (::send(fd, &c, 1, MSG_NOSIGNAL) != 1 || !WaitWhileClientStays(fd, reply.byte_pause)) break;
+        }
+      } else {
+        std::size_t sent = 0;
+        while (sent < answer.size()) {
+          const ssize_t n = ::send(fd, answer.data() + sent, answer.size() - sent, MSG_NOSIGNAL);
+          if (n <= 0) break;
+          sent += static_cast<std::size_t>(n);
+        }
       }
       ::close(fd);
     }
+  }
+
+  // Waits up to `span`; false as soon as the client has closed its end or the server is stopping.
+  bool WaitWhileClientStays(int fd, std::chrono::milliseconds span) {
+    const auto end = std::chrono::steady_clock::now() + span;
+    for (;;) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
+      if (stopping_ || left <= 0) break;
+      pollfd p{fd, POLLIN, 0};
+      if (::poll(&p, 1, static_cast<int>(std::min<long long>(left, 20))) > 0) {
+        char buf[256];
+        const ssize_t n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) return false;
+      }
+    }
+    return !stopping_;
   }
 
   int listen_fd_ = -1;

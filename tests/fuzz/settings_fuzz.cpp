@@ -112,7 +112,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool refused = false;
     try {
       ini.WriteString(w.section, w.key, w.value);
-    } catch (const std::invalid_argument&) {
+    } catch (const std::invalid_argument&) {  // a section or key no line can hold
+      refused = true;
+    } catch (const FileError&) {  // a value with a line break: refused as a failed write
       refused = true;
     }
     if (breaks) fuzz::Check(refused, "a line break was written");

@@ -55,7 +55,7 @@ TEST(RateText, ThreeDecimalsRoundedHalfAwayFromZeroThroughAFloat) {
   }
 }
 
-TEST(PrizeManYen, EachTotalRoundedOnItsOwnThenSummedIn64Bits) {
+TEST(PrizeManYen, EachTotalRoundedHalfUpOnItsOwnExactlyThenSummedIn64Bits) {
   struct Case {
     const char* hon;
     const char* fuka;
@@ -66,8 +66,11 @@ TEST(PrizeManYen, EachTotalRoundedOnItsOwnThenSummedIn64Bits) {
       {"0000000150", "0000000150", 4},
       {"", "", 0},
       {"abc", "250", 3},  // 2.5 -> 3
-      // Past 2^31 hundreds of yen: 4294967296 / 100 = 42949672.96, held as a float (42949672).
-      {"4294967296", "0", 42949672},
+      {"1234549", "1234550", 12345 + 12346},  // 12345.49 down, 12345.50 up
+      // Past what a 32-bit float holds to the unit: each total is still rounded exactly.
+      {"2621444949", "0", 26214449},           // a float of 26214449.49 is 26214450
+      {"2147483650", "0", 21474837},           // 21474836.5 up; as a float 21474836
+      {"4294967296", "0", 42949673},           // 42949672.96, past 2^31 hundreds of yen
       {"9876543210", "0000000050", 98765432 + 1},
   };
   for (const Case& c : cases) {

@@ -11,9 +11,13 @@
 #include "platform/text/sj.h"
 #include "store/course_record.h"
 #include "store/folders.h"
+#include "store/horse_master.h"
+#include "store/race_kinds.h"
+#include "store/runner_kind.h"
 #include "store/store_frame.h"
 #include "store/store_paths.h"
 #include "store/window_handover.h"
+#include "tests/common/record_builder.h"
 #include "tests/people/generated_store.h"
 
 namespace kelto {
@@ -110,6 +114,45 @@ TEST_F(SireRankingTest, SdAndSeSourcesRankAlikeAndAFolderNamedADatChangesNothing
   }
 }
 
+// A write killed during the store conversion leaves a copy of a day's lines under a temporary name beside
+// the day file, and a user may leave a copy of their own: the ranking counts each line once, from either
+// source.
+TEST_F(SireRankingTest, FilesOtherThanTheKindsOwnAreNotCounted) {
+  const std::vector<std::string> years = SireRanking::FillYears();
+  ASSERT_FALSE(years.empty());
+  SireRankingChoices choices;
+  choices.year = years.back();
+  const auto rows = [&] {
+    SireRanking ranking;
+    SilentProgress progress;
+    EXPECT_TRUE(ranking.BuildRanking(choices, progress));
+    return Rows(ranking.stgShRcList);
+  };
+  const auto leave_copies = [&](const std::string& kind) {
+    for (const auto& entry : fs::recursive_directory_iterator(DataDir + kind + "/" + choices.year)) {
+      if (!entry.is_regular_file()) continue;
+      const std::string name = entry.path().filename().string();
+      if (name[0] == '.') continue;
+      fs::copy_file(entry.path(), entry.path().parent_path() / ("." + name + ".tmp19873_248"));
+      fs::copy_file(entry.path(), entry.path().parent_path() / (name + ".bak"));
+      return;
+    }
+    FAIL() << "no " << kind << " file of " << choices.year;
+  };
+  RemoveFile(DataDir + "sdmkfin.dat");
+  const std::string from_se = rows();
+  leave_copies("SE");
+  EXPECT_EQ(rows(), from_se);
+
+  SilentProgress build_progress;
+  ASSERT_TRUE(BuildSireAuxData(build_progress).completed);
+  ASSERT_TRUE(SireRanking::AuxDataPresent());
+  const std::string from_sd = rows();
+  EXPECT_EQ(from_sd, from_se);
+  leave_copies("SD");
+  EXPECT_EQ(rows(), from_sd);
+}
+
 TEST_F(SireRankingTest, CancelShowsNothingAndSortsAndOpenFollowTheHeader) {
   SireRankingChoices choices;
   choices.year = SireRanking::FillYears().back();
@@ -185,9 +228,10 @@ TEST_F(SireRankingTest, StartsRunnersWinnersAndAbnormalResultsOfHandBuiltLines) 
       SdLine("2021100001", "01", "0", "00010000", sire1, bms) +  // a win
       SdLine("2021100001", "05", "0", "00000000", sire1, bms) +  // the same horse again
       SdLine("2021100002", "00", "4", "00000000", sire1, bms) +  // place 0, abnormal 4: a start, other
-      SdLine("2021100003", "00", "1", "00000000", sire1, bms) +  // place 0, scratched: no start, a runner
+      SdLine("2021100003", "00", "1", "00000000", sire1, bms) +  // scratched: counts nowhere
       SdLine("2021100004", "97", "0", "00000050", sire1, bms) +  // an abnormal place 97: a start, other
-      SdLine("2021100005", "00", "1", "00001000", sire2, bms, "11") +  // no start at all, two-year-old race
+      SdLine("2021100005", "00", "0", "00001000", sire2, bms, "11") +  // place 0: a runner, no start
+      SdLine("2021100007", "00", "1", "00000000", sire2, bms, "11") +  // scratched: counts nowhere
       SdLine("2021100006", "02", "0", "00002000", "0000000000", bms);   // no pedigree: not counted
   const std::string path = SdFilePath("2024", "0601", "05");
   CreateDirectories(ParentFolder(path));
@@ -202,7 +246,7 @@ TEST_F(SireRankingTest, StartsRunnersWinnersAndAbnormalResultsOfHandBuiltLines) 
   ASSERT_EQ(ranking.entries().size(), 2u);
   const SireAggregate& a = ranking.entries()[0];
   EXPECT_EQ(a.bamei, "父一"_sj);
-  EXPECT_EQ(a.runners.size(), 4u);
+  EXPECT_EQ(a.runners.size(), 3u);
   EXPECT_EQ(a.winners.size(), 1u);
   EXPECT_EQ(a.starts, 4);
   EXPECT_EQ(a.chaku1, 1);
@@ -214,9 +258,9 @@ TEST_F(SireRankingTest, StartsRunnersWinnersAndAbnormalResultsOfHandBuiltLines) 
   EXPECT_EQ(g.Cell(kRkRecordKey, 1), "0010000000003");
   EXPECT_EQ(g.Cell(kRkWinRate, 1), "0.250");
   EXPECT_EQ(g.Cell(kRkWinRateNum, 1), "0.25");
-  EXPECT_EQ(g.Cell(kRkPrize, 1), "106");  // 100.5 rounds to 101, plus 5 times 1
-  EXPECT_EQ(g.Cell(kRkPrizePerRunner, 1), "26.5");
-  EXPECT_EQ(g.Cell(kRkPrizePerStart, 1), "26.5");
+  EXPECT_EQ(g.Cell(kRkPrize, 1), "105");  // 100.5 rounds to 101, plus 4 times 1
+  EXPECT_EQ(g.Cell(kRkPrizePerRunner, 1), "35.0");
+  EXPECT_EQ(g.Cell(kRkPrizePerStart, 1), "26.3");
   // A stallion none of whose lines is a start.
   EXPECT_EQ(g.Cell(kRkRecord, 2), "  0-  0-  0-   0");
   EXPECT_EQ(g.Cell(kRkRunners, 2), "1");
@@ -226,7 +270,7 @@ TEST_F(SireRankingTest, StartsRunnersWinnersAndAbnormalResultsOfHandBuiltLines) 
   choices.kind = "ＢＭＳ"_sj;
   ASSERT_TRUE(ranking.BuildRanking(choices, progress));
   ASSERT_EQ(ranking.entries().size(), 1u);
-  EXPECT_EQ(ranking.entries()[0].runners.size(), 6u);
+  EXPECT_EQ(ranking.entries()[0].runners.size(), 5u);
   EXPECT_EQ(ranking.caption, "ＢＭＳ成績 - 2024年[全馬]"_sj);
   EXPECT_EQ(ranking.OpenFromCell(kRkName, 1, 0, 0), "TfrSbData");
   EXPECT_EQ(BreedingOpenKind, "種牡馬"_sj);  // a broodmare sire opens as a sire
@@ -247,6 +291,109 @@ TEST_F(SireRankingTest, StartsRunnersWinnersAndAbnormalResultsOfHandBuiltLines) 
   ASSERT_TRUE(ranking.BuildRanking(choices, progress));
   EXPECT_EQ(ranking.entries().size(), 0u);
   EXPECT_EQ(ranking.stxtRecNum, "0");
+}
+
+// A race taken in through the store's own writers: its runners' SE lines hold the abnormal places 96 to 99,
+// the SD lines the download writes beside them the record's own places. Record positions are spelled out.
+void StoreRaceOfOneSire(const std::string& year) {
+  using test::BlankRecord;
+  using test::Put;
+  const auto race_key = [&year](std::string& r) {
+    test::PutRaceKey(r, "7", "20310601", year, "0601", "05", "03", "04", "11");
+  };
+  std::string ra = BlankRecord("RA", 1272);
+  race_key(ra);
+  Put(ra, 617, "13");    // SyubetuCD
+  Put(ra, 698, "1600");  // Kyori
+  Put(ra, 706, "11");    // TrackCD
+  RecordRA = ra;
+  StoreRARecord("05");
+  struct Runner {
+    const char* ketto;
+    const char* ijyo;
+    const char* place;
+    const char* hon;
+  } runners[] = {
+      {"2029100001", "0", "01", "00010000"},  // a win
+      {"2029100002", "0", "05", "00000000"},  // unplaced
+      {"2029100003", "1", "00", "00000000"},  // scratched
+      {"2029100004", "2", "00", "00000000"},  // excluded
+      {"2029100005", "3", "00", "00000000"},  // excluded
+      {"2029100006", "4", "00", "00000000"},  // did not finish: a start
+      {"2029100007", "5", "08", "00000000"},  // disqualified: a start
+  };
+  int umaban = 0;
+  for (const Runner& r : runners) {
+    std::string um = BlankRecord("UM", 1609);
+    Put(um, 12, r.ketto);        // KettoNum
+    Put(um, 205, "1110000161");  // the sire's breeding number
+    Put(um, 215, "Sire");        // the sire's name
+    Put(um, 389, "1120000001");  // the dam's sire's breeding number
+    Put(um, 399, "DamSire");     // the dam's sire's name
+    RecordUM = um;
+    StoreUMRecord();
+    std::string se = BlankRecord("SE", 555);
+    race_key(se);
+    Put(se, 29, test::Digits(++umaban, 2));  // Umaban
+    Put(se, 31, r.ketto);                   // KettoNum
+    Put(se, 332, r.ijyo);                   // IJyoCD
+    Put(se, 333, r.place);                  // NyusenJyuni
+    Put(se, 335, r.place);                  // KakuteiJyuni
+    Put(se, 366, r.hon);                    // Honsyokin
+    Put(se, 374, "00000000");               // Fukasyokin
+    RecordSE = se;
+    StoreSERecord("05");
+  }
+}
+
+TEST_F(SireRankingTest, ScratchedAndExcludedRunnersAreNoStartsFromEitherSource) {
+  Use("hand");
+  CreateDataTree();
+  StoreRaceOfOneSire("2031");
+  // The download wrote the SD lines with the record's places, the SE lines hold 96 to 98 for them; both
+  // keep the abnormality code (SD byte 62, places at 63-64).
+  const std::string sd = *ReadFileIfExists(SdFilePath("2031", "0601", "05"));
+  const std::size_t sd_length = 201;
+  ASSERT_EQ(sd.size(), 7 * sd_length);
+  const std::string scratched_sd = sd.substr(2 * sd_length, sd_length);
+  EXPECT_EQ(scratched_sd.substr(15, 10), "2029100003");
+  EXPECT_EQ(scratched_sd.substr(61, 1), "1");
+  EXPECT_EQ(scratched_sd.substr(62, 2), "00");
+  const std::string se = *ReadFileIfExists(SeFilePath("2031", "0601", "05"));
+  EXPECT_NE(se.find("2029100003"), std::string::npos);
+  EXPECT_EQ(GetSEField(se.substr(2 * kSeLineLength, kSeLineLength), "KakuteiJyuni"), "96");
+
+  SireRankingChoices choices;
+  choices.year = "2031";
+  const auto rows = [&choices] {
+    SireRanking ranking;
+    SilentProgress progress;
+    EXPECT_TRUE(ranking.BuildRanking(choices, progress));
+    return Rows(ranking.stgShRcList);
+  };
+  const std::string from_se = rows();
+  {
+    SireRanking ranking;
+    SilentProgress progress;
+    ASSERT_TRUE(ranking.BuildRanking(choices, progress));
+    ASSERT_EQ(ranking.entries().size(), 1u);
+    const SireAggregate& e = ranking.entries()[0];
+    EXPECT_EQ(e.runners.size(), 4u);  // the win, the unplaced, the one that did not finish, the disqualified
+    EXPECT_EQ(e.starts, 4);
+    EXPECT_EQ(e.chaku1, 1);
+    EXPECT_EQ(e.chaku_other, 3);
+    EXPECT_EQ(ranking.stgShRcList.Cell(kRkRecord, 1), "  1-  0-  0-   3");
+    EXPECT_EQ(ranking.stgShRcList.Cell(kRkWinRate, 1), "0.250");
+  }
+  WriteFileAtomic(DataDir + "sdmkfin.dat", "done\r\n");
+  EXPECT_EQ(rows(), from_se) << "from the SD lines of the download";
+  SilentProgress build_progress;
+  ASSERT_TRUE(BuildSireAuxData(build_progress).completed);
+  EXPECT_EQ(rows(), from_se) << "from the SD lines of the sire build";
+  choices.kind = "ＢＭＳ"_sj;
+  const std::string bms_from_sd = rows();
+  RemoveFile(DataDir + "sdmkfin.dat");
+  EXPECT_EQ(rows(), bms_from_sd);
 }
 
 }  // namespace

@@ -1,41 +1,54 @@
-// HTTP GET over the loopback server: answers, statuses, refused URLs and the size limit; SHA-256 vectors.
+// HTTP GET over the loopback server: answers, statuses, refused URLs, the size limit, the deadline against a
+// server that trickles or stalls, the pump while waiting and a cancel; SHA-256 vectors.
 #include "platform/net/http_get.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "platform/net/sha256.h"
+#include "platform/ui/progress_iface.h"
 #include "tests/common/loopback_http_server.h"
 
 namespace kelto {
 namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// Limits for answers the loopback server gives at once.
+constexpr HttpLimits kPrompt{kMaxHttpAnswerBytes, 20s};
+
+HttpLimits Limit(std::int64_t max_bytes) { return HttpLimits{max_bytes, 20s}; }
+
+double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 TEST(HttpGetTest, FetchesABodyAndReportsTheStatus) {
   test::LoopbackHttpServer server;
   server.Set("/kelto/a.csv", 200, std::string("x,y\r\n\0z", 7));
   server.Set("/kelto/gone", 500, "oops");
 
-  const HttpAnswer a = HttpGet(server.BaseUrl() + "/kelto/a.csv");
+  const HttpAnswer a = HttpGet(server.BaseUrl() + "/kelto/a.csv", kPrompt);
   EXPECT_TRUE(a.ok());
   EXPECT_EQ(a.body, std::string("x,y\r\n\0z", 7));
 
-  const HttpAnswer missing = HttpGet(server.BaseUrl() + "/kelto/none");
+  const HttpAnswer missing = HttpGet(server.BaseUrl() + "/kelto/none", kPrompt);
   EXPECT_TRUE(missing.transferred);
   EXPECT_EQ(missing.status, 404);
   EXPECT_FALSE(missing.ok());
 
-  EXPECT_EQ(HttpGet(server.BaseUrl() + "/kelto/gone").status, 500);
+  EXPECT_EQ(HttpGet(server.BaseUrl() + "/kelto/gone", kPrompt).status, 500);
   EXPECT_EQ(server.Requests().size(), 3u);
 }
 
 TEST(HttpGetTest, ALongerAnswerThanAllowedFails) {
   test::LoopbackHttpServer server;
   server.Set("/big", 200, std::string(5000, 'a'));
-  const HttpAnswer a = HttpGet(server.BaseUrl() + "/big", 1000);
+  const HttpAnswer a = HttpGet(server.BaseUrl() + "/big", Limit(1000));
   EXPECT_FALSE(a.transferred);
   EXPECT_TRUE(a.body.empty());
-  EXPECT_TRUE(HttpGet(server.BaseUrl() + "/big", 5000).ok());
+  EXPECT_TRUE(HttpGet(server.BaseUrl() + "/big", Limit(5000)).ok());
 }
 
 TEST(HttpGetTest, NothingAnsweringIsAFailureNotAThrow) {
@@ -44,9 +57,55 @@ TEST(HttpGetTest, NothingAnsweringIsAFailureNotAThrow) {
     test::LoopbackHttpServer gone;
     port = std::stoi(gone.BaseUrl().substr(gone.BaseUrl().rfind(':') + 1));
   }
-  const HttpAnswer a = HttpGet("http://127.0.0.1:" + std::to_string(port) + "/x");
+  const HttpAnswer a = HttpGet("http://127.0.0.1:" + std::to_string(port) + "/x", kPrompt);
   EXPECT_FALSE(a.transferred);
   EXPECT_FALSE(a.error.empty());
+}
+
+TEST(HttpGetTest, TheDeadlineEndsAServerThatTricklesOrStallsAndThePumpRunsMeanwhile) {
+  test::LoopbackHttpServer server;
+  server.SetTrickle("/slow", std::string(2000, 'a'), 250ms);  // 4 bytes a second: no stall check catches it
+  server.SetStall("/silent");
+  for (const char* path : {"/slow", "/silent"}) {
+    SCOPED_TRACE(path);
+    SilentProgress progress;
+    const auto start = Clock::now();
+    const HttpAnswer a = HttpGet(server.BaseUrl() + path, HttpLimits{kMaxHttpAnswerBytes, 1500ms}, &progress);
+    const double seconds = SecondsSince(start);
+    EXPECT_FALSE(a.transferred);
+    EXPECT_TRUE(a.timed_out);
+    EXPECT_FALSE(a.cancelled);
+    EXPECT_TRUE(a.body.empty());
+    EXPECT_GE(seconds, 1.4);
+    EXPECT_LT(seconds, 6.0);
+    EXPECT_GE(progress.PumpCount(), 5);  // about every 50 ms while it waited
+  }
+}
+
+// Cancels at its fifth pump, as a wait window's cancel button would.
+class CancelAtFifthPump : public SilentProgress {
+ public:
+  void Pump() override {
+    SilentProgress::Pump();
+    if (PumpCount() == 5) Cancel();
+  }
+};
+
+TEST(HttpGetTest, ACancelStopsTheRequestAtOnce) {
+  test::LoopbackHttpServer server;
+  server.SetStall("/silent");
+  server.SetTrickle("/slow", std::string(2000, 'a'), 250ms);
+  for (const char* path : {"/silent", "/slow"}) {
+    SCOPED_TRACE(path);
+    CancelAtFifthPump progress;
+    const auto start = Clock::now();
+    const HttpAnswer a = HttpGet(server.BaseUrl() + path, HttpLimits{kMaxHttpAnswerBytes, 60s}, &progress);
+    EXPECT_LT(SecondsSince(start), 3.0);
+    EXPECT_FALSE(a.transferred);
+    EXPECT_TRUE(a.cancelled);
+    EXPECT_FALSE(a.timed_out);
+    EXPECT_EQ(progress.PumpCount(), 5);
+  }
 }
 
 TEST(HttpGetTest, OnlyHttpsOrPlainHttpToThisMachine) {
@@ -70,7 +129,7 @@ TEST(HttpGetTest, OnlyHttpsOrPlainHttpToThisMachine) {
       {"", false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsAllowedDownloadUrl(c.url), c.allowed) << c.url;
-  const HttpAnswer refused = HttpGet("http://support.example/kelto/updnote.csv");
+  const HttpAnswer refused = HttpGet("http://support.example/kelto/updnote.csv", kPrompt);
   EXPECT_FALSE(refused.transferred);
   EXPECT_NE(refused.error.find("refused"), std::string::npos);
 }

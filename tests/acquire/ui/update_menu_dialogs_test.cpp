@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QElapsedTimer>
 #include <QDateEdit>
 #include <QKeyEvent>
 #include <QLabel>
@@ -26,6 +28,7 @@
 #include "figures/track_variant.h"
 #include "platform/net/sha256.h"
 #include "platform/text/sj.h"
+#include "platform/ui/busy_window.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/window_registry.h"
 #include "store/folders.h"
@@ -127,6 +130,55 @@ TEST_F(UpdateMenuDialogsTest, APeriodRebuild) {
   EXPECT_EQ(shown_, std::vector<std::string>{"馬場データ更新が終了しました"_sj});
   EXPECT_EQ(dialog.ProgressBar1->value(), dialog.ProgressBar1->maximum());
   SaveShot(dialog, "rebuild_period.png");
+}
+
+// What a rebuild dialog shows at the moment its closing message comes up.
+struct DialogAtMessage {
+  bool cancel_enabled = true, close_enabled = false, run_enabled = false;
+  int bar = -1, bar_max = 0;
+};
+
+template <typename Dialog>
+DialogAtMessage RunToTheClosingMessage(Dialog& dialog, QPushButton* run, const char* shot) {
+  DialogAtMessage seen;
+  int messages = 0;
+  SetMessageHookForTests([&](const std::string&, MessageIcon, MessageButtons) {
+    ++messages;
+    seen = {dialog.btnCancel->isEnabled(), dialog.btnClose->isEnabled(), run->isEnabled(),
+            dialog.ProgressBar1->value(), dialog.ProgressBar1->maximum()};
+    test::SaveShot(dialog, shot);
+    return MessageResult::kOk;
+  });
+  run->click();
+  EXPECT_EQ(messages, 1);
+  SetMessageHookForTests(nullptr);
+  return seen;
+}
+
+// A run that ended: cancel off, the run and close buttons back, the bar full.
+void ExpectFinished(const DialogAtMessage& seen) {
+  EXPECT_FALSE(seen.cancel_enabled);
+  EXPECT_TRUE(seen.close_enabled);
+  EXPECT_TRUE(seen.run_enabled);
+  EXPECT_EQ(seen.bar, seen.bar_max);
+}
+
+TEST_F(UpdateMenuDialogsTest, TheClosingMessageComesOverTheFinishedDialog) {
+  {
+    SCOPED_TRACE("TfrBabaUpd");
+    TfrBabaUpd dialog;
+    dialog.show();
+    ExpectFinished(RunToTheClosingMessage(dialog, dialog.btnStart, "54-rebuild-all-end.png"));
+  }
+  {
+    SCOPED_TRACE("TfrBbUpdrg");
+    TfrBbUpdrg dialog;
+    dialog.dtpFrmDate->setDate(QDate(2023, 5, 21));
+    dialog.dtpToDate->setDate(QDate(2023, 5, 21));
+    dialog.show();
+    ExpectFinished(RunToTheClosingMessage(dialog, dialog.btnUpd, "54-rebuild-period-end.png"));
+    EXPECT_TRUE(dialog.dtpFrmDate->isEnabled());
+  }
 }
 
 TEST_F(UpdateMenuDialogsTest, AnAdjustmentOfPlusFiveChangesTheBbCell) {
@@ -279,6 +331,126 @@ TEST_F(SupportSiteWindowsTest, TheUpdateDialogSavesAVerifiedInstaller) {
   EXPECT_EQ(shown_[0].substr(0, ("ダウンロードに成功しました"_sj).size()), "ダウンロードに成功しました"_sj);
   EXPECT_EQ(test::ReadAll(fs::path(dialog.desktop_folder) / "k210.exe"), installer);
   EXPECT_FALSE(dialog.isVisible());
+}
+
+// The wait window of a request once it shows, or null.
+QDialog* VisibleRequestWait() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == QStringLiteral("frRequestWait") && w->isVisible()) return qobject_cast<QDialog*>(w);
+  return nullptr;
+}
+
+// Watches for the wait window while a request runs; when it shows, `seen` runs and its 中止 is clicked.
+class CancelWhenTheWaitShows {
+ public:
+  explicit CancelWhenTheWaitShows(std::function<void(QDialog&)> seen = {}) {
+    timer_.setInterval(20);
+    QObject::connect(&timer_, &QTimer::timeout, [this, seen] {
+      QDialog* wait = VisibleRequestWait();
+      if (!wait) return;
+      timer_.stop();
+      shown_ = true;
+      if (seen) seen(*wait);
+      wait->findChild<QPushButton*>(QStringLiteral("btnCancel"))->click();
+    });
+    timer_.start();
+  }
+  bool shown() const { return shown_; }
+
+ private:
+  QTimer timer_;
+  bool shown_ = false;
+};
+
+double SecondsSince(const QElapsedTimer& t) { return static_cast<double>(t.elapsed()) / 1000.0; }
+
+TEST_F(SupportSiteWindowsTest, ASlowInstallerWaitsInAWindowWhoseCancelStopsIt) {
+  const std::string installer(4000, 'x');
+  server_.Set("/kelto/updnote.csv", 200, "KELTO2,2.10,k210.exe,2026/12/01,12.5," + Sha256Hex(installer) + "\r\n");
+  server_.SetTrickle("/kelto/k210.exe", installer, std::chrono::milliseconds(2));  // several seconds
+  TfrNvDwn dialog;
+  dialog.desktop_folder = (root_ / "desk").string();
+  fs::create_directories(dialog.desktop_folder);
+  ASSERT_TRUE(dialog.FormCreate());
+  dialog.show();
+  bool modal = false, buttons_off = false;
+  CancelWhenTheWaitShows cancel([&](QDialog& wait) {
+    modal = wait.windowModality() == Qt::ApplicationModal;
+    buttons_off = !dialog.btnDownload->isEnabled() && !dialog.btnClose->isEnabled();
+    SaveShot(wait, "request_wait.png");
+  });
+  QElapsedTimer took;
+  took.start();
+  dialog.btnDownload->click();
+  EXPECT_LT(SecondsSince(took), 5.0);
+  EXPECT_TRUE(cancel.shown());
+  EXPECT_TRUE(modal);
+  EXPECT_TRUE(buttons_off);
+  EXPECT_TRUE(shown_.empty());  // a cancel says nothing
+  EXPECT_TRUE(fs::is_empty(dialog.desktop_folder));
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_TRUE(dialog.btnDownload->isEnabled());
+  EXPECT_TRUE(dialog.btnClose->isEnabled());
+  EXPECT_EQ(VisibleRequestWait(), nullptr);
+}
+
+TEST_F(SupportSiteWindowsTest, ACancelledOpeningOrTableDownloadShowsNothing) {
+  server_.SetStall("/kelto/updnote.csv");
+  server_.SetStall("/kelto/babadif.csv");
+  RegisterUpdateMenuDialogs();
+  // Were the update dialog shown after a cancelled opening, this would close it and count it.
+  int dialogs = 0;
+  QTimer closer;
+  closer.setInterval(20);
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == QStringLiteral("frNvDwn") && w->isVisible()) {
+        ++dialogs;
+        w->close();
+      }
+  });
+  closer.start();
+  for (const char* form : {"TfrNvDwn", "LocalTrackTableDownload"}) {
+    SCOPED_TRACE(form);
+    const std::string shot = std::string("request_wait_") + form + ".png";
+    CancelWhenTheWaitShows cancel([&shot](QDialog& wait) { SaveShot(wait, shot.c_str()); });
+    QElapsedTimer took;
+    took.start();
+    OpenRegisteredWindow(form);
+    EXPECT_LT(SecondsSince(took), 5.0);
+    EXPECT_TRUE(cancel.shown());
+  }
+  EXPECT_EQ(dialogs, 0);
+  EXPECT_TRUE(shown_.empty());
+  EXPECT_FALSE(fs::exists(FileDir + "babadif.csv"));
+}
+
+TEST_F(SupportSiteWindowsTest, TheCheckAfterStartLeavesTheProgramUsableAndClosingTheMainWindowCancelsIt) {
+  server_.SetStall("/kelto/updnote.csv");
+  QWidget main_window;
+  main_window.show();
+  // While the check waits, timers run; closing the main window cancels every busy window's loop, as here.
+  int ticks = 0;
+  bool busy_while_waiting = false, wait_shown = false;
+  QTimer tick;
+  tick.setInterval(100);
+  QObject::connect(&tick, &QTimer::timeout, [&] {
+    ++ticks;
+    busy_while_waiting = busy_while_waiting || !BusyWindows().empty();
+    wait_shown = wait_shown || VisibleRequestWait() != nullptr;
+    if (ticks == 10) CancelAllBusyWindows();
+  });
+  tick.start();
+  QElapsedTimer took;
+  took.start();
+  CheckNewVersion(&main_window);
+  EXPECT_GE(SecondsSince(took), 0.9);
+  EXPECT_LT(SecondsSince(took), 5.0);
+  EXPECT_EQ(ticks, 10);
+  EXPECT_TRUE(busy_while_waiting);
+  EXPECT_FALSE(wait_shown);  // the check says nothing, not even that it waits
+  EXPECT_TRUE(shown_.empty());
+  EXPECT_TRUE(BusyWindows().empty());
 }
 
 TEST_F(SupportSiteWindowsTest, TheVersionDialogAndTheRegistrations) {

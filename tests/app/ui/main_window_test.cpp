@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -15,6 +16,7 @@
 #include <fstream>
 
 #include "acquire/settings_file.h"
+#include "acquire/ui/version_dialogs.h"
 #include "figures/compute_options.h"
 #include "platform/jvlink/local_jvlink.h"
 #include "platform/text/sj.h"
@@ -26,6 +28,7 @@
 #include "store/folders.h"
 #include "store/window_handover.h"
 #include "tests/acquire/settings_test_support.h"
+#include "tests/common/loopback_http_server.h"
 
 namespace kelto {
 namespace {
@@ -420,6 +423,27 @@ TEST_F(MainWindowTest, ClosingInTheNormalStateWritesTheRectangle) {
   EXPECT_NE(Ini().find("[WINDOW]\r\ntop=40\r\nleft=30\r\nheight=480\r\nwidth=640\r\nstate=\r\n"), std::string::npos);
 }
 
+TEST_F(MainWindowTest, ASavedRectangleOffEveryScreenOpensWhereAFirstStartWould) {
+  struct Case {
+    const char* window;
+    QPoint pos;
+    QSize size;
+  } cases[] = {
+      {"[WINDOW]\r\ntop=-32767\r\nleft=0\r\nheight=560\r\nwidth=800\r\nstate=\r\n", {340, 160}, {920, 680}},
+      {"[WINDOW]\r\ntop=20\r\nleft=30\r\nheight=0\r\nwidth=800\r\nstate=\r\n", {340, 160}, {920, 680}},
+      {"[WINDOW]\r\ntop=20\r\nleft=30\r\nheight=500\r\nwidth=700\r\nstate=\r\n", {30, 20}, {700, 500}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.window);
+    top_.reset();
+    WriteIni(c.window);
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(top_->pos(), c.pos);
+    EXPECT_EQ(top_->size(), c.size);
+    EXPECT_EQ(top_->normal_rect().last_normal().top, c.pos.y());
+  }
+}
+
 TEST_F(MainWindowTest, RaceListOpensAtShowAndOnlyOnce) {
   int created = 0;
   RegisterWindowClass("TfrRcSel", [&created](QWidget*) -> QWidget* {
@@ -476,6 +500,37 @@ TEST_F(MainWindowTest, ClosingTheMainWindowWaitsForBusyWindows) {
   EXPECT_FALSE(top_->isVisible());
   EXPECT_TRUE(watched.isNull());
   EXPECT_NE(Ini().find("state="), std::string::npos);
+}
+
+TEST_F(MainWindowTest, TheCheckAfterStartNeitherFreezesTheWindowNorKeepsItFromClosing) {
+  test::LoopbackHttpServer site;
+  site.SetStall("/kelto/updnote.csv");
+  WriteIni("[WINDOW]\r\nupdchk=1\r\n[SUPPORT]\r\nurl=" + site.BaseUrl() + "\r\n");
+  RegisterWindowClass("CheckNewVersion", [](QWidget* owner) -> QWidget* {
+    CheckNewVersion(owner);
+    return nullptr;
+  });
+  ASSERT_TRUE(Start());
+  top_->show();
+  // About 1.2 s after start the check begins to wait on the silent site; the window keeps taking events,
+  // and half a second later the user closes it.
+  int ticks_while_waiting = 0;
+  QTimer probe;
+  probe.setInterval(50);
+  QObject::connect(&probe, &QTimer::timeout, [&] {
+    if (BusyWindows().empty()) return;
+    if (++ticks_while_waiting == 10) {
+      EXPECT_FALSE(top_->close());  // deferred until the check has returned
+    }
+  });
+  probe.start();
+  QElapsedTimer since;
+  since.start();
+  while (top_->isVisible() && since.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_FALSE(top_->isVisible());
+  EXPECT_EQ(ticks_while_waiting, 10);
+  EXPECT_LT(since.elapsed(), 5000);
+  EXPECT_TRUE(shown_.empty());
 }
 
 TEST_F(MainWindowTest, BusyChildClosesAfterItsLoopAndOwnedWindowsCloseWithTheirOwner) {

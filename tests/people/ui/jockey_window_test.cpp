@@ -35,6 +35,7 @@
 #include "store/text_helpers.h"
 #include "store/window_handover.h"
 #include "tests/people/generated_store.h"
+#include "tests/people/ui/record_window_frame.h"
 
 namespace kelto {
 namespace {
@@ -110,11 +111,7 @@ class JockeyWindowTest : public ::testing::Test {
     return w;
   }
 
-  static void Shot(QWidget* w, const char* name) {
-    std::filesystem::create_directories("/tmp/kelto_shots");
-    QApplication::processEvents();
-    EXPECT_TRUE(SubWindowOf(w)->grab().save(QString::fromLatin1("/tmp/kelto_shots/") + QString::fromLatin1(name)));
-  }
+  static void Shot(QWidget* w, const char* name) { test::SaveWindowShot(w, name); }
 
   TestFrame* frame_ = nullptr;
 };
@@ -168,6 +165,24 @@ TEST_F(JockeyWindowTest, ShowsAGeneratedJockeyAndListsItsRuns) {
   QApplication::processEvents();
   QApplication::processEvents();
   EXPECT_TRUE(alive.isNull());
+}
+
+// Every label of the header shows its whole text: the four-digit years of birth and licence too.
+TEST_F(JockeyWindowTest, TheHeaderShowsFourDigitYearsWhole) {
+  TfrKishu* w = Open(BusiestCode());
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(Text(w->findChild<QLabel*>("lbl_bd_yr")).size(), 4u);
+  ASSERT_EQ(Text(w->findChild<QLabel*>("lbl_ish_yr")).size(), 4u);
+  int checked = 0;
+  for (QLabel* label : w->findChildren<QLabel*>()) {
+    if (!label->isVisibleTo(w) || w->pgcChList->isAncestorOf(label)) continue;
+    SCOPED_TRACE((label->objectName() + QStringLiteral(" ") + label->text()).toStdString());
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
+    EXPECT_TRUE(w->rect().contains(QRect(label->mapTo(w, QPoint(0, 0)), label->size())));
+    ++checked;
+  }
+  EXPECT_GT(checked, 60);
+  Shot(w, "40-jockey-header.png");
 }
 
 TEST_F(JockeyWindowTest, AClosingWindowCancelsItsScanAndClosesAfterIt) {

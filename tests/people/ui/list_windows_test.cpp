@@ -13,10 +13,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <filesystem>
+#include <unistd.h>
 
+#include "acquire/ui/aux_data_dialogs.h"
 #include "people/ui/owner_breeder_list_windows.h"
 #include "people/ui/person_list_windows.h"
 #include "people/ui/sire_ranking_window.h"
+#include "platform/fs/files.h"
 #include "platform/text/sj.h"
 #include "platform/ui/grid_view.h"
 #include "platform/ui/mdi_frame.h"
@@ -90,6 +93,40 @@ TEST_F(ListWindowsTest, SireRankingBuildsSortsAndHandsOverAStallion) {
   w->stgShRcListDblClick(kRkName, 1);
   EXPECT_EQ(BreedingOpenNum, g.Cell(kRkHansyokuNum, 1));
   EXPECT_EQ(BreedingOpenName, g.Cell(kRkName, 1));
+}
+
+// The open ranking learns of a completed sire build: its recommendation and "補助D作成" go at once.
+TEST_F(ListWindowsTest, ASireBuildTakesTheBuildOfferFromTheOpenRanking) {
+  // A writable copy of the store without the auxiliary data.
+  namespace fs = std::filesystem;
+  const fs::path copy = fs::temp_directory_path() / ("kelto_ranking_build_" + std::to_string(::getpid()));
+  fs::remove_all(copy);
+  fs::copy(test::GeneratedStore::Get().program(), copy, fs::copy_options::recursive);
+  SetFolders(copy.string() + "/");
+  RemoveFile(DataDir + "sdmkfin.dat");
+  RemoveTree(DataDir + "SD/");
+
+  auto* w = qobject_cast<TfrSbList*>(OpenRegisteredWindow("TfrSbList"));
+  ASSERT_NE(w, nullptr);
+  QApplication::processEvents();
+  EXPECT_EQ(Text(w->lblmsg), "※表示速度向上のために、補助データの作成をおすすめします。"_sj);
+  EXPECT_FALSE(w->btnHdWnd->isHidden());
+
+  TfrmSDmk dialog;
+  dialog.FormCreate();
+  dialog.show();
+  dialog.btnStart->click();
+  dialog.close();
+  ASSERT_TRUE(fs::exists(DataDir + "sdmkfin.dat"));
+  EXPECT_EQ(Text(w->lblmsg), "");
+  EXPECT_TRUE(w->btnHdWnd->isHidden());
+  w->btnUpdClick();
+  EXPECT_GT(w->logic().stgShRcList.row_count(), 3);
+  Shot(w, "44-sire-ranking-after-build.png");
+  w->close();
+  QApplication::processEvents();
+  ResetFolders();
+  fs::remove_all(copy);
 }
 
 TEST_F(ListWindowsTest, JockeyAndTrainerListsBuildAtCreationAndSortByTheirLabels) {

@@ -12,6 +12,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <filesystem>
+#include <unistd.h>
 
 #include "people/ui/horse_list_tab.h"
 #include "platform/fs/files.h"
@@ -29,6 +31,7 @@
 #include "store/text_helpers.h"
 #include "store/window_handover.h"
 #include "tests/people/generated_store.h"
+#include "tests/people/person_line.h"
 #include "tests/people/ui/record_window_frame.h"
 
 namespace kelto {
@@ -137,6 +140,60 @@ TEST_F(OwnerBreederWindowTest, AnOwnerCodeOfZerosNeverReachesTheDataControl) {
   EXPECT_TRUE(jvlink_->CallLog().empty());
   EXPECT_EQ(Text(w->lbl_MakeDate), "//");
   EXPECT_EQ(Text(w->row_cells[0][5]), "-.---");
+}
+
+// An owner with an eight-digit prize: every label of the header shows its whole text inside the window,
+// the numbers of the results block with a gap between them, and the four counts of a row read with "－"
+// between them.
+TEST_F(OwnerBreederWindowTest, AnEightDigitPrizeAndTheCountsSeparatedByDashes) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() / ("kelto_owner_window_" + std::to_string(::getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  SetFolders(folder.string() + "/");
+  CreateDataTree();
+  test::PersonLine bn(BnLayout());
+  bn.Set("DataKubun", "1").Set("MakeDate", "20241220").Set("BanusiCode", "012345");
+  bn.Set("BanusiName_Co", "株式会社サンプルホールディングス"_sj).Set("BanusiName", "サンプル"_sj);
+  bn.Set("Fukusyoku", "青，白袖"_sj);
+  bn.Set("Ruikei_SetYear1", "2024").Set("Ruikei_HonSyokinTotal1", "9876543210").Set("Ruikei_FukaSyokin1", "0000000050");
+  bn.Counts("Ruikei_ChakuKaisu1", 1, 1, 0, 0, 0, 1);
+  bn.Set("Ruikei_HonSyokinTotal2", "9999999999").Set("Ruikei_FukaSyokin2", "0000012345");
+  bn.Counts("Ruikei_ChakuKaisu2", 12345, 11111, 10000, 9999, 8888, 54321);
+  WriteFileAtomic(BnFilePath("012345"), bn.str() + "\r\n");
+
+  TfrBnData* w = Open("TfrBnData", "012345", "サンプル"_sj);
+  ASSERT_NE(w, nullptr);
+  const OwnerBreederRecord& r = w->record();
+  EXPECT_EQ(r.rows[0].prize, "98765433");
+  EXPECT_EQ(r.rows[0].per_start.size(), 10u);  // eight digits and one decimal
+  EXPECT_EQ(r.rows[1].prize, "100000123");
+  for (int row = 0; row < 2; ++row) {
+    std::string counts = Trim(Text(w->row_cells[row][0]));
+    for (int c = 0; c < 3; ++c) {
+      EXPECT_TRUE(w->row_separators[row][c]->isVisibleTo(w));
+      counts += Text(w->row_separators[row][c]) + Trim(Text(w->row_cells[row][c + 1]));
+    }
+    EXPECT_EQ(counts, r.rows[row].counts);
+  }
+  int checked = 0;
+  for (QLabel* label : w->findChildren<QLabel*>()) {
+    if (!label->isVisibleTo(w) || w->grpHorseList->isAncestorOf(label) || label == w->imgFuku) continue;
+    SCOPED_TRACE((label->objectName() + QStringLiteral(" ") + label->text()).toStdString());
+    const QRect at(label->mapTo(w, QPoint(0, 0)), label->size());
+    EXPECT_TRUE(w->rect().contains(at));
+    // A right-aligned column keeps a gap before its text, so neighbouring numbers never run together.
+    const int gap = (label->alignment() & Qt::AlignRight) ? 4 : 0;
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()) + gap, label->width());
+    for (const QPushButton* button : {w->btnClose, w->btnRewrite}) EXPECT_FALSE(at.intersects(button->geometry()));
+    ++checked;
+  }
+  EXPECT_GT(checked, 40);
+  test::SaveWindowShot(w, "42-owner-eight-digit-prize.png");
+  SubWindowOf(w)->close();
+  QApplication::processEvents();
+  ResetFolders();
+  fs::remove_all(folder);
 }
 
 TEST_F(OwnerBreederWindowTest, ABreederWithHisAddress) {

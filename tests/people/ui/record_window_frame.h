@@ -32,9 +32,9 @@ class RecordWindowFrame : public MdiFrame {
   bool VideoPollWanted() const override { return false; }
 };
 
-// Saves the window's frame as <folder>/<name>: the folder KELTO_SHOT_DIR names, else /tmp/kelto_shots.
+// Saves the window's frame as <folder>/<name>: the folder KELTO_SHOTS_DIR names, else /tmp/kelto_shots.
 inline void SaveWindowShot(QWidget* window, const char* name) {
-  const char* chosen = std::getenv("KELTO_SHOT_DIR");
+  const char* chosen = std::getenv("KELTO_SHOTS_DIR");
   const std::string folder = std::string(chosen && *chosen ? chosen : "/tmp/kelto_shots") + "/";
   std::filesystem::create_directories(folder);
   QApplication::processEvents();

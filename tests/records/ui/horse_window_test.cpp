@@ -12,6 +12,8 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QtTest/QTest>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -21,6 +23,7 @@
 #include "figures/track_variant.h"
 #include "platform/fs/files.h"
 #include "platform/jvlink/local_jvlink.h"
+#include "platform/jvlink/silks_bitmap.h"
 #include "platform/text/cp932.h"
 #include "platform/text/sj.h"
 #include "platform/ui/mdi_frame.h"
@@ -28,6 +31,9 @@
 #include "platform/ui/qt_text.h"
 #include "platform/ui/window_registry.h"
 #include "racecard/race_card.h"
+#include "racecard/race_list.h"
+#include "racecard/ui/race_card_window.h"
+#include "racecard/ui/race_video_popup_menu.h"
 #include "records/horse_record.h"
 #include "records/horse_record_summary.h"
 #include "records/result_edit.h"
@@ -63,9 +69,12 @@ void Pump() {
   }
 }
 
+// Screenshots go to KELTO_SHOTS_DIR, else /tmp/kelto_shots.
 void SaveShot(QWidget* w, const char* name) {
-  fs::create_directories("/work/notes/shots");
-  EXPECT_TRUE(w->grab().save(QString::fromUtf8("/work/notes/shots/") + QString::fromUtf8(name)));
+  const char* dir = std::getenv("KELTO_SHOTS_DIR");
+  const std::string folder = std::string(dir && *dir ? dir : "/tmp/kelto_shots") + "/";
+  fs::create_directories(folder);
+  EXPECT_TRUE(w->grab().save(QString::fromStdString(folder + name)));
 }
 
 class Frame : public MdiFrame {
@@ -460,6 +469,143 @@ TEST_F(HorseWindowTest, SilksOnlyForASixDigitOwnerCode) {
   p.owner_code = "123456";
   jvlink_->ClearCallLog();
   EXPECT_FALSE(ShowSilks(*jvlink_, 229, p).rewrite_shown);
+  EXPECT_TRUE(jvlink_->CallsNamed("MakeSilksImageFile").empty());
+}
+
+// Opened from a race card, the header shows all thirteen record labels: each label of the header inside the
+// window, none under "閉じる" or "再取得", each text as wide as its label at most; and "閉じる" takes a mouse
+// click.
+TEST_F(HorseWindowTest, FromACardTheRecordSummaryLeavesCloseFreeToClick) {
+  const StoredRun run = FindRun([](const StoredRun& r) {
+    return GetSEField(r.line, "DataKubun") == "7" && GetSEField(r.line, "JyoCD") <= "10" &&
+           GetSEField(r.line, "TrackCD") < "51" && r.index.size() >= 20 &&
+           r.index.substr(0, 8) == GetSEField(r.line, "Year") + GetSEField(r.line, "MonthDay");
+  });
+  ASSERT_FALSE(run.ketto_num.empty());
+  RegisterRaceCardWindow(jvlink_.get());
+  OpenCardByKey = true;
+  OpenCardYear = GetSEField(run.line, "Year");
+  OpenCardMonthDay = GetSEField(run.line, "MonthDay");
+  OpenCardJyoCD = GetSEField(run.line, "JyoCD");
+  OpenCardRaceNum = GetSEField(run.line, "RaceNum");
+  JVLinkVersion = "490";
+  auto* card = qobject_cast<TfrMain*>(OpenRegisteredWindow(kRaceCardFormName));
+  Pump();
+  ASSERT_NE(card, nullptr);
+  const Grid& runners = card->card().stgUmaList;
+  int row = -1;
+  for (int r = 1; r < runners.row_count() && row < 0; ++r)
+    if (Trim(runners.Cell(kRcKettoNum, r)) == run.ketto_num) row = r;
+  ASSERT_GT(row, 0);
+  card->stgUmaListDblClick(kRcName, row);
+  Pump();
+  JVLinkVersion.clear();
+  TfrUmaRes* w = nullptr;
+  for (QWidget* child : frame_->ChildWindows())
+    if (auto* horse = qobject_cast<TfrUmaRes*>(child)) w = horse;
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(w->handover().card_kind);
+  HorseRecordSummaryPanel* panel = w->summary;
+  for (QLabel* caption : {panel->lbl_RaceCrs, panel->lbl_SameDist, panel->lbl_RaceDst}) {
+    EXPECT_TRUE(caption->isVisibleTo(w));
+    EXPECT_FALSE(caption->text().isEmpty());
+  }
+  for (QLabel* count : panel->counts) EXPECT_FALSE(count->text().isEmpty()) << count->objectName().toStdString();
+  SaveShot(SubWindowOf(w), "39-horse-from-card.png");
+
+  const QRect window = w->rect();
+  int checked = 0;
+  for (QLabel* label : w->findChildren<QLabel*>()) {
+    if (!label->isVisibleTo(w) || w->pgcUma->isAncestorOf(label)) continue;
+    SCOPED_TRACE((label->objectName() + QStringLiteral(" ") + label->text()).toStdString());
+    const QRect at(label->mapTo(w, QPoint(0, 0)), label->size());
+    EXPECT_TRUE(window.contains(at));
+    for (const QPushButton* button : {w->btnClose, w->btnRewrite})
+      if (button->isVisibleTo(w)) EXPECT_FALSE(at.intersects(button->geometry())) << button->objectName().toStdString();
+    if (label != w->imgFuku) EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
+    ++checked;
+  }
+  EXPECT_GT(checked, 40);
+
+  // A click where the user sees "閉じる" reaches it through the window system and closes the window.
+  QPointer<TfrUmaRes> alive(w);
+  QWidget* top = w->window();
+  QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                    w->btnClose->mapTo(top, w->btnClose->rect().center()));
+  Pump();
+  EXPECT_TRUE(alive.isNull());
+}
+
+// The past runs' popup names the race video as the horse window does, and the card it opens belongs to the
+// horse window: it closes with it.
+TEST_F(HorseWindowTest, PastRunPopupSaysRaceFilmAndItsCardClosesWithTheWindow) {
+  const StoredRun run = FindRun([](const StoredRun& r) {
+    return GetSEField(r.line, "DataKubun") == "7" && r.index.size() >= 20 && GetSEField(r.line, "JyoCD") <= "10";
+  });
+  ASSERT_FALSE(run.ketto_num.empty());
+  RegisterRaceCardWindow(jvlink_.get());
+  TfrUmaRes* w = OpenHorse("結果"_sj, run);
+  ASSERT_NE(w, nullptr);
+  const Grid& g = w->past_runs();
+  w->stgRc_rirekiMouseDown(kPrDate, 1, SubWindowOf(w)->mapToGlobal(QPoint(100, 250)));
+  RaceVideoPopupMenu* menu = RaceVideoPopupOf(w);
+  const std::string label = g.Cell(kPrDate, 1) + "." + g.Cell(kPrCourse, 1) + g.Cell(kPrRaceNum, 1) + "R." +
+                            g.Cell(kPrRaceName, 1);
+  EXPECT_EQ(FromQString(menu->pmnPlayVTR->text()), "レース映像を再生 ["_sj + label + "] (&R)");
+  EXPECT_EQ(FromQString(menu->pmnOpnShu->text()), "出馬表を開く       ["_sj + label + "] (&S)");
+  EXPECT_EQ(PopupRaceKey, g.Cell(kPrRaceKey, 1));
+  menu->hide();
+  menu->pmnOpnShuClick();
+  Pump();
+  QPointer<TfrMain> card(LastCreatedRaceCard());
+  ASSERT_FALSE(card.isNull());
+  SubWindowOf(w)->close();
+  Pump();
+  EXPECT_TRUE(card.isNull());
+}
+
+// Silks the data control cannot draw leave no placeholder behind: the next window of the owner asks again
+// and shows no picture, as the first did.
+TEST_F(HorseWindowTest, UndrawableSilksLeaveNoPlaceholderForTheNextWindow) {
+  const std::string code = "654321";
+  const std::string path = SilksBitmapPath(code);
+  const std::string undrawable = "七色"_sj;
+  ASSERT_FALSE(DrawSilksBitmap(undrawable).has_value());
+  for (int window = 0; window < 2; ++window) {
+    SCOPED_TRACE(window);
+    jvlink_->ClearCallLog();
+    const SilksResult r = ShowOwnerSilks(*jvlink_, code, path, undrawable);
+    EXPECT_EQ(jvlink_->CallsNamed("MakeSilksImageFile").size(), 1u);
+    EXPECT_TRUE(r.picture.empty());
+    EXPECT_TRUE(r.drawing_failed);
+    EXPECT_FALSE(r.rewrite_shown);
+    EXPECT_EQ(r.hint, undrawable + "<画像を作成できません>"_sj);
+    EXPECT_FALSE(FileExists(path));
+  }
+  // "再取得" still shows the placeholder once, then removes it.
+  const SilksResult again = RewriteOwnerSilks(*jvlink_, code, path, undrawable);
+  EXPECT_EQ(again.picture, path);
+  EXPECT_TRUE(again.delete_after_load);
+}
+
+// A horse without a master line wears its owner's silks too; only "再取得" is not offered.
+TEST_F(HorseWindowTest, AHorseWithoutAMasterLineShowsItsOwnersSilks) {
+  HorseProfile p;
+  p.has_um_line = false;
+  p.owner_code = "123457";
+  p.silks_path = SilksBitmapPath(p.owner_code);
+  p.silks_description = "青，桃山形一本輪"_sj;
+  RemoveFile(p.silks_path);
+  jvlink_->ClearCallLog();
+  const SilksResult r = ShowSilks(*jvlink_, 490, p);
+  EXPECT_EQ(jvlink_->CallsNamed("MakeSilksImageFile").size(), 1u);
+  EXPECT_EQ(r.picture, p.silks_path);
+  EXPECT_EQ(r.hint, p.silks_description);
+  EXPECT_FALSE(r.rewrite_shown);
+  EXPECT_TRUE(FileExists(p.silks_path));
+  // Drawn once, the file is loaded the next time without the data control.
+  jvlink_->ClearCallLog();
+  EXPECT_EQ(ShowSilks(*jvlink_, 490, p).picture, p.silks_path);
   EXPECT_TRUE(jvlink_->CallsNamed("MakeSilksImageFile").empty());
 }
 

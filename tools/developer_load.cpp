@@ -1,0 +1,95 @@
+#include "tools/developer_load.h"
+
+#include <filesystem>
+
+#include "acquire/settings_file.h"
+#include "figures/std_time_tables.h"
+#include "figures/track_variant.h"
+#include "platform/fs/files.h"
+#include "platform/fs/write_batch.h"
+#include "platform/jvlink/local_jvlink.h"
+#include "store/file_utils.h"
+#include "store/folders.h"
+#include "store/text_helpers.h"
+#include "tools/setup_load.h"
+
+namespace kelto {
+
+namespace {
+
+std::string Rate(long long records, double seconds) {
+  return seconds > 0 ? FormatFixed(records / seconds, 0) : "0";
+}
+
+void PrintSetupLoad(const SetupLoadResult& r, std::ostream& out) {
+  for (const SpecLoad& s : r.specs)
+    out << s.spec << ": " << IntToStr(s.files) << " files, " << IntToStr(s.records) << " records in "
+        << FormatFixed(s.seconds, 2) << " s, " << Rate(s.records, s.seconds) << " records/s"
+        << (s.open_result == JVLink::kNoData ? " (nothing to read)" : "") << "\n";
+  out << "total: " << IntToStr(r.records) << " records in " << FormatFixed(r.seconds, 2) << " s, "
+      << Rate(r.records, r.seconds) << " records/s\n";
+  out << "stored:";
+  for (const auto& [kind, count] : r.stored) out << " " << kind << " " << IntToStr(count);
+  out << "\n";
+  if (!r.key_skipped.empty()) {
+    out << "skipped (bad key):";
+    for (const auto& [kind, count] : r.key_skipped) out << " " << kind << " " << IntToStr(count);
+    out << "\n";
+  }
+}
+
+// The stand-in's note of the failed call names the file (a manifest that cannot be read, ...).
+void PrintFailedCall(const LocalJVLink& jvlink, std::ostream& err) {
+  const auto& log = jvlink.CallLog();
+  for (auto it = log.rbegin(); it != log.rend(); ++it) {
+    if (it->result >= 0 || it->note.empty()) continue;
+    err << "load_source: " << it->name << ": " << it->note << "\n";
+    return;
+  }
+}
+
+}  // namespace
+
+int RunDeveloperLoad(const DeveloperLoadOptions& options, std::ostream& out, std::ostream& err) {
+  try {
+    CreateDirectories(options.program);
+    SetFolders(WithTrailingSlash(options.program));
+    CreateDataTree();
+    LocalJVLink jvlink(AppDir);
+    // The program reads the folder from whatever folder it is started in: a relative one would be lost.
+    jvlink.SetSourceFolder(std::filesystem::absolute(options.source).lexically_normal().string());
+    if (jvlink.Initialize("KELTO2") != 0) {
+      err << "load_source: the data control did not start\n";
+      return 1;
+    }
+    const SetupLoadResult r = LoadSetup(jvlink, options.from, options.previous_layouts);
+    PrintSetupLoad(r, out);
+    if (!r.ok) {
+      err << "load_source: " << r.error << "\n";
+      PrintFailedCall(jvlink, err);
+      return 1;
+    }
+    if (!FileExists(SettingsPath())) WriteDefaultSettings();
+    WriteSettingString("UMA_DB", "set_start", options.from + "000000");
+    const HillTrainingLoad hill = LoadHillTraining(jvlink, options.from);
+    if (!hill.ok) {
+      err << "load_source: hill training: " << hill.error << "\n";
+      return 1;
+    }
+    out << "hill training: " << IntToStr(hill.files) << " files\n";
+    if (options.track_variants) {
+      InitStandardTimeTables();
+      DeleteTrackVariantFiles();
+      ScopedWriteBatch batch;  // the variant lines written file by file, as the setup does
+      RebuildAllTrackVariants();
+      batch.Flush();
+      out << "track variants: " << IntToStr(TrackBuildProgress) << " races\n";
+    }
+  } catch (const std::exception& e) {
+    err << "load_source: " << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace kelto
