@@ -44,6 +44,9 @@ constexpr int kWindowLeft = 5;
 constexpr int kWindowTop = 5;
 constexpr int kWindowWidth = 634;
 constexpr int kWindowHeight = 640;
+// The run pumps before every race line; the event loop runs at most this often, so a season's thousands of
+// races do not each repaint the window.
+constexpr int kPumpIntervalMs = 15;
 
 QString Q(std::string_view cp932) { return ToQString(cp932); }
 
@@ -479,6 +482,7 @@ void TfrShkMain::btnStartClick() {
     try {
       RunProgress progress(stxtExec, pump_hook_);
       progress.BindCancelFlag(&cancel_);
+      progress.SetPumpInterval(kPumpIntervalMs);
       BacktestResult result = RunBacktest(criteria, progress);
       cancelled = result.outcome == BacktestOutcome::kCancelled;
       logic_.TakeResult(std::move(result));
