@@ -54,6 +54,9 @@ class Grid {
   // stored style of the cell is used.
   std::function<CellStyle(const Grid&, int col, int row)> draw_rule;
 
+  // Styles and tags are rare (most grids colour their cells through a draw rule): a row holds them only
+  // once one of its cells has had a style or tag written, so a long list pays for its texts alone. An empty
+  // `styles` means every cell of the row has the default style, an empty `tags` every tag 0.
   struct Row {
     std::vector<std::string> cells;
     std::vector<CellStyle> styles;
