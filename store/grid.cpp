@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string_view>
 #include <utility>
 
 #include "store/text_helpers.h"
@@ -84,10 +85,11 @@ void Grid::ClearCells() {
 
 namespace {
 
-// One data row in the work list: its sort key and the index of its row in the grid.
+// One data row in the work list: its sort key and the index of its row in the grid. A text key is a view
+// of the row's cell, which stays in place until the sort is done.
 struct SortItem {
   double number = 0;
-  std::string text;
+  std::string_view text;
   std::size_t row = 0;
 };
 
