@@ -83,6 +83,12 @@ void Grid::ClearCells() {
   }
 }
 
+void Grid::AddRow(std::vector<std::string> cells) {
+  cells.resize(static_cast<std::size_t>(col_count()));
+  rows_.push_back(Row{std::move(cells), {}, {}});
+  row_heights.push_back(0);
+}
+
 namespace {
 
 // One data row in the work list: its sort key and the index of its row in the grid. A text key is a view

@@ -41,6 +41,9 @@ class Grid {
   void SetTag(int col, int row, std::int64_t tag);
 
   void ClearCells();  // every cell "" and default style; sizes stay
+  // Appends a row of `cells` (cut, or filled with empty cells, to the column count) with the default height
+  // and style: a list that builds its rows one by one keeps no second copy of them.
+  void AddRow(std::vector<std::string> cells);
 
   int fixed_rows = 1;
   int fixed_cols = 0;
