@@ -208,30 +208,33 @@ bool SireRanking::BuildRanking(const SireRankingChoices& choices, Progress& prog
     progress.SetPosition(static_cast<int>(i));
     // The shared day files of local and overseas races are told by their own name, never by a folder above.
     if (IsSharedDayFile(files[i])) continue;
-    const std::shared_ptr<const FileContent> content = ReadFileShared(files[i]);
-    if (!content) continue;
-    for (std::string_view line : SplitStoredLines(*content, layout.line_length)) {
+    // Each file is read once from start to end, piece by piece into one buffer.
+    ScanFixedLines(files[i], static_cast<std::size_t>(layout.line_length), [&](std::string_view line) {
       progress.Pump();
-      if (progress.Cancelled()) { cancelled = true; break; }
+      if (progress.Cancelled()) {
+        cancelled = true;
+        return true;
+      }
       const auto field = [line](const FieldSpec* f) { return TrimView(FieldOf(line, f)); };
-      if (field(runner.kubun) != "7") continue;
-      if (two_year_olds && field(runner.syubetu) != "11") continue;
+      if (field(runner.kubun) != "7") return false;
+      if (two_year_olds && field(runner.syubetu) != "11") return false;
       if (choices.joken) {
-        if (course != "全場"_sjv && field(runner.jyo) != course_code) continue;
-        if (surface != "全"_sjv && Copy(CourseKeyText(field(runner.track), ""), 1, 2) != surface) continue;
-        if (distance != "全距離"_sjv && field(runner.kyori) != distance) continue;
+        if (course != "全場"_sjv && field(runner.jyo) != course_code) return false;
+        if (surface != "全"_sjv && Copy(CourseKeyText(field(runner.track), ""), 1, 2) != surface) return false;
+        if (distance != "全距離"_sjv && field(runner.kyori) != distance) return false;
       }
       const std::string_view ijyo = field(runner.ijyo);
-      if (NeverStarted(ijyo)) continue;
+      if (NeverStarted(ijyo)) return false;
       const std::string_view ketto = field(runner.ketto);
       const std::string_view pedigree_line = from_sd ? line : um_index.Find(ketto);
       const std::string num(TrimView(FieldOf(pedigree_line, num_field)));
-      if (StrToInt64Def(num, 0) < 1) continue;
+      if (StrToInt64Def(num, 0) < 1) return false;
       const std::size_t stallion =
           builder.Find(num, [&] { return std::string(TrimView(FieldOf(pedigree_line, name_field))); });
       builder.Add(stallion, ketto, ijyo, field(runner.jyuni), StrToInt64Def(field(runner.hon), 0),
                   StrToInt64Def(field(runner.fuka), 0));
-    }
+      return false;
+    });
   }
   if (cancelled) {
     stgShRcList.SetRowCount(2);
