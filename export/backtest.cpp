@@ -74,6 +74,12 @@ std::string AgeLabel(std::string_view syubetu_cd) {
   return "";
 }
 
+// The table without its blank row, for rows added one by one.
+Grid TitleOnly(Grid table) {
+  table.SetRowCount(1);
+  return table;
+}
+
 // The state of one run.
 class Run {
  public:
@@ -86,7 +92,8 @@ class Run {
         to_(StrToInt64Def(criteria.to_date, 0)) {}
 
   void ReadRaceFile(const std::string& path);
-  std::vector<std::vector<std::string>>& rows() { return rows_; }
+  // The race table: the title row, then a row per kept race in the order the races were read.
+  Grid& races() { return races_; }
   BacktestTotals& totals() { return totals_; }
 
  private:
@@ -99,7 +106,7 @@ class Run {
   const CourseFilter course_;
   const std::string name_;  // the race-name text in full width; "" = any race
   const std::int64_t from_, to_;
-  std::vector<std::vector<std::string>> rows_;
+  Grid races_ = TitleOnly(EmptyRaceTable());
   BacktestTotals totals_;
   std::uint64_t race_file_count_ = 0;  // StoreChangeCount() before the race file at hand was read
 };
@@ -173,7 +180,7 @@ void Run::HandleLine(std::string_view line) {
   row[kBtJyuryoCD] = jyuryo;
   row[kBtSyubetuCD] = syubetu;
   AggregateRace(row, line, course_key, going);
-  rows_.push_back(std::move(row));
+  races_.AddRow(std::move(row));
   progress_.Pump();
 }
 
@@ -359,18 +366,15 @@ BacktestResult RunBacktest(const BacktestCriteria& criteria, Progress& progress)
   }
 
   // Date order: stable passes by race number, course, then date.
-  Grid races = EmptyRaceTable();
-  std::vector<std::vector<std::string>>& rows = run.rows();
-  if (!rows.empty()) races.SetRowCount(static_cast<int>(rows.size()) + 1);
-  for (std::size_t r = 0; r < rows.size(); ++r)
-    for (int col = 0; col < kBacktestRaceColumns; ++col)
-      races.SetCell(col, static_cast<int>(r) + 1, std::move(rows[r][static_cast<std::size_t>(col)]));
-  if (!rows.empty()) {
+  Grid& races = run.races();
+  result.race_count = races.row_count() - 1;
+  if (result.race_count == 0) {
+    races.SetRowCount(2);  // the blank row of a table without races
+  } else {
     SortGridAscending(races, kBtRaceNum, false);
     SortGridAscending(races, kBtJyoCD, false);
     SortGridAscending(races, kBtDate, false);
   }
-  result.race_count = static_cast<std::int64_t>(rows.size());
   result.summaries = BuildSummaryTables(races, criteria.bet);
   result.races = std::move(races);
   result.totals = run.totals();
