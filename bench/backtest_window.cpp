@@ -5,7 +5,8 @@
 // ratio of the window's time to the engine's.
 //
 // The store is the one bench_store.h prepares (KELTO_BENCH_DIR, KELTO_BENCH_SIZE). Each run takes seconds:
-// one iteration each; --benchmark_repetitions=3 gives medians.
+// one iteration each; --benchmark_repetitions=3 gives medians. The engine runs first, so the peak memory
+// printed at the end is the larger of the two runs' own, not the engine's with the window's grids beside it.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <QLabel>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -59,17 +61,14 @@ std::pair<int, int> StoreYears() {
   return {first, last};
 }
 
-void BM_BacktestEngine(benchmark::State& state) {
-  Workload& w = TheWorkload();
-  for (auto _ : state) {
-    SilentProgress progress;
-    const BacktestResult r = RunBacktest(w.criteria, progress);
-    if (r.outcome != BacktestOutcome::kCompleted || r.race_count != w.races ||
-        r.totals.predicted_races != w.predicted)
-      state.SkipWithError("the engine gave another result than the window");
-    benchmark::DoNotOptimize(r.totals.payout);
-  }
-  state.counters["races"] = static_cast<double>(w.races);
+// The engine alone over the window's criteria; false when it did not complete.
+bool RunEngine(Workload& w) {
+  SilentProgress progress;
+  const BacktestResult r = RunBacktest(w.criteria, progress);
+  benchmark::DoNotOptimize(r.totals.payout);
+  w.races = r.race_count;
+  w.predicted = r.totals.predicted_races;
+  return r.outcome == BacktestOutcome::kCompleted;
 }
 
 // One run as the start button does it, then the events it left (the grids' and totals' paint).
@@ -80,14 +79,22 @@ void RunWindow(Workload& w) {
   w.predicted = StrToInt64Def(FromQString(w.window->stxtPredicted->text()), -1);
 }
 
-void BM_BacktestWindow(benchmark::State& state) {
+void Timed(benchmark::State& state, const std::function<void(Workload&)>& run, const char* what) {
   Workload& w = TheWorkload();
   const std::int64_t races = w.races, predicted = w.predicted;
   for (auto _ : state) {
-    RunWindow(w);
-    if (w.races != races || w.predicted != predicted) state.SkipWithError("the window gave another result");
+    run(w);
+    if (w.races != races || w.predicted != predicted) state.SkipWithError(what);
   }
-  state.counters["races"] = static_cast<double>(w.races);
+  state.counters["races"] = static_cast<double>(races);
+}
+
+void BM_BacktestEngine(benchmark::State& state) {
+  Timed(state, [](Workload& w) { RunEngine(w); }, "the engine gave another result than its first run");
+}
+
+void BM_BacktestWindow(benchmark::State& state) {
+  Timed(state, RunWindow, "the window gave another result than the engine");
 }
 
 BENCHMARK(BM_BacktestEngine)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -113,8 +120,8 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     w.criteria = w.window->Criteria();
     // One untimed run: the result both timed runs must give, and the store's files in the disk cache.
-    RunWindow(w);
-    if (w.races <= 0 || w.predicted <= 0) throw std::runtime_error("the window's run kept or predicted no race");
+    if (!RunEngine(w) || w.races <= 0 || w.predicted <= 0)
+      throw std::runtime_error("the engine's run kept or predicted no race");
     std::printf("%s to %s, the program's marks: %lld races, %lld predicted\n", w.criteria.from_date.c_str(),
                 w.criteria.to_date.c_str(), static_cast<long long>(w.races), static_cast<long long>(w.predicted));
   } catch (const std::exception& e) {
