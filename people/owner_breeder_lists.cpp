@@ -23,12 +23,6 @@ namespace {
 
 constexpr std::uint32_t kSortedColumnColor = 0xE0FFEE;
 
-std::string ZeroPadded(std::int64_t v, int width) {
-  std::string s = IntToStr(v);
-  if (static_cast<int>(s.size()) < width) s.insert(0, width - s.size(), '0');
-  return s;
-}
-
 }  // namespace
 
 OwnerBreederList::OwnerBreederList(OwnerBreederKind kind) : kind_(kind) {
@@ -99,10 +93,9 @@ std::vector<std::string> MasterRow(std::string_view line, const MasterFields& f,
   cells[kObEng] = TrimmedField(line, f.eng);
   cells[kObCode] = TrimmedField(line, f.code);
   cells[kObExtra] = TrimmedField(line, f.extra);
-  cells[kObRecord] = PadLeft(IntToStr(counts.first), 6) + "-" + PadLeft(IntToStr(counts.second), 6) + "-" +
-                     PadLeft(IntToStr(counts.third), 6) + "-" + PadLeft(IntToStr(counts.out()), 6);
-  cells[kObRecordKey] = ZeroPadded(counts.first, 6) + ZeroPadded(counts.second, 6) + ZeroPadded(counts.third, 6) +
-                        ZeroPadded(counts.out(), 6);
+  const RecordCounts record = {counts.first, counts.second, counts.third, counts.out()};
+  cells[kObRecord] = RecordColumnText(record, {6, 6, 6, 6});
+  cells[kObRecordKey] = RecordSortKey(record, {6, 6, 6, 6});
   cells[kObRaces] = IntToStr(races);
   cells[kObRacesNum] = cells[kObRaces];
   const std::int64_t prize = PrizeManYen(FieldOf(line, f.hon), FieldOf(line, f.fuka));

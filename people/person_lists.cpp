@@ -70,11 +70,6 @@ std::string CondCountsName(std::string_view condition, std::string_view period) 
   return std::string("HonZenRuikei") + block + "_ChakuKaisu" + suffix;
 }
 
-std::string RecordText(const PlacingCounts& c) {
-  return PadLeft(IntToStr(c.first), 4) + "-" + PadLeft(IntToStr(c.second), 4) + "-" + PadLeft(IntToStr(c.third), 4) +
-         "-" + PadLeft(IntToStr(c.out()), 5);
-}
-
 }  // namespace
 
 std::string JockeyCondCaption(int period, std::string_view condition) { return CondCaption(period, condition); }
@@ -275,7 +270,7 @@ void PersonList::AddFileRows(const std::string& path, const PersonListChoices& c
       cells[kPlThird] = IntToStr(counts.third);
       cells[kPlOther] = IntToStr(counts.out());
       cells[kPlTotal] = IntToStr(total);
-      if (has_field && !(total < 1 && far_region)) cells[kPlRecord] = RecordText(counts);
+      if (has_field && !(total < 1 && far_region)) cells[kPlRecord] = RecordColumnText({counts.first, counts.second, counts.third, counts.out()}, {4, 4, 4, 5});
     }
     cells[kPlWinRate] = RateText(counts.first, total);
     cells[kPlTop2Rate] = RateText(counts.first + counts.second, total);

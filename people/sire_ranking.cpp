@@ -61,12 +61,6 @@ std::string FloatText(float v) {
   return std::string(buf, r.ptr);
 }
 
-std::string ThreeDigits(std::int64_t v, int width) {
-  std::string s = IntToStr(v);
-  if (static_cast<int>(s.size()) < width) s.insert(0, width - s.size(), '0');
-  return s;
-}
-
 // One decimal of prize / divisor held as a 32-bit float; "0.0" when the divisor is below 1.
 std::string PerText(std::int64_t prize, std::int64_t divisor) {
   if (divisor < 1) return "0.0";
@@ -256,10 +250,9 @@ bool SireRanking::BuildRanking(const SireRankingChoices& choices, Progress& prog
     const std::int64_t runners = static_cast<std::int64_t>(e.runners.size());
     g.SetCell(kRkName, row, e.bamei);
     g.SetCell(kRkHansyokuNum, row, e.hansyoku_num);
-    g.SetCell(kRkRecord, row, PadLeft(IntToStr(e.chaku1), 3) + "-" + PadLeft(IntToStr(e.chaku2), 3) + "-" +
-                                  PadLeft(IntToStr(e.chaku3), 3) + "-" + PadLeft(IntToStr(e.chaku_other), 4));
-    g.SetCell(kRkRecordKey, row, ThreeDigits(e.chaku1, 3) + ThreeDigits(e.chaku2, 3) + ThreeDigits(e.chaku3, 3) +
-                                     ThreeDigits(e.chaku_other, 4));
+    const RecordCounts record = {e.chaku1, e.chaku2, e.chaku3, e.chaku_other};
+    g.SetCell(kRkRecord, row, RecordColumnText(record, {3, 3, 3, 4}));
+    g.SetCell(kRkRecordKey, row, RecordSortKey(record, {3, 3, 3, 4}));
     g.SetCell(kRkRunners, row, IntToStr(runners));
     g.SetCell(kRkWinners, row, IntToStr(static_cast<std::int64_t>(e.winners.size())));
     g.SetCell(kRkStarts, row, IntToStr(e.starts));
