@@ -369,8 +369,8 @@ ConvertedFile DataConvForm::ConvertFile(const std::string& old_path, std::string
 
 void DataConvForm::ConvertFolder(std::string_view kind) {
   const KindTexts& texts = TextsOf(kind);
-  const std::string folder = DataDir + std::string(kind) + "/";
-  const int count = CountDatFiles(folder);
+  const std::vector<std::string> files = OldFormatFilesIn(DataDir + std::string(kind) + "/");
+  const int count = static_cast<int>(files.size());
   pgb_FileExc.SetMax(count);
   pgb_FileExc.SetPosition(0);
   Log(texts.header + NowText());
@@ -379,11 +379,8 @@ void DataConvForm::ConvertFolder(std::string_view kind) {
   if (count == 0) {
     result = texts.none;
   } else {
-    std::vector<std::string> files;
-    ListFiles(folder, files, "*.*", true);
     for (const std::string& path : files) {
       if (Cancelled) break;
-      if (!IsOldFormatFile(path)) continue;
       converted_.push_back(ConvertFile(path, kind));
       pgb_FileExc.Step();
       Pump();

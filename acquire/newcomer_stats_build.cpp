@@ -98,7 +98,7 @@ bool BuildNewcomerAuxData(std::string_view year, Progress& files, const std::fun
   CreateDirectories(StatsFolder());
 
   std::vector<std::string> list;
-  if (IsDigitsPiece(year, 4)) ListFiles(DataDir + "SE/" + std::string(year) + "/", list, "*.*", true);
+  if (IsDigitsPiece(year, 4)) ListKindFiles(DataDir + "SE/" + std::string(year) + "/", "SE", list, "*.*", true);
   files.SetMax(static_cast<int>(list.size()));
   for (std::size_t i = 0; i < list.size() && !files.Cancelled(); ++i) {
     files.Pump();

@@ -1,5 +1,6 @@
 #include "acquire/old_format_files.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "store/file_utils.h"
@@ -14,14 +15,19 @@ bool IsOldFormatFile(const std::string& path) {
   return path.compare(dot, std::string::npos, ".dat") == 0;
 }
 
-int CountDatFiles(const std::string& folder) {
+std::vector<std::string> OldFormatFilesIn(const std::string& folder) {
+  // The kind is the folder's own name.
+  std::string kind = folder;
+  while (!kind.empty() && kind.back() == '/') kind.pop_back();
+  kind.erase(0, kind.rfind('/') + 1);
   std::vector<std::string> files;
-  ListFiles(folder, files, "*.*", true);
-  int count = 0;
-  for (const std::string& f : files)
-    if (IsOldFormatFile(f)) ++count;
-  return count;
+  ListKindFiles(folder, kind, files, "*.*", true);
+  files.erase(std::remove_if(files.begin(), files.end(), [](const std::string& f) { return !IsOldFormatFile(f); }),
+              files.end());
+  return files;
 }
+
+int CountDatFiles(const std::string& folder) { return static_cast<int>(OldFormatFilesIn(folder).size()); }
 
 int CountOldFormatFiles() {
   int total = 0;

@@ -95,6 +95,13 @@ WindowSettings::State WindowStateValue(std::string_view value) {
 
 // ---- readers --------------------------------------------------------------------------------------------
 
+std::string OversizedSettingsMessage() {
+  if (!IniFile(SettingsPath()).TooLarge()) return "";
+  return "設定ファイル["_sj + Utf8ToCp932(SettingsPath()) + "]は大きすぎるため（上限 "_sj +
+         IntToStr(static_cast<std::int64_t>(IniFile::kMaxBytes)) + " バイト）、既定の設定で起動します。"_sj + "\r\n" +
+         "設定ファイルには書き込みません。"_sj;
+}
+
 std::string ReadSetting(std::string_view section, std::string_view key) {
   return IniFile(SettingsPath()).ReadString(section, key, "");
 }

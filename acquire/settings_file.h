@@ -33,6 +33,10 @@ std::string UpdateModeValue(std::string_view value);
 
 // ---- readers --------------------------------------------------------------------------------------------
 
+// The message start-up shows when the settings file is larger than a settings file can be
+// (IniFile::kMaxBytes): its values are then the defaults, and nothing is written over it. "" otherwise.
+std::string OversizedSettingsMessage();
+
 std::string ReadSetting(std::string_view section, std::string_view key);
 bool ReadFlagSetting(std::string_view section, std::string_view key);
 int ReadIntSetting(std::string_view section, std::string_view key, int def);

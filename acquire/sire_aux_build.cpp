@@ -30,7 +30,7 @@ SireAuxBuildResult BuildSireAuxData(Progress& files) {
   SireAuxBuildResult result;
   CreateDirectories(DataDir + "SD/");
   std::vector<std::string> list;
-  ListFiles(DataDir + "SE/", list, "*.*", true);
+  ListKindFiles(DataDir + "SE/", "SE", list, "*.*", true);
   result.files = static_cast<int>(list.size());
   files.SetMax(result.files);
   files.SetPosition(0);

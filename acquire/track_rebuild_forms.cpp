@@ -110,7 +110,7 @@ void TrackRebuildPeriodForm::btnUpdClick() {
       busy = false;
     });
     std::vector<std::string> files;
-    ListFiles(DataDir + "RA/", files, "*.*", true);
+    ListKindFiles(DataDir + "RA/", "RA", files, "*.*", true);
     bar_max = AtLeastOne(static_cast<int>(files.size()));
     bar_position = 0;
     caption = "期間内の馬場データ更新(馬場データ作成中)"_sj;

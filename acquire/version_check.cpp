@@ -105,6 +105,12 @@ std::vector<std::string> SplitNotesFields(std::string_view line) {
   return fields;
 }
 
+std::string QuotedNotesField(std::string_view text) {
+  std::string quoted = "\"";
+  for (char c : text) quoted += c == '"' ? std::string_view("\"\"") : std::string_view(&c, 1);
+  return quoted + "\"";
+}
+
 UpdateNotesRow ParseUpdateNotesText(std::string_view text) {
   UpdateNotesRow row;
   std::size_t start = 0;

@@ -38,6 +38,9 @@ std::string SupportSiteUrl(std::string_view path);
 // control bytes also end a field (and are skipped around separators); a quoted field may hold blanks and
 // commas, a doubled quote standing for one; a comma at the end adds an empty field.
 std::vector<std::string> SplitNotesFields(std::string_view line);
+// `text` as one quoted field that SplitNotesFields reads back as `text`: in double quotes, every quote byte
+// doubled (byte by byte, as the splitter reads, also after a broken two-byte character).
+std::string QuotedNotesField(std::string_view text);
 
 struct UpdateNotesRow {
   bool found = false;

@@ -1,9 +1,10 @@
 #pragma once
 // What the video buttons of an open window become when the user turns "JRAレーシングビュアーを利用する"
 // on or off in the settings dialog. The dialog sends ProgramNotice::kVideoSettingsChanged
-// (platform/ui/window_registry.h) after it has set VideoEnabled; each window with video buttons answers the
-// notice by calling VideoButtonsAfterSettingsChange with its caption and header labels and setting its
-// buttons from the result.
+// (platform/ui/window_registry.h) after it has set VideoEnabled; each window with video buttons (race card,
+// race result, horse window, training-video list) answers the notice through AnswerVideoSettingsNotice
+// (acquire/ui/video_settings_notice.h), which calls VideoButtonsAfterSettingsChange with the window's caption
+// and header labels and sets its buttons from the result.
 //
 // Unlike the 120 s poll, every button is asked about again, enabled or not.
 #include <string>

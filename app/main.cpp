@@ -8,10 +8,12 @@
 #include "platform/jvlink/local_jvlink.h"
 #include "platform/ui/jvlink_settings_dialog.h"
 #include "platform/ui/qt_text.h"
+#include "platform/ui/translations.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(kelto::ToQString("KELTO2 for JRA-VAN Data Lab."));
+  kelto::InstallQtJapanese();
 
   const QByteArray folder = QCoreApplication::applicationDirPath().toUtf8();
   const std::string program_folder = kelto::WithTrailingSlash(std::string(folder.constData(), folder.size()));

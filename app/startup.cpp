@@ -45,6 +45,7 @@ void WriteSettingReported(const StartupEnvironment& env, const std::string& sect
   try {
     WriteSettingString(section, key, value);
   } catch (const FileError& e) {
+    if (e.error_number() == EFBIG) return;  // a settings file too large to be one: reported once already
     ShowError(env, FileErrorText(e));
   }
 }
@@ -80,6 +81,7 @@ StartupResult RunStartup(const StartupEnvironment& env) {
   std::string nfmdt_cv;
   try {
     if (FileExists(SettingsPath())) {
+      if (const std::string oversized = OversizedSettingsMessage(); !oversized.empty()) ShowError(env, oversized);
       result.window = ReadWindowSettings();
       updchk = ReadSetting("WINDOW", "updchk");
       nfmdt_cv = ReadSetting("UMA_DB", "nfmdt_cv");
@@ -136,6 +138,7 @@ StartupResult RunStartup(const StartupEnvironment& env) {
     RecoverHillTrainingSwap();
     CreateDataTree();
     CreateDirectories(AppDir + "ptxt/");
+    RemoveStaleWriteTemps(DataDir);
   } catch (const FileError& e) {
     ShowError(env, FileErrorText(e));
     return result;

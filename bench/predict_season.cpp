@@ -47,6 +47,7 @@
 #include "store/store_frame.h"
 #include "store/text_helpers.h"
 #include "tools/setup_load.h"
+#include "tests/common/stored_races.h"
 #include "tools/source_generator.h"
 #include "bench_peer.h"
 #include "bench_ratio.h"
@@ -59,21 +60,8 @@ using namespace kelto::literals;
 namespace fs = std::filesystem;
 
 // The texts the race result window passes for a race, from its stored RA line.
-struct SeasonRace {
-  std::string year, month_day, jyo_cd, race_num, course, going, jyoken, grade, jyuryo, syubetu, kigo, ryakusyo6;
-};
-
-SeasonRace FromRaceLine(std::string_view line) {
-  const auto f = [line](std::string_view name) { return TrimSpaces(GetRAField(line, name)); };
-  SeasonRace r{f("Year"),    f("MonthDay"), f("JyoCD"),     f("RaceNum"), "", "", f("JyokenCD5"),
-               f("GradeCD"), f("JyuryoCD"), f("SyubetuCD"), f("KigoCD"),  f("Ryakusyo6")};
-  const std::string track = f("TrackCD");
-  r.course = CourseKeyText(track, f("Kyori"));
-  if (track == "12" || track == "18") r.course += "外"_sj;
-  else if (track == "10") r.course += "直"_sj;
-  r.going = GoingText(Copy(r.course, 1, 2) == "ダ"_sj ? f("DirtBabaCD") : f("SibaBabaCD"));
-  return r;
-}
+using SeasonRace = test::StoredRace;
+using test::FromRaceLine;
 
 // Every stored race (deleted lines aside) of the newest year that has final results, in the store's order.
 std::vector<SeasonRace> NewestSeason() {

@@ -313,7 +313,7 @@ std::vector<std::string> CollectRaceFiles(std::string_view from_yyyymm, std::str
   std::vector<std::string> files;
   for (int y = from_year; y <= to_year && y > 0; ++y) {
     std::vector<std::string> listed;
-    ListFiles(DataDir + "RA/" + IntToStr(y) + "/", listed, "*.dat", false);
+    ListKindFiles(DataDir + "RA/" + IntToStr(y) + "/", "RA", listed, "*.dat", false);
     for (std::string& path : listed) {
       const std::string name = path.substr(path.find_last_of('/') + 1);
       if (name.size() < 4 || name.compare(name.size() - 4, 4, ".dat") != 0) continue;

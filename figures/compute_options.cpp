@@ -92,11 +92,12 @@ thread_local LastReading last_reading;
 
 void LoadComputeSettings() {
   const std::string path = SettingsPath();
-  const std::shared_ptr<const FileContent> before = ReadFileShared(path);
+  const IniFile ini(path);
+  const std::shared_ptr<const FileContent> before = ini.Content();
   if (!before || !(last_reading.content == before && last_reading.path == path)) {
-    ReadOptions options = ReadOptionsOf(IniFile(path));
+    ReadOptions options = ReadOptionsOf(ini);
     // Kept only when every key was read from that same content.
-    if (before && ReadFileShared(path) == before) {
+    if (before && ini.Content() == before) {
       last_reading.path = path;
       last_reading.content = before;
     } else {

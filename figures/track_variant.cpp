@@ -90,7 +90,7 @@ std::vector<ListedFile> JraRaceDetailFiles() {
   std::vector<std::string> all;
   // Without a data folder the path would name a folder relative to the working folder.
   if (DataDir.empty()) return {};
-  ListFiles(DataDir + "RA", all, "*.*");
+  ListKindFiles(DataDir + "RA", "RA", all, "*.*");
   std::vector<ListedFile> files;
   for (std::size_t i = 0; i < all.size(); ++i)
     if (EndsWith(FileNameOf(all[i]), "0.dat")) files.push_back({static_cast<int>(i), all[i]});
@@ -260,7 +260,7 @@ std::string ReadTrackVariant(std::string_view year_month_day, std::string_view j
   // The local table is one file of text lines for every local race day whose lines need not be exactly 108
   // bytes, read for every past run at a local track: shared, not copied, and the key is searched for; only
   // a hit at the start of a line counts.
-  const std::shared_ptr<const FileContent> content = ReadFileShared(path);
+  const std::shared_ptr<const FileContent> content = ReadFileShared(path, kMaxTrackVariantTableBytes);
   if (!content) return std::string(kNoVariants);
   const std::string_view text(*content);
   for (std::size_t from = 0; from < text.size();) {
@@ -386,7 +386,7 @@ void RebuildTrackVariantForRace(std::string_view year, std::string_view month_da
 void DeleteTrackVariantFiles() {
   if (DataDir.empty()) return;
   std::vector<std::string> files;
-  ListFiles(DataDir + "BB", files, "*.*");
+  ListKindFiles(DataDir + "BB", "BB", files, "*.*");
   for (const std::string& path : files) {
     const std::string name = FileNameOf(path);
     if (name.size() == 11 && Copy(name, 1, 2) == "BB" && Copy(name, 8, 4) == ".dat") RemoveFile(path);

@@ -13,6 +13,7 @@
 // "****" when empty; 107-108 CR LF.
 //
 // Value text: 0..99 "+07", 100 and above "100", -1..-149 "-05" / "-123", -150 and below (or missing) "***".
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,10 @@
 namespace kelto {
 
 inline constexpr int kBbLineLength = 108;
+// The largest local-track variant table ("babadif.csv") read (its download takes no more either). One line
+// of 108 bytes per local race day and course: some 2,000 a year, about 220 KB, so 64 MiB holds far more
+// years than the data has.
+inline constexpr std::size_t kMaxTrackVariantTableBytes = std::size_t{64} << 20;
 
 // ---- rebuild state shared with the rebuild dialogs ------------------------------------------------------
 

@@ -72,7 +72,8 @@ std::vector<std::string> ProduceFilesOfYear(int year) {
   if (year < 1 || year > 9999) return files;
   const std::string folder = DataDir + "SK/" + Year4(year) + "/";
   for (const DirEntry& e : ListDirectory(folder))
-    if (!e.is_directory && MatchesMask(e.name, "*.datn")) files.push_back(folder + e.name);
+    if (!e.is_directory && MatchesMask(e.name, "*.datn") && IsKindFileName(e.name, "SK"))
+      files.push_back(folder + e.name);
   return files;
 }
 
@@ -328,7 +329,7 @@ bool HorseList::ListFromMaster(bool owner, std::string_view code_text, BirthYear
   stgUmaList.SetRowCount(kGrowRows);
 
   std::vector<std::string> files;
-  ListFiles(DataDir + "UM/", files, "*.*", true);
+  ListKindFiles(DataDir + "UM/", "UM", files, "*.*", true);
   progress.SetMax(static_cast<int>(files.size()));
   const int now_year = Now().year;
   const ScopedReadCache scan_cache;

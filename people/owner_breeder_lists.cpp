@@ -125,7 +125,8 @@ void OwnerBreederList::BuildList(bool this_year, bool exclude_no_race) {
   const int line_length = (owner ? BnLayout() : BrLayout()).line_length;
   const std::string extension = owner ? ".dat" : ".datn";
   std::vector<std::string> files;
-  ListFiles(DataDir + (owner ? "BN/" : "BR/"), files, "*.*");
+  const std::string_view kind = owner ? "BN" : "BR";
+  ListKindFiles(DataDir + std::string(kind) + "/", kind, files, "*.*");
   for (const std::string& path : files) {
     if (std::filesystem::path(path).extension().string() != extension) continue;
     const std::shared_ptr<const FileContent> content = ReadFileShared(path);

@@ -176,7 +176,8 @@ void PersonList::BuildList(const PersonListChoices& choices, Progress& progress)
   newest_make_date_ = 0;
   stxtPickCnt.clear();
   std::vector<std::string> files;
-  ListFiles(DataDir + (kind_ == PersonKind::kJockey ? "KS/" : "CH/"), files, "*.*");
+  const std::string_view kind = kind_ == PersonKind::kJockey ? "KS" : "CH";
+  ListKindFiles(DataDir + std::string(kind) + "/", kind, files, "*.*");
   progress.SetMax(static_cast<int>(files.size()));
   for (std::size_t i = 0; i < files.size(); ++i) {
     const std::string& f = files[i];

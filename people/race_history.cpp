@@ -244,7 +244,8 @@ bool RaceHistory::ScanRaceHistory(std::string_view code_text, const RaceHistoryF
       const std::string folder = DataDir + "SE/" + IntToStr(year) + "/" + TwoDigits(month) + "/";
       std::vector<std::string>& list = months.emplace_back();
       for (const DirEntry& e : ListDirectory(folder))
-        if (!e.is_directory && MatchesMask(e.name, "*.dat")) list.push_back(folder + e.name);
+        if (!e.is_directory && MatchesMask(e.name, "*.dat") && IsKindFileName(e.name, "SE"))
+          list.push_back(folder + e.name);
       files += static_cast<int>(list.size());
     }
   }

@@ -184,7 +184,8 @@ bool SireRanking::BuildRanking(const SireRankingChoices& choices, Progress& prog
 
   const bool from_sd = AuxDataPresent();
   std::vector<std::string> files;
-  if (IsDigitsPiece(year, 4)) ListFiles(DataDir + (from_sd ? "SD/" : "SE/") + year + "/", files, "*.*");
+  const std::string_view kind = from_sd ? "SD" : "SE";
+  if (IsDigitsPiece(year, 4)) ListKindFiles(DataDir + std::string(kind) + "/" + year + "/", kind, files, "*.*");
   progress.SetMax(static_cast<int>(files.size()));
   const KindLayout& layout = from_sd ? SdLayout() : SeLayout();
   const RunnerFields runner(layout);

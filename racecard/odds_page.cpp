@@ -416,11 +416,7 @@ CellStyle OddsListCellStyle(const RaceCard& card, const Grid& grid, int col, int
 CellStyle TanfukuCellStyle(const RaceCard& card, const Grid& grid, int col, int row) {
   CellStyle s;
   if (row < grid.fixed_rows) return s;
-  if (col == 0) {
-    const std::string& frame = grid.Cell(0, row);
-    s.background = FrameColor(frame);
-    s.font_color = (frame == "2" || frame == "4") ? 0xFFFFFF : 0x000000;
-  }
+  if (col == 0) ApplyFrameStyle(grid.Cell(0, row), s);
   if (col == 11 && IsHit(card.stg_Kumi, 0, row - 1)) s.background = kOddsHitColor;
   if (col == 12 && IsHit(card.stg_Kumi, 1, row - 1)) s.background = kOddsHitColor;
   if (col <= 3) s.align = CellStyle::kCenter;
@@ -431,11 +427,7 @@ CellStyle TanfukuCellStyle(const RaceCard& card, const Grid& grid, int col, int 
 CellStyle WakurenCellStyle(const RaceCard& card, const Grid& grid, int col, int row) {
   CellStyle s;
   if (col == 0 || row == 0) {
-    if (col != row) {
-      const std::string frame = Copy(grid.Cell(col, row), 1, 1);
-      s.background = FrameColor(frame);
-      s.font_color = (frame == "2" || frame == "4") ? 0xFFFFFF : 0x000000;
-    }
+    if (col != row) ApplyFrameStyle(Copy(grid.Cell(col, row), 1, 1), s);
     return s;
   }
   s.align = CellStyle::kRight;

@@ -5,6 +5,7 @@
 #include "platform/text/sj.h"
 #include "racecard/bet_panel.h"
 #include "racecard/odds_page.h"
+#include "racecard/pedigree_page.h"
 #include "store/race_queries.h"
 #include "store/text_helpers.h"
 #include "store/window_handover.h"
@@ -37,6 +38,7 @@ bool RefreshOdds(RaceCard& card, RealtimeFetch* fetch) {
   if (data_kubun != "7" && data_kubun != "A" && RealtimeFetchAllowed(fetch))
     FetchRealtimeOdds(*fetch, &card.stgUmaList, kRaceCardCaller, key.year, key.month_day, key.jyo_cd, key.race_num);
   ReevaluateCard(card, key);
+  RefreshRunnerCopies(card);
   ShowOddsView(card);
   EmptyFilledValues();
   return true;

@@ -21,8 +21,9 @@ bool RealtimeFetchAllowed(const RealtimeFetch* fetch);
 void ReevaluateCard(RaceCard& card, const CardRaceKey& key);
 
 // "オッズ更新": the odds of the race fetched (not for a final result "7" or a local race "A"), the card
-// re-evaluated, the odds page's view of odds.OddsKind redrawn, the runner table's values emptied. False when
-// the card shows no race (its date label is empty).
+// re-evaluated, the pages' copies of the marks, odds and body weights taken again, the odds page's view of
+// odds.OddsKind redrawn, the runner table's values emptied. False when the card shows no race (its date
+// label is empty).
 bool RefreshOdds(RaceCard& card, RealtimeFetch* fetch);
 
 // What the result button leaves for the window.

@@ -1,5 +1,7 @@
 #include "racecard/pedigree_page.h"
 
+#include <algorithm>
+
 #include "platform/text/sj.h"
 #include "racecard/silks_page.h"
 #include "store/breeding_kinds.h"
@@ -71,6 +73,23 @@ void CopyRunnerIdentity(const Grid& runners, int row, Grid& page) {
   page.SetCell(12, row, TrimSpaces(runners.Cell(kRcOdds, row)));
 }
 
+void RefreshRunnerCopies(RaceCard& card) {
+  const Grid& runners = card.stgUmaList;
+  for (Grid* page : {&card.stgSubList1, &card.stgSubList2}) {
+    const int rows = std::min(page->row_count(), runners.row_count());
+    for (int r = 1; r < rows; ++r) {
+      page->SetCell(kRcPcMark, r, TrimSpaces(runners.Cell(kRcPcMark, r)));
+      page->SetCell(12, r, TrimSpaces(runners.Cell(kRcOdds, r)));
+    }
+  }
+  // The training-video page holds the runner grid's columns 0-16 as they stand (FillTrainingVideoTab).
+  Grid& videos = card.stgSubList3;
+  const int rows = std::min(videos.row_count(), runners.row_count());
+  for (int r = 1; r < rows; ++r)
+    for (int c : {int{kRcPcMark}, int{kRcOdds}, int{kRcBodyWeight}, int{kRcWeightChange}})
+      videos.SetCell(c, r, runners.Cell(c, r));
+}
+
 void FillPedigreeTab(RaceCard& card) {
   const Grid& runners = card.stgUmaList;
   Grid& g = card.stgSubList1;
@@ -115,8 +134,10 @@ CellStyle PedigreeCellStyle(const Grid& grid, int col, int row) {
     s.font_color = CodeAboveZero(grid.Cell(col + 1, row)) ? 0x000000 : kCardChangedColor;
   else if (col == kPdTotal)
     s.align = CellStyle::kRight;
-  else if (col == kPdSilks)
+  else if (col == kPdSilks) {
+    s.picture = true;
     s.image_path = SilksPictureToShow(grid.Cell(kPdSilksPath, row));
+  }
   return s;
 }
 

@@ -60,6 +60,10 @@ std::string PreparePedigreeDoubleClick(RaceCard& card, int col, int row, std::st
 // Runner-grid columns 0-11 of a page row (rows in the runner grid's order), with the program's mark in
 // column 2 and the win odds (runner column 14) in column 12: the part every sub-page shares.
 void CopyRunnerIdentity(const Grid& runners, int row, Grid& page);
+// After the runner grid's program marks, win odds or body weights changed without a new load (オッズ更新,
+// レース結果): the pages 血統 and 各成績 take the mark (column 2) and the win odds (their column 12) again, and
+// 調教映像 the mark, the win odds and the body weight and its change (columns 2 and 14-16), row for row.
+void RefreshRunnerCopies(RaceCard& card);
 // The cell style the sub-pages share: headings plain; frame colour in column 0, the weight carried (7)
 // and the jockey (9) red after a change (columns 8, 11), columns 0-3 and 12 centred.
 CellStyle SubPageCellStyle(const Grid& grid, int col, int row);

@@ -16,6 +16,7 @@
 #include "figures/runner_table.h"
 #include "platform/fs/files.h"
 #include "platform/jvlink/jvlink.h"
+#include "platform/text/cp932.h"
 #include "platform/text/sj.h"
 #include "racecard/bet_panel.h"
 #include "racecard/changes_page.h"
@@ -108,7 +109,9 @@ LineFilter RaceLineFilter(const CardRaceKey& key, bool runner_file, std::string&
 // cannot show a race without it).
 void ForEachRaceLine(const std::string& path, int line_length, std::string_view what, const CardRaceKey& key,
                      bool runner_file, const std::function<void(std::string_view)>& each) {
-  if (path.empty()) throw FileError("race " + key.Text(), EINVAL, "Finding the " + std::string(what));
+  // `what` names the lines in the user's words (CP932); a FileError speaks UTF-8.
+  if (path.empty())
+    throw FileError(Cp932ToUtf8("レース "_sj + key.Text()), EINVAL, Cp932ToUtf8(std::string(what) + "のファイルが見つかりません"_sj));
   std::string bytes;
   const LineFilter filter = RaceLineFilter(key, runner_file, bytes);
   const bool found = ScanFixedLines(
@@ -118,7 +121,7 @@ void ForEachRaceLine(const std::string& path, int line_length, std::string_view 
         return false;
       },
       filter);
-  if (!found) throw FileError(path, ENOENT, "Opening the " + std::string(what));
+  if (!found) throw FileError(path, ENOENT, Cp932ToUtf8(std::string(what) + "のファイルを開けませんでした"_sj));
 }
 
 // The shortest text of tenths: 575 "57.5", 570 "57".
@@ -240,9 +243,7 @@ void SetupRunnerGrid(RaceCard& card) {
 
 void ApplyRunnerIdentityColours(const Grid& grid, int col, int row, CellStyle& style) {
   if (col == kRcFrame) {
-    const std::string& frame = grid.Cell(col, row);
-    style.background = FrameColor(frame);
-    style.font_color = (frame == "2" || frame == "4") ? 0xFFFFFF : 0x000000;
+    ApplyFrameStyle(grid.Cell(col, row), style);
   } else if (col == kRcFutan) {
     if (!grid.Cell(kRcFutanChanged, row).empty()) style.font_color = kCardChangedColor;
   } else if (col == kRcJockey) {
@@ -483,7 +484,7 @@ void FillRaceHeader(RaceCard& card, std::string_view caller_name, std::string_vi
   };
   // The last line of the race holds.
   ForEachRaceLine(path, card.special ? TkLayout().line_length : RaLayout().line_length,
-                  card.special ? "special registrations of the race (TK)" : "race details of the race (RA)", key,
+                  card.special ? "レースの特別登録 (TK)"_sjv : "レースの詳細 (RA)"_sjv, key,
                   false, [&](std::string_view line) {
     if (get(line, "Year") != year || get(line, "MonthDay") != month_day || get(line, "JyoCD") != jyo_cd ||
         get(line, "RaceNum") != race_num)
@@ -772,7 +773,7 @@ std::vector<RunnerFields> ReadRunners(const RaceCard& card, const CardRaceKey& k
     std::string line;
     bool have_line = false;
     ForEachRaceLine(TkFilePath(key.year, key.month_day), TkLayout().line_length,
-                    "special registrations of the race (TK)", key, false, [&](std::string_view l) {
+                    "レースの特別登録 (TK)"_sjv, key, false, [&](std::string_view l) {
       if (!have_line && Tk(l, "Year") == key.year && Tk(l, "MonthDay") == key.month_day &&
           Tk(l, "JyoCD") == key.jyo_cd && Tk(l, "RaceNum") == key.race_num) {
         line = std::string(l);
@@ -783,7 +784,7 @@ std::vector<RunnerFields> ReadRunners(const RaceCard& card, const CardRaceKey& k
       runners.push_back(FromNomineeItem(GetTKField(line, "TokuUmaInfo", i), i + 1, key, line));
   } else {
     std::vector<std::string> lines;
-    ForEachRaceLine(SeFilePath(key.year, key.month_day, key.jyo_cd), kSeLineLength, "runners of the race (SE)",
+    ForEachRaceLine(SeFilePath(key.year, key.month_day, key.jyo_cd), kSeLineLength, "レースの出走馬 (SE)"_sjv,
                     key, true, [&](std::string_view line) {
       if (Se(line, "Year") != key.year || Se(line, "MonthDay") != key.month_day ||
           Se(line, "JyoCD") != key.jyo_cd || Se(line, "RaceNum") != key.race_num)

@@ -133,6 +133,10 @@ class RaceCard {
   bool vtr_button_enabled = false;
   bool pdk_button_enabled = false;
   ResultButtonFont result_font = ResultButtonFont::kUnchanged;
+  // "オッズ更新" and "レース結果" as the card wants them. A lock that greys the whole window (a day-wide fetch,
+  // the WIN5 fetch) only masks them, so they are kept here and never read back from the widgets.
+  bool odds_get_wanted = false;
+  bool result_wanted = false;
 
   // The runner grid (stgUmaList) and the grids of the other pages (empty here; their pages fill them).
   Grid stgUmaList;

@@ -143,7 +143,7 @@ void RaceDateList::FillRaceDateList(std::string_view year_text) {
   std::vector<RaceDay> days;
   if (IsYearFolderName(year)) {
     std::vector<std::string> files;
-    ListFiles(DataDir + "RA/" + year + "/", files, "*0.dat", true);
+    ListKindFiles(DataDir + "RA/" + year + "/", "RA", files, "*0.dat", true);
     for (const std::string& path : files) {
       const std::optional<std::string> content = ReadFileIfExists(path);
       if (!content) continue;

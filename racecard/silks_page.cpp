@@ -22,6 +22,10 @@ enum SilksCol { kSkFrame = 0, kSkUmaban = 1, kSkPicture = 2, kSkName = 3, kSilks
 // The owner codes the fetch takes: six digits, above 0.
 bool DrawableOwnerCode(std::string_view code) { return IsDigitsPiece(code, 6) && StrToIntDef(code, 0) > 0; }
 
+// The largest picture the data control left that is read (to keep it as the placeholder). A silks picture
+// is a small bitmap (50 x 50 pixels: under 8 KB with its headers); anything past 1 MiB is no such picture.
+constexpr std::size_t kMaxSilksPictureBytes = std::size_t{1} << 20;
+
 }  // namespace
 
 std::string SilksPlaceholderPath() { return DataDir + "FK/no_image.bmp"; }
@@ -57,13 +61,12 @@ void SetupSilksGrid(RaceCard& card, int row_count) {
 CellStyle SilksCellStyle(const Grid& grid, int col, int row) {
   CellStyle s;
   if (col == kSkFrame) {
-    const std::string frame = TrimSpaces(grid.Cell(col, row));
-    s.background = FrameColor(frame);
-    s.font_color = (frame == "2" || frame == "4") ? 0xFFFFFF : 0x000000;
+    ApplyFrameStyle(TrimSpaces(grid.Cell(col, row)), s);
     s.align = CellStyle::kCenter;
   } else if (col == kSkUmaban) {
     s.align = CellStyle::kCenter;
   } else if (col == kSkPicture) {
+    s.picture = true;  // the cell holds the file's path
     s.image_path = SilksPictureToShow(grid.Cell(col, row));
   }
   return s;
@@ -84,7 +87,8 @@ int FetchSilks(const RaceCard& card, JVLink& jvlink, Progress& progress) {
       const std::string description = TrimSpaces(GetBNField(FindBNRecord(owner), "Fukusyoku"));
       if (jvlink.MakeSilksImageFile(description, path) == -1) {
         if (!FileExists(placeholder)) {
-          if (std::optional<std::string> left = ReadFileIfExists(path)) WriteFileAtomic(placeholder, *left);
+          if (std::optional<std::string> left = ReadFileIfExists(path, kMaxSilksPictureBytes))
+            WriteFileAtomic(placeholder, *left);
         }
         RemoveFile(path);
       } else {

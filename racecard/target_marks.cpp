@@ -70,7 +70,7 @@ TargetMarkWrite WriteTargetMarks(std::string_view Year, std::string_view JyoCD, 
   const std::int64_t line_index = (day - 1) * kTargetMarkLinesPerDay + race;  // from 1
   const std::string line = TargetMarkLine(marks);
 
-  std::optional<std::string> content = ReadFileIfExists(path);
+  std::optional<std::string> content = ReadFileIfExists(path, kMaxTargetMarkFileBytes);
   const bool whole = !content || content->empty();
   std::int64_t missing_lines = 0;
   if (whole) {

@@ -5,6 +5,7 @@
 // A line: 6 blanks, then for horse numbers 1 to 18 its mark (one double-byte character) or two blanks,
 // then CR LF. Line L = (Nichiji - 1) x 12 + RaceNum belongs to race RaceNum of racing day Nichiji.
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,10 @@ namespace kelto {
 inline constexpr int kTargetMarkLineLength = 44;
 inline constexpr int kTargetMarkHorses = 18;
 inline constexpr int kTargetMarkLinesPerDay = 12;
+// The largest mark file read (to extend it). The racing day has two digits, so the lines of 99 days take
+// 99 x 12 x 44 = 52,272 bytes; TARGET keeps a meeting's marks in the same lines. A larger file is no mark
+// file of a meeting, and is refused rather than read whole.
+inline constexpr std::size_t kMaxTargetMarkFileBytes = std::size_t{1} << 20;
 
 // The marks of one race by horse number: element n - 1 is horse n's mark ("" for none).
 using TargetRaceMarks = std::array<std::string, kTargetMarkHorses>;

@@ -3,8 +3,9 @@
 // from the runner grid and the pedigree page, the earnings, and the list of training videos of the race
 // day that the data control gives on request, matched to the runners by KettoNum.
 //
-// stgSubList3 columns: 0-16 as the runner grid (2, 14, 15 and 16 are copies that a fill refreshes, so an
-// odds fetch shows on this page with the card's next load), 17 coat colour, 18 earnings, 19 "映像", 20 "調教日付", 21 (hidden) the video key, 22 指.
+// stgSubList3 columns: 0-16 as the runner grid (2, 14, 15 and 16 are copies that a fill refreshes and that
+// RefreshRunnerCopies, racecard/pedigree_page.h, takes again after オッズ更新 and レース結果), 17 coat colour,
+// 18 earnings, 19 "映像", 20 "調教日付", 21 (hidden) the video key, 22 指.
 // Every text is CP932.
 #include <string>
 #include <string_view>

@@ -193,7 +193,7 @@ bool GradedRaceList::FillGradedRaces(std::string_view year_text, const GradedGro
   std::vector<GradedRow> rows;
   if (IsYearFolderName(year)) {
     std::vector<std::string> files;
-    ListFiles(DataDir + "RA/" + year + "/", files, "*.dat", true);
+    ListKindFiles(DataDir + "RA/" + year + "/", "RA", files, "*.dat", true);
     const KindLayout& layout = RaLayout();
     // Every line is tested on these two one-character fields; only the few graded ones are read whole.
     const FieldSpec* data_kubun = layout.Find("DataKubun");

@@ -192,7 +192,7 @@ std::vector<std::string> FindDamFoals(std::string_view dam_num_text, int first_y
     char folder[16];
     std::snprintf(folder, sizeof folder, "%.4d", year);
     std::vector<std::string> files;
-    CollectFiles(DataDir + "SK/" + folder, files, "*.datn", false);
+    CollectKindFiles(DataDir + "SK/" + folder, "SK", files, "*.datn", false);
     bool found = false;
     for (const std::string& path : files) {
       const std::shared_ptr<const FileContent> content = ReadFileShared(path);

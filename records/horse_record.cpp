@@ -664,7 +664,7 @@ void HillTraining::LoadHillTraining(std::string_view ketto_num, std::string_view
     out.clear();
     for (int year = from / 10000; year <= to / 10000; ++year) {
       std::vector<std::string> listed;
-      ListFiles(DataDir + "HC/" + PadLeft(IntToStr(year), 4) + "/", listed, "*.dat", false);
+      ListKindFiles(DataDir + "HC/" + PadLeft(IntToStr(year), 4) + "/", "HC", listed, "*.dat", false);
       for (const std::string& path : listed) {
         const std::string file = path.substr(path.find_last_of('/') + 1);
         const int ym = StrToIntDef(Copy(file, 3, 6), -1);

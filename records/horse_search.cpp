@@ -24,7 +24,7 @@ using namespace kelto::literals;
 void TrainerKanaTable::Load() {
   entries_.clear();
   std::vector<std::string> files;
-  ListFiles(DataDir + "CH/", files, "*.dat");
+  ListKindFiles(DataDir + "CH/", "CH", files, "*.dat");
   // Room for the lines the files should hold; more lines simply grow the table.
   std::int64_t total = 0;
   for (const std::string& f : files) total += std::max<std::int64_t>(FileSize(f), 0);
@@ -180,7 +180,7 @@ std::vector<std::string> HorseSearch::ListHorseFilesByAge(int current_year, int 
   for (int b = current_year - age_to; b <= current_year - age_from; ++b) {
     char year[16];
     std::snprintf(year, sizeof year, "%.4d", b);
-    CollectFiles(DataDir + "UM/" + year, files, "*.datn", false);
+    CollectKindFiles(DataDir + "UM/" + year, "UM", files, "*.datn", false);
   }
   return files;
 }

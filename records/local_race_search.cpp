@@ -1,10 +1,14 @@
 #include "records/local_race_search.h"
 
 #include <algorithm>
+#include <optional>
+#include <set>
 #include <stdexcept>
+#include <utility>
 
 #include "acquire/version_check.h"
 #include "platform/fs/files.h"
+#include "platform/text/cp932.h"
 #include "platform/text/sj.h"
 #include "store/breeding_kinds.h"
 #include "store/code_tables.h"
@@ -102,34 +106,78 @@ void DeleteGridRow(Grid& grid, int row) {
 
 // ---- the .rfl file --------------------------------------------------------------------------------------
 
+namespace {
+
+// A runner cell as the file keeps it: blanks, control bytes and full-width spaces go from both ends until
+// none is left. The reader and the writer both use it, so a saved list reads back as it was saved.
+std::string CellText(std::string_view raw) {
+  std::string text(raw);
+  for (;;) {
+    std::string trimmed = TrimSpaces(Trim(text));
+    if (trimmed == text) return text;
+    text = std::move(trimmed);
+  }
+}
+
+[[noreturn]] void RefuseRaceFile(std::string_view message_cp932) {
+  throw std::runtime_error(Cp932ToUtf8(message_cp932));
+}
+
+// Line 1: "＃" + YYYYMMDD, the racecourse, the distance text and the race name, four fields in all. A file
+// whose first line is anything else is not a race card, and loading it would empty the window.
+void ReadLocalRaceHeader(std::string_view line, LocalRaceFile& file) {
+  if (Copy(line, 1, 2) != "＃"_sj) RefuseRaceFile("レースファイルではありません（1行目が＃で始まる見出し行ではありません）"_sj);
+  const std::vector<std::string> fields = SplitNotesFields(Trim(line));
+  if (fields.size() != 4)
+    RefuseRaceFile("レースファイルの見出し行が正しくありません（日付・場名・距離・レース名の4項目ではありません）"_sj);
+  const std::string date = Copy(fields[0], 3, 8);
+  DateTime parsed;
+  if (fields[0].size() != 10 || !AllDigits(date, 8) || !ParseYmd(date, parsed))
+    RefuseRaceFile("レースファイルの見出し行の日付が正しくありません"_sj);
+  if (fields[1].size() > 4) RefuseRaceFile("レースファイルの見出し行の場名が長すぎます（4バイトまで）"_sj);
+  file.date_ymd = date;
+  file.course = fields[1];
+  file.distance = fields[2];
+  file.race_name = fields[3];
+}
+
+}  // namespace
+
 LocalRaceFile ParseLocalRaceFile(std::string_view text) {
   LocalRaceFile file;
-  ForEachTextLine(text, [&file](std::string_view line) {
-    if (Copy(line, 1, 2) == "＃"_sj) {
-      const std::vector<std::string> fields = SplitNotesFields(Trim(line));
-      if (fields.size() < 4) throw std::runtime_error("The header of the race file has fewer than four fields.");
-      const std::string date = Copy(fields[0], 3, 8);
-      DateTime parsed;
-      if (!AllDigits(date, 8) || !ParseYmd(date, parsed))
-        throw std::runtime_error("The date in the header of the race file is not a valid date.");
-      file.date_ymd = date;
-      file.course = fields[1];
-      file.distance = fields[2];
-      file.race_name = fields[3];
+  bool header_read = false;
+  std::set<std::string> horses, numbers;
+  ForEachTextLine(text, [&](std::string_view line) {
+    if (!header_read) {
+      ReadLocalRaceHeader(line, file);
+      header_read = true;
       return;
     }
     if (Trim(line).empty()) return;  // the one blank line written for an empty list
-    const std::string ketto = TrimSpaces(Copy(line, 44, 10));
-    if (!AllDigits(ketto, 10)) {
-      file.skipped.emplace_back(line);
+    const std::string ketto = CellText(Copy(line, 44, 10));
+    const std::string number = Copy(CellText(Copy(line, 1, 5)), 1, 2);
+    std::optional<LocalRaceFile::Skip> skip;
+    if (!AllDigits(ketto, 10))
+      skip = LocalRaceFile::Skip::kBadKettoNum;
+    else if (horses.count(ketto))
+      skip = LocalRaceFile::Skip::kRepeatedHorse;
+    else if (numbers.count(number))
+      skip = LocalRaceFile::Skip::kRepeatedNumber;
+    if (skip) {
+      file.skipped.push_back({std::string(line), *skip});
       return;
     }
-    std::vector<std::string> cells = {TrimSpaces(Copy(line, 1, 5)),   TrimSpaces(Copy(line, 6, 28)),
-                                      TrimSpaces(Copy(line, 34, 4)),  TrimSpaces(Copy(line, 39, 4)),
-                                      ketto,                          TrimSpaces(Copy(line, 55, 8)),
-                                      TrimSpaces(Copy(line, 64, 5)),  TrimSpaces(Copy(line, 70, 8)),
-                                      TrimSpaces(Copy(line, 79, 5))};
-    if (TrimSpaces(Copy(line, 54, 30)).empty()) {
+    if (static_cast<int>(file.runners.size()) == kMaxLocalRunners)
+      RefuseRaceFile("出走馬が18頭を超えているため読み込めません"_sj);
+    horses.insert(ketto);
+    numbers.insert(number);
+    std::vector<std::string> cells = {CellText(Copy(line, 1, 5)),   CellText(Copy(line, 6, 28)),
+                                      CellText(Copy(line, 34, 4)),  CellText(Copy(line, 39, 4)),
+                                      ketto,                        CellText(Copy(line, 55, 8)),
+                                      CellText(Copy(line, 64, 5)),  CellText(Copy(line, 70, 8)),
+                                      CellText(Copy(line, 79, 5))};
+    // A line written without jockey and trainer (bytes 54-83 blank) takes their defaults.
+    if (std::all_of(cells.begin() + kLrJockey, cells.end(), [](const std::string& c) { return c.empty(); })) {
       const std::string trainer = TrainerFromLastRace(file.date_ymd, ketto);
       cells[kLrJockey] = "**";
       cells[kLrJockeyCode] = "00000";
@@ -138,7 +186,26 @@ LocalRaceFile ParseLocalRaceFile(std::string_view text) {
     }
     file.runners.push_back(std::move(cells));
   });
+  if (!header_read) RefuseRaceFile("レースファイルではありません（空のファイルです）"_sj);
   return file;
+}
+
+std::string SkippedLinesMessage(const LocalRaceFile& file) {
+  using Skip = LocalRaceFile::Skip;
+  const std::pair<Skip, std::string> reasons[] = {
+      {Skip::kBadKettoNum, " 行は血統登録番号が正しくないため読み込みませんでした"_sj},
+      {Skip::kRepeatedHorse, " 行は同じ馬が既にあるため読み込みませんでした"_sj},
+      {Skip::kRepeatedNumber, " 行は同じ馬番が既にあるため読み込みませんでした"_sj},
+  };
+  std::string message;
+  for (const auto& [why, text] : reasons) {
+    const auto n = std::count_if(file.skipped.begin(), file.skipped.end(),
+                                 [why = why](const LocalRaceFile::SkippedLine& s) { return s.why == why; });
+    if (n == 0) continue;
+    if (!message.empty()) message += "\n";
+    message += IntToStr(static_cast<int>(n)) + text;
+  }
+  return message;
 }
 
 // ---- the window ------------------------------------------------------------------------------------------
@@ -194,9 +261,9 @@ bool LocalRaceSearch::SearchCandidates(std::string_view prefix, Progress& progre
   const std::string ext = simple_search ? ".dat" : ".idx";
   std::vector<std::string> files;
   if (age == 0)
-    ListFiles(DataDir + kind + "/", files, "*.*", true);
+    ListKindFiles(DataDir + kind + "/", kind, files, "*.*", true);
   else
-    ListFiles(DataDir + kind + "/" + IntToStr(Now().year - age) + "/", files, "*" + ext, false);
+    ListKindFiles(DataDir + kind + "/" + IntToStr(Now().year - age) + "/", kind, files, "*" + ext, false);
   progress.SetMax(static_cast<int>(files.size()));
   progress.SetPosition(0);
   for (std::size_t i = 0; i < files.size(); ++i) {
@@ -256,6 +323,9 @@ std::string LocalRaceSearch::AddRunner() {
   const std::string ketto = TrimSpaces(Copy(item, 36, 10));
   const std::string weight = TrimSpaces(cboWgt_text);
   if (IsHorseInGrid(ketto)) return name + " は既に追加されています"_sj;
+  for (int r = 1; r <= RunnerCount(); ++r)
+    if (Copy(stgUmaList.Cell(kLrUmaban, r), 1, 2) == Copy(number, 1, 2)) return number + " は既に使われています"_sj;
+  if (RunnerCount() >= kMaxLocalRunners) return "出走馬は18頭までです"_sj;
   const std::string trainer = TrainerFromLastRace(RaceDateYmd(), ketto);
   Grid& g = stgUmaList;
   if (!g.Cell(kLrUmaban, 1).empty()) g.SetRowCount(g.row_count() + 1);
@@ -345,13 +415,13 @@ void LocalRaceSearch::ClearList() {
 }
 
 std::string LocalRaceSearch::LocalRaceFileText() const {
-  auto quoted = [](std::string_view s) { return "\"" + ReplaceAll(TrimSpaces(s), "\"", "\"\"") + "\""; };
+  auto quoted = [](std::string_view s) { return QuotedNotesField(TrimSpaces(s)); };
   std::string text = "＃"_sj + RaceDateYmd() + "," + quoted(edtTName) + "," + quoted(cboDist) + "," +
                      quoted(edtRName) + "\r\n";
   static constexpr int kWidths[kLocalRunnerColumns] = {5, 28, 5, 5, 11, 9, 6, 9, 5};
   for (int r = 1; r < stgUmaList.row_count(); ++r) {
-    if (r > 1) text += "\r\n";
-    for (int c = 0; c < kLocalRunnerColumns; ++c) text += PadRight(Trim(stgUmaList.Cell(c, r)), kWidths[c]);
+    for (int c = 0; c < kLocalRunnerColumns; ++c) text += PadRight(CellText(stgUmaList.Cell(c, r)), kWidths[c]);
+    text += "\r\n";
   }
   return text;
 }

@@ -6,6 +6,7 @@
 //
 // Every text is CP932. The runner grid always has at least one data row: an empty list is the header row
 // and one empty row, and an empty column 0 in row 1 means the list is empty.
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,17 +44,40 @@ std::string WeightWithoutZeroDecimal(std::string_view text);
 // Copies every later row one row up and lowers the row count by one.
 void DeleteGridRow(Grid& grid, int row);
 
+// The largest ".rfl" file read. A saved list is a header and one line of 83 bytes per runner, eighteen at
+// most: under 2 KB. Texts typed longer than their widths are kept whole, so the limit leaves room for
+// those many times over and refuses only what no saved list can be (a device, a stray large file).
+inline constexpr std::size_t kMaxLocalRaceFileBytes = std::size_t{1} << 20;
+
+// The most runners a list holds: a race card has the horse numbers 01 to 18.
+constexpr int kMaxLocalRunners = 18;
+
 // A parsed ".rfl" file.
 struct LocalRaceFile {
-  std::string date_ymd;  // YYYYMMDD from the header; "" without a header
+  enum class Skip {
+    kBadKettoNum,      // not ten digits
+    kRepeatedHorse,    // a KettoNum an earlier line holds: each horse runs once
+    kRepeatedNumber,   // a horse number (bytes 1-2) an earlier line holds
+  };
+  struct SkippedLine {
+    std::string line;
+    Skip why;
+  };
+  std::string date_ymd;  // YYYYMMDD from the header
   std::string course, distance, race_name;
-  std::vector<std::vector<std::string>> runners;  // nine cells each, trimmed
-  std::vector<std::string> skipped;               // the runner lines that were left out (bad KettoNum)
+  std::vector<std::vector<std::string>> runners;  // nine cells each, trimmed; at most kMaxLocalRunners
+  std::vector<SkippedLine> skipped;               // the runner lines that were left out
 };
-// The file's text (CR LF lines). FileError is never raised here; a bad header raises std::runtime_error
-// with a message (fewer than four fields, a date that is not a valid date). Short runner lines (bytes 54-83
-// blank) get "**" / "00000" and the trainer of the horse's latest race on or before the header date.
+// The file's text (lines end at CR LF, LF or CR). FileError is never raised here. A file that is not a
+// race card raises std::runtime_error with a Japanese message (UTF-8, as FileError's): line 1 must be the
+// header, "＃" + a valid YYYYMMDD date, then the racecourse (at most 4 bytes), the distance and the race
+// name, four fields in all; so does a list of more than kMaxLocalRunners runners. A header without runner
+// lines is the empty list. Cells are read without blanks, control bytes and full-width spaces at their
+// ends, as they are written. Short runner lines (jockey and trainer blank: bytes 54-83 as written) get
+// "**" / "00000" and the trainer of the horse's latest race on or before the header date.
 LocalRaceFile ParseLocalRaceFile(std::string_view text);
+// The warning about the skipped lines of a parsed file (CP932, one line per reason); "" when none was.
+std::string SkippedLinesMessage(const LocalRaceFile& file);
 
 class LocalRaceSearch {
  public:
@@ -86,7 +110,9 @@ class LocalRaceSearch {
   void ScanNameFile(const std::string& path, std::string_view prefix, std::string_view kind);
   bool IsHorseInGrid(std::string_view ketto_num) const;
 
-  // Adds the selected candidate with the combo's number and weight. Returns the message to show ("" none).
+  // Adds the selected candidate with the combo's number and weight. Returns the message to show ("" none):
+  // a horse or a horse number already in the list, or a list that holds kMaxLocalRunners runners already
+  // (the number combo is editable, so a number can be typed in twice or after the 18th).
   std::string AddRunner();
   void RemoveRunner();
   void MoveRunner(bool up);
@@ -94,7 +120,7 @@ class LocalRaceSearch {
   void ClearList();
   void SelectRow(int row) { lblUidx = row; }
 
-  // The ".rfl" text of the list (CR LF, no trailing empty line).
+  // The ".rfl" text of the list (every line ends with CR LF).
   std::string LocalRaceFileText() const;
   // Replaces the race fields and the runner list with the file's; the numbers in use leave cboNum.
   void ApplyLocalRaceFile(const LocalRaceFile& file);

@@ -88,7 +88,7 @@ std::vector<std::string> OffspringSearch::ListProduceFilesByAge(int current_year
   for (int b = current_year - age_to; b <= current_year - age_from; ++b) {
     char year[16];
     std::snprintf(year, sizeof year, "%.4d", b);
-    CollectFiles(DataDir + "SK/" + year, files, "*.datn", false);
+    CollectKindFiles(DataDir + "SK/" + year, "SK", files, "*.datn", false);
   }
   return files;
 }

@@ -288,9 +288,7 @@ CellStyle ResultCellStyle(const Grid& grid, int col, int row) {
   else s.align = CellStyle::kCenter;
   if (row < grid.fixed_rows) return s;
   if (col == kRsFrame) {
-    const std::string& frame = grid.Cell(kRsFrame, row);
-    s.background = FrameColor(frame);
-    s.font_color = (frame == "2" || frame == "4") ? 0xFFFFFF : 0x000000;
+    ApplyFrameStyle(grid.Cell(kRsFrame, row), s);
   }
   if (col == kRsJockey && grid.Cell(kRsJockeyCode, row) == "*****") s.font_color = 0xFF0000;
   if (col == kRsTrainer && grid.Cell(kRsTrainerCode, row) == "*****") s.font_color = 0xFF0000;

@@ -283,7 +283,7 @@ std::vector<std::string> RaceSearch::ListRaceFilesByYear(int from_year, int to_y
   for (int y = from_year; y <= to_year; ++y) {
     char year[16];
     std::snprintf(year, sizeof year, "%.4d", y);
-    CollectFiles(DataDir + "RA/" + year, files, "*.dat", false);
+    CollectKindFiles(DataDir + "RA/" + year, "RA", files, "*.dat", false);
   }
   return files;
 }

@@ -224,7 +224,7 @@ class RowIndex {
 template <typename OnLine>
 void ForEachRecordLine(const std::string& mask, Progress& progress, OnLine&& on_line) {
   std::vector<std::string> files;
-  ListFiles(DataDir + "RC/", files, mask, true);
+  ListKindFiles(DataDir + "RC/", "RC", files, mask, true);
   const int line_length = RcLayout().line_length;
   for (const std::string& path : files) {
     const std::shared_ptr<const FileContent> content = ReadFileShared(path);

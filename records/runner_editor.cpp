@@ -4,6 +4,7 @@
 
 #include "acquire/version_check.h"
 #include "platform/fs/files.h"
+#include "platform/text/cp932.h"
 #include "platform/text/sj.h"
 #include "platform/text/width.h"
 #include "store/code_tables.h"
@@ -26,12 +27,20 @@ bool IsPersonCode(std::string_view code) {
 
 std::string Compact(std::string_view s) { return ToFullWidth(Trim(ReplaceAll(Trim(s), " ", ""))); }
 
+// Bytes 1-51 of a list line, up to the invited region. Each field is cut to its width on a character
+// boundary: the short name and the code are read back at fixed bytes, and a longer field before them
+// (a long kana name widened to full width, a long name in a user list) would push them out of place.
+std::string ListLineHead(std::string_view kana, std::string_view short_name, std::string_view code,
+                         std::string_view region) {
+  auto field = [](std::string_view text, std::size_t width) {
+    return PadRight(CutToWidth(TrimSpaces(text), width), static_cast<int>(width)) + " ";
+  };
+  return field(kana, 30) + field(short_name, 8) + field(code, 5) + field(region, 4);
+}
+
 }  // namespace
 
-std::string DirectEntryLine() {
-  return PadRight("[直接入力]"_sj, 30) + " " + std::string(8, ' ') + " 00000 " + PadRight("**", 4) + " " +
-         std::string(20, ' ');
-}
+std::string DirectEntryLine() { return ListLineHead("[直接入力]"_sj, "", "00000", "**") + std::string(20, ' '); }
 
 std::vector<std::string> UserNameListLines(std::string_view text) {
   std::vector<std::string> lines;
@@ -40,7 +49,7 @@ std::vector<std::string> UserNameListLines(std::string_view text) {
     if (f.size() < 5) return;
     for (auto& field : f) field = Trim(field);
     if (!IsPersonCode(f[2])) f[2] = "00000";
-    lines.push_back(PadRight(f[0], 31) + PadRight(f[1], 9) + PadRight(f[2], 6) + PadRight(f[3], 5) + f[4]);
+    lines.push_back(ListLineHead(f[0], f[1], f[2], f[3]) + f[4]);
   });
   return lines;
 }
@@ -48,7 +57,8 @@ std::vector<std::string> UserNameListLines(std::string_view text) {
 std::vector<std::string> BuildPersonList(bool jockeys, Progress& progress) {
   std::vector<std::string> list = {DirectEntryLine()};
   std::vector<std::string> files;
-  ListFiles(DataDir + (jockeys ? "KS/" : "CH/"), files, "*.*", true);
+  const std::string_view kind = jockeys ? "KS" : "CH";
+  ListKindFiles(DataDir + std::string(kind) + "/", kind, files, "*.*", true);
   for (const std::string& path : files) {
     if (path.size() < 4 || path.compare(path.size() - 4, 4, ".dat") != 0) continue;
     const auto content = ReadFileShared(path);
@@ -64,13 +74,12 @@ std::vector<std::string> BuildPersonList(bool jockeys, Progress& progress) {
       const std::string region =
           StableRegionText(Trim(jockeys ? GetKSField(line, "TozaiCD") : GetCHField(line, "TozaiCD")));
       const std::string syotai = Trim(jockeys ? GetKSField(line, "Syotai") : GetCHField(line, "Syotai"));
-      list.push_back(PadRight(kana, 30) + " " + PadRight(short_name, 8) + " " + PadRight(code, 5) + " " +
-                     PadRight(region, 4) + " " + PadRight(syotai, 20));
+      list.push_back(ListLineHead(kana, short_name, code, region) + PadRight(syotai, 20));
     });
     progress.Pump();
   }
   const std::string user = FileDir + (jockeys ? "chjkmei.csv" : "chtrmei.csv");
-  if (const auto text = ReadFileIfExists(user)) {
+  if (const auto text = ReadFileIfExists(user, kMaxUserNameListBytes)) {
     for (std::string& line : UserNameListLines(*text)) list.push_back(std::move(line));
   }
   // The direct-entry line stays first; the people follow in byte order.

@@ -4,7 +4,9 @@
 // writes into the local graded race window's runner grid. Every text is CP932.
 //
 // A choice-list line: kana (30 bytes), space, short name (8), space, code (5), space, region (4), space,
-// invited region. The first line is the direct-entry line "[直接入力]".
+// invited region; a longer kana, name, code or region is cut to its width on a character boundary, so the
+// short name and the code stand at their bytes. The first line is the direct-entry line "[直接入力]".
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +17,11 @@
 namespace kelto {
 
 std::string DirectEntryLine();
+
+// The largest user name list read ("chjkmei.csv", "chtrmei.csv"): a line of about 80 bytes per jockey or
+// trainer, so 4 MiB holds some 50,000 people, more than every local track ever licensed; a larger file is
+// refused rather than read whole.
+inline constexpr std::size_t kMaxUserNameListBytes = std::size_t{4} << 20;
 
 // The list lines of the user list text: lines with fewer than five comma-separated fields are skipped;
 // a code that is not 1-5 ASCII letters or digits becomes "00000" (the line stays).

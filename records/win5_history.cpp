@@ -76,7 +76,7 @@ Win5History::Win5History() {
 void Win5History::ListWin5Years() {
   cboYear.clear();
   std::vector<std::string> files;
-  ListFiles(DataDir + "WF/", files, "*.dat");
+  ListKindFiles(DataDir + "WF/", "WF", files, "*.dat");
   for (const std::string& path : files) {
     const std::string name = path.substr(path.find_last_of('/') + 1);
     if (Copy(name, 1, 2) != "WF" || name.size() < 4 || name.substr(name.size() - 4) != ".dat") continue;

@@ -162,7 +162,7 @@ std::string GetBreedingNumbersByEngName(std::string_view bamei_eng) {
   std::string numbers, sires;
   if (!DataDir.empty() && !TrimSpaces(bamei_eng).empty()) {
     std::vector<std::string> files;
-    ListFiles(DataDir + "HN/", files, "", true);
+    ListKindFiles(DataDir + "HN/", "HN", files, "", true);
     std::string content;
     for (const std::string& file : files) {
       if (!HasCurrentExtension(file)) continue;

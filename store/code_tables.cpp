@@ -304,6 +304,12 @@ std::uint32_t FrameColor(std::string_view frame_number) {
   return kWhite;
 }
 
+void ApplyFrameStyle(std::string_view frame_number, CellStyle& style) {
+  style.background = FrameColor(frame_number);
+  style.font_color = (frame_number == "2" || frame_number == "4") ? 0xFFFFFF : 0x000000;
+  style.colour_kept = frame_number.size() == 1 && frame_number[0] >= '1' && frame_number[0] <= '8';
+}
+
 std::uint32_t PlaceColor(std::string_view place) {
   if (place == "01") return kYellow;
   if (place == "02") return kSkyBlue;

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "store/grid.h"
+
 namespace kelto {
 
 // ---- race type and condition ----------------------------------------------------------------------------
@@ -75,5 +77,9 @@ std::string_view CourseSurfaceText(std::string_view track_cd);
 std::uint32_t FrameColor(std::string_view frame_number);  // "1" .. "8"; anything else white
 std::uint32_t PlaceColor(std::string_view place);         // "01" .. "03"; anything else white
 std::uint32_t FigureColor(std::string_view figure);       // 100 and up yellow, 90-99 sky blue, else white
+// A frame-number cell: FrameColor as its background, white text for frames "2" and "4", black for the others.
+// The colour of a frame "1" to "8" (frame 1's white too) is kept when the cell is the chosen one, so that
+// no frame passes for another.
+void ApplyFrameStyle(std::string_view frame_number, CellStyle& style);
 
 }  // namespace kelto

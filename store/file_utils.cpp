@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <set>
 #include <utility>
 
@@ -59,8 +60,9 @@ struct DirId {
   bool operator<(const DirId& o) const { return dev != o.dev ? dev < o.dev : ino < o.ino; }
 };
 
+// `kind` empty: every file the mask takes; else only the kind's own file names.
 void Collect(const std::string& folder, std::vector<std::string>& list, const std::string& mask, bool recurse,
-             std::set<DirId>& entered) {
+             std::string_view kind, std::set<DirId>& entered) {
   const std::string prefix = WithTrailingSlash(folder);
   // A linked folder that leads back to one of the folders being listed would never end.
   struct stat st;
@@ -70,9 +72,9 @@ void Collect(const std::string& folder, std::vector<std::string>& list, const st
   for (const DirEntry& entry : ListDirectory(prefix)) {
     if (!MatchesMask(entry.name, mask)) continue;
     if (!entry.is_directory) {
-      list.push_back(prefix + entry.name);
+      if (kind.empty() || IsKindFileName(entry.name, kind)) list.push_back(prefix + entry.name);
     } else if (recurse) {
-      Collect(prefix + entry.name + "/", list, mask, recurse, entered);
+      Collect(prefix + entry.name + "/", list, mask, recurse, kind, entered);
     }
   }
   if (known) entered.erase(id);
@@ -90,6 +92,18 @@ bool MatchesMask(const std::string& name, const std::string& mask) {
   return false;
 }
 
+bool IsKindFileName(std::string_view name, std::string_view kind) {
+  if (kind.empty() || name.substr(0, kind.size()) != kind) return false;
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot <= kind.size()) return false;
+  const std::string_view ext = name.substr(dot);
+  if (ext != ".dat" && ext != ".datn" && ext != ".idx") return false;
+  const std::string_view middle = name.substr(kind.size(), dot - kind.size());
+  return std::all_of(middle.begin(), middle.end(), [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+  });
+}
+
 void ListFiles(const std::string& folder, std::vector<std::string>& list, const std::string& mask, bool recurse) {
   list.clear();
   CollectFiles(folder, list, mask, recurse);
@@ -98,7 +112,20 @@ void ListFiles(const std::string& folder, std::vector<std::string>& list, const 
 void CollectFiles(const std::string& folder, std::vector<std::string>& list, const std::string& mask, bool recurse) {
   if (folder.empty()) return;
   std::set<DirId> entered;
-  Collect(folder, list, mask, recurse, entered);
+  Collect(folder, list, mask, recurse, {}, entered);
+}
+
+void ListKindFiles(const std::string& folder, std::string_view kind, std::vector<std::string>& list,
+                   const std::string& mask, bool recurse) {
+  list.clear();
+  CollectKindFiles(folder, kind, list, mask, recurse);
+}
+
+void CollectKindFiles(const std::string& folder, std::string_view kind, std::vector<std::string>& list,
+                      const std::string& mask, bool recurse) {
+  if (folder.empty() || kind.empty()) return;
+  std::set<DirId> entered;
+  Collect(folder, list, mask, recurse, kind, entered);
 }
 
 void WriteSettingString(const std::string& section, const std::string& key, const std::string& value) {

@@ -2,6 +2,7 @@
 // File utilities shared by the views and scans: may an output file be overwritten, the sorted recursive
 // listing every store scan uses, and one-key writes to the settings file.
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kelto {
@@ -17,6 +18,19 @@ void CollectFiles(const std::string& folder, std::vector<std::string>& list, con
 
 // Matches a file name against a mask with "*" and "?" (ASCII case-insensitive, as the listing did).
 bool MatchesMask(const std::string& name, const std::string& mask);
+
+// Whether `name` (a file name without its folder) is one of the store's own file names of `kind` (the
+// kind's two letters, "SE"): the kind, then ASCII letters and digits, then ".dat", ".datn" or ".idx".
+// Anything else in a kind's folder is no data of the kind: a temporary file a killed write left
+// (".SE2023100807.dat.tmp19873_4"), a copy a user put there.
+bool IsKindFileName(std::string_view name, std::string_view kind);
+
+// ListFiles and CollectFiles of a kind's folder (or a folder below it) that keep only the kind's own file
+// names (IsKindFileName): every scan of the store lists its files this way.
+void ListKindFiles(const std::string& folder, std::string_view kind, std::vector<std::string>& list,
+                   const std::string& mask, bool recurse = true);
+void CollectKindFiles(const std::string& folder, std::string_view kind, std::vector<std::string>& list,
+                      const std::string& mask, bool recurse = true);
 
 // One key of AppDir + "kelto2.ini", created when missing. Raises FileError when it cannot be written.
 void WriteSettingString(const std::string& section, const std::string& key, const std::string& value);

@@ -17,6 +17,8 @@ struct CellStyle {
   enum Align { kLeft, kCenter, kRight } align = kLeft;
   bool fixed_pitch = false;  // the fixed-pitch font ("ＭＳ ゴシック"); multi-line cells use it
   std::string image_path;    // a picture file stretched over the cell in place of its text; "" none
+  bool picture = false;      // a picture cell: image_path or nothing at all, never its text (a file path)
+  bool colour_kept = false;  // the background means something (a frame): a chosen cell keeps it unmarked
 };
 
 class Grid {

@@ -122,7 +122,7 @@ std::string FindByShortName(std::string_view folder, const KindLayout& layout, s
                             std::string_view short_name) {
   if (DataDir.empty()) return "";
   std::vector<std::string> files;
-  ListFiles(DataDir + std::string(folder) + "/", files, "", true);
+  ListKindFiles(DataDir + std::string(folder) + "/", folder, files, "", true);
   const std::string name = TrimSpaces(short_name);
   std::string result;
   std::string content;

@@ -169,7 +169,7 @@ int CountFinalRaces(std::string_view year, std::string_view month_day, std::stri
   }
   if (DataDir.empty()) return 0;
   std::vector<std::string> files;
-  ListFiles(DataDir + "RA", files, "*.*");
+  ListKindFiles(DataDir + "RA", "RA", files, "*.*");
   for (const std::string& path : files) {
     if (path.size() < 5 || path.compare(path.size() - 5, 5, "0.dat") != 0) continue;
     ForEachLine(path, length, [&](std::string_view line) {

@@ -647,12 +647,10 @@ std::string NormalizeJockeyName(std::string_view name) {
 void ForEachTextLine(std::string_view text, const std::function<void(std::string_view)>& fn) {
   std::size_t at = 0;
   while (at < text.size()) {
-    std::size_t end = text.find('\n', at);
+    std::size_t end = text.find_first_of("\r\n", at);
     if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(at, end - at);
-    at = end + 1;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    fn(line);
+    fn(text.substr(at, end - at));
+    at = end + (text.substr(end, 2) == "\r\n" ? 2 : 1);
   }
 }
 

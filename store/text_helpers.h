@@ -45,8 +45,8 @@ std::string TrimRight(std::string_view s);
 // The standard trim as a view into s.
 std::string_view TrimView(std::string_view s);
 
-// Calls `fn` with every line of `text` (lines end at LF; a CR before it is dropped; a last line without LF
-// counts, an empty text has none).
+// Calls `fn` with every line of `text`, without its line end. CR LF, LF and a lone CR each end a line (files
+// edited by hand on any system read alike); a last line without a line end counts, an empty text has none.
 void ForEachTextLine(std::string_view text, const std::function<void(std::string_view)>& fn);
 
 // TrimSpaces, then spaces appended (PadRight) or put in front (PadLeft) up to width bytes; never cuts.

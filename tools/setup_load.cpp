@@ -169,7 +169,7 @@ HillTrainingLoad LoadHillTraining(JVLink& jvlink, const std::string& start_date)
   if (!load.ok && form.jv_open_result == JVLink::kNoData) load.ok = true;
   if (!load.ok) load.error = messages;
   std::vector<std::string> files;
-  ListFiles(DataDir + "HC", files, "*.*");
+  ListKindFiles(DataDir + "HC", "HC", files, "*.*");
   load.files = static_cast<long long>(files.size());
   return load;
 }

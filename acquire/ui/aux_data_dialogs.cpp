@@ -16,6 +16,7 @@
 #include "platform/ui/busy_window.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/mdi_frame.h"
+#include "platform/ui/plain_text.h"
 #include "platform/ui/window_registry.h"
 #include "store/folders.h"
 #include "store/text_helpers.h"
@@ -63,16 +64,15 @@ TfrmSmbDtMk::TfrmSmbDtMk(QWidget* parent) : RunDialog(parent) {
   auto* years = new QHBoxLayout;
   cboFromYear = new QComboBox(this);
   cboToYear = new QComboBox(this);
-  years->addWidget(new QLabel(Q("集計年："_sjv), this));
+  years->addWidget(NewLabel(Q("集計年："_sjv), this));
   years->addWidget(cboFromYear);
-  years->addWidget(new QLabel(Q("～"_sjv), this));
+  years->addWidget(NewLabel(Q("～"_sjv), this));
   years->addWidget(cboToYear);
   years->addStretch(1);
   root->addLayout(years);
-  lblProgress = new QLabel(this);
+  lblProgress = NewLabel(this);
   lblProgress->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   lblProgress->setMinimumHeight(20);
-  lblProgress->setTextFormat(Qt::PlainText);
   root->addWidget(lblProgress);
   pgbYear = NewBar();
   pgbFile = NewBar();
@@ -150,18 +150,18 @@ TfrmSDmk::TfrmSDmk(QWidget* parent) : RunDialog(parent) {
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(14, 12, 14, 12);
   auto* count = new QHBoxLayout;
-  count->addWidget(new QLabel(Q("ファイル処理数："_sjv), this));
-  lbl_fin = new QLabel(QStringLiteral("0"), this);
-  lbl_sum = new QLabel(QStringLiteral("0"), this);
+  count->addWidget(NewLabel(Q("ファイル処理数："_sjv), this));
+  lbl_fin = NewLabel(QStringLiteral("0"), this);
+  lbl_sum = NewLabel(QStringLiteral("0"), this);
   count->addWidget(lbl_fin);
-  count->addWidget(new QLabel(Q("／"_sjv), this));
+  count->addWidget(NewLabel(Q("／"_sjv), this));
   count->addWidget(lbl_sum);
   count->addStretch(1);
   root->addLayout(count);
   ProgressBar1 = NewBar();
   root->addWidget(ProgressBar1);
-  lblmsg = new QLabel(this);
-  lblmsg2 = new QLabel(this);
+  lblmsg = NewLabel(this);
+  lblmsg2 = NewLabel(this);
   root->addWidget(lblmsg);
   root->addWidget(lblmsg2);
   AddRunButtons(root, "データ作成"_sjv, "作成中止"_sjv, btnStart, btnCancel, btnClose, [this] { btnStartClick(); });

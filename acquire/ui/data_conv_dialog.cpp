@@ -15,6 +15,7 @@
 #include "platform/ui/fonts.h"
 #include "platform/ui/mdi_frame.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/plain_text.h"
 #include "platform/ui/window_registry.h"
 
 namespace kelto {
@@ -47,8 +48,8 @@ void TfrmDataConv::BuildControls() {
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(10, 8, 10, 8);
   root->setSpacing(4);
-  Label1 = new QLabel(this);
-  Label2 = new QLabel(this);
+  Label1 = NewLabel(this);
+  Label2 = NewLabel(this);
   Label1->setObjectName(QStringLiteral("Label1"));
   Label2->setObjectName(QStringLiteral("Label2"));
   root->addWidget(Label1);

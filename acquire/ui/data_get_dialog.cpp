@@ -26,6 +26,7 @@
 #include "platform/ui/fonts.h"
 #include "platform/ui/mdi_frame.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/plain_text.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/window_registry.h"
 #include "store/text_helpers.h"
@@ -114,7 +115,7 @@ void TfrmDataGet::BuildControls() {
   mode_row->addWidget(rbtn_setup);
   mode_row->addSpacing(24);
   mode_row->addWidget(dtp_start_date);
-  mode_row->addWidget(new QLabel(Q("以降のレースを登録"_sjv), grpMode));
+  mode_row->addWidget(NewLabel(Q("以降のレースを登録"_sjv), grpMode));
   mode_row->addStretch(1);
   root->addWidget(grpMode);
   connect(rbtn_usual, &QRadioButton::clicked, this, [this] { rbtn_usualClick(); });
@@ -122,7 +123,7 @@ void TfrmDataGet::BuildControls() {
   connect(dtp_start_date, &QDateEdit::dateChanged, this,
           [this](const QDate& date) { logic_.start_date = YmdOfDate(date); });
 
-  root->addWidget(new QLabel(Q("進捗状況"_sjv), this));
+  root->addWidget(NewLabel(Q("進捗状況"_sjv), this));
   auto* progress_frame = new QFrame(this);
   progress_frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   auto* rows = new QGridLayout(progress_frame);
@@ -130,12 +131,12 @@ void TfrmDataGet::BuildControls() {
   rows->setHorizontalSpacing(8);
   rows->setVerticalSpacing(3);
   for (int row = 0; row < kStatusRowCount; ++row) {
-    rows->addWidget(new QLabel(Q(kRowNames[row]), progress_frame), row, 0);
-    lbl_STS[row] = new QLabel(progress_frame);
+    rows->addWidget(NewLabel(Q(kRowNames[row]), progress_frame), row, 0);
+    lbl_STS[row] = NewLabel(progress_frame);
     lbl_STS[row]->setMinimumWidth(52);
-    lbl_Start[row] = new QLabel(progress_frame);
-    lbl_End[row] = new QLabel(progress_frame);
-    lbl_Cnt[row] = new QLabel(progress_frame);
+    lbl_Start[row] = NewLabel(progress_frame);
+    lbl_End[row] = NewLabel(progress_frame);
+    lbl_Cnt[row] = NewLabel(progress_frame);
     lbl_Cnt[row]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lbl_Cnt[row]->setMinimumWidth(56);
     for (QLabel* label : {lbl_Start[row], lbl_End[row]}) {
@@ -144,10 +145,10 @@ void TfrmDataGet::BuildControls() {
     }
     rows->addWidget(lbl_STS[row], row, 1);
     rows->addWidget(lbl_Start[row], row, 2);
-    rows->addWidget(new QLabel(QStringLiteral("->"), progress_frame), row, 3);
+    rows->addWidget(NewLabel(QStringLiteral("->"), progress_frame), row, 3);
     rows->addWidget(lbl_End[row], row, 4);
     rows->addWidget(lbl_Cnt[row], row, 5);
-    if (row < kDownloadGroupCount) rows->addWidget(new QLabel(QStringLiteral("File"), progress_frame), row, 6);
+    if (row < kDownloadGroupCount) rows->addWidget(NewLabel(QStringLiteral("File"), progress_frame), row, 6);
   }
   rows->setColumnStretch(7, 1);
   root->addWidget(progress_frame);

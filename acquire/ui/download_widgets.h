@@ -22,6 +22,7 @@
 #include "platform/ui/busy_window.h"
 #include "platform/ui/mdi_frame.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/plain_text.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/window_registry.h"
 #include "store/text_helpers.h"
@@ -34,10 +35,9 @@ namespace kelto::download_widgets {
 
 // A sunken one-line text (stxtRead, stxtExec).
 inline QLabel* SunkenText(QWidget* parent) {
-  auto* label = new QLabel(parent);
+  auto* label = NewLabel(parent);
   label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   label->setMinimumHeight(20);
-  label->setTextFormat(Qt::PlainText);
   return label;
 }
 
@@ -71,9 +71,9 @@ inline void SetTimerRunning(QTimer* timer, bool running) {
 // The download and read rows: a label over a bar each, added to `root`.
 inline void AddBarRows(QVBoxLayout* root, QWidget* parent, QLabel*& lblDownload, QProgressBar*& prgDownload,
                        QLabel*& lblRead, QProgressBar*& prgJVRead) {
-  lblDownload = new QLabel(parent);
+  lblDownload = NewLabel(parent);
   prgDownload = new QProgressBar(parent);
-  lblRead = new QLabel(parent);
+  lblRead = NewLabel(parent);
   prgJVRead = new QProgressBar(parent);
   for (QProgressBar* bar : {prgDownload, prgJVRead}) {
     bar->setTextVisible(false);

@@ -15,6 +15,7 @@
 #include "platform/ui/fonts.h"
 #include "platform/ui/mdi_frame.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/plain_text.h"
 #include "platform/ui/window_registry.h"
 #include "store/text_helpers.h"
 
@@ -53,13 +54,13 @@ void TfrHcAdd::BuildControls() {
   dtp_start_date->setCalendarPopup(true);
   dtp_start_date->setMinimumDate(QDate(1986, 1, 1));
   date_row->addWidget(dtp_start_date);
-  date_row->addWidget(new QLabel(ToQString("以降のデータを追加"_sjv), this));
+  date_row->addWidget(NewLabel(ToQString("以降のデータを追加"_sjv), this));
   date_row->addStretch(1);
   root->addLayout(date_row);
   connect(dtp_start_date, &QDateEdit::dateChanged, this, [this](const QDate& date) {
     logic_.dtp_start_date = YmdOfDate(date);
   });
-  root->addWidget(new QLabel(ToQString("調教データの追加は、１年につき１０分ほどの時間を要します"_sjv), this));
+  root->addWidget(NewLabel(ToQString("調教データの追加は、１年につき１０分ほどの時間を要します"_sjv), this));
 
   AddBarRows(root, this, lblDownload, prgDownload, lblRead, prgJVRead);
   lstmsg = new QListWidget(this);

@@ -28,6 +28,7 @@
 #include "platform/ui/fonts.h"
 #include "platform/ui/mdi_frame.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/plain_text.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/window_registry.h"
 
@@ -42,7 +43,7 @@ constexpr int kClientHeight = 400;
 
 QString Q(std::string_view cp932) { return ToQString(cp932); }
 
-QLabel* Heading(std::string_view cp932, QWidget* parent) { return new QLabel(Q(cp932), parent); }
+QLabel* Heading(std::string_view cp932, QWidget* parent) { return NewLabel(Q(cp932), parent); }
 
 // Disk paths are UTF-8; Qt's file dialogs speak QString.
 QString DiskToQ(const std::string& path) { return QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())); }
@@ -161,22 +162,22 @@ void TfrOption::BuildControls() {
 
   auto* rate_block = new QVBoxLayout;
   rate_block->setSpacing(2);
-  rate_block->addWidget(new QLabel(Q("各成績の背景色（0.000～1.000） ※0.000 に設定で背景色を付けない"_sjv), main_tab));
+  rate_block->addWidget(NewLabel(Q("各成績の背景色（0.000～1.000） ※0.000 に設定で背景色を付けない"_sjv), main_tab));
   auto* rate_row = new QHBoxLayout;
   upd_ren = new RateUpDown(main_tab);
   upd_fuk = new RateUpDown(main_tab);
   upd_ren->setFixedWidth(70);
   upd_fuk->setFixedWidth(70);
-  rate_row->addWidget(new QLabel(Q("連対率"_sjv), main_tab));
+  rate_row->addWidget(NewLabel(Q("連対率"_sjv), main_tab));
   rate_row->addWidget(upd_ren);
   rate_row->addSpacing(16);
-  rate_row->addWidget(new QLabel(Q("複勝率"_sjv), main_tab));
+  rate_row->addWidget(NewLabel(Q("複勝率"_sjv), main_tab));
   rate_row->addWidget(upd_fuk);
   rate_row->addSpacing(16);
   auto* note = new QVBoxLayout;
   note->setSpacing(0);
-  note->addWidget(new QLabel(Q("設定値を超えると背景色が変わりますが、"_sjv), main_tab));
-  note->addWidget(new QLabel(Q("優先順位は 連対率（黄色）、複勝率（水色）"_sjv), main_tab));
+  note->addWidget(NewLabel(Q("設定値を超えると背景色が変わりますが、"_sjv), main_tab));
+  note->addWidget(NewLabel(Q("優先順位は 連対率（黄色）、複勝率（水色）"_sjv), main_tab));
   rate_row->addLayout(note);
   rate_row->addStretch(1);
   rate_block->addLayout(rate_row);
@@ -235,8 +236,8 @@ void TfrOption::BuildControls() {
   predict_layout->addLayout(options_indent);
   predict_layout->addSpacing(8);
   predict_layout->addWidget(Heading("<地方馬場データ>"_sjv, predict_tab));
-  lblErr = new QLabel(predict_tab);
-  lblMsg = new QLabel(predict_tab);
+  lblErr = NewLabel(predict_tab);
+  lblMsg = NewLabel(predict_tab);
   QPalette red = lblErr->palette();
   red.setColor(QPalette::WindowText, Qt::red);
   lblErr->setPalette(red);
@@ -270,7 +271,7 @@ void TfrOption::BuildControls() {
   btnTgtMrkRef = new QPushButton(Q("参照"_sjv), other_tab);
   auto* mark_block = new QVBoxLayout;
   mark_block->setSpacing(2);
-  mark_block->addWidget(new QLabel(Q("TARGET馬印データの保存先"_sjv), other_tab));
+  mark_block->addWidget(NewLabel(Q("TARGET馬印データの保存先"_sjv), other_tab));
   auto* mark_row = new QHBoxLayout;
   mark_row->addWidget(stxtTgtOutFld, 1);
   mark_row->addWidget(btnTgtMrkRef);

@@ -12,6 +12,7 @@
 #include "acquire/ui/dialog_support.h"
 #include "platform/text/sj.h"
 #include "platform/ui/fonts.h"
+#include "platform/ui/plain_text.h"
 
 namespace kelto {
 
@@ -20,7 +21,7 @@ using namespace kelto::literals;
 namespace {
 
 QLabel* ValueBox(QWidget* parent) {
-  auto* label = new QLabel(parent);
+  auto* label = NewLabel(parent);
   label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   label->setAlignment(Qt::AlignCenter);
   label->setMinimumWidth(56);
@@ -40,8 +41,8 @@ TfrBbAdj::TfrBbAdj(QWidget* parent) : QDialog(parent) {
   root->setContentsMargins(14, 12, 14, 12);
   auto* grid = new QGridLayout;
   grid->setHorizontalSpacing(10);
-  grid->addWidget(new QLabel(Q("RW馬場"_sjv), this), 0, 1, Qt::AlignCenter);
-  grid->addWidget(new QLabel(Q("LS馬場"_sjv), this), 0, 2, Qt::AlignCenter);
+  grid->addWidget(NewLabel(Q("RW馬場"_sjv), this), 0, 1, Qt::AlignCenter);
+  grid->addWidget(NewLabel(Q("LS馬場"_sjv), this), 0, 2, Qt::AlignCenter);
   struct Row {
     std::string_view name, hint;
     QLabel** rw;
@@ -51,7 +52,7 @@ TfrBbAdj::TfrBbAdj(QWidget* parent) : QDialog(parent) {
               {"現在値"_sjv, "現時点で馬場データに設定されている値です"_sjv, &stxtNwRw, &stxtNwLs}};
   int r = 1;
   for (const Row& row : rows) {
-    auto* name = new QLabel(Q(row.name), this);
+    auto* name = NewLabel(Q(row.name), this);
     name->setStatusTip(Q(row.hint));
     grid->addWidget(name, r, 0);
     *row.rw = ValueBox(this);
@@ -60,7 +61,7 @@ TfrBbAdj::TfrBbAdj(QWidget* parent) : QDialog(parent) {
     grid->addWidget(*row.ls, r, 2);
     ++r;
   }
-  auto* adjust = new QLabel(Q("調整値"_sjv), this);
+  auto* adjust = NewLabel(Q("調整値"_sjv), this);
   adjust->setStatusTip(Q("更新ボタンをクリックする前に入力してください（＋や頭のゼロは省略可）"_sjv));
   grid->addWidget(adjust, r, 0);
   edtAdRw = new QLineEdit(this);
@@ -74,7 +75,7 @@ TfrBbAdj::TfrBbAdj(QWidget* parent) : QDialog(parent) {
   }
   grid->addWidget(edtAdRw, r, 1);
   grid->addWidget(edtAdLs, r, 2);
-  grid->addWidget(new QLabel(QStringLiteral("(+199 ") + Q("～"_sjv) + QStringLiteral(" -99)"), this), r, 3);
+  grid->addWidget(NewLabel(QStringLiteral("(+199 ") + Q("～"_sjv) + QStringLiteral(" -99)"), this), r, 3);
   root->addLayout(grid);
   auto* buttons = new QHBoxLayout;
   btnUpd = new QPushButton(Q("更新"_sjv), this);

@@ -14,6 +14,7 @@
 #include "platform/ui/busy_window.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/mdi_frame.h"
+#include "platform/ui/plain_text.h"
 #include "store/text_helpers.h"
 
 namespace kelto {
@@ -23,13 +24,16 @@ using namespace kelto::download_widgets;
 
 namespace {
 
-TrackRebuildOutside Outside(QWidget* dialog, std::function<void()> pump) {
+// `show_state` puts the run's state on the widgets; a message comes over the dialog as the run left it
+// (the bar full, the run and close buttons back, cancel off), not over the widgets of the last pump.
+TrackRebuildOutside Outside(QWidget* dialog, std::function<void()> pump, std::function<void()> show_state) {
   TrackRebuildOutside o;
   o.pump = std::move(pump);
   o.video_poll = [](bool running) {
     if (frmTop) frmTop->SetVideoPollRunning(running);
   };
-  o.message = [dialog](const std::string& text, MessageIcon icon) {
+  o.message = [dialog, show_state = std::move(show_state)](const std::string& text, MessageIcon icon) {
+    show_state();
     ShowMessage(text, icon, MessageButtons::kOk, dialog);
   };
   return o;
@@ -47,7 +51,7 @@ TrackRebuildDialog<Form>::TrackRebuildDialog(QWidget* parent) : RunDialog(parent
 template <typename Form>
 void TrackRebuildDialog<Form>::FinishCreate() {
   Timer1 = NewTimer(this, 1000, [this] { Timer1Timer(); });
-  logic_.outside = Outside(this, [this] { pump_([this] { ShowState(); }); });
+  logic_.outside = Outside(this, [this] { pump_([this] { ShowState(); }); }, [this] { ShowState(); });
   ShowState();
   setFixedSize(sizeHint().expandedTo(QSize(460, 0)));
   if (frmTop) move(frmTop->geometry().left() + 100, frmTop->geometry().top() + 100);
@@ -92,7 +96,7 @@ TfrBabaUpd::TfrBabaUpd(QWidget* parent) : TrackRebuildDialog(parent) {
   setObjectName(QStringLiteral("frBabaUpd"));
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(14, 12, 14, 12);
-  stxtMsg = new QLabel(Q("「馬場データ作成」で登録済レースの馬場データを再作成します"_sjv) + QStringLiteral("\n") +
+  stxtMsg = NewLabel(Q("「馬場データ作成」で登録済レースの馬場データを再作成します"_sjv) + QStringLiteral("\n") +
                            Q("　※対象は中央のレースです(今週開催の競馬は除く)"_sjv),
                        this);
   root->addWidget(stxtMsg);
@@ -113,7 +117,7 @@ TfrBbUpdrg::TfrBbUpdrg(QWidget* parent) : TrackRebuildDialog(parent) {
   setObjectName(QStringLiteral("frBbUpdrg"));
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(14, 12, 14, 12);
-  root->addWidget(new QLabel(Q("馬場データを更新する期間を指定してください"_sjv), this));
+  root->addWidget(NewLabel(Q("馬場データを更新する期間を指定してください"_sjv), this));
   auto* dates = new QHBoxLayout;
   dtpFrmDate = new QDateEdit(this);
   dtpToDate = new QDateEdit(this);
@@ -124,7 +128,7 @@ TfrBbUpdrg::TfrBbUpdrg(QWidget* parent) : TrackRebuildDialog(parent) {
   dtpFrmDate->setDate(DateOfYmd(logic_.from_date));
   dtpToDate->setDate(DateOfYmd(logic_.to_date));
   dates->addWidget(dtpFrmDate);
-  dates->addWidget(new QLabel(Q("～"_sjv), this));
+  dates->addWidget(NewLabel(Q("～"_sjv), this));
   dates->addWidget(dtpToDate);
   dates->addStretch(1);
   root->addLayout(dates);

@@ -19,6 +19,7 @@
 #include "platform/text/sj.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/mdi_frame.h"
+#include "platform/ui/plain_text.h"
 #include "platform/ui/window_registry.h"
 
 namespace kelto {
@@ -31,12 +32,6 @@ namespace {
 std::string ProgramFileTime() {
   const QFileInfo program(QCoreApplication::applicationFilePath());
   return FromQString(program.lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-}
-
-QLabel* Value(QWidget* parent) {
-  auto* label = new QLabel(parent);
-  label->setTextFormat(Qt::PlainText);
-  return label;
 }
 
 // The program's picture: a small emblem drawn here (there is no picture file to ship).
@@ -72,34 +67,34 @@ TfrNvDwn::TfrNvDwn(QWidget* parent) : QDialog(parent) {
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(16, 12, 16, 12);
   auto* now = new QHBoxLayout;
-  stxtNowVer = Value(this);
-  stxtNowUpd = Value(this);
-  now->addWidget(new QLabel(Q("KELTO2 の現在バージョン："_sjv), this));
+  stxtNowVer = NewLabel(this);
+  stxtNowUpd = NewLabel(this);
+  now->addWidget(NewLabel(Q("KELTO2 の現在バージョン："_sjv), this));
   now->addWidget(stxtNowVer);
   now->addSpacing(24);
-  now->addWidget(new QLabel(Q("更新日時："_sjv), this));
+  now->addWidget(NewLabel(Q("更新日時："_sjv), this));
   now->addWidget(stxtNowUpd);
   now->addStretch(1);
   root->addLayout(now);
   auto* latest = new QHBoxLayout;
-  stxtNewVer = Value(this);
-  stxtNewUpd = Value(this);
-  latest->addWidget(new QLabel(Q("KELTO2 の最新バージョン："_sjv), this));
+  stxtNewVer = NewLabel(this);
+  stxtNewUpd = NewLabel(this);
+  latest->addWidget(NewLabel(Q("KELTO2 の最新バージョン："_sjv), this));
   latest->addWidget(stxtNewVer);
   latest->addSpacing(24);
-  latest->addWidget(new QLabel(Q("更新日時："_sjv), this));
+  latest->addWidget(NewLabel(Q("更新日時："_sjv), this));
   latest->addWidget(stxtNewUpd);
   latest->addStretch(1);
   root->addLayout(latest);
   auto* size = new QHBoxLayout;
-  stxtSize = Value(this);
-  size->addWidget(new QLabel(Q("ダウンロードするファイルのサイズ(MB)："_sjv), this));
+  stxtSize = NewLabel(this);
+  size->addWidget(NewLabel(Q("ダウンロードするファイルのサイズ(MB)："_sjv), this));
   size->addWidget(stxtSize);
   size->addStretch(1);
   root->addLayout(size);
-  stxtFname = Value(this);
+  stxtFname = NewLabel(this);
   stxtFname->hide();
-  stxtMsg = Value(this);
+  stxtMsg = NewLabel(this);
   stxtMsg->setFont(ProgramFont("", 12, true));
   QPalette red = stxtMsg->palette();
   red.setColor(QPalette::WindowText, QColor(255, 0, 0));
@@ -164,18 +159,18 @@ TfrVerInfo::TfrVerInfo(QWidget* parent) : QDialog(parent) {
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(14, 12, 14, 10);
   auto* top = new QHBoxLayout;
-  auto* picture = new QLabel(this);
+  auto* picture = NewLabel(this);
   picture->setPixmap(ProgramPicture());
   top->addWidget(picture, 0, Qt::AlignTop);
   auto* texts = new QVBoxLayout;
-  stxtAppTitle = new QLabel(QStringLiteral("KELTO2 for JRA-VAN Data Lab."), this);
+  stxtAppTitle = NewLabel(QStringLiteral("KELTO2 for JRA-VAN Data Lab."), this);
   stxtAppTitle->setFont(ProgramFont("", 13, true));
-  stxtAppVer = new QLabel(QStringLiteral("Version ") + Q(kProgramVersion), this);
+  stxtAppVer = NewLabel(QStringLiteral("Version ") + Q(kProgramVersion), this);
   texts->addWidget(stxtAppTitle);
   texts->addWidget(stxtAppVer);
   auto* form = new QFormLayout;
-  stxtStdVer = new QLabel(Q("2021/05/03 版"_sjv), this);
-  stxtJVver = new QLabel(Q(JVLinkVersionDisplay(JVLinkVersion)), this);
+  stxtStdVer = NewLabel(Q("2021/05/03 版"_sjv), this);
+  stxtJVver = NewLabel(Q(JVLinkVersionDisplay(JVLinkVersion)), this);
   form->addRow(Q("基準タイム"_sjv), stxtStdVer);
   form->addRow(QStringLiteral("JV-Link Ver."), stxtJVver);
   texts->addLayout(form);

@@ -28,6 +28,7 @@
 #include "platform/ui/grid_view.h"
 #include "platform/ui/mdi_frame.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/plain_text.h"
 #include "platform/ui/progress.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/race_video_popup.h"
@@ -85,7 +86,7 @@ class RunProgress : public QtProgress {
 };
 
 QLabel* MakeLabel(QWidget* parent, std::string_view text, int x, int y, int w = -1) {
-  auto* label = new QLabel(Q(text), parent);
+  auto* label = NewLabel(Q(text), parent);
   if (w < 0) {
     label->move(x, y + 3);
     label->adjustSize();
@@ -97,7 +98,7 @@ QLabel* MakeLabel(QWidget* parent, std::string_view text, int x, int y, int w = 
 
 // A value field of the totals or the progress: sunken, one line.
 QLabel* MakeField(QWidget* parent, const char* name, int x, int y, int w, Qt::Alignment align) {
-  auto* field = new QLabel(parent);
+  auto* field = NewLabel(parent);
   field->setObjectName(QString::fromLatin1(name));
   field->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   field->setAlignment(align | Qt::AlignVCenter);
@@ -300,7 +301,7 @@ void TfrShkMain::BuildControls() {
   connect(races, &GridView::cellRightClicked, this,
           [this](int col, int row, QPoint pos) { stgShuRResMouseDown(col, row, pos); });
 
-  lbl_frmID = new QLabel(this);
+  lbl_frmID = NewLabel(this);
   lbl_frmID->setObjectName(QStringLiteral("lbl_frmID"));
   lbl_frmID->hide();
 

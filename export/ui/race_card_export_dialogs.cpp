@@ -18,6 +18,7 @@
 #include "platform/ui/fonts.h"
 #include "platform/ui/mdi_frame.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/plain_text.h"
 #include "platform/ui/progress.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/window_registry.h"
@@ -103,7 +104,7 @@ RaceCardExportDialog::RaceCardExportDialog(QWidget* parent, std::string kind, st
 void RaceCardExportDialog::BuildLayout(int client_height, const QString& button_hint) {
   setFixedSize(403, client_height);
   const auto label = [&](std::string_view text, int x, int y) {
-    auto* l = new QLabel(Q(text), this);
+    auto* l = NewLabel(Q(text), this);
     l->move(x, y + 3);
     l->adjustSize();
   };

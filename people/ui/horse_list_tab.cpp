@@ -11,6 +11,7 @@
 #include "platform/ui/busy_window.h"
 #include "platform/ui/grid_view.h"
 #include "platform/ui/mdi_frame.h"
+#include "platform/ui/plain_text.h"
 #include "platform/ui/window_registry.h"
 
 namespace kelto {
@@ -86,7 +87,7 @@ HorseListTab::HorseListTab(HorseList& logic, QWidget* window, const std::vector<
   connect(stgUmaList, &GridView::cellDoubleClicked, this, [this](int col, int row) { stgUmaListDblClick(col, row); });
   connect(stgUmaList, &GridView::headerDoubleClicked, this, [this](int col, int) { stgUmaListHeaderDblClick(col); });
   connect(stgUmaList, &GridView::cellHovered, this,
-          [this](int col, int row) { stgUmaList->setToolTip(ToQString(logic_.HintText(col, row))); });
+          [this](int col, int row) { SetPlainToolTip(stgUmaList, logic_.HintText(col, row)); });
 }
 
 void HorseListTab::resizeEvent(QResizeEvent* event) {

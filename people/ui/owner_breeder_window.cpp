@@ -11,6 +11,7 @@
 #include "platform/fs/files.h"
 #include "platform/ui/busy_window.h"
 #include "platform/ui/mdi_frame.h"
+#include "platform/ui/plain_text.h"
 #include "platform/ui/record_widgets.h"
 #include "platform/ui/window_registry.h"
 #include "records/horse_record.h"
@@ -158,7 +159,7 @@ void TfrBnData::ShowPerson() {
 }
 
 void TfrBnData::ShowSilks(const SilksResult& silks) {
-  imgFuku->setToolTip(ToQString(silks.hint));
+  SetPlainToolTip(imgFuku, silks.hint);
   if (silks.drawing_failed) btnRewrite->setEnabled(false);
   if (silks.picture.empty()) return;
   QPixmap picture;

@@ -26,7 +26,9 @@ namespace {
 // A header label that reports a click.
 class ClickLabel : public QLabel {
  public:
-  ClickLabel(QWidget* parent, std::function<void()> on_click) : QLabel(parent), on_click_(std::move(on_click)) {}
+  ClickLabel(QWidget* parent, std::function<void()> on_click) : QLabel(parent), on_click_(std::move(on_click)) {
+    setTextFormat(Qt::PlainText);
+  }
 
  protected:
   void mousePressEvent(QMouseEvent* event) override {

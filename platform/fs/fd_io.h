@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace kelto::fs_detail {
 
@@ -33,6 +35,15 @@ class Fd {
  private:
   int fd_;
 };
+
+// The door's words for what failed (a CP932 literal of the program's) in the UTF-8 of a FileError. errno
+// stays as it was, so an argument list that reads it beside these words gets the failure's number whichever
+// is evaluated first.
+std::string Said(std::string_view cp932);
+
+// The words of a FileError for a write that put only `written` of `count` bytes on the disk (none when
+// `written` is below 0), and whether what was there could be put back.
+std::string ShortWriteWords(long written, std::size_t count, bool restored);
 
 // Real pwrite until everything is written (used to put bytes back, never through the test faults).
 inline bool PwriteAll(int fd, const char* buf, std::size_t count, std::int64_t offset) {

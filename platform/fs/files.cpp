@@ -4,9 +4,12 @@
 #include "platform/fs/fd_io.h"
 #include "platform/fs/line_positions.h"
 #include "platform/fs/write_batch.h"
+#include "platform/text/cp932.h"
+#include "platform/text/sj.h"
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -29,6 +32,8 @@
 
 namespace kelto {
 
+using namespace kelto::literals;
+
 namespace {
 
 std::string ErrnoText(int error_number) {
@@ -36,13 +41,32 @@ std::string ErrnoText(int error_number) {
   return std::generic_category().message(error_number);
 }
 
-std::string FileErrorMessage(const std::string& path, int error_number, const std::string& what_was_done) {
-  std::string msg = what_was_done;
-  msg += " failed: \"";
+std::string FileErrorMessage(const std::string& path, int error_number, const std::string& what_failed) {
+  std::string msg = what_failed;
+  msg += ": \"";
   msg += path;
-  msg += "\": ";
-  msg += ErrnoText(error_number);
+  msg += "\"";
+  if (error_number != 0) {
+    msg += ": ";
+    msg += ErrnoText(error_number);
+  }
   return msg;
+}
+
+using fs_detail::Said;
+
+// A file larger than its reader's limit, or one that grew past it while it was read.
+FileError TooLarge(const std::string& path, std::size_t max_bytes) {
+  return FileError(path, EFBIG,
+                   Said("ファイルが大きすぎるため読み込めません（上限 "_sjv) + std::to_string(max_bytes) + Said(" バイト）"_sjv));
+}
+
+// The door's rule for what it reads: a regular file (links followed, as the descriptor shows it) of at
+// most `max_bytes`. A named pipe would block a read for good and a device could give bytes without end.
+void CheckReadable(const std::string& path, const struct stat& st, std::size_t max_bytes) {
+  if (!S_ISREG(st.st_mode))
+    throw FileError(path, S_ISDIR(st.st_mode) ? EISDIR : 0, Said("通常のファイルではないため読み込めません"_sjv));
+  if (static_cast<std::uint64_t>(st.st_size) > max_bytes) throw TooLarge(path, max_bytes);
 }
 
 using fs_detail::Fd;
@@ -626,8 +650,8 @@ struct WriteFacts {
 
 }  // namespace
 
-FileError::FileError(std::string path, int error_number, std::string what_was_done)
-    : std::runtime_error(FileErrorMessage(path, error_number, what_was_done)),
+FileError::FileError(std::string path, int error_number, std::string what_failed)
+    : std::runtime_error(FileErrorMessage(path, error_number, what_failed)),
       path_(std::move(path)),
       errno_(error_number) {}
 
@@ -649,7 +673,7 @@ std::int64_t FileSize(const std::string& path) {
   if (::stat(path.c_str(), &st) != 0) {
     const int e = errno;
     if (IsMissingErrno(e)) return -1;
-    throw FileError(path, e, "Reading the size of a file");
+    throw FileError(path, e, Said("ファイルの大きさを調べられませんでした"_sjv));
   }
   if (!S_ISREG(st.st_mode)) return -1;
   return static_cast<std::int64_t>(st.st_size);
@@ -666,7 +690,7 @@ void CreateDirectories(const std::string& path) {
     if (::mkdir(part.c_str(), 0777) == 0) {
       if (const int e = fs_detail::CheckFileFault(FileOp::kMkdir, part)) {
         ::rmdir(part.c_str());  // as if it had never been made
-        throw FileError(part, e, "Creating a folder");
+        throw FileError(part, e, Said("フォルダを作成できませんでした"_sjv));
       }
       // A name kept as missing may now be a folder, which reads as an error.
       AfterChange([](ReadCache& cache) { cache.ForgetMissing(); });
@@ -674,7 +698,7 @@ void CreateDirectories(const std::string& path) {
     }
     const int e = errno;
     if (e == EEXIST && DirectoryExists(part)) continue;
-    throw FileError(part, e == EEXIST ? ENOTDIR : e, "Creating a folder");
+    throw FileError(part, e == EEXIST ? ENOTDIR : e, Said("フォルダを作成できませんでした"_sjv));
   }
 }
 
@@ -684,28 +708,49 @@ namespace {
 void GrowForRead(std::string& data, std::size_t n) { data.resize(n); }
 void GrowForRead(FileContent& data, std::size_t n) { data.resize_for_overwrite(n); }
 
+// Opens `path` for reading as the door's rule wants it (without blocking, so a named pipe cannot hang the
+// open); -1 with errno set, or the fault a test injected.
+int OpenForReading(const std::string& path, int fault) {
+  if (fault != 0) {
+    errno = fault;
+    return -1;
+  }
+  return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+}
+
+// A read that could not get the memory for a file fails as a read, never as the end of the program.
+template <class Read>
+auto WithMemoryChecked(const std::string& path, Read read) -> decltype(read()) {
+  try {
+    return read();
+  } catch (const std::bad_alloc&) {
+    throw FileError(path, ENOMEM, Said("ファイルを読み込むメモリが足りません"_sjv));
+  }
+}
+
 // The whole file into `data` (a std::string or FileContent); false when the file does not exist. `cache`,
 // when given, may lend memory of content it dropped (ReadCache::RoomFor). `held`: the file as the scope of
 // `cache` keeps it open for its scans (read through it instead of opening the name again), or nullptr.
 template <class Bytes>
-bool ReadFromDisk(const std::string& path, FileId* id, Bytes& data, ReadCache* cache = nullptr,
+bool ReadFromDisk(const std::string& path, FileId* id, Bytes& data, std::size_t max_bytes, ReadCache* cache = nullptr,
                   const Fd* held = nullptr) {
   const int fault = fs_detail::CheckFileFault(FileOp::kRead, path);
-  Fd opened(fault != 0 || held ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fault == 0 && held && held->get() < 0) held = nullptr;
-  const Fd& fd = held && fault == 0 ? *held : opened;
+  if (fault != 0 || (held && held->get() < 0)) held = nullptr;
+  Fd opened(held ? -1 : OpenForReading(path, fault));
+  const Fd& fd = held ? *held : opened;
   if (fd.get() < 0) {
-    const int e = fault != 0 ? fault : errno;
+    const int e = errno;
     if (IsMissingErrno(e)) return false;
-    throw FileError(path, e, "Opening a file for reading");
+    throw FileError(path, e, Said("読み込むファイルを開けませんでした"_sjv));
   }
   struct stat st;
-  if (::fstat(fd.get(), &st) != 0) throw FileError(path, errno, "Reading the size of a file");
-  if (S_ISDIR(st.st_mode)) throw FileError(path, EISDIR, "Reading a file");
+  if (::fstat(fd.get(), &st) != 0) throw FileError(path, errno, Said("ファイルの大きさを調べられませんでした"_sjv));
+  CheckReadable(path, st, max_bytes);
   if (id) *id = IdOf(st);
   // One buffer of the size the file has, filled by positioned reads: no growing copies. A file cut short
-  // by another program meanwhile gives what it still holds; one that grew gives its new end too.
-  const std::size_t expected = S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0;
+  // by another program meanwhile gives what it still holds; one that grew gives its new end too (up to
+  // the reader's limit).
+  const std::size_t expected = static_cast<std::size_t>(st.st_size);
   if constexpr (std::is_same_v<Bytes, FileContent>) {
     if (cache && expected > 0) {
       std::lock_guard<std::mutex> lock(CacheMutex());
@@ -716,7 +761,7 @@ bool ReadFromDisk(const std::string& path, FileId* id, Bytes& data, ReadCache* c
   std::size_t got = 0;
   while (got < data.size()) {
     const long n = ReadBytesAt(fd.get(), data.data() + got, data.size() - got, static_cast<std::int64_t>(got));
-    if (n < 0) throw FileError(path, errno, "Reading a file");
+    if (n < 0) throw FileError(path, errno, Said("ファイルの読み込みに失敗しました"_sjv));
     if (n == 0) break;
     got += static_cast<std::size_t>(n);
   }
@@ -725,16 +770,17 @@ bool ReadFromDisk(const std::string& path, FileId* id, Bytes& data, ReadCache* c
   char more[4096];
   for (;;) {
     const long n = ReadBytesAt(fd.get(), more, sizeof more, static_cast<std::int64_t>(data.size()));
-    if (n < 0) throw FileError(path, errno, "Reading a file");
+    if (n < 0) throw FileError(path, errno, Said("ファイルの読み込みに失敗しました"_sjv));
     if (n == 0) break;
+    if (static_cast<std::size_t>(n) > max_bytes - data.size()) throw TooLarge(path, max_bytes);
     data.append(more, static_cast<std::size_t>(n));
   }
   return true;
 }
 
-std::optional<std::string> ReadFromDisk(const std::string& path, FileId* id) {
+std::optional<std::string> ReadFromDisk(const std::string& path, FileId* id, std::size_t max_bytes) {
   std::string data;
-  if (!ReadFromDisk(path, id, data)) return std::nullopt;
+  if (!ReadFromDisk(path, id, data, max_bytes)) return std::nullopt;
   return data;
 }
 
@@ -742,26 +788,32 @@ std::optional<std::string> ReadFromDisk(const std::string& path, FileId* id) {
 // through that descriptor (the scope sees no file that replaced it, as the scan would not).
 // `looked`: the caller found no entry of `key` just now, under the lock it still holds (`changes_before`
 // then is the change count it saw, `held` what OpenFileOf gave).
-std::shared_ptr<FileContent> ReadThroughCache(ReadCache& cache, const PathKey& key,
+std::shared_ptr<FileContent> ReadThroughCache(ReadCache& cache, const PathKey& key, std::size_t max_bytes,
                                               std::optional<std::uint64_t> looked = std::nullopt,
                                               std::shared_ptr<Fd> held = nullptr) {
   std::uint64_t changes_before = 0;
   if (looked) {
     changes_before = *looked;
   } else {
-    std::lock_guard<std::mutex> lock(CacheMutex());
-    if (const ReadCache::Entry* e = cache.Find(key)) {
-      ++cache.stats.hits;
-      return e->content;
+    std::shared_ptr<FileContent> kept;
+    {
+      std::lock_guard<std::mutex> lock(CacheMutex());
+      if (const ReadCache::Entry* e = cache.Find(key)) {
+        ++cache.stats.hits;
+        kept = e->content;
+        if (!kept || kept->size() <= max_bytes) return kept;
+      }
+      changes_before = change_count.load();
+      held = cache.OpenFileOf(key);
     }
-    changes_before = change_count.load();
-    held = cache.OpenFileOf(key);
+    if (kept) throw TooLarge(key.path, max_bytes);
   }
   const std::string& path = key.path;
   FileId id;
   FileContent data;
-  std::shared_ptr<FileContent> content =
-      ReadFromDisk(path, &id, data, &cache, held.get()) ? std::make_shared<FileContent>(std::move(data)) : nullptr;
+  std::shared_ptr<FileContent> content = ReadFromDisk(path, &id, data, max_bytes, &cache, held.get())
+                                             ? std::make_shared<FileContent>(std::move(data))
+                                             : nullptr;
   std::lock_guard<std::mutex> lock(CacheMutex());
   ++cache.stats.loads;
   if (change_count.load() == changes_before) {
@@ -777,37 +829,39 @@ std::shared_ptr<FileContent> ReadThroughCache(ReadCache& cache, const PathKey& k
 
 }  // namespace
 
-std::optional<std::string> ReadFileIfExists(const std::string& path) {
+std::optional<std::string> ReadFileIfExists(const std::string& path, std::size_t max_bytes) {
   fs_detail::BatchBeforeRead(path);
-  ReadCache* cache = thread_cache;
-  if (!cache) return ReadFromDisk(path, nullptr);
-  const std::shared_ptr<FileContent> content = ReadThroughCache(*cache, PathKey(path));
-  if (!content) return std::nullopt;
-  return std::string(content->view());
+  return WithMemoryChecked(path, [&]() -> std::optional<std::string> {
+    ReadCache* cache = thread_cache;
+    if (!cache) return ReadFromDisk(path, nullptr, max_bytes);
+    const std::shared_ptr<FileContent> content = ReadThroughCache(*cache, PathKey(path), max_bytes);
+    if (!content) return std::nullopt;
+    return std::string(content->view());
+  });
 }
 
-std::optional<std::string> ReadFileOnce(const std::string& path) {
+std::optional<std::string> ReadFileOnce(const std::string& path, std::size_t max_bytes) {
   fs_detail::BatchBeforeRead(path);
-  return ReadFromDisk(path, nullptr);
+  return WithMemoryChecked(path, [&] { return ReadFromDisk(path, nullptr, max_bytes); });
 }
 
-bool ReadFileOnceInto(const std::string& path, ReadOnceBuffer& buffer) {
+bool ReadFileOnceInto(const std::string& path, ReadOnceBuffer& buffer, std::size_t max_bytes) {
   fs_detail::BatchBeforeRead(path);
   buffer.size_ = 0;
   const int fault = fs_detail::CheckFileFault(FileOp::kRead, path);
-  Fd fd(fault != 0 ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  Fd fd(OpenForReading(path, fault));
   if (fd.get() < 0) {
-    const int e = fault != 0 ? fault : errno;
+    const int e = errno;
     if (IsMissingErrno(e)) return false;
-    throw FileError(path, e, "Opening a file for reading");
+    throw FileError(path, e, Said("読み込むファイルを開けませんでした"_sjv));
   }
   struct stat st;
-  if (::fstat(fd.get(), &st) != 0) throw FileError(path, errno, "Reading the size of a file");
-  if (S_ISDIR(st.st_mode)) throw FileError(path, EISDIR, "Reading a file");
+  if (::fstat(fd.get(), &st) != 0) throw FileError(path, errno, Said("ファイルの大きさを調べられませんでした"_sjv));
+  CheckReadable(path, st, max_bytes);
   // Room for the size the file has and a little more, so the read that finds the end needs no other
   // buffer. A file cut short by another program meanwhile gives what it still holds; one that grew gives
-  // its new end too.
-  const std::size_t expected = S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0;
+  // its new end too (up to the reader's limit).
+  const std::size_t expected = static_cast<std::size_t>(st.st_size);
   const auto make_room = [&buffer](std::size_t capacity) {
     // Filled once when made, not before each file: a read into memory not touched yet stops on a page fault
     // at every page, and a read that long gives a program cutting and rewriting the file time to leave a
@@ -817,27 +871,34 @@ bool ReadFileOnceInto(const std::string& path, ReadOnceBuffer& buffer) {
     buffer.data_ = std::move(data);
     buffer.capacity_ = capacity;
   };
-  if (buffer.capacity_ < expected + 4096) make_room(expected + 4096);
-  for (;;) {
-    if (buffer.size_ == buffer.capacity_) make_room(buffer.capacity_ * 2);
-    const long n = ReadBytesAt(fd.get(), buffer.data_.get() + buffer.size_, buffer.capacity_ - buffer.size_,
-                               static_cast<std::int64_t>(buffer.size_));
-    if (n < 0) {
-      buffer.size_ = 0;
-      throw FileError(path, errno, "Reading a file");
-    }
-    if (n == 0) break;
-    buffer.size_ += static_cast<std::size_t>(n);
+  try {
+    WithMemoryChecked(path, [&] {
+      if (buffer.capacity_ < expected + 4096) make_room(expected + 4096);
+      for (;;) {
+        if (buffer.size_ == buffer.capacity_) make_room(buffer.capacity_ * 2);
+        const long n = ReadBytesAt(fd.get(), buffer.data_.get() + buffer.size_, buffer.capacity_ - buffer.size_,
+                                   static_cast<std::int64_t>(buffer.size_));
+        if (n < 0) throw FileError(path, errno, Said("ファイルの読み込みに失敗しました"_sjv));
+        if (n == 0) break;
+        buffer.size_ += static_cast<std::size_t>(n);
+        if (buffer.size_ > max_bytes) throw TooLarge(path, max_bytes);
+      }
+    });
+  } catch (...) {
+    buffer.size_ = 0;
+    throw;
   }
   return true;
 }
 
-std::shared_ptr<const FileContent> ReadFileShared(const std::string& path) {
+std::shared_ptr<const FileContent> ReadFileShared(const std::string& path, std::size_t max_bytes) {
   fs_detail::BatchBeforeRead(path);
-  if (ReadCache* cache = thread_cache) return ReadThroughCache(*cache, PathKey(path));
-  FileContent data;
-  if (!ReadFromDisk(path, nullptr, data)) return nullptr;
-  return std::make_shared<const FileContent>(std::move(data));
+  return WithMemoryChecked(path, [&]() -> std::shared_ptr<const FileContent> {
+    if (ReadCache* cache = thread_cache) return ReadThroughCache(*cache, PathKey(path), max_bytes);
+    FileContent data;
+    if (!ReadFromDisk(path, nullptr, data, max_bytes)) return nullptr;
+    return std::make_shared<const FileContent>(std::move(data));
+  });
 }
 
 std::shared_ptr<const FileContent> ReadFileSharedIfKept(const std::string& path) {
@@ -945,7 +1006,7 @@ Recall VisitNotedLines(const std::string& path, int fd, std::size_t line_length,
     while (got < want) {
       const long n = ReadBytesAt(fd, buffer.data() + i * line_length + got, want - got,
                                  static_cast<std::int64_t>(starts[i] + got));
-      if (n < 0) throw FileError(path, errno, "Reading a file");
+      if (n < 0) throw FileError(path, errno, Said("ファイルの読み込みに失敗しました"_sjv));
       if (n == 0) return Recall::kStale;
       got += static_cast<std::size_t>(n);
     }
@@ -1005,7 +1066,7 @@ bool ScanFromDisk(const std::string& path, std::size_t line_length, const LineFi
                   const LineVisitor& visit, std::shared_ptr<Fd>& file, struct stat& st, ReadCache* cache) {
   if (const int fault = fs_detail::CheckFileFault(FileOp::kRead, path)) {
     if (IsMissingErrno(fault)) return false;
-    throw FileError(path, fault, "Opening a file for reading");
+    throw FileError(path, fault, Said("読み込むファイルを開けませんでした"_sjv));
   }
   const bool filtered = !filter.bytes.empty() && FilterFits(filter, line_length);
   std::int64_t now = 0;  // read before the state of the file: see Settled
@@ -1017,24 +1078,26 @@ bool ScanFromDisk(const std::string& path, std::size_t line_length, const LineFi
     have_state = file != nullptr;
   }
   if (!file) {
-    auto opened = std::make_shared<Fd>(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    auto opened = std::make_shared<Fd>(OpenForReading(path, 0));
     if (opened->get() < 0) {
       const int e = errno;
       if (IsMissingErrno(e)) return false;
-      throw FileError(path, e, "Opening a file for reading");
+      throw FileError(path, e, Said("読み込むファイルを開けませんでした"_sjv));
     }
-    file = std::move(opened);
     now = fs_detail::CoarseNowNs();
-    if (::fstat(file->get(), &st) != 0) throw FileError(path, errno, "Reading the size of a file");
+    if (::fstat(opened->get(), &st) != 0)
+      throw FileError(path, errno, Said("ファイルの大きさを調べられませんでした"_sjv));
+    CheckReadable(path, st, kAnyFileSize);
+    file = std::move(opened);
     if (filtered) fs_detail::HoldOpenFile(path, st, file, folder ? &*folder : nullptr);
     have_state = true;
   }
   const Fd& fd = *file;
   if (!have_state) {
     now = fs_detail::CoarseNowNs();
-    if (::fstat(fd.get(), &st) != 0) throw FileError(path, errno, "Reading the size of a file");
+    if (::fstat(fd.get(), &st) != 0) throw FileError(path, errno, Said("ファイルの大きさを調べられませんでした"_sjv));
+    CheckReadable(path, st, kAnyFileSize);
   }
-  if (S_ISDIR(st.st_mode)) throw FileError(path, EISDIR, "Reading a file");
 
   const fs_detail::LineShape shape = ShapeOf(line_length, filter);
   const bool notable = S_ISREG(st.st_mode) && filtered;
@@ -1109,7 +1172,7 @@ bool ScanFromDisk(const std::string& path, std::size_t line_length, const LineFi
     begin = 0;
     end = kept;
     const long n = ReadBytesAt(fd.get(), buffer.data() + end, piece, offset);
-    if (n < 0) throw FileError(path, errno, "Reading a file");
+    if (n < 0) throw FileError(path, errno, Said("ファイルの読み込みに失敗しました"_sjv));
     if (n == 0) at_end = true;
     end += static_cast<std::size_t>(n);
     offset += n;
@@ -1153,7 +1216,7 @@ bool ScanFixedLines(const std::string& path, std::size_t line_length, const Line
       }
     }
     if (read_whole) {
-      kept = ReadThroughCache(*cache, *key, changes_before, std::move(open_file));
+      kept = ReadThroughCache(*cache, *key, kAnyFileSize, changes_before, std::move(open_file));
       if (!kept) return false;
       // A file read whole for a filtered scan is scanned so again: its index is built while its bytes are
       // at hand, rather than from memory gone cold by the third scan.
@@ -1256,7 +1319,7 @@ std::vector<DirEntry> ListDirectory(const std::string& folder) {
   if (dir == nullptr) {
     const int e = errno;
     if (IsMissingErrno(e)) return entries;
-    throw FileError(folder, e, "Listing a folder");
+    throw FileError(folder, e, Said("フォルダの中身を調べられませんでした"_sjv));
   }
   struct DirCloser {
     DIR* d;
@@ -1267,7 +1330,7 @@ std::vector<DirEntry> ListDirectory(const std::string& folder) {
     errno = 0;
     const dirent* ent = ::readdir(dir);
     if (ent == nullptr) {
-      if (errno != 0) throw FileError(folder, errno, "Listing a folder");
+      if (errno != 0) throw FileError(folder, errno, Said("フォルダの中身を調べられませんでした"_sjv));
       break;
     }
     const std::string name = ent->d_name;
@@ -1290,7 +1353,7 @@ std::vector<DirEntry> ListDirectory(const std::string& folder) {
 namespace {
 
 void WriteAtOnDisk(const std::string& path, std::int64_t offset, std::string_view data, WriteFacts& facts) {
-  if (offset < 0) throw FileError(path, EINVAL, "Writing at a negative offset of a file");
+  if (offset < 0) throw FileError(path, EINVAL, Said("ファイルの先頭より前には書き込めません"_sjv));
   bool created = false;
   Fd fd(::open(path.c_str(), O_RDWR | O_CLOEXEC));
   if (fd.get() < 0 && errno == ENOENT) {
@@ -1299,23 +1362,26 @@ void WriteAtOnDisk(const std::string& path, std::int64_t offset, std::string_vie
     if (fd.get() >= 0) created = true;
     else if (errno == EEXIST) fd.Reset(::open(path.c_str(), O_RDWR | O_CLOEXEC));  // made meanwhile
   }
-  if (fd.get() < 0) throw FileError(path, errno, "Opening a file for writing");
+  if (fd.get() < 0) throw FileError(path, errno, Said("書き込むファイルを開けませんでした"_sjv));
 
   struct stat st;
-  if (::fstat(fd.get(), &st) != 0) throw FileError(path, errno, "Reading the size of a file");
+  if (::fstat(fd.get(), &st) != 0) throw FileError(path, errno, Said("ファイルの大きさを調べられませんでした"_sjv));
   facts.have_id = true;
   facts.id = IdOf(st);
   facts.old_size = static_cast<std::int64_t>(st.st_size);
-  if (!S_ISREG(st.st_mode)) throw FileError(path, EINVAL, "Writing into something that is not a file");
+  if (!S_ISREG(st.st_mode)) throw FileError(path, EINVAL, Said("通常のファイルではないため書き込めません"_sjv));
+  // Read-only by its mode bits: refused whoever runs the program (the superuser opens it all the same).
+  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+    throw FileError(path, EACCES, Said("読み取り専用のファイルには書き込めません"_sjv));
   const std::int64_t old_size = static_cast<std::int64_t>(st.st_size);
   // A write past the end would leave a hole of NUL bytes inside a line file.
-  if (offset > old_size) throw FileError(path, EINVAL, "Writing past the end of a file");
+  if (offset > old_size) throw FileError(path, EINVAL, Said("ファイルの終わりより先には書き込めません"_sjv));
 
   // What this write will cover, so a failed write can be undone.
   const std::int64_t overlap = std::min<std::int64_t>(static_cast<std::int64_t>(data.size()), old_size - offset);
   std::string saved(static_cast<std::size_t>(overlap), '\0');
   if (overlap > 0 && !PreadAll(fd.get(), saved.data(), saved.size(), offset))
-    throw FileError(path, errno, "Reading the bytes a write replaces");
+    throw FileError(path, errno, Said("書き込みで置き換える部分を読み込めませんでした"_sjv));
 
   long written;
   do {
@@ -1323,14 +1389,11 @@ void WriteAtOnDisk(const std::string& path, std::int64_t offset, std::string_vie
     written = fs_detail::Pwrite(path, fd.get(), data.data(), data.size(), offset);
   } while (written < 0 && errno == EINTR);
   if (written == static_cast<long>(data.size())) {
-    if (const int e = fd.Close(); e != 0) throw FileError(path, e, "Closing a file after writing");
+    if (const int e = fd.Close(); e != 0) throw FileError(path, e, Said("書き込んだファイルを閉じられませんでした"_sjv));
     return;
   }
 
   const int write_errno = (written < 0 && errno != 0) ? errno : (written < 0 ? EIO : ENOSPC);
-  std::string what = written < 0 ? "Writing a file"
-                                 : "Writing a file (only " + std::to_string(written) + " of " +
-                                       std::to_string(data.size()) + " bytes written)";
   bool restored = true;
   if (created) {
     fd.Close();
@@ -1340,8 +1403,7 @@ void WriteAtOnDisk(const std::string& path, std::int64_t offset, std::string_vie
     if (::ftruncate(fd.get(), static_cast<off_t>(old_size)) != 0) restored = false;
     if (fd.Close() != 0) restored = false;
   }
-  if (!restored) what += "; putting back the previous content failed too";
-  throw FileError(path, write_errno, what);
+  throw FileError(path, write_errno, fs_detail::ShortWriteWords(written, data.size(), restored));
 }
 
 }  // namespace
@@ -1375,9 +1437,10 @@ void WriteAt(const std::string& path, std::int64_t offset, std::string_view data
 }
 
 void TruncateFile(const std::string& path, std::int64_t size) {
-  if (size < 0) throw FileError(path, EINVAL, "Cutting a file to a negative size");
+  if (size < 0) throw FileError(path, EINVAL, Said("ファイルを負の大きさには切り詰められません"_sjv));
   fs_detail::BatchBeforeChange();
-  if (const int e = fs_detail::CheckFileFault(FileOp::kTruncate, path)) throw FileError(path, e, "Cutting a file");
+  if (const int e = fs_detail::CheckFileFault(FileOp::kTruncate, path))
+    throw FileError(path, e, Said("ファイルを切り詰められませんでした"_sjv));
   const int rc = ::truncate(path.c_str(), static_cast<off_t>(size));
   const int e = errno;
   fs_detail::ForgetLinesOf(path);
@@ -1388,14 +1451,69 @@ void TruncateFile(const std::string& path, std::int64_t size) {
     struct stat st;
     if (::stat(path.c_str(), &st) == 0) cache.ForgetFile(IdOf(st));
   });
-  if (rc != 0) throw FileError(path, e, "Cutting a file");
+  if (rc != 0) throw FileError(path, e, Said("ファイルを切り詰められませんでした"_sjv));
 }
 
 namespace {
 
+constexpr std::string_view kTempMark = ".tmp";
+
+// The temporary file of a write of `base` by this process: "." + base + ".tmp" + process id + "_" + count.
+std::string WriteTempName(const std::string& base, unsigned count) {
+  return "." + base + std::string(kTempMark) + std::to_string(::getpid()) + "_" + std::to_string(count);
+}
+
+// The process id in a name of WriteTempName's pattern; 0 when the name is not one.
+pid_t WriteTempOwner(std::string_view name) {
+  const auto digits = [](std::string_view s) {
+    return !s.empty() && s.size() <= 9 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (name.size() < 2 || name.front() != '.') return 0;
+  const std::size_t underscore = name.rfind('_');
+  const std::size_t mark = name.rfind(kTempMark, underscore);
+  if (underscore == std::string_view::npos || mark == std::string_view::npos || mark < 2) return 0;
+  const std::string_view pid = name.substr(mark + kTempMark.size(), underscore - mark - kTempMark.size());
+  if (!digits(pid) || !digits(name.substr(underscore + 1))) return 0;
+  return static_cast<pid_t>(std::stol(std::string(pid)));
+}
+
+bool ProcessRuns(pid_t pid) { return pid == ::getpid() || ::kill(pid, 0) == 0 || errno == EPERM; }
+
+void RemoveStaleWriteTempsIn(const std::string& folder, int& removed) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return;
+  std::vector<std::string> folders;
+  std::vector<std::string> stale;
+  while (const dirent* ent = ::readdir(dir)) {
+    const std::string_view name = ent->d_name;
+    if (name == "." || name == "..") continue;
+    unsigned char type = ent->d_type;
+    if (type == DT_UNKNOWN) {
+      struct stat st;
+      if (::lstat((folder + std::string(name)).c_str(), &st) != 0) continue;
+      type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
+    }
+    if (type == DT_DIR) {
+      folders.push_back(folder + std::string(name) + "/");
+    } else if (type == DT_REG) {
+      const pid_t owner = WriteTempOwner(name);
+      if (owner > 0 && !ProcessRuns(owner)) stale.push_back(folder + std::string(name));
+    }
+  }
+  ::closedir(dir);
+  for (const std::string& path : stale) {
+    try {
+      if (RemoveFile(path)) ++removed;
+    } catch (const FileError&) {
+      // Left for the next start; a leftover never counts as data (store listings take the kind's names only).
+    }
+  }
+  for (const std::string& sub : folders) RemoveStaleWriteTempsIn(sub, removed);
+}
+
 void WriteFileAtomicOnDisk(const std::string& path, std::string_view data, std::string& target,
                            std::optional<FileId>& old_id) {
-  if (path.empty()) throw FileError(path, ENOENT, "Writing a file");
+  if (path.empty()) throw FileError(path, ENOENT, Said("ファイルの書き込みに失敗しました"_sjv));
   // Write through a link to its target, so a linked file stays linked.
   target = path;
   {
@@ -1413,45 +1531,53 @@ void WriteFileAtomicOnDisk(const std::string& path, std::string_view data, std::
 
   struct stat old_st;
   const bool had_target = ::stat(target.c_str(), &old_st) == 0;
-  if (had_target) old_id = IdOf(old_st);
-  if (had_target && S_ISDIR(old_st.st_mode)) throw FileError(path, EISDIR, "Writing a file");
+  if (had_target) {
+    old_id = IdOf(old_st);
+    // The rename would put a file where a folder, a named pipe or a device stood, and over a file its owner
+    // made read-only. The mode bits are read as they stand: the superuser passes every access check.
+    if (!S_ISREG(old_st.st_mode))
+      throw FileError(path, S_ISDIR(old_st.st_mode) ? EISDIR : 0, Said("通常のファイルではないため書き込めません"_sjv));
+    if ((old_st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+      throw FileError(path, EACCES, Said("読み取り専用のファイルには書き込めません"_sjv));
+    if (::access(target.c_str(), W_OK) != 0) throw FileError(path, errno, Said("ファイルに書き込めません"_sjv));
+  }
 
   static std::atomic<unsigned> counter{0};
   std::string temp;
   Fd fd;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temp = dir_prefix + "." + base + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
+    temp = dir_prefix + WriteTempName(base, counter++);
     fd.Reset(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (fd.get() >= 0 || errno != EEXIST) break;
   }
-  if (fd.get() < 0) throw FileError(path, errno, "Creating the temporary file of a write");
+  if (fd.get() < 0) throw FileError(path, errno, Said("書き込み用の一時ファイルを作成できませんでした"_sjv));
 
-  auto fail = [&](int e, const char* what) {
+  auto fail = [&](int e, std::string_view what) {
     fd.Close();
     ::unlink(temp.c_str());
-    throw FileError(path, e, what);
+    throw FileError(path, e, Said(what));
   };
   if (had_target) (void)::fchmod(fd.get(), old_st.st_mode & 07777);
-  if (const int e = fs_detail::CheckFileFault(FileOp::kWrite, path)) fail(e, "Writing a file");
+  if (const int e = fs_detail::CheckFileFault(FileOp::kWrite, path)) fail(e, "ファイルの書き込みに失敗しました"_sjv);
   const char* p = data.data();
   std::size_t left = data.size();
   while (left > 0) {
     const ssize_t n = ::write(fd.get(), p, left);
     if (n < 0) {
       if (errno == EINTR) continue;
-      fail(errno, "Writing a file");
+      fail(errno, "ファイルの書き込みに失敗しました"_sjv);
     }
-    if (n == 0) fail(ENOSPC, "Writing a file");
+    if (n == 0) fail(ENOSPC, "ファイルの書き込みに失敗しました"_sjv);
     p += n;
     left -= static_cast<std::size_t>(n);
   }
-  if (::fsync(fd.get()) != 0) fail(errno, "Writing a file");
-  if (const int e = fd.Close(); e != 0) fail(e, "Closing a file after writing");
+  if (::fsync(fd.get()) != 0) fail(errno, "ファイルの書き込みに失敗しました"_sjv);
+  if (const int e = fd.Close(); e != 0) fail(e, "書き込んだファイルを閉じられませんでした"_sjv);
   const int rename_fault = fs_detail::CheckFileFault(FileOp::kRename, path);
   if (rename_fault != 0 || ::rename(temp.c_str(), target.c_str()) != 0) {
     const int e = rename_fault != 0 ? rename_fault : errno;
     ::unlink(temp.c_str());
-    throw FileError(path, e, "Replacing a file");
+    throw FileError(path, e, Said("ファイルを置き換えられませんでした"_sjv));
   }
 }
 
@@ -1504,20 +1630,20 @@ bool RemoveFile(const std::string& path) {
   fs_detail::BatchAfterChange(path);
   if (rc == 0) return true;
   if (IsMissingErrno(e)) return false;
-  throw FileError(path, e, "Removing a file");
+  throw FileError(path, e, Said("ファイルを削除できませんでした"_sjv));
 }
 
 void RenameFolder(const std::string& from, const std::string& to) {
   fs_detail::BatchBeforeChange();
   if (const int e = fs_detail::CheckFileFault(FileOp::kRename, from))
-    throw FileError(from, e, "Renaming a folder to \"" + to + "\"");
+    throw FileError(from, e, Said("フォルダの名前を変えられませんでした（新しい名前 \""_sjv) + to + Said("\"）"_sjv));
   const int rc = ::rename(from.c_str(), to.c_str());
   const int e = errno;
   // Whatever was read under either name (and any other name of those files) is dropped.
   fs_detail::ForgetAllLines();
   AfterChange([&](ReadCache& cache) { cache.Clear(); });
   fs_detail::BatchAfterChange("");
-  if (rc != 0) throw FileError(from, e, "Renaming a folder to \"" + to + "\"");
+  if (rc != 0) throw FileError(from, e, Said("フォルダの名前を変えられませんでした（新しい名前 \""_sjv) + to + Said("\"）"_sjv));
 }
 
 bool RemoveTree(const std::string& folder) {
@@ -1525,15 +1651,21 @@ bool RemoveTree(const std::string& folder) {
   struct stat st;
   if (::lstat(folder.c_str(), &st) != 0) {
     if (IsMissingErrno(errno)) return false;
-    throw FileError(folder, errno, "Removing a folder");
+    throw FileError(folder, errno, Said("フォルダを削除できませんでした"_sjv));
   }
   std::error_code ec;
   std::filesystem::remove_all(folder, ec);
   fs_detail::ForgetAllLines();
   AfterChange([&](ReadCache& cache) { cache.Clear(); });
   fs_detail::BatchAfterChange("");
-  if (ec) throw FileError(folder, ec.value(), "Removing a folder");
+  if (ec) throw FileError(folder, ec.value(), Said("フォルダを削除できませんでした"_sjv));
   return true;
+}
+
+int RemoveStaleWriteTemps(const std::string& folder) {
+  int removed = 0;
+  if (!folder.empty()) RemoveStaleWriteTempsIn(WithTrailingSlash(folder), removed);
+  return removed;
 }
 
 std::string ParentFolder(const std::string& path) {
@@ -1549,6 +1681,22 @@ std::string WithTrailingSlash(std::string path) {
 
 namespace fs_detail {
 
+std::string Said(std::string_view cp932) {
+  const int saved = errno;
+  std::string words = Cp932ToUtf8(cp932);
+  errno = saved;
+  return words;
+}
+
+std::string ShortWriteWords(long written, std::size_t count, bool restored) {
+  std::string words = written < 0 ? Said("ファイルの書き込みに失敗しました"_sjv)
+                                  : Said("ファイルの書き込みに失敗しました（"_sjv) + std::to_string(count) +
+                                        Said(" バイトのうち "_sjv) + std::to_string(written) +
+                                        Said(" バイトだけ書き込みました）"_sjv);
+  if (!restored) words += Said("。元の内容にも戻せませんでした"_sjv);
+  return words;
+}
+
 void NoteStoreChange() {
   ++own_store_changes;
   store_change_count.fetch_add(1);
@@ -1557,7 +1705,7 @@ void NoteStoreChange() {
 DiskFile ReadForBatch(const std::string& path) {
   DiskFile file;
   FileId id;
-  if (!ReadFromDisk(path, &id, file.content)) return file;
+  if (!ReadFromDisk(path, &id, file.content, kAnyFileSize)) return file;
   file.exists = true;
   file.dev = static_cast<std::uint64_t>(id.dev);
   file.ino = static_cast<std::uint64_t>(id.ino);

@@ -4,6 +4,10 @@
 //
 // Contracts: a missing file or folder is never an error for readers (they say so in their result); a file
 // that exists but cannot be opened, read or written raises FileError with the path and errno.
+// Every read takes only a regular file (links followed): anything else (a folder, a named pipe, a device)
+// fails at once with FileError, opened without blocking and told by the descriptor it opened. A reader of
+// a file that comes from outside or from a user passes the largest size its data can need; a larger file
+// fails the same way, and a read that cannot get the memory for a file fails with FileError too.
 // Tests fail any of its primitives on purpose through platform/fs/fault_injection.h.
 #include <algorithm>
 #include <cerrno>
@@ -20,9 +24,12 @@
 
 namespace kelto {
 
+// what() reads "<what failed>: \"<path>\": <the system's reason>", in UTF-8 (as paths are on disk): the words
+// are the program's own Japanese (written as CP932 literals and converted, Cp932ToUtf8), the reason is the
+// system's text of the error number, left out when the number is 0 (the words then say why).
 class FileError : public std::runtime_error {
  public:
-  FileError(std::string path, int error_number, std::string what_was_done);
+  FileError(std::string path, int error_number, std::string what_failed);
   const std::string& path() const { return path_; }
   int error_number() const { return errno_; }
 
@@ -39,13 +46,18 @@ std::int64_t FileSize(const std::string& path);
 // Creates the folder and every missing parent. FileError when one cannot be created.
 void CreateDirectories(const std::string& path);
 
-// Whole file in one read. nullopt when the file does not exist; FileError when it exists but cannot be read.
-std::optional<std::string> ReadFileIfExists(const std::string& path);
+// What a reader of the store's own files passes as the largest size: those files are the program's own,
+// as long as their kinds make them. A reader of any other file passes the largest size its data can need.
+inline constexpr std::size_t kAnyFileSize = SIZE_MAX;
+
+// Whole file in one read. nullopt when the file does not exist; FileError when it exists but cannot be read,
+// is no regular file, or holds more than `max_bytes` (error number EFBIG).
+std::optional<std::string> ReadFileIfExists(const std::string& path, std::size_t max_bytes = kAnyFileSize);
 
 // ReadFileIfExists for a file outside the store that a piece of work reads once from start to end (a data
 // source the data control serves): read from the disk even inside a read cache, and never kept by one, so it
 // pushes out none of the store files a piece of work reads again.
-std::optional<std::string> ReadFileOnce(const std::string& path);
+std::optional<std::string> ReadFileOnce(const std::string& path, std::size_t max_bytes = kAnyFileSize);
 
 // The memory a reader of files read once reuses from file to file (ReadFileOnceInto): it grows to the
 // largest file read and is never zero-filled, so a file costs one copy from the kernel and no new pages.
@@ -61,7 +73,7 @@ class ReadOnceBuffer {
   }
 
  private:
-  friend bool ReadFileOnceInto(const std::string& path, ReadOnceBuffer& buffer);
+  friend bool ReadFileOnceInto(const std::string& path, ReadOnceBuffer& buffer, std::size_t max_bytes);
   std::unique_ptr<char[]> data_;
   std::size_t capacity_ = 0;
   std::size_t size_ = 0;
@@ -69,7 +81,7 @@ class ReadOnceBuffer {
 
 // ReadFileOnce into `buffer` (whose earlier content it replaces). False when the file does not exist (the
 // buffer is then empty); FileError as ReadFileIfExists.
-bool ReadFileOnceInto(const std::string& path, ReadOnceBuffer& buffer);
+bool ReadFileOnceInto(const std::string& path, ReadOnceBuffer& buffer, std::size_t max_bytes = kAnyFileSize);
 
 // The bytes of a file as the door read them (ReadFileShared) or a write batch holds them: a block of memory
 // with a size and a room, like a std::string without the terminating zero and, above all, without the zero-fill
@@ -147,7 +159,7 @@ class FileContent {
 // ReadFileIfExists without the copy: the content is shared (with the read cache, when one is open) and
 // never changes under the holder; a later write gives the cache a new copy instead. nullptr when the file
 // does not exist; FileError as ReadFileIfExists.
-std::shared_ptr<const FileContent> ReadFileShared(const std::string& path);
+std::shared_ptr<const FileContent> ReadFileShared(const std::string& path, std::size_t max_bytes = kAnyFileSize);
 // What ReadFileShared would give from the calling thread's read cache when the cache keeps the content of
 // `path` now; nullptr when it keeps none (or none is open), and then nothing is read: for work that can find
 // what it wants another way, cheaper than a whole read (a filtered scan).
@@ -271,9 +283,18 @@ void WriteAt(const std::string& path, std::int64_t offset, std::string_view data
 // Cuts the file to `size` bytes (used to drop a damaged tail before an append). FileError on failure.
 void TruncateFile(const std::string& path, std::int64_t size);
 
-// Writes a user-facing file whole: a temporary file in the same folder, renamed over the target when
-// complete. FileError on failure (the target is then unchanged).
+// Writes a user-facing file whole: a temporary file in the same folder (".<name>.tmp<process id>_<count>"),
+// renamed over the target when complete. A link is written at the file it leads to, so the link stays.
+// FileError on failure (the target is then unchanged), and before anything is written when the target
+// exists but is no regular file (a folder, a named pipe, a device) or cannot be written: read-only by its
+// mode bits (whoever runs the program, the superuser too) or refused to this process.
 void WriteFileAtomic(const std::string& path, std::string_view data);
+
+// Removes the temporary files of WriteFileAtomic that a killed process left in `folder` and the folders
+// below it (links to folders are not followed): names of exactly that pattern whose process no longer
+// runs. A live process (another instance of the program, the load tool) may still rename its own, so those
+// stay. Never fails: what cannot be listed or removed stays. The number of files removed.
+int RemoveStaleWriteTemps(const std::string& folder);
 
 // Removes a file; false when it did not exist. FileError when it exists and cannot be removed.
 bool RemoveFile(const std::string& path);

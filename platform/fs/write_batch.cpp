@@ -17,6 +17,7 @@
 #include "platform/fs/fault_injection.h"
 #include "platform/fs/fd_io.h"
 #include "platform/fs/files.h"
+#include "platform/text/sj.h"
 
 namespace kelto {
 
@@ -156,6 +157,8 @@ struct Entry {
 };
 
 using fs_detail::Fd;
+using fs_detail::Said;
+using namespace kelto::literals;
 
 // Writes the changed runs of one file (see the header). On success the entry matches the disk.
 void WriteEntry(const std::string& path, Entry& e) {
@@ -165,15 +168,15 @@ void WriteEntry(const std::string& path, Entry& e) {
                 : ::open(path.c_str(), O_RDWR | O_CLOEXEC));
   if (fd.get() < 0) {
     const int err = errno;
-    if (!created && err == ENOENT) throw FileError(path, err, "Writing a file that another program removed meanwhile");
-    if (created && err == EEXIST) throw FileError(path, err, "Creating a file that another program made meanwhile");
-    throw FileError(path, err, "Opening a file for writing");
+    if (!created && err == ENOENT) throw FileError(path, err, Said("ほかのプログラムが削除したファイルには書き込めません"_sjv));
+    if (created && err == EEXIST) throw FileError(path, err, Said("同じ名前のファイルをほかのプログラムが作成したため作成できません"_sjv));
+    throw FileError(path, err, Said("書き込むファイルを開けませんでした"_sjv));
   }
   struct stat st;
-  if (::fstat(fd.get(), &st) != 0) throw FileError(path, errno, "Reading the size of a file");
+  if (::fstat(fd.get(), &st) != 0) throw FileError(path, errno, Said("ファイルの大きさを調べられませんでした"_sjv));
   if (e.on_disk && (static_cast<std::uint64_t>(st.st_dev) != e.dev || static_cast<std::uint64_t>(st.st_ino) != e.ino ||
                     static_cast<std::int64_t>(st.st_size) != e.disk_size))
-    throw FileError(path, ESTALE, "Writing a file that another program replaced or changed meanwhile");
+    throw FileError(path, ESTALE, Said("ほかのプログラムが置き換えたか変更したファイルには書き込めません"_sjv));
 
   // The changed runs, each with the bytes it replaces so a failed write can be undone. Runs that lie close
   // together are read and written as one (kJoinGap): the bytes between them are the batch's copy of what
@@ -205,7 +208,7 @@ void WriteEntry(const std::string& path, Entry& e) {
     run.saved_size = static_cast<std::size_t>(overlap);
     run.saved.reset(new char[run.saved_size]);
     if (!fs_detail::PreadAll(fd.get(), run.saved.get(), run.saved_size, run.from))
-      throw FileError(path, errno, "Reading the bytes a write replaces");
+      throw FileError(path, errno, Said("書き込みで置き換える部分を読み込めませんでした"_sjv));
     // Another program changed a byte between the pieces (keeping the size): each piece is written alone.
     for (std::size_t i = 1; i < run.pieces.size() && run.whole; ++i) {
       const std::int64_t gap_from = run.pieces[i - 1].second, gap_to = std::min(run.pieces[i].first, e.disk_size);
@@ -238,9 +241,6 @@ void WriteEntry(const std::string& path, Entry& e) {
     if (written == static_cast<long>(count)) continue;
 
     const int write_errno = (written < 0 && errno != 0) ? errno : (written < 0 ? EIO : ENOSPC);
-    std::string what = written < 0 ? "Writing a file"
-                                   : "Writing a file (only " + std::to_string(written) + " of " +
-                                         std::to_string(count) + " bytes written)";
     bool restored = true;
     if (created) {
       fd.Close();
@@ -253,10 +253,9 @@ void WriteEntry(const std::string& path, Entry& e) {
       if (::ftruncate(fd.get(), static_cast<off_t>(e.disk_size)) != 0) restored = false;
       if (fd.Close() != 0) restored = false;
     }
-    if (!restored) what += "; putting back the previous content failed too";
-    throw FileError(path, write_errno, what);
+    throw FileError(path, write_errno, fs_detail::ShortWriteWords(written, count, restored));
   }
-  if (const int err = fd.Close(); err != 0) throw FileError(path, err, "Closing a file after writing");
+  if (const int err = fd.Close(); err != 0) throw FileError(path, err, Said("書き込んだファイルを閉じられませんでした"_sjv));
   e.on_disk = true;
   e.dev = static_cast<std::uint64_t>(st.st_dev);
   e.ino = static_cast<std::uint64_t>(st.st_ino);
@@ -299,8 +298,8 @@ class Batch {
   void Write(const std::string& path, std::int64_t offset, std::string_view data) {
     Entry& e = Load(path);
     const std::int64_t size = e.content ? static_cast<std::int64_t>(e.content->size()) : 0;
-    if (offset < 0) throw FileError(path, EINVAL, "Writing at a negative offset of a file");
-    if (offset > size) throw FileError(path, EINVAL, "Writing past the end of a file");
+    if (offset < 0) throw FileError(path, EINVAL, Said("ファイルの先頭より前には書き込めません"_sjv));
+    if (offset > size) throw FileError(path, EINVAL, Said("ファイルの終わりより先には書き込めません"_sjv));
     if (!e.content) e.content = std::make_shared<FileContent>();
     // A reader may still hold the content: it keeps it, the batch goes on with a copy.
     if (e.content.use_count() > 1) e.content = std::make_shared<FileContent>(*e.content);

@@ -1,12 +1,18 @@
 #include "platform/ini/ini_file.h"
 
+#include <cerrno>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 
 #include "platform/fs/files.h"
+#include "platform/text/cp932.h"
+#include "platform/text/sj.h"
 
 namespace kelto {
+
+using namespace kelto::literals;
 
 namespace {
 
@@ -126,41 +132,73 @@ Lookup Find(const std::vector<Parsed>& lines, std::string_view section, std::str
   return found;
 }
 
-void CheckPiece(std::string_view piece, const char* what, bool is_key) {
+// The file's lines as one content gave them; the views point into `content`, which this holds.
+struct ParsedFile {
+  std::string path;
+  std::shared_ptr<const FileContent> content;
+  std::vector<Parsed> parsed;
+};
+
+// The file as it is now, parsed; nullptr when it is missing or too large. A piece of work reads many keys,
+// and start-up and every computation read the settings again: the thread's last parse serves every read
+// that finds the same bytes, so a file is parsed once for each content it has.
+std::shared_ptr<const ParsedFile> Load(const std::string& path, const std::shared_ptr<const FileContent>& content) {
+  thread_local std::shared_ptr<const ParsedFile> last;
+  if (!content) return nullptr;
+  if (last && last->path == path && (last->content == content || last->content->view() == content->view()))
+    return last;
+  auto parsed = std::make_shared<ParsedFile>();
+  parsed->path = path;
+  parsed->content = content;
+  parsed->parsed = ParseLines(SplitLines(*content));
+  last = parsed;
+  return parsed;
+}
+
+// `what`: the piece in the user's words (CP932); the message is UTF-8, as every exception's is.
+void CheckPiece(std::string_view piece, std::string_view what, bool is_key) {
   for (char c : piece) {
-    if (c == '\r' || c == '\n') throw std::invalid_argument(std::string("settings ") + what + " holds a line break");
+    if (c == '\r' || c == '\n') throw std::invalid_argument(Cp932ToUtf8(std::string(what) + "に改行は使えません"_sj));
   }
   if (is_key && (TrimBlanks(piece).empty() || piece.find('=') != std::string_view::npos))
-    throw std::invalid_argument("settings key is empty or holds \"=\"");
+    throw std::invalid_argument(Cp932ToUtf8("設定のキーが空か、\"=\"を含んでいます"_sj));
 }
 
 }  // namespace
 
-std::string IniFile::ReadString(std::string_view section, std::string_view key, std::string_view def) const {
-  const std::shared_ptr<const FileContent> data = ReadFileShared(path_);
-  if (!data) return std::string(def);
-  const std::string_view sec = TrimBlanks(section), k = TrimBlanks(key);
-  // A piece of work reads many keys of one file: within a read cache the content stays the same object
-  // until a write changes it, so its lines are parsed once for all those reads.
-  thread_local std::shared_ptr<const FileContent> parsed_content;
-  thread_local std::vector<Parsed> parsed;
-  if (parsed_content != data) {
-    parsed = ParseLines(SplitLines(*data));
-    parsed_content = data;
+std::shared_ptr<const FileContent> IniFile::Content() const {
+  try {
+    return ReadFileShared(path_, kMaxBytes);
+  } catch (const FileError& e) {
+    if (e.error_number() == EFBIG) return nullptr;
+    throw;
   }
-  const Lookup found = Find(parsed, sec, k);
+}
+
+bool IniFile::TooLarge() const { return FileSize(path_) > static_cast<std::int64_t>(kMaxBytes); }
+
+std::string IniFile::ReadString(std::string_view section, std::string_view key, std::string_view def) const {
+  const std::shared_ptr<const ParsedFile> file = Load(path_, Content());
+  if (!file) return std::string(def);
+  const Lookup found = Find(file->parsed, TrimBlanks(section), TrimBlanks(key));
   if (!found.value_line) return std::string(def);
-  return std::string(parsed[*found.value_line].value);
+  const std::string_view value = file->parsed[*found.value_line].value;
+  if (value.find('\0') != std::string_view::npos) return std::string(def);
+  return std::string(value);
 }
 
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) const {
-  CheckPiece(section, "section", false);
-  CheckPiece(key, "key", true);
-  CheckPiece(value, "value", false);
+  CheckPiece(section, "設定のセクション名"_sjv, false);
+  CheckPiece(key, "設定のキー"_sjv, true);
+  // The value may come from the user (a folder picked in a dialog can hold a line break): refused as a
+  // failed write of this file, which every caller of a settings write already shows.
+  if (value.find_first_of("\r\n") != std::string_view::npos)
+    throw FileError(path_, EINVAL, Cp932ToUtf8("改行を含む値は設定に書き込めません"_sj));
   const std::string_view sec = TrimBlanks(section);
   const std::string_view k = TrimBlanks(key);
 
-  const std::optional<std::string> data = ReadFileIfExists(path_);
+  // A file too large to be a settings file fails the read here, so nothing is written over it.
+  const std::optional<std::string> data = ReadFileIfExists(path_, kMaxBytes);
   const std::string_view old = data ? std::string_view(*data) : std::string_view();
   const std::vector<Line> lines = SplitLines(old);
   const Lookup found = Find(ParseLines(lines), sec, k);
@@ -215,11 +253,10 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
 }
 
 bool IniFile::SectionExists(std::string_view section) const {
-  const std::optional<std::string> data = ReadFileIfExists(path_);
-  if (!data) return false;
+  const std::shared_ptr<const ParsedFile> file = Load(path_, Content());
+  if (!file) return false;
   const std::string_view sec = TrimBlanks(section);
-  for (const Line& line : SplitLines(*data)) {
-    const Parsed p = ParseLine(line.text);
+  for (const Parsed& p : file->parsed) {
     if (p.kind == Kind::kSection && NamesMatch(p.name, sec)) return true;
   }
   return false;
@@ -227,12 +264,11 @@ bool IniFile::SectionExists(std::string_view section) const {
 
 std::vector<std::string> IniFile::SectionKeys(std::string_view section) const {
   std::vector<std::string> keys;
-  const std::optional<std::string> data = ReadFileIfExists(path_);
-  if (!data) return keys;
+  const std::shared_ptr<const ParsedFile> file = Load(path_, Content());
+  if (!file) return keys;
   const std::string_view sec = TrimBlanks(section);
   bool in_section = false;
-  for (const Line& line : SplitLines(*data)) {
-    const Parsed p = ParseLine(line.text);
+  for (const Parsed& p : file->parsed) {
     if (p.kind == Kind::kSection) {
       in_section = NamesMatch(p.name, sec);
       continue;

@@ -87,46 +87,24 @@ std::string_view TrimBlanks(std::string_view s) {
 }
 
 // The largest file the stand-in reads. Files are read whole into memory, so a source file must not be
-// able to grow without bound (a link to a device such as /dev/zero is refused before this, being no regular
-// file). A record file holds the records of one data id for one period; the largest the data can hold is a
-// year of trifecta odds in one file (83,285 bytes a race, about 3,500 JRA races: some 290 MB). The limit
-// leaves room above that.
-constexpr std::uintmax_t kMaxSourceFileBytes = std::uintmax_t{512} << 20;
+// able to grow without bound (the file door refuses anything that is no regular file, such as a link to a
+// device, and a file larger than this). A record file holds the records of one data id for one period; the
+// largest the data can hold is a year of trifecta odds in one file (83,285 bytes a race, about 3,500 JRA
+// races: some 290 MB). The limit leaves room above that.
+constexpr std::size_t kMaxSourceFileBytes = std::size_t{512} << 20;
 
-// Whether a file may be served: false when it is missing, not a regular file (or a link to one) or larger
-// than kMaxSourceFileBytes (the reason in *error). *missing tells whether nothing is at the path.
-bool Servable(const std::string& path, std::string* error, bool* missing) {
-  if (missing) *missing = false;
-  // One stat of the name: the stand-in looks at every file it serves once before reading it.
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0) {
-    struct stat link;
-    if (missing) *missing = ::lstat(path.c_str(), &link) != 0;
-    if (error) *error = "missing " + path;
-    return false;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    if (error) *error = path + ": not a regular file";
-    return false;
-  }
-  const auto size = static_cast<std::uintmax_t>(st.st_size);
-  if (size > kMaxSourceFileBytes) {
-    if (error)
-      *error = path + ": " + ToText(static_cast<long long>(size)) + " bytes, more than the " +
-               ToText(static_cast<long long>(kMaxSourceFileBytes)) +
-               " a source file may hold";
-    return false;
-  }
-  return true;
-}
-
-// Reads a whole file; nullopt when it is not Servable or unreadable (the reason in *error).
+// Reads a whole file; nullopt when it is missing, no regular file, too large or unreadable (the reason in
+// *error). *missing tells whether nothing is at the path (a link that leads nowhere is something).
 std::optional<std::string> ReadWhole(const std::string& path, std::string* error, bool* missing = nullptr) {
-  if (!Servable(path, error, missing)) return std::nullopt;
+  if (missing) *missing = false;
   try {
     // A served file is read once, from start to end: no read cache of the store keeps it.
-    auto data = ReadFileOnce(path);
-    if (!data && error) *error = "missing " + path;
+    auto data = ReadFileOnce(path, kMaxSourceFileBytes);
+    if (!data) {
+      struct stat link;
+      if (missing) *missing = ::lstat(path.c_str(), &link) != 0;
+      if (error) *error = "missing " + path;
+    }
     return data;
   } catch (const std::exception& e) {
     if (error) *error = e.what();
@@ -137,9 +115,8 @@ std::optional<std::string> ReadWhole(const std::string& path, std::string* error
 // ReadWhole into a buffer reused from file to file; false (the reason in *error) where ReadWhole gives nullopt.
 bool ReadWholeInto(const std::string& path, ReadOnceBuffer& buffer, std::string* error) {
   buffer.clear();
-  if (!Servable(path, error, nullptr)) return false;
   try {
-    if (ReadFileOnceInto(path, buffer)) return true;
+    if (ReadFileOnceInto(path, buffer, kMaxSourceFileBytes)) return true;
     if (error) *error = "missing " + path;
   } catch (const std::exception& e) {
     if (error) *error = e.what();

@@ -239,7 +239,7 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
   const bool fixed_col = col < model->grid()->fixed_cols;
   QColor background = ToQColor(fixed_col && style.background == kWhite ? kFixedCellColor : style.background);
   QColor foreground = ToQColor(style.font_color);
-  if ((option.state & QStyle::State_Selected) && !fixed_col) {
+  if ((option.state & QStyle::State_Selected) && !fixed_col && !style.colour_kept) {
     const QColor highlight = option.palette.color(QPalette::Active, QPalette::Highlight);
     if (style.background == kWhite) {
       background = highlight;
@@ -250,10 +250,10 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
     }
   }
   painter->fillRect(option.rect, background);
-  if (!style.image_path.empty()) {
+  if (style.picture || !style.image_path.empty()) {
     // The path is the file system's own bytes, not text.
     const QImage picture(QFile::decodeName(QByteArray::fromStdString(style.image_path)));
-    if (!picture.isNull()) painter->drawImage(option.rect, picture);
+    if (!style.image_path.empty() && !picture.isNull()) painter->drawImage(option.rect, picture);
     return;
   }
   DrawCellText(painter, option.rect, model->TextAt(col, row), model->CellFont(style), foreground, style.align);
@@ -403,7 +403,7 @@ void GridView::Refresh() {
   const int old_row = CurrentRow();
   const bool reset = model_->Sync();
   ApplySizes();
-  if (reset || !currentIndex().isValid()) {
+  if (picks_current_cell_ && (reset || !currentIndex().isValid())) {
     // The grid always has a current cell while it has data rows, as the windows expect: the previous one
     // when it still exists, else the last data row, else the first.
     const Grid* grid = model_->grid();
@@ -493,11 +493,17 @@ int GridView::CurrentRow() const {
   return current.isValid() ? model_->GridRow(current) : -1;
 }
 
+void GridView::SetPicksCurrentCell(bool picks) { picks_current_cell_ = picks; }
+
+void GridView::ClearCurrentCell() {
+  selectionModel()->clearCurrentIndex();
+  clearSelection();
+}
+
 void GridView::SetCurrentCell(int col, int row) {
   const QModelIndex index = model_->IndexOf(col, row);
   if (!index.isValid()) {
-    selectionModel()->clearCurrentIndex();
-    clearSelection();
+    ClearCurrentCell();
     return;
   }
   selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |

@@ -11,8 +11,10 @@
 //  - A column width of -1 hides the column; widths and row heights are the inner sizes in pixels, the
 //    grid line comes on top as in the program's original layouts.
 //  - Each cell's style is Grid::draw_rule(grid, col, row) when the rule is set, else the stored style.
-//    A style with an image_path shows that picture stretched over the cell instead of the text (the
-//    background only when the file cannot be read).
+//    A style with an image_path, or marked as a picture, shows that picture stretched over the cell instead
+//    of the text (the background only when there is no path or the file cannot be read).
+//  - The chosen cell is drawn in the highlight colour (a coloured cell with a trace of its colour), except
+//    a cell whose style keeps its colour (a frame's).
 //    Text with a line break is drawn as lines from the cell's top left; other text is one line,
 //    vertically centred, aligned as the style says.
 #include <QAbstractTableModel>
@@ -132,6 +134,11 @@ class GridView : public QTableView {
 
   // Whole-row selection (the default) or one cell.
   void SetRowSelect(bool whole_row);
+  // Whether Refresh gives a grid with data rows and no current cell one (the default: the list windows'
+  // keys act on it). Off, no cell is chosen until the user or SetCurrentCell chooses one.
+  void SetPicksCurrentCell(bool picks);
+  // No current cell and no selection, also in a grid without fixed rows.
+  void ClearCurrentCell();
 
   // The current cell in Grid coordinates; -1 when there is none.
   int CurrentCol() const;
@@ -172,6 +179,7 @@ class GridView : public QTableView {
   GridHeaderView* header_;
   int hover_col_ = -1;
   int hover_row_ = -1;
+  bool picks_current_cell_ = true;
 };
 
 }  // namespace kelto

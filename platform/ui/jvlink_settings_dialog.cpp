@@ -16,6 +16,7 @@
 #include "platform/text/cp932.h"
 #include "platform/text/sj.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/plain_text.h"
 #include "platform/ui/qt_text.h"
 
 namespace kelto {
@@ -29,7 +30,7 @@ static std::string QStringToPath(const QString& path) { return QFile::encodeName
 JVLinkSettingsDialog::JVLinkSettingsDialog(LocalJVLink& link, QWidget* parent) : QDialog(parent), link_(link) {
   setWindowTitle(ToQString("JV-Link設定"_sjv));
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(new QLabel(ToQString("データ取得元フォルダ"_sjv), this));
+  layout->addWidget(NewLabel(ToQString("データ取得元フォルダ"_sjv), this));
   auto* row = new QHBoxLayout();
   folder_ = new QLineEdit(this);
   folder_->setMinimumWidth(360);

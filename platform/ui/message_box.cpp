@@ -53,6 +53,8 @@ MessageResult ShowMessage(std::string_view text, MessageIcon icon, MessageButton
       break;
   }
   box.setEscapeButton(escape);
+  // The text often holds stored or downloaded text (a race name, a file name): never markup.
+  box.setTextFormat(Qt::PlainText);
   const int pressed = box.exec();
   switch (pressed) {
     case QMessageBox::Ok: return MessageResult::kOk;

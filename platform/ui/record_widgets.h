@@ -16,6 +16,7 @@
 #include "platform/ui/fonts.h"
 #include "platform/ui/mdi_frame.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/plain_text.h"
 #include "platform/ui/qt_text.h"
 
 namespace kelto::record_ui {
@@ -24,7 +25,7 @@ using namespace kelto::literals;
 
 inline QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& geometry, std::string_view text = {},
                          int pixels = 12, bool bold = false) {
-  auto* label = new QLabel(ToQString(text), parent);
+  auto* label = NewLabel(ToQString(text), parent);
   if (name) label->setObjectName(QString::fromLatin1(name));
   label->setGeometry(geometry);
   label->setFont(ProgramFont("ＭＳ Ｐゴシック"_sj, pixels, bold));

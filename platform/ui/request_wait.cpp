@@ -13,6 +13,7 @@
 #include "platform/ui/busy_window.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/plain_text.h"
 #include "platform/ui/qt_text.h"
 
 namespace kelto {
@@ -27,8 +28,7 @@ RequestWait::RequestWait(QWidget* owner, const std::string& text) : show_window_
   window_->setFont(ProgramFont("", 12));
   auto* root = new QVBoxLayout(window_);
   root->setContentsMargins(16, 14, 16, 12);
-  auto* label = new QLabel(window_);
-  label->setTextFormat(Qt::PlainText);
+  auto* label = NewLabel(window_);
   root->addWidget(label);
   bar_ = new QProgressBar(window_);
   bar_->setRange(0, 0);  // busy until the request knows its length

@@ -13,6 +13,7 @@
 #include "platform/ui/fonts.h"
 #include "platform/ui/mdi_frame.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/plain_text.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/window_registry.h"
 #include "racecard/course_picture.h"
@@ -33,7 +34,7 @@ TfrCrsDsp::TfrCrsDsp(JVLink* jvlink, QWidget* parent) : QWidget(parent), jvlink_
   setObjectName(QStringLiteral("frCrsDsp"));
   setFont(ProgramFont("ＭＳ Ｐゴシック"_sj, 12));
   resize(kWidth, kHeight);
-  imgCrs = new QLabel(this);
+  imgCrs = NewLabel(this);
   imgCrs->setObjectName(QStringLiteral("imgCrs"));
   imgCrs->setGeometry(8, 26, 256, 200);
   imgCrs->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -48,7 +49,7 @@ TfrCrsDsp::TfrCrsDsp(JVLink* jvlink, QWidget* parent) : QWidget(parent), jvlink_
   btnClose->setGeometry(513, 0, 64, 22);
   btnClose->setAutoDefault(false);
   connect(btnClose, &QPushButton::clicked, this, [this] { btnCloseClick(); });
-  lbl_frmID = new QLabel(this);
+  lbl_frmID = NewLabel(this);
   lbl_frmID->setObjectName(QStringLiteral("lbl_frmID"));
   lbl_frmID->hide();
 }

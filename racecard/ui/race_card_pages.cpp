@@ -20,6 +20,7 @@
 #include "platform/ui/grid_view.h"
 #include "platform/ui/mdi_frame.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/plain_text.h"
 #include "platform/ui/progress.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/window_registry.h"
@@ -42,7 +43,7 @@ namespace {
 
 QLabel* PageLabel(QWidget* parent, const char* name, std::string_view text, const QRect& geometry, int pixels,
                   bool bold = false) {
-  auto* label = new QLabel(ToQString(text), parent);
+  auto* label = NewLabel(ToQString(text), parent);
   label->setObjectName(QString::fromLatin1(name));
   label->setGeometry(geometry);
   label->setFont(ProgramFont("ＭＳ Ｐゴシック"_sj, pixels, bold));
@@ -282,7 +283,7 @@ void TfrMain::ShowChangesPage() {
   Label2->setVisible(course_after);
   for (GridView* grid : {stgCancel, stgChange}) {
     grid->Refresh();
-    grid->SetCurrentCell(0, 0);  // no runner picked until the user picks one
+    grid->ClearCurrentCell();  // no runner picked until the user picks one
   }
 }
 

@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include "acquire/settings_file.h"
+#include "acquire/ui/video_settings_notice.h"
 #include "platform/fs/files.h"
 #include "platform/jvlink/jvlink.h"
 #include "platform/text/cp932.h"
@@ -27,6 +28,7 @@
 #include "platform/ui/grid_view.h"
 #include "platform/ui/mdi_frame.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/plain_text.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/window_registry.h"
 #include "racecard/bet_panel.h"
@@ -66,7 +68,7 @@ constexpr bool kConditionRecordsBuilt = true;
 constexpr bool kSilksFetchBuilt = true;
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& geometry, int pixels = 12, bool bold = false) {
-  auto* label = new QLabel(parent);
+  auto* label = NewLabel(parent);
   label->setObjectName(QString::fromLatin1(name));
   label->setGeometry(geometry);
   label->setFont(ProgramFont("ＭＳ Ｐゴシック"_sj, pixels, bold));
@@ -93,6 +95,8 @@ GridView* MakeGrid(QWidget* parent, const char* name, const Grid* grid, const QR
   auto* view = new GridView(parent);
   view->setObjectName(QString::fromLatin1(name));
   view->SetRowSelect(false);
+  // No cell is chosen until the user chooses one: a highlighted cell would hide a frame's or a hit's colour.
+  view->SetPicksCurrentCell(false);
   view->setGeometry(geometry);
   view->SetGrid(grid);
   return view;
@@ -147,6 +151,9 @@ TfrMain::TfrMain(JVLink* jvlink, QWidget* parent) : QWidget(parent), jvlink_(jvl
   resize(kCardWidth, kCardHeight);
   BuildControls();
   BuildVideoControls();
+  AnswerVideoSettingsNotice(
+      this, jvlink_, [this] { return VideoWindowLabels{card_.lbl_Date, card_.lbl_RaceNum, card_.lbl_h_time}; },
+      [this](const VideoButtonStates& states) { ApplyVideoSettings(states); });
   progress_.SetBar(prgExec);
   progress_.BindCancelFlag(&cancel_);
   SetCancelHandler(this, [this] { cancel_ = true; });
@@ -372,8 +379,7 @@ void TfrMain::ShowGrids() {
   for (GridView* view : {stgUmaList, stgUmaren, stgUmatan1, stgUmatan2, stgRenfuku, stgSubList1, stgSubList2,
                          stgSubList3, stgIdxList, stgCancel, stgChange, stgTanfuku, stgWakuren, stgOddsList}) {
     view->Refresh();
-    // No cell is picked until the user picks one (a highlighted frame cell would pass for a frame colour).
-    view->SetCurrentCell(0, 0);
+    view->ClearCurrentCell();  // the new race's cells are the user's to choose
   }
 }
 
@@ -404,6 +410,8 @@ void TfrMain::ApplyLoadedButtons() {
 }
 
 void TfrMain::SetOddsAndResultButtons(bool odds_get, bool result) {
+  card_.odds_get_wanted = odds_get;
+  card_.result_wanted = result;
   btnOddsGet->setEnabled(odds_get);
   // The button's last step opens the result window.
   btnResult->setEnabled(result && IsWindowClassRegistered(kResultFormName));
@@ -495,7 +503,7 @@ void TfrMain::InitOddsTab() {
   kelto::InitOddsTab(card_);
   const bool has_start = card_.lbl_h_time != "--：--"_sjv;
   // The view shown decides about "オッズ更新" (a locked load's own rule comes after).
-  if (has_start) btnOddsGet->setEnabled(card_.odds.odds_get_enabled);
+  if (has_start) SetOddsAndResultButtons(card_.odds.odds_get_enabled, card_.result_wanted);
   if (card_.odds.hidden) {
     // Brackets not drawn yet: neither odds nor suggested bets.
     SetOddsTabVisible(false);
@@ -505,7 +513,7 @@ void TfrMain::InitOddsTab() {
       w->hide();
     pgcKaiFuku->setCurrentWidget(tbsFuku);
   } else if (has_start) {
-    if (card_.lbl_Cancel.empty()) SetOddsAndResultButtons(btnOddsGet->isEnabled(), true);
+    if (card_.lbl_Cancel.empty()) SetOddsAndResultButtons(card_.odds_get_wanted, true);
     for (QWidget* w : std::initializer_list<QWidget*>{lbl_Umaren, stgUmaren, lbl_Umatan1, stgUmatan1, lbl_Umatan2,
                                                       stgUmatan2, lbl_Renfuku, stgRenfuku, GroupBox1, rbtnPC, rbtnUS})
       w->show();
@@ -523,9 +531,11 @@ void TfrMain::ShowOddsPage() {
   cboTarget->setCurrentIndex(odds.cboTarget_index);
   stxtOddsDate->setText(ToQString(odds.stxtOddsDate));
   stxtKumi->setText(ToQString(odds.stxtKumi));
-  for (GridView* view : {stgTanfuku, stgWakuren, stgOddsList}) view->Refresh();
-  // A new view starts without a chosen cell (its frame would hide a hit cell's colour).
-  stgOddsList->SetCurrentCell(0, 0);
+  // A new view starts without a chosen cell.
+  for (GridView* view : {stgTanfuku, stgWakuren, stgOddsList}) {
+    view->Refresh();
+    view->ClearCurrentCell();
+  }
 }
 
 void TfrMain::ShowBetPanel() {
@@ -542,7 +552,7 @@ void TfrMain::ChooseOddsKind(std::string_view kind) {
   } catch (const FileError& e) {
     ShowMessage(Utf8ToCp932(e.what()), MessageIcon::kError, MessageButtons::kOk, this);
   }
-  btnOddsGet->setEnabled(card_.odds.odds_get_enabled);
+  SetOddsAndResultButtons(card_.odds.odds_get_enabled, card_.result_wanted);
   ShowOddsPage();
 }
 
@@ -559,7 +569,7 @@ void TfrMain::cboTargetChange(int index) {
   } catch (const FileError& e) {
     ShowMessage(Utf8ToCp932(e.what()), MessageIcon::kError, MessageButtons::kOk, this);
   }
-  btnOddsGet->setEnabled(card_.odds.odds_get_enabled);
+  SetOddsAndResultButtons(card_.odds.odds_get_enabled, card_.result_wanted);
   ShowOddsPage();
 }
 
@@ -621,7 +631,7 @@ void TfrMain::btnOddsGetClick() {
     card_.lbl_Cancel = "<中止>"_sj;
     card_.cancel_shown = true;
     ShowHeader();
-    btnResult->setEnabled(false);
+    SetOddsAndResultButtons(card_.odds_get_wanted, false);
     if (RaceListOpen)
       if (TfrRcSel* list = RaceListWindow()) list->RefreshLists();
   }
@@ -647,7 +657,7 @@ void TfrMain::btnResultClick() {
   if (!done.was_final) {
     if (done.fetched && RaceListOpen)
       if (TfrRcSel* list = RaceListWindow()) list->RefreshLists();
-    btnOddsGet->setEnabled(card_.odds.odds_get_enabled && !done.odds_final);
+    SetOddsAndResultButtons(card_.odds.odds_get_enabled && !done.odds_final, card_.result_wanted);
     ShowHeader();
     ShowGrids();
     ShowOddsPage();
@@ -663,7 +673,7 @@ void TfrMain::btnResultClick() {
   stgIdxList->Repaint();
   if (done.cancelled) {
     ShowHeader();
-    btnResult->setEnabled(false);
+    SetOddsAndResultButtons(card_.odds_get_wanted, false);
     return;
   }
   if (done.open_result_window && IsWindowClassRegistered(kResultFormName)) OpenRegisteredWindow(kResultFormName);
@@ -693,6 +703,15 @@ void TfrMain::BuildVideoControls() {
 
 void TfrMain::ShowMessageText(const std::string& message) {
   if (!message.empty()) ShowMessage(message, MessageIcon::kError, MessageButtons::kOk, this);
+}
+
+void TfrMain::ApplyVideoSettings(const VideoButtonStates& states) {
+  if (local_card_) return;
+  card_.vtr_button_enabled = states.race_video;
+  card_.pdk_button_enabled = states.paddock_video;
+  btnVtr->setEnabled(kVideosBuilt && states.race_video);
+  btnPdk->setEnabled(kVideosBuilt && states.paddock_video);
+  btnCKGet->setEnabled(kVideosBuilt && states.training_video);
 }
 
 void TfrMain::ShowTrainingVideoTab() {
@@ -773,7 +792,7 @@ bool TfrMain::ReloadAfterDayFetch(bool odds_button, bool cancelled) {
   try {
     if (odds_button)
       SetOddsAndResultButtons(GetOddsFinalMark(race.year, race.month_day, race.jyo_cd, race.race_num).empty(),
-                              btnResult->isEnabled());
+                              card_.result_wanted);
   } catch (const FileError& e) {
     ShowMessageText(Utf8ToCp932(e.what()));
   }
@@ -844,6 +863,7 @@ void TfrMain::FormCreate() {
   };
 
   if (CardFromLocalSearch) {
+    local_card_ = true;
     btnBkw->setEnabled(false);
     btnFrw->setEnabled(false);
     pgcKaiFuku->setCurrentWidget(tbsFuku);
@@ -877,7 +897,8 @@ void TfrMain::ShowLocalCard(const std::string& caption) {
   pgcKaiFuku->show();
   dgrFuku->show();
   btnAllUpd->show();
-  for (QPushButton* b : {btnOddsGet, btnResult, btnVtr, btnPdk, btnCrsDsp, btnBkw, btnFrw}) b->setEnabled(false);
+  SetOddsAndResultButtons(false, false);
+  for (QPushButton* b : {btnVtr, btnPdk, btnCrsDsp, btnBkw, btnFrw}) b->setEnabled(false);
   SetOddsTabVisible(false);
   SetWindowCaption(this, caption);
   AddWindowMenuItem(this);
@@ -971,7 +992,7 @@ void TfrMain::RunLockedLoad(const CardRaceKey& key, std::function<void()> after)
   // The grid and the race list come back whether the load completed, failed or was cancelled.
   stgUmaList->setEnabled(true);
   stgUmaList->show();
-  SetOddsAndResultButtons(btnOddsGet->isEnabled(), true);
+  SetOddsAndResultButtons(card_.odds_get_wanted, true);
   for (QWidget* w : std::initializer_list<QWidget*>{pgcKaiFuku, dgrFuku, btnAllUpd, stgSubList1, stgSubList2,
                                                     stgSubList3, stgIdxList})
     w->show();

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "acquire/realtime_fetch.h"
+#include "acquire/video_settings.h"
 #include "platform/ui/progress.h"
 #include "platform/ui/race_video_target.h"
 #include "racecard/card_interaction.h"
@@ -266,6 +267,8 @@ class TfrMain : public QWidget, public RaceVideoPollTarget {
   void BuildOddsPage();
   void BuildVideoControls();
   void ShowTrainingVideoTab();
+  // The settings dialog turned the videos on or off (ProgramNotice::kVideoSettingsChanged).
+  void ApplyVideoSettings(const VideoButtonStates& states);
   void ShowMessageText(const std::string& message);
   void ConnectActivation();
   void ShowHeader();
@@ -306,6 +309,7 @@ class TfrMain : public QWidget, public RaceVideoPollTarget {
   bool cancel_ = false;        // set by a close request while loading
   bool load_pending_ = false;  // a locked load runs or waits for its turn
   bool closed_ = false;        // FormClose has run
+  bool local_card_ = false;    // the user-built local graded card: no videos, whatever the settings say
   std::string uma_list_hint_;
   std::string sub_list1_hint_;
 };

@@ -22,6 +22,7 @@
 #include "platform/ui/grid_view.h"
 #include "platform/ui/mdi_frame.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/plain_text.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/window_registry.h"
 #include "platform/ui/progress.h"
@@ -133,7 +134,7 @@ void TfrRcSel::BuildControls() {
   prgRcSel->setRange(0, 1);
   prgRcSel->setValue(0);
 
-  lbl_frmID = new QLabel(this);
+  lbl_frmID = NewLabel(this);
   lbl_frmID->setObjectName(QStringLiteral("lbl_frmID"));
   lbl_frmID->hide();
 

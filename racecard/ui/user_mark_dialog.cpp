@@ -10,6 +10,7 @@
 #include "platform/text/sj.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/plain_text.h"
 #include "platform/ui/qt_text.h"
 
 namespace kelto {
@@ -25,15 +26,15 @@ TfrUserYoso::TfrUserYoso(QWidget* parent) : QDialog(parent) {
 
   state_ = OpenUserMarkDialog();
 
-  lbl_Unum = new QLabel(ToQString(state_.lbl_Unum), this);
+  lbl_Unum = NewLabel(ToQString(state_.lbl_Unum), this);
   lbl_Unum->setObjectName(QStringLiteral("lbl_Unum"));
   lbl_Unum->setFont(ProgramFont("ＭＳ Ｐゴシック"_sj, 15, true));
   lbl_Unum->setGeometry(8, 6, 48, 20);
-  lbl_Uname = new QLabel(ToQString(state_.lbl_Uname), this);
+  lbl_Uname = NewLabel(ToQString(state_.lbl_Uname), this);
   lbl_Uname->setObjectName(QStringLiteral("lbl_Uname"));
   lbl_Uname->setFont(ProgramFont("ＭＳ Ｐゴシック"_sj, 15, true));
   lbl_Uname->setGeometry(60, 6, 330, 20);
-  lbltoku = new QLabel(ToQString(state_.lbltoku), this);
+  lbltoku = NewLabel(ToQString(state_.lbltoku), this);
   lbltoku->setObjectName(QStringLiteral("lbltoku"));
   lbltoku->hide();
 
@@ -46,7 +47,7 @@ TfrUserYoso::TfrUserYoso(QWidget* parent) : QDialog(parent) {
     rbtn[i] = new QRadioButton(GroupBox1);
     rbtn[i]->setObjectName(QStringLiteral("rbtn%1").arg(i + 1, 2, 10, QLatin1Char('0')));
     // The mark above its radio.
-    auto* label = new QLabel(ToQString(caption), GroupBox1);
+    auto* label = NewLabel(ToQString(caption), GroupBox1);
     label->setAlignment(Qt::AlignHCenter);
     label->setGeometry(6 + 32 * i, 16, 32, 16);
     rbtn[i]->setGeometry(14 + 32 * i, 34, 18, 18);

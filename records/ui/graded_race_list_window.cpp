@@ -17,6 +17,7 @@
 #include "platform/ui/grid_view.h"
 #include "platform/ui/mdi_frame.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/plain_text.h"
 #include "platform/ui/progress.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/race_video_popup.h"
@@ -66,7 +67,7 @@ void TfrGrcList::BuildControls() {
   cboYear->setEditable(false);
   cboYear->setFont(ProgramFont("ＭＳ Ｐゴシック"_sj, 12, true));
   cboYear->setGeometry(8, 8, 70, 24);
-  auto* year_label = new QLabel(ToQString("年"_sj), this);
+  auto* year_label = NewLabel(ToQString("年"_sj), this);
   year_label->setGeometry(82, 8, 16, 24);
 
   chkT01 = search_ui::Check(this, "chkT01", "中央"_sjv, QRect(110, 10, 52, 20), true);

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 
 #include "platform/ui/grid_view.h"
+#include "platform/ui/plain_text.h"
 #include "platform/ui/record_widgets.h"
 #include "platform/ui/window_registry.h"
 #include "records/ui/horse_record_summary_panel.h"
@@ -91,7 +92,7 @@ void PedigreePage::ShowPedigree(std::string_view ketto_num) {
       SetText(lbl_iro[i], p.coat);
     }
     if (i < 2) SetText(lbl_san[i], p.origin);
-    lbl_nm[i]->setToolTip(lbl_nm[i]->text());
+    SetPlainToolTip(lbl_nm[i], lbl_nm[i]->text());
   }
   SetText(lbl_ha_num, pedigree_.dam_num());
   // Ancestors that raced here are shown navy and bold.

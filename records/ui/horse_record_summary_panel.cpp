@@ -5,6 +5,7 @@
 
 #include "platform/text/sj.h"
 #include "platform/ui/fonts.h"
+#include "platform/ui/plain_text.h"
 #include "platform/ui/qt_text.h"
 
 namespace kelto {
@@ -28,7 +29,7 @@ constexpr int kTodayCaptionWidth = 50;
 constexpr int kTodayCountX = 8 + kTodayCaptionWidth + 12;
 
 QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, const QRect& geometry) {
-  auto* label = new QLabel(text, parent);
+  auto* label = NewLabel(text, parent);
   label->setObjectName(name);
   label->setGeometry(geometry);
   label->setFont(ProgramFont("ＭＳ ゴシック"_sj, 12));

@@ -11,6 +11,7 @@
 #include <QTabWidget>
 
 #include "acquire/settings_file.h"
+#include "acquire/ui/video_settings_notice.h"
 #include "platform/fs/files.h"
 #include "platform/jvlink/jvlink.h"
 #include "platform/ui/busy_window.h"
@@ -107,7 +108,7 @@ void TfrUmaRes::BuildControls() {
   lbl_Yurai = MakeLabel(this, "lbl_Yurai", QRect(330, 158, 430, 16));
   lbl_yutitle->move(330, 144);
 
-  imgFuku = new QLabel(this);
+  imgFuku = NewLabel(this);
   imgFuku->setObjectName(QStringLiteral("imgFuku"));
   imgFuku->setGeometry(316, 26, 49, 49);
   imgFuku->setScaledContents(true);
@@ -212,6 +213,8 @@ void TfrUmaRes::BuildVideoTab() {
   stgChMovList->SetGrid(&videos_.stgChMovList);
   stgChMovList->setGeometry(2, 34, 300, 298);
   connect(btnMvlstGet, &QPushButton::clicked, this, [this] { btnMvlstGetClick(); });
+  AnswerVideoSettingsNotice(this, jvlink_, {},
+                            [this](const VideoButtonStates& states) { btnMvlstGet->setEnabled(states.training_video); });
   connect(stgChMovList, &GridView::cellDoubleClicked, this, [this](int, int r) { stgChMovListDblClick(r); });
   connect(stgChMovList, &GridView::cellRightClicked, this,
           [this](int c, int r, QPoint pos) { stgChMovListMouseDown(c, r, pos); });
@@ -266,9 +269,9 @@ void TfrUmaRes::ShowHorseProfile() {
   SetText(lbl_toroku, p.lbl_toroku);
   SetText(lbl_stable, p.lbl_stable);
   SetText(lbl_Banushi, p.lbl_Banushi);
-  lbl_Banushi->setToolTip(ToQString(p.owner_hint));
+  SetPlainToolTip(lbl_Banushi, p.owner_hint);
   SetText(lbl_Farm, p.lbl_Farm);
-  lbl_Farm->setToolTip(ToQString(p.breeder_hint));
+  SetPlainToolTip(lbl_Farm, p.breeder_hint);
   SetText(lbl_Titi, p.lbl_Titi);
   SetText(lbl_Haha, p.lbl_Haha);
   SetText(lbl_Hati, p.lbl_Hati);
@@ -297,7 +300,7 @@ void TfrUmaRes::ShowHorseProfile() {
 
 void TfrUmaRes::ShowSilks(const SilksResult& silks) {
   btnRewrite->setVisible(silks.rewrite_shown);
-  imgFuku->setToolTip(ToQString(silks.hint));
+  SetPlainToolTip(imgFuku, silks.hint);
   if (silks.picture.empty()) return;
   QPixmap picture;
   if (picture.load(QString::fromStdString(silks.picture))) imgFuku->setPixmap(picture);
@@ -307,7 +310,7 @@ void TfrUmaRes::ShowSilks(const SilksResult& silks) {
 void TfrUmaRes::btnRewriteClick() {
   if (!jvlink_) return;
   const SilksResult silks = RewriteSilks(*jvlink_, profile_);
-  imgFuku->setToolTip(ToQString(silks.hint));
+  SetPlainToolTip(imgFuku, silks.hint);
   if (!silks.picture.empty()) {
     QPixmap picture;
     if (picture.load(QString::fromStdString(silks.picture))) imgFuku->setPixmap(picture);

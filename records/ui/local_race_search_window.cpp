@@ -13,6 +13,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
+#include <memory>
 #include <stdexcept>
 
 #include "platform/fs/files.h"
@@ -23,6 +24,7 @@
 #include "platform/ui/grid_view.h"
 #include "platform/ui/mdi_frame.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/plain_text.h"
 #include "platform/ui/progress.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/window_registry.h"
@@ -41,7 +43,10 @@ using namespace kelto::literals;
 
 namespace {
 
-constexpr int kWindowWidth = 660;
+// Wider than the 660 of the original layout: the candidate list shows a whole item (45 bytes of the
+// fixed-pitch font, 270 px) beside its scroll bar, and the runner grid its six columns (327 px) beside
+// its scroll bar, so neither needs a horizontal scroll bar.
+constexpr int kWindowWidth = 700;
 constexpr int kWindowHeight = 440;
 
 QPushButton* MakeButton(QWidget* parent, const char* name, std::string_view text, const QRect& geometry,
@@ -55,7 +60,7 @@ QPushButton* MakeButton(QWidget* parent, const char* name, std::string_view text
 }
 
 QLabel* MakeLabel(QWidget* parent, std::string_view text, const QRect& geometry) {
-  auto* l = new QLabel(ToQString(text), parent);
+  auto* l = NewLabel(ToQString(text), parent);
   l->setGeometry(geometry);
   return l;
 }
@@ -87,66 +92,69 @@ void TfrSrch::BuildControls() {
   cboAge->setGeometry(176, 8, 48, 22);
   for (const std::string& a : LocalRaceSearch::AgeItems()) cboAge->addItem(ToQString(a));
   chkMishu = new QCheckBox(ToQString("簡易"_sj), this);
-  chkMishu->setGeometry(230, 10, 50, 20);
+  chkMishu->setGeometry(230, 10, 60, 20);
   chkMishu->setChecked(true);
   chkMishu->setToolTip(ToQString("チェックを付けると、簡易検索に設定されます"_sj));
   btnSrch = MakeButton(this, "btnSrch", "検索"_sjv, QRect(8, 36, 60, 24));
-  lblNum = MakeLabel(this, "0", QRect(190, 40, 40, 18));
+  lblNum = MakeLabel(this, "0", QRect(230, 40, 44, 18));
   lblNum->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  MakeLabel(this, "頭"_sjv, QRect(234, 40, 20, 18));
+  MakeLabel(this, "頭"_sjv, QRect(278, 40, 20, 18));
   lstSchResult = new QListWidget(this);
   lstSchResult->setObjectName(QStringLiteral("lstSchResult"));
-  lstSchResult->setGeometry(8, 66, 272, 270);
+  lstSchResult->setGeometry(8, 66, 294, 270);
   lstSchResult->setFont(ProgramFont("ＭＳ ゴシック"_sj, 12));
   ProgressBar1 = new QProgressBar(this);
-  ProgressBar1->setGeometry(8, 342, 272, 14);
+  ProgressBar1->setGeometry(8, 342, 294, 14);
   ProgressBar1->setTextVisible(false);
 
   dtpRaceDate = new QDateEdit(this);
   dtpRaceDate->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
   dtpRaceDate->setCalendarPopup(true);
-  dtpRaceDate->setGeometry(330, 8, 100, 22);
+  dtpRaceDate->setGeometry(340, 8, 100, 22);
+  MakeLabel(this, "場名"_sjv, QRect(446, 10, 26, 20));
   edtTName = new QLineEdit(this);
-  edtTName->setGeometry(436, 8, 50, 22);
+  edtTName->setGeometry(474, 8, 40, 22);
   edtTName->setMaxLength(2);
+  MakeLabel(this, "距離"_sjv, QRect(522, 10, 26, 20));
   cboDist = new QComboBox(this);
   cboDist->setEditable(true);
-  cboDist->setGeometry(492, 8, 72, 22);
+  cboDist->setGeometry(550, 8, 80, 22);
   for (const std::string& d : LocalRaceSearch::DistanceItems()) cboDist->addItem(ToQString(d));
+  MakeLabel(this, "レース名"_sjv, QRect(340, 38, 50, 20));
   edtRName = new QLineEdit(this);
-  edtRName->setGeometry(330, 36, 234, 22);
+  edtRName->setGeometry(392, 36, 226, 22);
   cboNum = new QComboBox(this);
   cboNum->setEditable(true);
-  cboNum->setGeometry(330, 64, 60, 22);
+  cboNum->setGeometry(340, 64, 60, 22);
   cboWgt = new QComboBox(this);
   cboWgt->setEditable(true);
-  cboWgt->setGeometry(396, 64, 60, 22);
+  cboWgt->setGeometry(406, 64, 60, 22);
   for (const std::string& w : LocalRaceSearch::WeightItems()) cboWgt->addItem(ToQString(w));
   cboWgt->setCurrentText(QStringLiteral("55.0"));
 
-  btnAdd = MakeButton(this, "btnAdd", "->", QRect(288, 150, 34, 26), "候補馬一覧で指定した馬を出走馬一覧に追加します"_sjv);
-  btnRmv = MakeButton(this, "btnRmv", "<-", QRect(288, 184, 34, 26), "指定馬を出走馬一覧から取り除きます"_sjv);
+  btnAdd = MakeButton(this, "btnAdd", "->", QRect(308, 150, 28, 26), "候補馬一覧で指定した馬を出走馬一覧に追加します"_sjv);
+  btnRmv = MakeButton(this, "btnRmv", "<-", QRect(308, 184, 28, 26), "指定馬を出走馬一覧から取り除きます"_sjv);
   stgUmaList = new GridView(this);
   stgUmaList->setObjectName(QStringLiteral("stgUmaList"));
-  stgUmaList->setGeometry(330, 92, 318, 244);
+  stgUmaList->setGeometry(340, 92, 344, 244);
   stgUmaList->SetRowSelect(true);
   stgUmaList->SetGrid(&logic_.stgUmaList);
-  btnUp = MakeButton(this, "btnUp", "↑"_sjv, QRect(462, 64, 28, 22), "上の馬と順序を入れ替えます"_sjv);
-  btnDown = MakeButton(this, "btnDown", "↓"_sjv, QRect(494, 64, 28, 22), "下の馬と順序を入れ替えます"_sjv);
-  btnJogai = MakeButton(this, "btnJogai", "除"_sjv, QRect(588, 36, 28, 22),
+  btnUp = MakeButton(this, "btnUp", "↑"_sjv, QRect(472, 64, 28, 22), "上の馬と順序を入れ替えます"_sjv);
+  btnDown = MakeButton(this, "btnDown", "↓"_sjv, QRect(504, 64, 28, 22), "下の馬と順序を入れ替えます"_sjv);
+  btnJogai = MakeButton(this, "btnJogai", "除"_sjv, QRect(624, 36, 28, 22),
                         "指定馬を除外に設定します（除外馬に再度設定で元に戻ります）"_sjv);
-  btnTori = MakeButton(this, "btnTori", "消"_sjv, QRect(620, 36, 28, 22),
+  btnTori = MakeButton(this, "btnTori", "消"_sjv, QRect(656, 36, 28, 22),
                        "指定馬を取消に設定します（取消馬に再度設定で元に戻ります）"_sjv);
-  btnKsCh = MakeButton(this, "btnKsCh", "出走馬編集"_sjv, QRect(528, 64, 120, 22),
+  btnKsCh = MakeButton(this, "btnKsCh", "出走馬編集"_sjv, QRect(564, 64, 120, 22),
                        "右の一覧で指定した馬の斤量・騎手・調教師を編集する画面を開きます"_sjv);
-  btnLoad = MakeButton(this, "btnLoad", "OPEN", QRect(330, 344, 56, 26), "レースデータを出走馬一覧に読み込みます"_sjv);
-  btnSave = MakeButton(this, "btnSave", "SAVE", QRect(390, 344, 56, 26), "出走馬一覧をレースファイルに保存します"_sjv);
-  btnClear = MakeButton(this, "btnClear", "CLR", QRect(450, 344, 46, 26), "出走馬一覧およびレース情報をクリアします"_sjv);
-  btnEntry = MakeButton(this, "btnEntry", "出馬表を開く"_sjv, QRect(500, 344, 90, 26));
-  btnClose = MakeButton(this, "btnClose", "閉じる"_sjv, QRect(594, 344, 54, 26));
-  lblUidx = new QLabel(QStringLiteral("0"), this);
+  btnLoad = MakeButton(this, "btnLoad", "OPEN", QRect(340, 344, 56, 26), "レースデータを出走馬一覧に読み込みます"_sjv);
+  btnSave = MakeButton(this, "btnSave", "SAVE", QRect(400, 344, 56, 26), "出走馬一覧をレースファイルに保存します"_sjv);
+  btnClear = MakeButton(this, "btnClear", "CLR", QRect(460, 344, 46, 26), "出走馬一覧およびレース情報をクリアします"_sjv);
+  btnEntry = MakeButton(this, "btnEntry", "出馬表を開く"_sjv, QRect(510, 344, 100, 26));
+  btnClose = MakeButton(this, "btnClose", "閉じる"_sjv, QRect(624, 344, 60, 26));
+  lblUidx = NewLabel(QStringLiteral("0"), this);
   lblUidx->hide();
-  lbl_frmID = new QLabel(this);
+  lbl_frmID = NewLabel(this);
   lbl_frmID->setObjectName(QStringLiteral("lbl_frmID"));
   lbl_frmID->hide();
 
@@ -309,9 +317,15 @@ void TfrSrch::btnKsChClick() {
   QWidget* frame = SubWindowOf(this) ? static_cast<QWidget*>(SubWindowOf(this)) : this;
   OpenerTop = (frmTop ? frmTop->y() : 0) + frame->y();
   OpenerLeft = (frmTop ? frmTop->x() : 0) + frame->x();
-  TfrChjEdt editor(&logic_.stgUmaList, row, this);
-  editor.exec();
-  logic_.lblUidx = editor.CurrentRow();
+  std::unique_ptr<TfrChjEdt> editor;
+  try {
+    editor = std::make_unique<TfrChjEdt>(&logic_.stgUmaList, row, this);
+  } catch (const FileError& e) {  // a stored person file or a user list cannot be read: nothing opens
+    ShowMessage(Utf8ToCp932(e.what()), MessageIcon::kError, MessageButtons::kOk, this);
+    return;
+  }
+  editor->exec();
+  logic_.lblUidx = editor->CurrentRow();
   ReadFields();
   ShowAll();
 }
@@ -366,8 +380,8 @@ bool TfrSrch::SaveFile(const std::string& path) {
 
 bool TfrSrch::LoadFile(const std::string& path) {
   try {
-    const std::optional<std::string> text = ReadFileIfExists(path);
-    if (!text) throw std::runtime_error("The race file cannot be found: " + path);
+    const std::optional<std::string> text = ReadFileIfExists(path, kMaxLocalRaceFileBytes);
+    if (!text) throw std::runtime_error(Cp932ToUtf8("レースファイルが見つかりません: "_sj) + path);
     // The whole file is parsed before the window changes.
     const LocalRaceFile file = ParseLocalRaceFile(*text);
     ReadFields();
@@ -376,9 +390,8 @@ bool TfrSrch::LoadFile(const std::string& path) {
     WriteSettingString("RACE_FILE", "dir", WithTrailingSlash(ParentFolder(path)));
     WriteSettingString("RACE_FILE", "file", path);
     WriteSettingString("RACE_FILE", "sfile", path);
-    if (!file.skipped.empty())
-      ShowMessage(IntToStr(static_cast<int>(file.skipped.size())) + " 行は血統登録番号が正しくないため読み込みませんでした"_sj,
-                  MessageIcon::kWarning, MessageButtons::kOk, this);
+    if (const std::string skipped = SkippedLinesMessage(file); !skipped.empty())
+      ShowMessage(skipped, MessageIcon::kWarning, MessageButtons::kOk, this);
   } catch (const FileError& e) {
     ShowMessage(Utf8ToCp932(e.what()), MessageIcon::kError, MessageButtons::kOk, this);
     return false;

@@ -10,6 +10,7 @@
 
 #include "acquire/realtime_fetch.h"
 #include "acquire/settings_file.h"
+#include "acquire/ui/video_settings_notice.h"
 #include "platform/fs/files.h"
 #include "platform/jvlink/jvlink.h"
 #include "platform/text/cp932.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/grid_view.h"
 #include "platform/ui/mdi_frame.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/plain_text.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/window_registry.h"
 #include "racecard/race_video_popup.h"
@@ -51,7 +53,7 @@ void DefaultPlayVideo(TfrResult& window, JVLink& jvlink, const std::string& race
 }
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& geometry, int pixels = 12, bool bold = false) {
-  auto* label = new QLabel(parent);
+  auto* label = NewLabel(parent);
   label->setObjectName(QString::fromLatin1(name));
   label->setGeometry(geometry);
   label->setFont(ProgramFont("ＭＳ Ｐゴシック"_sj, pixels, bold));
@@ -80,6 +82,9 @@ TfrResult::TfrResult(JVLink* jvlink, QWidget* parent) : QWidget(parent), jvlink_
   setFont(ProgramFont("ＭＳ Ｐゴシック"_sj, 12));
   setFixedSize(kResultWidth - 10, kResultHeight - 30);
   BuildControls();
+  AnswerVideoSettingsNotice(
+      this, jvlink_, [this] { return VideoWindowLabels{result_.lbl_Date, result_.lbl_RaceNum, result_.lbl_h_time}; },
+      [this](const VideoButtonStates& states) { btnVtr->setEnabled(states.race_video); });
 }
 
 TfrResult::~TfrResult() = default;

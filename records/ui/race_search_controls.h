@@ -20,6 +20,7 @@
 #include "platform/text/sj.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/mdi_frame.h"
+#include "platform/ui/plain_text.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/record_widgets.h"
 #include "platform/ui/window_registry.h"
@@ -38,7 +39,7 @@ W* Place(W* w, const char* name, const QRect& geometry) {
 }
 
 inline QLabel* Label(QWidget* parent, const char* name, std::string_view text, const QRect& geometry) {
-  return Place(new QLabel(ToQString(text), parent), name, geometry);
+  return Place(NewLabel(ToQString(text), parent), name, geometry);
 }
 
 inline QPushButton* Button(QWidget* parent, const char* name, std::string_view text, const QRect& geometry) {

@@ -9,6 +9,7 @@
 #include "platform/text/sj.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/plain_text.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/window_registry.h"
 
@@ -20,7 +21,7 @@ namespace {
 
 QLabel* MakeLabel(QWidget* parent, const char* name, std::string_view text, const QRect& geometry,
                   bool framed = false) {
-  auto* label = new QLabel(ToQString(text), parent);
+  auto* label = NewLabel(ToQString(text), parent);
   label->setObjectName(QString::fromLatin1(name));
   label->setGeometry(geometry);
   if (framed) label->setFrameStyle(QFrame::Panel | QFrame::Sunken);

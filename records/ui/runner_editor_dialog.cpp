@@ -8,6 +8,7 @@
 
 #include "platform/text/sj.h"
 #include "platform/ui/fonts.h"
+#include "platform/ui/plain_text.h"
 #include "platform/ui/progress.h"
 #include "platform/ui/qt_text.h"
 #include "records/local_race_search.h"
@@ -22,7 +23,7 @@ using namespace kelto::literals;
 namespace {
 
 QLabel* MakeLabel(QWidget* parent, std::string_view text, const QRect& geometry, bool bold = false) {
-  auto* l = new QLabel(ToQString(text), parent);
+  auto* l = NewLabel(ToQString(text), parent);
   l->setGeometry(geometry);
   if (bold) {
     QFont f = l->font();
@@ -108,7 +109,7 @@ TfrChjEdt::TfrChjEdt(Grid* grid, int row, QWidget* parent) : QDialog(parent), gr
   connect(edtKshSch, &QLineEdit::textChanged, this, [this] { edtKshSchChange(); });
   connect(edtChoSch, &QLineEdit::textChanged, this, [this] { edtChoSchChange(); });
 
-  ShowRow();
+  ShowRow(true);
   SilentProgress progress;
   jockeys_ = BuildPersonList(true, progress);
   trainers_ = BuildPersonList(false, progress);
@@ -117,15 +118,17 @@ TfrChjEdt::TfrChjEdt(Grid* grid, int row, QWidget* parent) : QDialog(parent), gr
   ready_ = true;
 }
 
-void TfrChjEdt::ShowRow() {
+void TfrChjEdt::ShowRow(bool opening) {
   const Grid& g = *grid_;
   const int r = row_;
   lblUban->setText(ToQString(Copy(TrimSpaces(g.Cell(kLrUmaban, r)), 1, 2) + "番"_sj));
   lblUname->setText(ToQString(TrimSpaces(g.Cell(kLrName, r))));
   const std::string weight = TrimSpaces(g.Cell(kLrWeight, r));
   lblWgt->setText(ToQString(weight));
+  // A weight that is not in the list: nothing chosen when the dialog opens (変更 then writes the empty
+  // weight), the choice kept when stepping to another runner.
   const int w = cboWgt->findText(ToQString(weight));
-  if (w >= 0) cboWgt->setCurrentIndex(w);
+  if (w >= 0 || opening) cboWgt->setCurrentIndex(w);
   stxtKishu->setText(ToQString(TrimSpaces(g.Cell(kLrJockey, r))));
   lblKshCd->setText(ToQString(TrimSpaces(g.Cell(kLrJockeyCode, r))));
   stxtChokyo->setText(ToQString(TrimSpaces(g.Cell(kLrTrainer, r))));
@@ -191,7 +194,7 @@ void TfrChjEdt::MoveRow(int by) {
   const int next = row_ + by;
   if (next < 1 || next > grid_->row_count() - 1) return;
   row_ = next;
-  ShowRow();
+  ShowRow(false);
   for (QLineEdit* e : {edtKshSch, edtChoSch}) {
     const QSignalBlocker block(e);
     e->clear();

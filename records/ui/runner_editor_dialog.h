@@ -21,6 +21,7 @@ class TfrChjEdt : public QDialog {
 
  public:
   // `grid` is the runner grid (kept alive by the opener while the dialog is open), `row` the row edited.
+  // FileError when a stored KS / CH file or a user list cannot be read; the opener shows it.
   TfrChjEdt(Grid* grid, int row, QWidget* parent = nullptr);
 
   int CurrentRow() const { return row_; }
@@ -56,7 +57,9 @@ class TfrChjEdt : public QDialog {
     std::vector<std::string>* lines;
     int name_col, code_col;
   };
-  void ShowRow();
+  // Shows the edited row; `opening` when the dialog is being created (the weight choice then follows it
+  // even to no choice).
+  void ShowRow(bool opening);
   void ListClick(const Half& h, int index);
   void SearchChange(const Half& h);
   void Update(const Half& h);

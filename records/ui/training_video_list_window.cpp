@@ -4,6 +4,7 @@
 #include <QMenu>
 
 #include "acquire/settings_file.h"
+#include "acquire/ui/video_settings_notice.h"
 #include "platform/fs/files.h"
 #include "platform/text/cp932.h"
 #include "platform/ui/busy_window.h"
@@ -63,6 +64,8 @@ TfrMvList::TfrMvList(JVLink* jvlink, QWidget* parent) : QWidget(parent), jvlink_
   connect(stgMvList, &GridView::cellRightClicked, this,
           [this](int col, int row, QPoint pos) { stgMvListMouseDown(col, row, pos); });
   connect(pmnPlayCHVTR, &QAction::triggered, this, [this] { pmnPlayCHVTRClick(); });
+  AnswerVideoSettingsNotice(this, jvlink_, {},
+                            [this](const VideoButtonStates& states) { btnUpdList->setEnabled(states.training_video); });
   ShowSortState();
 }
 

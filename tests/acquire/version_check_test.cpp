@@ -60,6 +60,15 @@ TEST(UpdateNotesTest, FieldsSplitAsCommaText) {
   EXPECT_EQ(SplitNotesFields(""), V{});
 }
 
+TEST(UpdateNotesTest, AQuotedFieldSplitsBackToItsText) {
+  // The last: a lead byte before a quote (a broken two-byte character) does not hide the quote.
+  for (const std::string text : {"", "a", "a b,c\"d", "\"\"", "\x96\",x", "x\x96\"y\""}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(SplitNotesFields(QuotedNotesField(text) + "," + QuotedNotesField(text)),
+              (std::vector<std::string>{text, text}));
+  }
+}
+
 TEST(UpdateNotesTest, TheProgramRowIsFoundWhateverItsCaseAndBlanks) {
   const UpdateNotesRow row = ParseUpdateNotesText("OTHER,3.0,o.exe\r\n  kelto2 ,2.1,k.exe,\"2026/12/01 10:00\",12\r\nKELTO2,9.0\r\n");
   ASSERT_TRUE(row.found);

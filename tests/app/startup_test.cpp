@@ -10,6 +10,7 @@
 #include "acquire/settings_file.h"
 #include "figures/compute_options.h"
 #include "figures/std_time_tables.h"
+#include "platform/ini/ini_file.h"
 #include "platform/jvlink/local_jvlink.h"
 #include "platform/text/sj.h"
 #include "store/folders.h"
@@ -332,6 +333,44 @@ TEST_F(StartupTest, FolderThatCannotBeCreatedEndsTheProgram) {
 }
 
 // ---- the window's rectangle on maximise and on close ----------------------------------------------------
+
+// A dir value with a NUL byte after the name of an existing folder once made that folder the store: the
+// value is no value, so the store is the default one.
+TEST_F(StartupTest, ADataFolderValueHoldingANulIsNoValue) {
+  fs::create_directories(root_ / "store");
+  WriteIni("[UMA_DB]\r\nnfmdt_cv=1\r\ndir=" + app_ + "store" + std::string(1, '\0') + "/elsewhere/\r\n");
+  ASSERT_TRUE(RunStartup(env_).proceed);
+  EXPECT_EQ(DataDir, app_ + "data/");
+  EXPECT_FALSE(fs::exists(root_ / "store" / "SE"));
+}
+
+// A settings file too large to be one: the start says so once, goes on with the defaults, and writes
+// nothing over the file.
+TEST_F(StartupTest, ASettingsFileTooLargeIsReportedAndLeftAsItIs) {
+  fs::create_directories(root_ / "store");
+  std::string ini = "[WINDOW]\r\ntop=100\r\nstate=max\r\n[UMA_DB]\r\nnfmdt_cv=1\r\ndir=" + app_ + "store\r\n";
+  while (ini.size() <= IniFile::kMaxBytes) ini += "#" + std::string(98, '-') + "\r\n";
+  WriteIni(ini);
+  const StartupResult result = RunStartup(env_);
+  ASSERT_TRUE(result.proceed);
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_NE(messages_[0].find("大きすぎる"_sj), std::string::npos);
+  EXPECT_EQ(result.window.top, 0);
+  EXPECT_EQ(result.window.state, WindowSettings::kNormal);
+  EXPECT_EQ(DataDir, app_ + "data/");
+  EXPECT_EQ(MarkDir, app_ + "ptxt/");
+  EXPECT_EQ(Ini(), ini);
+}
+
+// Temporary files that writes of a killed run left in the store are gone after the start.
+TEST_F(StartupTest, StaleTemporaryFilesInTheStoreAreRemoved) {
+  WriteIni("[UMA_DB]\r\nnfmdt_cv=1\r\n");
+  WriteAll(root_ / "data" / "SD" / "2023" / "10" / ".SD2023100807.datn.tmp999999999_248", "x");
+  WriteAll(root_ / "data" / "SD" / "2023" / "10" / "SD2023100807.datn", "x");
+  ASSERT_TRUE(RunStartup(env_).proceed);
+  EXPECT_FALSE(fs::exists(root_ / "data" / "SD" / "2023" / "10" / ".SD2023100807.datn.tmp999999999_248"));
+  EXPECT_TRUE(fs::exists(root_ / "data" / "SD" / "2023" / "10" / "SD2023100807.datn"));
+}
 
 class ShutdownTest : public StartupTest {};
 

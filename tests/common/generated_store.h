@@ -20,15 +20,15 @@
 
 namespace kelto::test {
 
-// Generates the source into `base` + "src" and loads it into the program folder `base` + "program/" (both
-// made afresh; the folder globals are left pointing at it); `more` then loads what a test adds with the same
-// data control. "" when done, else what failed.
-inline std::string LoadGeneratedSource(const std::string& base, SourceOptions options, SourceSummary* summary = nullptr,
-                                       const std::function<std::string(LocalJVLink&)>& more = {}) {
+// Generates the source of `options` (of the size it names) into `base` + "src" and loads it into the program
+// folder `base` + "program/" (both made afresh; the folder globals are left pointing at it); `more` then loads
+// what a test adds with the same data control. "" when done, else what failed.
+inline std::string LoadSourceOfSize(const std::string& base, const SourceOptions& options,
+                                    SourceSummary* summary = nullptr,
+                                    const std::function<std::string(LocalJVLink&)>& more = {}) {
   namespace fs = std::filesystem;
   fs::remove_all(base);
   fs::create_directories(base + "program");
-  options.size = SourceSize::kSmall;
   const SourceSummary made = GenerateSource(base + "src", options);
   if (summary) *summary = made;
   SetFolders(base + "program/");
@@ -42,18 +42,30 @@ inline std::string LoadGeneratedSource(const std::string& base, SourceOptions op
   return more ? more(link) : "";
 }
 
-// LoadGeneratedSource, then the track variants built and the computation state that build leaves behind
-// reset. "" when done, else what failed.
-inline std::string LoadGeneratedStore(const std::string& base, SourceOptions options, SourceSummary* summary = nullptr) {
-  const std::string failed = LoadGeneratedSource(base, options, summary);
-  if (!failed.empty()) return failed;
-  // As a setup download ends: the track variants, without which no past run has a figure.
+// LoadSourceOfSize with the small source, whatever size `options` names.
+inline std::string LoadGeneratedSource(const std::string& base, SourceOptions options, SourceSummary* summary = nullptr,
+                                       const std::function<std::string(LocalJVLink&)>& more = {}) {
+  options.size = SourceSize::kSmall;
+  return LoadSourceOfSize(base, options, summary, more);
+}
+
+// As a setup download ends: the track variants of the loaded store built, without which no past run has a
+// figure, and the computation state that build leaves behind reset.
+inline void BuildTrackVariantsAsTheSetupDoes() {
   InitStandardTimeTables();
   LoadComputeSettings();
   RebuildAllTrackVariants();
   ResetTrackBuildState();
   ResetComputeSettings();
   ResetStandardTimeTables();
+}
+
+// LoadGeneratedSource, then the track variants built and the computation state that build leaves behind
+// reset. "" when done, else what failed.
+inline std::string LoadGeneratedStore(const std::string& base, SourceOptions options, SourceSummary* summary = nullptr) {
+  const std::string failed = LoadGeneratedSource(base, options, summary);
+  if (!failed.empty()) return failed;
+  BuildTrackVariantsAsTheSetupDoes();
   return "";
 }
 

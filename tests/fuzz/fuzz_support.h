@@ -38,4 +38,16 @@ inline const std::string& ScratchFolder(const char* name) {
   return folder;
 }
 
+// Empties `folder` but keeps its subfolders: a store's kind folders stay, what is inside them goes.
+inline void EmptySubfolders(const std::string& folder) {
+  namespace fs = std::filesystem;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (!entry.is_directory()) {
+      fs::remove(entry.path());
+      continue;
+    }
+    for (const auto& inner : fs::directory_iterator(entry.path())) fs::remove_all(inner.path());
+  }
+}
+
 }  // namespace kelto::fuzz

@@ -43,7 +43,7 @@ class PersonListsTest : public test::StoreFolderTest {
   static void Write(const std::vector<test::PersonLine>& lines) {
     std::string content;
     for (const test::PersonLine& l : lines) content += l.str() + "\r\n";
-    WriteFileAtomic(DataDir + "KS/00001.dat", content);
+    WriteFileAtomic(DataDir + "KS/KS000.dat", content);  // the file of codes 000xx, as the store names it
   }
   static int RowOf(const PersonList& list, const std::string& code) {
     for (int r = 0; r < list.grid.row_count(); ++r)

@@ -114,6 +114,45 @@ TEST_F(SireRankingTest, SdAndSeSourcesRankAlikeAndAFolderNamedADatChangesNothing
   }
 }
 
+// A write killed during the store conversion leaves a copy of a day's lines under a temporary name beside
+// the day file, and a user may leave a copy of their own: the ranking counts each line once, from either
+// source.
+TEST_F(SireRankingTest, FilesOtherThanTheKindsOwnAreNotCounted) {
+  const std::vector<std::string> years = SireRanking::FillYears();
+  ASSERT_FALSE(years.empty());
+  SireRankingChoices choices;
+  choices.year = years.back();
+  const auto rows = [&] {
+    SireRanking ranking;
+    SilentProgress progress;
+    EXPECT_TRUE(ranking.BuildRanking(choices, progress));
+    return Rows(ranking.stgShRcList);
+  };
+  const auto leave_copies = [&](const std::string& kind) {
+    for (const auto& entry : fs::recursive_directory_iterator(DataDir + kind + "/" + choices.year)) {
+      if (!entry.is_regular_file()) continue;
+      const std::string name = entry.path().filename().string();
+      if (name[0] == '.') continue;
+      fs::copy_file(entry.path(), entry.path().parent_path() / ("." + name + ".tmp19873_248"));
+      fs::copy_file(entry.path(), entry.path().parent_path() / (name + ".bak"));
+      return;
+    }
+    FAIL() << "no " << kind << " file of " << choices.year;
+  };
+  RemoveFile(DataDir + "sdmkfin.dat");
+  const std::string from_se = rows();
+  leave_copies("SE");
+  EXPECT_EQ(rows(), from_se);
+
+  SilentProgress build_progress;
+  ASSERT_TRUE(BuildSireAuxData(build_progress).completed);
+  ASSERT_TRUE(SireRanking::AuxDataPresent());
+  const std::string from_sd = rows();
+  EXPECT_EQ(from_sd, from_se);
+  leave_copies("SD");
+  EXPECT_EQ(rows(), from_sd);
+}
+
 TEST_F(SireRankingTest, CancelShowsNothingAndSortsAndOpenFollowTheHeader) {
   SireRankingChoices choices;
   choices.year = SireRanking::FillYears().back();

@@ -1,17 +1,25 @@
 #include "platform/fs/files.h"
 #include "platform/fs/fault_injection.h"
+#include "tests/common/special_files.h"
+#include "tests/common/test_files.h"
 #include "tests/platform/fixed_lines.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
+#include <optional>
+#include <tuple>
 #include <random>
 #include <string>
 #include <thread>
@@ -43,6 +51,17 @@ class FilesTest : public ::testing::Test {
     std::ofstream(path, std::ios::binary) << data;
   }
   static std::string Get(const std::string& path) { return ReadFileIfExists(path).value_or("<missing>"); }
+  // "pipe", "device" (when this process may make device nodes: the result), "link to pipe", "link to
+  // device" and "folder" in the test's folder.
+  bool MakeWhatIsNoFile() const {
+    test::MakeNamedPipe(dir_ + "pipe");
+    const bool device = test::MakeNullDeviceNode(dir_ + "device");
+    std::filesystem::create_symlink(dir_ + "pipe", dir_ + "link to pipe");
+    if (device) std::filesystem::create_symlink(dir_ + "device", dir_ + "link to device");
+    else std::cerr << "no device node cases: this process may not make device nodes\n";
+    std::filesystem::create_directories(dir_ + "folder");
+    return device;
+  }
 
   std::string dir_;
 };
@@ -407,6 +426,232 @@ TEST_F(FilesTest, AFileShortenedByAnotherHandleWhileItIsReadGivesWhatItHoldsNeve
     const std::vector<std::string> scanned = Scanned(path, kLength);
     ASSERT_LE(scanned.size(), big.size() / kLength);
     for (std::size_t k = 0; k + 1 < scanned.size(); ++k) ASSERT_TRUE(held(scanned[k], k * kLength)) << k;
+  }
+}
+
+// The FileError `act` raises; nullopt (and a failure of the test) when it raises none.
+std::optional<FileError> FileErrorOf(const std::function<void()>& act) {
+  try {
+    act();
+  } catch (const FileError& e) {
+    return e;
+  }
+  ADD_FAILURE() << "no FileError";
+  return std::nullopt;
+}
+
+// Every whole-file read of the door, by name, given the path and the largest size its reader passes.
+using WholeRead = std::function<void(const std::string& path, std::size_t max_bytes)>;
+const std::vector<std::pair<std::string, WholeRead>>& WholeFileReads() {
+  static const std::vector<std::pair<std::string, WholeRead>> reads = {
+      {"ReadFileIfExists", [](const std::string& p, std::size_t max) { ReadFileIfExists(p, max); }},
+      {"ReadFileShared", [](const std::string& p, std::size_t max) { ReadFileShared(p, max); }},
+      {"ReadFileShared in a read cache",
+       [](const std::string& p, std::size_t max) {
+         const ScopedReadCache cache;
+         ReadFileShared(p, max);
+       }},
+      {"ReadFileOnce", [](const std::string& p, std::size_t max) { ReadFileOnce(p, max); }},
+      {"ReadFileOnceInto",
+       [](const std::string& p, std::size_t max) {
+         ReadOnceBuffer buffer;
+         ReadFileOnceInto(p, buffer, max);
+       }},
+  };
+  return reads;
+}
+
+// What is no regular file (a named pipe, a device node, a link to either, a folder) is refused by every read
+// of the door at once, with a FileError that names it, inside a read cache and outside. A named pipe used to
+// block the read for good, so each read runs in a child process with a deadline.
+TEST_F(FilesTest, EveryReadRefusesWhatIsNoRegularFileAtOnce) {
+  const bool device = MakeWhatIsNoFile();
+  std::vector<std::string> targets = {"pipe", "link to pipe", "folder"};
+  if (device) targets.insert(targets.end(), {"device", "link to device"});
+
+  std::vector<std::pair<std::string, std::function<void(const std::string&)>>> reads;
+  for (const auto& [name, read] : WholeFileReads()) {
+    reads.emplace_back(name, [read = read](const std::string& p) { read(p, kAnyFileSize); });
+    reads.emplace_back(name + " with a limit", [read = read](const std::string& p) { read(p, 100); });
+  }
+  reads.emplace_back("ScanFixedLines",
+                     [](const std::string& p) { ScanFixedLines(p, 8, [](std::string_view) { return false; }); });
+  reads.emplace_back("ScanFixedLines, filtered, in a read cache", [](const std::string& p) {
+    const ScopedReadCache cache;
+    ScanFixedLines(p, 8, [](std::string_view) { return false; }, LineFilter{0, "AB"});
+  });
+  for (const std::string& target : targets) {
+    for (const auto& [name, read] : reads) {
+      SCOPED_TRACE(target + ", " + name);
+      const std::string path = dir_ + target;
+      const std::optional<int> status = test::RunInChild([&, read = read] {
+        try {
+          read(path);
+        } catch (const FileError& e) {
+          return e.path() == path ? 0 : 3;
+        }
+        return 1;  // read as if it were a file
+      });
+      ASSERT_TRUE(status.has_value()) << "the read blocked or crashed";
+      EXPECT_EQ(*status, 0) << (*status == 1 ? "read without a FileError" : "a FileError naming another path");
+    }
+  }
+}
+
+// A reader's limit: a file up to it is read, a larger one fails with EFBIG, also when a read cache already
+// keeps the file from a read without a limit.
+TEST_F(FilesTest, AReadOfAFileLargerThanItsLimitFails) {
+  const std::string f = dir_ + "f";
+  Put(f, std::string(100, 'x'));
+  EXPECT_EQ(ReadFileIfExists(f, 100)->size(), 100u);
+  EXPECT_EQ(ReadFileShared(f, 100)->size(), 100u);
+  std::vector<std::pair<std::string, std::function<void()>>> reads;
+  for (const auto& [name, read] : WholeFileReads()) reads.emplace_back(name, [&, read = read] { read(f, 99); });
+  reads.emplace_back("kept by a read cache", [&] {
+    const ScopedReadCache cache;
+    ASSERT_TRUE(ReadFileShared(f));
+    ReadFileIfExists(f, 99);
+  });
+  for (const auto& [name, read] : reads) {
+    SCOPED_TRACE(name);
+    if (const std::optional<FileError> e = FileErrorOf(read)) {
+      EXPECT_EQ(e->error_number(), EFBIG);
+      EXPECT_EQ(e->path(), f);
+    }
+  }
+}
+
+// A file no memory can hold (a sparse file of 1 TiB) fails its read with a FileError; std::bad_alloc never
+// leaves the door to end the program.
+TEST_F(FilesTest, AReadThatCannotGetTheMemoryFailsAsARead) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer's allocator stops the program on an allocation this large";
+#endif
+  // Only where the system refuses an allocation beyond its memory: with every allocation granted the read
+  // would fill the machine's memory.
+  if (test::ReadAll("/proc/sys/vm/overcommit_memory").substr(0, 1) == "1") GTEST_SKIP() << "overcommit always";
+  const std::string f = dir_ + "huge";
+  Put(f, "");
+  std::error_code ec;
+  std::filesystem::resize_file(f, std::uintmax_t{1} << 40, ec);  // sparse: no disk space taken
+  if (ec) GTEST_SKIP() << "no sparse file of 1 TiB here: " << ec.message();
+  for (const auto& [name, read] : WholeFileReads()) {
+    SCOPED_TRACE(name);
+    try {
+      if (const std::optional<FileError> e = FileErrorOf([&, read = read] { read(f, kAnyFileSize); }))
+        EXPECT_EQ(e->error_number(), ENOMEM);
+    } catch (const std::bad_alloc&) {
+      ADD_FAILURE() << "std::bad_alloc left the door";
+    }
+  }
+}
+
+// The atomic writer never renames over what is no regular file, nor over a file read-only by its mode bits
+// (the tests run as the superuser, whom the access check lets through): each is refused with a FileError and
+// left as it was. A link to a regular file is written at its target.
+TEST_F(FilesTest, TheAtomicWriterRefusesTargetsItMustNotReplace) {
+  const bool device = MakeWhatIsNoFile();
+  Put(dir_ + "read-only.csv", "kept\r\n");
+  ::chmod((dir_ + "read-only.csv").c_str(), 0444);
+  std::filesystem::create_symlink(dir_ + "read-only.csv", dir_ + "link to read-only");
+  struct Case {
+    std::string name;  // what is written to
+    std::string kept;  // what must stay as it was
+  };
+  std::vector<Case> cases = {{"pipe", "pipe"},   {"link to pipe", "pipe"},         {"folder", "folder"},
+                             {"read-only.csv", "read-only.csv"}, {"link to read-only", "read-only.csv"}};
+  if (device) cases.insert(cases.end(), {{"device", "device"}, {"link to device", "device"}});
+  const auto state = [](const std::string& path) {
+    struct stat st {};
+    ::lstat(path.c_str(), &st);
+    return std::make_tuple(st.st_ino, st.st_mode, st.st_rdev, st.st_size);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto before = state(dir_ + c.kept);
+    EXPECT_THROW(WriteFileAtomic(dir_ + c.name, "new\r\n"), FileError);
+    EXPECT_EQ(state(dir_ + c.kept), before);
+  }
+  EXPECT_EQ(Get(dir_ + "read-only.csv"), "kept\r\n");
+  EXPECT_EQ(ListDirectory(dir_).size(), device ? 7u : 5u);  // no temporary file left behind
+
+  Put(dir_ + "plain.csv", "old");
+  std::filesystem::create_symlink(dir_ + "plain.csv", dir_ + "link to plain");
+  WriteFileAtomic(dir_ + "link to plain", "new");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir_ + "link to plain"));
+  EXPECT_EQ(Get(dir_ + "plain.csv"), "new");
+}
+
+TEST_F(FilesTest, WriteAtRefusesAFileReadOnlyByItsModeBits) {
+  Put(dir_ + "marks.dat", "AAAA\r\n");
+  ::chmod((dir_ + "marks.dat").c_str(), 0444);
+  EXPECT_THROW(WriteAt(dir_ + "marks.dat", 0, "BBBB\r\n"), FileError);
+  EXPECT_EQ(Get(dir_ + "marks.dat"), "AAAA\r\n");
+}
+
+// A kill between the temporary file and the rename leaves ".<name>.tmp<pid>_<count>" beside the target.
+// Start-up removes those whose process is gone, in every folder below the data folder; a live process's
+// own (another instance, the load tool) and every other name stay.
+TEST_F(FilesTest, StaleTemporaryFilesOfDeadProcessesAreRemoved) {
+  const pid_t gone = [] {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+  }();
+  ASSERT_GT(gone, 0);
+  const std::string dead = std::to_string(gone), live = std::to_string(::getpid());
+  std::filesystem::create_directories(dir_ + "SD/2023/10");
+  const std::vector<std::string> removed = {
+      "SD/2023/10/.SD2023100807.datn.tmp" + dead + "_248",
+      ".kelto2.ini.tmp" + dead + "_0",
+  };
+  const std::vector<std::string> kept = {
+      "SD/2023/10/SD2023100807.datn",
+      "SD/2023/10/.SD2023100805.datn.tmp" + live + "_3",  // this process: alive
+      "SD/2023/10/.SD2023100806.datn.tmp1_3",             // the first process: alive
+      "SD/2023/10/SD2023100808.datn.tmp" + dead + "_1",   // no leading dot
+      "SD/2023/10/.hidden",
+      "SD/2023/10/.SD2023100809.datn.tmp" + dead,         // no count
+      "SD/2023/10/.SD2023100809.datn.tmp" + dead + "_x",  // no number
+      "SD/2023/10/..tmp" + dead + "_1",                   // no name before the mark
+  };
+  for (const std::string& name : removed) Put(dir_ + name, "x");
+  for (const std::string& name : kept) Put(dir_ + name, "x");
+  std::filesystem::create_directories(dir_ + ".SD.tmp" + dead + "_1");  // a folder of that name is no file
+  EXPECT_EQ(RemoveStaleWriteTemps(dir_), static_cast<int>(removed.size()));
+  for (const std::string& name : removed) EXPECT_FALSE(std::filesystem::exists(dir_ + name)) << name;
+  for (const std::string& name : kept) EXPECT_TRUE(std::filesystem::exists(dir_ + name)) << name;
+  EXPECT_TRUE(DirectoryExists(dir_ + ".SD.tmp" + dead + "_1"));
+  EXPECT_EQ(RemoveStaleWriteTemps(dir_ + "missing/"), 0);
+}
+
+// What a user reads of a failed file operation is Japanese; the path and the system's reason follow.
+TEST_F(FilesTest, FileErrorsSpeakTheUsersLanguage) {
+  std::filesystem::create_directories(dir_ + "folder");
+  const std::vector<std::pair<const char*, std::function<void()>>> failures = {
+      {"a write over a folder", [&] { WriteFileAtomic(dir_ + "folder", "x"); }},
+      {"a write into a missing folder", [&] { WriteFileAtomic(dir_ + "missing/x.csv", "x"); }},
+      {"a read of a folder", [&] { ReadFileIfExists(dir_ + "folder"); }},
+      {"a folder below a file", [&] {
+         Put(dir_ + "plain", "x");
+         CreateDirectories(dir_ + "plain/sub");
+       }},
+  };
+  for (const auto& [name, fail] : failures) {
+    SCOPED_TRACE(name);
+    const std::optional<FileError> e = FileErrorOf(fail);
+    if (!e) continue;
+    const std::string what = e->what();
+    EXPECT_EQ(what.find(" failed"), std::string::npos) << what;
+    const std::string words = what.substr(0, what.find(": \""));
+    EXPECT_TRUE(std::any_of(words.begin(), words.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+        << what;
+    EXPECT_NE(what.find(e->path()), std::string::npos) << what;
+    if (e->error_number() != 0) {
+      EXPECT_NE(what.find(std::strerror(e->error_number())), std::string::npos) << what;
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -195,10 +196,73 @@ TEST_F(IniTest, AFileThatCannotBeReadOrReplacedRaisesAndKeepsTheFile) {
 TEST_F(IniTest, LineBreaksInNamesOrValuesAreRefused) {
   Put(SampleFile());
   const IniFile ini(path_);
-  EXPECT_THROW(ini.WriteString("WINDOW", "top", "1\r\n[EVIL]"), std::invalid_argument);
+  // A value may come from the user: refused as a failed write, which callers show; names are the program's.
+  EXPECT_THROW(ini.WriteString("WINDOW", "top", "1\r\n[EVIL]"), FileError);
+  EXPECT_THROW(ini.WriteString("WINDOW", "top", "/home/a\nb/"), FileError);
+  EXPECT_THROW(ini.WriteString("WIN\nDOW", "top", "1"), std::invalid_argument);
   EXPECT_THROW(ini.WriteString("WINDOW", "a=b", "1"), std::invalid_argument);
   EXPECT_THROW(ini.WriteString("WINDOW", " ", "1"), std::invalid_argument);
   EXPECT_EQ(Get(), SampleFile());
+}
+
+// A value holding a NUL byte would cut a folder name short where the file system reads it: such a value is
+// no value, and the reader's default stands for it.
+TEST_F(IniTest, AValueHoldingANulReadsAsTheDefault) {
+  const std::string nul(1, '\0');
+  Put("[UMA_DB]\r\ndir=/data" + nul + "/elsewhere/\r\nmode=readonly\r\n[X]\r\nk=" + nul + "\r\n");
+  const IniFile ini(path_);
+  EXPECT_EQ(ini.ReadString("UMA_DB", "dir", "default"), "default");
+  EXPECT_EQ(ini.ReadString("UMA_DB", "dir"), "");
+  EXPECT_EQ(ini.ReadString("UMA_DB", "mode"), "readonly");
+  EXPECT_EQ(ini.ReadString("X", "k", "d"), "d");
+}
+
+// A file larger than a settings file can be is read as no file (the defaults) and never written over.
+TEST_F(IniTest, AFileTooLargeGivesTheDefaultsAndIsLeftAsItIs) {
+  std::string big = "[WINDOW]\r\ntop=100\r\n";
+  big.append(IniFile::kMaxBytes - big.size(), '#');
+  Put(big);
+  EXPECT_FALSE(IniFile(path_).TooLarge());
+  EXPECT_EQ(IniFile(path_).ReadString("WINDOW", "top"), "100");  // exactly the limit is still a settings file
+  big += "#";
+  Put(big);
+  const IniFile ini(path_);
+  EXPECT_TRUE(ini.TooLarge());
+  EXPECT_EQ(ini.ReadString("WINDOW", "top", "0"), "0");
+  EXPECT_FALSE(ini.SectionExists("WINDOW"));
+  EXPECT_TRUE(ini.SectionKeys("WINDOW").empty());
+  EXPECT_EQ(ini.Content(), nullptr);
+  try {
+    ini.WriteString("WINDOW", "top", "5");
+    ADD_FAILURE() << "written over";
+  } catch (const FileError& e) {
+    EXPECT_EQ(e.error_number(), EFBIG);
+  }
+  EXPECT_EQ(Get(), big);
+  EXPECT_EQ(ListDirectory(dir_).size(), 1u);
+  {
+    const ScopedReadCache cache;
+    EXPECT_EQ(IniFile(path_).ReadString("WINDOW", "top", "0"), "0");
+  }
+}
+
+// The lines are parsed once for each content: every read still sees the file as it is now, whatever
+// changed it and however little (the same size, the same second).
+TEST_F(IniTest, EveryReadSeesTheFileAsItIsNow) {
+  const IniFile ini(path_);
+  for (const char* value : {"1", "2", "3"}) {
+    Put(std::string("[A]\r\nk=") + value + "\r\n");
+    EXPECT_EQ(ini.ReadString("A", "k"), value);
+    EXPECT_EQ(ini.ReadString("A", "k"), value);
+  }
+  ini.WriteString("A", "k", "4");
+  EXPECT_EQ(ini.ReadString("A", "k"), "4");
+  const IniFile other(dir_ + "other.ini");
+  std::ofstream(dir_ + "other.ini", std::ios::binary) << "[A]\r\nk=9\r\n";
+  EXPECT_EQ(other.ReadString("A", "k"), "9");
+  EXPECT_EQ(ini.ReadString("A", "k"), "4");
+  std::filesystem::remove(path_);
+  EXPECT_EQ(ini.ReadString("A", "k", "gone"), "gone");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/jvlink/silks_bitmap.h"
+#include "platform/text/cp932.h"
 #include "platform/text/sj.h"
 #include "tests/common/test_files.h"
 
@@ -344,7 +345,7 @@ TEST_F(LocalJVLinkTest, OnlyRegularFilesOfABoundedSizeAreServed) {
   fs::create_symlink("/dev/zero", src_ + "RACE/R2");
   ASSERT_EQ(OpenAndDownload("RACE", "20240110000000", 4), 0);
   EXPECT_EQ(ReadAll(), (std::vector<std::string>{"-502 R2"}));
-  EXPECT_NE(link_->CallsNamed("JVRead").back().note.find("not a regular file"), std::string::npos);
+  EXPECT_NE(link_->CallsNamed("JVRead").back().note.find(Cp932ToUtf8("通常のファイルではない"_sj)), std::string::npos);
   link_->JVClose();
 
   fs::remove(src_ + "RACE/R2");

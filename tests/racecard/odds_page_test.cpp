@@ -11,6 +11,8 @@
 #include "platform/text/sj.h"
 #include "platform/text/width.h"
 #include "racecard/odds_refresh.h"
+#include "racecard/pedigree_page.h"
+#include "racecard/training_videos.h"
 #include "store/window_handover.h"
 #include "tests/common/test_files.h"
 #include "tests/racecard/odds_fixture.h"
@@ -270,6 +272,43 @@ TEST_F(OddsRefreshTest, NewRealtimeOddsReachTheOddsColumnThePopularityAndTheMark
     EXPECT_EQ(card.stgUmaList.Cell(kRcOdds, r), fresh.stgUmaList.Cell(kRcOdds, r)) << r;
   }
   EXPECT_EQ(card.stgTanfuku.Cell(2, 1), TrimSpaces(card.stgUmaList.Cell(kRcPcMark, 1)));
+}
+
+TEST_F(OddsRefreshTest, PagesBesideTheRunnerGridShowTheNewMarksAndOdds) {
+  RaceCard card;
+  Load(card, CardRace(), 12);
+  FillTrainingVideoTab(card);
+  OddsRecord o1(1, "1", "05281500");
+  for (int i = 1; i <= 12; ++i) o1.Win(i, test::Digits(15 + (12 - i) * 40, 4), test::Digits(13 - i, 2));
+  test::WriteAll(root_.string() + "/src/realtime/0B30/202305280511.txt", o1.bytes());
+  ASSERT_NE(card.stgSubList1.Cell(12, 12), "1.5");
+
+  RealtimeFetch fetch = Fetch();
+  ASSERT_TRUE(RefreshOdds(card, &fetch));
+  ASSERT_EQ(card.stgUmaList.Cell(kRcOdds, 12), "1.5");
+  for (int r = 1; r <= 12; ++r) {
+    SCOPED_TRACE(r);
+    const std::string mark = TrimSpaces(card.stgUmaList.Cell(kRcPcMark, r));
+    const std::string odds = TrimSpaces(card.stgUmaList.Cell(kRcOdds, r));
+    for (const Grid* page : {&card.stgSubList1, &card.stgSubList2}) {
+      EXPECT_EQ(page->Cell(2, r), mark);
+      EXPECT_EQ(page->Cell(12, r), odds);
+    }
+    EXPECT_EQ(TrimSpaces(card.stgSubList3.Cell(2, r)), mark);
+    EXPECT_EQ(TrimSpaces(card.stgSubList3.Cell(14, r)), odds);
+  }
+}
+
+TEST_F(OddsRefreshTest, BodyWeightsOfTheRunnerGridReachTheTrainingVideoPage) {
+  RaceCard card;
+  Load(card, CardRace(), 3);
+  FillTrainingVideoTab(card);
+  card.stgUmaList.SetCell(kRcBodyWeight, 2, "502");
+  card.stgUmaList.SetCell(kRcWeightChange, 2, "+8");
+  RefreshRunnerCopies(card);
+  EXPECT_EQ(card.stgSubList3.Cell(15, 2), "502");
+  EXPECT_EQ(card.stgSubList3.Cell(16, 2), "+8");
+  EXPECT_EQ(card.stgSubList3.Cell(kRcName, 2), card.stgUmaList.Cell(kRcName, 2));  // the rest stays
 }
 
 TEST_F(OddsRefreshTest, ForbiddenUpdatesFetchNothingAndStillReevaluate) {

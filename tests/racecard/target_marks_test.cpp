@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "figures/runner_table.h"
 #include "platform/fs/fault_injection.h"
 #include "platform/fs/files.h"
 #include "platform/text/sj.h"
 #include "store/folders.h"
+#include "tests/common/special_files.h"
 #include "tests/common/test_files.h"
 #include "tests/store/store_test_support.h"
 
@@ -125,6 +127,45 @@ TEST_F(TargetMarksTest, FailedWriteRaisesAndKeepsTheOldFile) {
   fs::remove_all(MarkDir);
   EXPECT_THROW(WriteTargetMarks("2024", "05", "02", "03", "1", FirstAndLast()), FileError);
   EXPECT_FALSE(fs::exists(File()));
+}
+
+// A mark file that is no regular file, is larger than any mark file, or that its owner made read-only is
+// refused with a FileError and left as it was (a named pipe used to block the read for good: the write runs
+// in a child process with a deadline).
+TEST_F(TargetMarksTest, AMarkFileThatMustNotBeWrittenIsRefusedAndLeftAsItWas) {
+  const std::string path = File().string();
+  const auto write = [] { return WriteTargetMarks("2024", "05", "05", "03", "01", FirstAndLast()); };
+  test::MakeNamedPipe(path);
+  const std::optional<int> status = test::RunInChild([&] {
+    try {
+      write();
+    } catch (const FileError&) {
+      return 0;
+    }
+    return 1;
+  });
+  ASSERT_TRUE(status.has_value()) << "the write blocked";
+  EXPECT_EQ(*status, 0);
+  EXPECT_TRUE(fs::is_fifo(path));
+  fs::remove(path);
+
+  const struct {
+    const char* name;
+    std::string content;
+    fs::perms perms;
+  } cases[] = {
+      {"read-only, in place", std::string(96 * 44, ' '), fs::perms::owner_read | fs::perms::group_read},
+      {"read-only, extended", std::string(4 * 44, ' '), fs::perms::owner_read | fs::perms::group_read},
+      {"larger than a mark file", std::string(kMaxTargetMarkFileBytes + 44, ' '), fs::perms::owner_all},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::WriteAll(File(), c.content);
+    fs::permissions(File(), c.perms);
+    EXPECT_THROW(write(), FileError);
+    EXPECT_EQ(Content(), c.content);
+    fs::permissions(File(), fs::perms::owner_all);
+  }
 }
 
 TEST_F(TargetMarksTest, MarksOfACardGridAndOfTheSecondTable) {

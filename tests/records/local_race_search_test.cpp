@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 #include <stdexcept>
 
 #include "platform/fs/files.h"
+#include "platform/text/cp932.h"
 #include "platform/text/sj.h"
 #include "records/local_race_card.h"
 #include "records/local_race_search.h"
@@ -220,10 +222,10 @@ TEST_F(LocalRaceStoreTest, RaceFileMatchesItsGoldenCopyAndRoundTrips) {
   EXPECT_EQ(back.cboNum.front(), "06番"_sj);
   EXPECT_EQ(back.lblUidx, 1);
 
-  // An empty list writes one blank line and reads back as the empty list.
+  // An empty list writes one blank line and reads back as the empty list; every line ends with CR LF.
   LocalRaceSearch empty;
   const std::string empty_text = empty.LocalRaceFileText();
-  EXPECT_EQ(empty_text.substr(empty_text.size() - 83), std::string(83, ' '));
+  EXPECT_EQ(empty_text.substr(empty_text.size() - 85), std::string(83, ' ') + "\r\n");
   back.ApplyLocalRaceFile(ParseLocalRaceFile(empty_text));
   EXPECT_TRUE(back.ListEmpty());
   EXPECT_EQ(back.stgUmaList.row_count(), 2);
@@ -246,6 +248,165 @@ TEST_F(LocalRaceStoreTest, RaceFileParserSkipsBadLinesAndFillsShortOnes) {
   EXPECT_EQ(file.runners[0][kLrTrainerCode], "01001");
   EXPECT_THROW(ParseLocalRaceFile("＃20230610,\"大井\",\"ダ2000\""_sj), std::runtime_error);
   EXPECT_THROW(ParseLocalRaceFile("＃20231340,\"大井\",\"ダ2000\",\"\""_sj), std::runtime_error);
+}
+
+// A whole runner line (83 bytes, jockey and trainer set, so no store is read) of horse 20201000nn.
+std::string RflRunner(const std::string& number, int horse) {
+  return PadRight(number, 5) + PadRight("アカツキ"_sj, 28) + PadRight("牡3"_sj, 5) + PadRight("55.0", 5) +
+         PadRight("20201" + test::Digits(horse, 5), 11) + PadRight("**", 9) + PadRight("00000", 6) +
+         PadRight("国枝栄"_sj, 9) + "01001";
+}
+
+std::string RflRunners(int from, int to, const std::string& line_end = "\r\n") {
+  std::string text;
+  for (int i = from; i <= to; ++i) text += RflRunner(test::Digits(i, 2) + "番"_sj, i) + line_end;
+  return text;
+}
+
+const std::string kRflHeader = "＃20230610,\"大井\",\"ダ2000\",\"東京大賞典\""_sj;
+
+TEST(LocalRaceFileParser, RefusesAFileThatIsNotARaceCard) {
+  std::mt19937 random(55);
+  std::string noise(4096, '\0');
+  for (char& c : noise) c = static_cast<char>(random() & 0xFF);
+  ASSERT_NE(Copy(noise, 1, 2), "＃"_sj);
+  const std::string runner = RflRunner("01番"_sj, 1) + "\r\n";
+  struct Case {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"empty", ""},
+      {"4 KB of random bytes", noise},
+      {"a runner line without a header", runner},
+      {"a blank line before the header", "\r\n" + kRflHeader + "\r\n" + runner},
+      {"the header on line 2", runner + kRflHeader + "\r\n"},
+      {"a byte-order mark", "\xEF\xBB\xBF" + kRflHeader + "\r\n" + runner},
+      {"three fields", "＃20230610,\"大井\",\"ダ2000\""_sj + "\r\n" + runner},
+      {"five fields", kRflHeader + ",\"x\"\r\n" + runner},
+      {"an unquoted race name with a space", "＃20230610,大井,ダ2000,東京 大賞典\r\n"_sj + runner},
+      {"a date of seven digits", "＃2023061,\"大井\",\"ダ2000\",\"\"\r\n"_sj + runner},
+      {"a date with more behind it", "＃20230610x,\"大井\",\"ダ2000\",\"\"\r\n"_sj + runner},
+      {"a date with a letter", "＃2023O610,\"大井\",\"ダ2000\",\"\"\r\n"_sj + runner},
+      {"an impossible date", "＃20230231,\"大井\",\"ダ2000\",\"\"\r\n"_sj + runner},
+      {"a racecourse of six bytes", "＃20230610,\"大井川\",\"ダ2000\",\"\"\r\n"_sj + runner},
+      {"19 runners", kRflHeader + "\r\n" + RflRunners(1, 19)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      ParseLocalRaceFile(c.text);
+      ADD_FAILURE() << "not refused";
+    } catch (const std::runtime_error& e) {
+      // The message is for the user: Japanese.
+      const std::string message = Utf8ToCp932(e.what());
+      EXPECT_TRUE(message.rfind("レースファイル"_sj, 0) == 0 || message.rfind("出走馬"_sj, 0) == 0) << e.what();
+    }
+  }
+}
+
+TEST(LocalRaceFileParser, ReadsEveryLineEndAndKeepsEachHorseAndNumberOnce) {
+  using Skip = LocalRaceFile::Skip;
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<std::string> numbers;  // of the runners read
+    std::vector<Skip> skipped;
+  } cases[] = {
+      {"the header alone", kRflHeader, {}, {}},
+      {"the saved empty list", kRflHeader + "\r\n" + std::string(83, ' ') + "\r\n", {}, {}},
+      {"CR LF", kRflHeader + "\r\n" + RflRunners(1, 2), {"01", "02"}, {}},
+      {"LF", kRflHeader + "\n" + RflRunners(1, 2, "\n"), {"01", "02"}, {}},
+      {"CR", kRflHeader + "\r" + RflRunners(1, 2, "\r"), {"01", "02"}, {}},
+      {"no line end after the last line", kRflHeader + "\r\n" + RflRunner("01番"_sj, 1), {"01"}, {}},
+      {"a repeated horse",
+       kRflHeader + "\r\n" + RflRunners(1, 2) + RflRunner("03番"_sj, 1) + "\r\n",
+       {"01", "02"},
+       {Skip::kRepeatedHorse}},
+      {"a repeated line",
+       kRflHeader + "\r\n" + RflRunners(1, 2) + RflRunners(1, 1),
+       {"01", "02"},
+       {Skip::kRepeatedHorse}},
+      {"a repeated number, also under another status",
+       kRflHeader + "\r\n" + RflRunners(1, 2) + RflRunner("02除>"_sj, 3) + "\r\n",
+       {"01", "02"},
+       {Skip::kRepeatedNumber}},
+      {"18 runners and two repeated lines",
+       kRflHeader + "\r\n" + RflRunners(1, 18) + RflRunners(17, 18),
+       {"01", "02", "03", "04", "05", "06", "07", "08", "09", "10", "11", "12", "13", "14", "15", "16", "17", "18"},
+       {Skip::kRepeatedHorse, Skip::kRepeatedHorse}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const LocalRaceFile file = ParseLocalRaceFile(c.text);
+    EXPECT_EQ(file.date_ymd, "20230610");
+    EXPECT_EQ(file.course, "大井"_sj);
+    std::vector<std::string> numbers;
+    for (const auto& runner : file.runners) numbers.push_back(Copy(runner[kLrUmaban], 1, 2));
+    EXPECT_EQ(numbers, c.numbers);
+    std::vector<Skip> skipped;
+    for (const auto& line : file.skipped) skipped.push_back(line.why);
+    EXPECT_EQ(skipped, c.skipped);
+  }
+}
+
+TEST(LocalRaceFileParser, SkippedLinesMessageCountsEachReason) {
+  const std::string bad = PadRight("03番"_sj, 43) + "20201000X1";
+  const LocalRaceFile file =
+      ParseLocalRaceFile(kRflHeader + "\r\n" + RflRunners(1, 2) + bad + "\r\n" + RflRunners(1, 2));
+  EXPECT_EQ(SkippedLinesMessage(file), "1 行は血統登録番号が正しくないため読み込みませんでした\n"_sj +
+                                           "2 行は同じ馬が既にあるため読み込みませんでした"_sj);
+  EXPECT_EQ(SkippedLinesMessage(ParseLocalRaceFile(kRflHeader)), "");
+}
+
+TEST_F(LocalRaceStoreTest, WhatIsSavedReadsBackAsItWasSaved) {
+  const std::string full = RflRunner("01番"_sj, 1);
+  auto with = [&full](int at, const std::string& bytes) {
+    std::string line = full;
+    line.replace(static_cast<std::size_t>(at - 1), bytes.size(), bytes);
+    return line;
+  };
+  struct Case {
+    const char* what;
+    std::string line;
+  } cases[] = {
+      {"control bytes where jockey and trainer stand", with(55, std::string(29, '\0'))},
+      {"a tab after the name", with(14, "\t")},
+      {"a control byte between full-width spaces", with(6, "　\x01　"_sj)},
+      {"a byte in a separator, the cells blank", with(55, std::string(8, ' ') + "X" + std::string(20, ' '))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LocalRaceSearch first;
+    first.ApplyLocalRaceFile(ParseLocalRaceFile(kRflHeader + "\r\n" + c.line + "\r\n"));
+    const std::string saved = first.LocalRaceFileText();
+    LocalRaceSearch again;
+    again.ApplyLocalRaceFile(ParseLocalRaceFile(saved));
+    EXPECT_EQ(again.LocalRaceFileText(), saved);
+    for (int col = 0; col < kLocalRunnerColumns; ++col)
+      EXPECT_EQ(again.stgUmaList.Cell(col, 1), first.stgUmaList.Cell(col, 1)) << col;
+  }
+  // A race name read from a file with a broken two-byte character before a quote: every quote is doubled.
+  LocalRaceSearch named;
+  named.edtRName = "\x96\",x";
+  LocalRaceFile back;
+  ASSERT_NO_THROW(back = ParseLocalRaceFile(named.LocalRaceFileText()));
+  EXPECT_EQ(back.race_name, named.edtRName);
+}
+
+TEST_F(LocalRaceStoreTest, AddRefusesANumberInUseAndANineteenthRunner) {
+  LocalRaceSearch s;
+  AddRunners(s, 18);
+  EXPECT_TRUE(s.cboNum.empty());
+  // The number combo is editable: a number typed in again, or a 19th runner.
+  s.candidates.push_back(PadRight("ヨソモノ"_sj, 28) + "牡"_sj + "3 " + "   " + "2020109999");
+  s.candidate_index = static_cast<int>(s.candidates.size()) - 1;
+  s.cboNum_text = "05番"_sj;
+  EXPECT_EQ(s.AddRunner(), "05番 は既に使われています"_sj);
+  s.cboNum_text = "19番"_sj;
+  EXPECT_EQ(s.AddRunner(), "出走馬は18頭までです"_sj);
+  EXPECT_EQ(s.RunnerCount(), 18);
+  // What the list holds always loads back.
+  EXPECT_EQ(ParseLocalRaceFile(s.LocalRaceFileText()).runners.size(), 18u);
 }
 
 TEST_F(LocalRaceStoreTest, LocalCardFillsBracketsMarksAndCaption) {
@@ -307,17 +468,52 @@ TEST(RunnerEditorLists, UserListLinesAndIncrementalSearch) {
   EXPECT_EQ(IncrementalSearch(list, "ゼ"_sj), -1);
 }
 
+TEST(RunnerEditorLists, LongFieldsAreCutOnACharacterBoundarySoTheCodeStaysInPlace) {
+  struct Case {
+    const char* what;
+    std::string kana, name, region;
+    std::string want_kana, want_name, want_region;
+  } cases[] = {
+      {"kana of 40 bytes", std::string(20, ' ') + "アイウエオカキクケコサシスセソタチツテト"_sj, "山田"_sj, "地方"_sj,
+       "アイウエオカキクケコサシスセソ"_sj, "山田"_sj, "地方"_sj},
+      {"kana of 31 bytes, a kanji over the edge", "a"_sj + "アイウエオカキクケコサシスセソ"_sj, "山田"_sj, "地方"_sj,
+       "aアイウエオカキクケコサシスセ"_sj, "山田"_sj, "地方"_sj},
+      {"name of 9 bytes", "ヤマダ"_sj, "a山田太郎"_sj, "地方"_sj, "ヤマダ"_sj, "a山田太"_sj, "地方"_sj},
+      {"name of 12 bytes", "ヤマダ"_sj, "山田太郎花子"_sj, "地方"_sj, "ヤマダ"_sj, "山田太郎"_sj, "地方"_sj},
+      {"region of 8 bytes", "ヤマダ"_sj, "山田"_sj, "美浦栗東"_sj, "ヤマダ"_sj, "山田"_sj, "美浦"_sj},
+      {"region of 5 bytes", "ヤマダ"_sj, "山田"_sj, "a美浦"_sj, "ヤマダ"_sj, "山田"_sj, "a美"_sj},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string csv = "\"" + c.kana + "\",\"" + c.name + "\",01234,\"" + c.region + "\",\"大井\"\r\n"_sj;
+    const std::vector<std::string> lines = UserNameListLines(csv);
+    ASSERT_EQ(lines.size(), 1u);
+    const std::string& line = lines[0];
+    EXPECT_EQ(TrimSpaces(Copy(line, 1, 30)), c.want_kana);
+    EXPECT_EQ(ListLineName(line), c.want_name);
+    EXPECT_EQ(ListLineCode(line), "01234");
+    EXPECT_EQ(TrimSpaces(Copy(line, 47, 4)), c.want_region);
+    for (int at : {31, 40, 46, 51}) EXPECT_EQ(Copy(line, at, 1), " ") << at;
+    EXPECT_EQ(Copy(line, 52, 100), "大井"_sj);
+  }
+}
+
 TEST_F(LocalRaceStoreTest, PersonListHoldsStoredAndUserPeopleAfterTheDirectEntry) {
   test::StoreJockey("00666", "杉丸"_sj, "ｽｷﾞ ﾏﾙｵ"_sj);
+  // Sixteen half-width kana become 32 bytes at full width: cut to 30, the name and code stay in place.
+  test::StoreJockey("00777", "長名"_sj, "ﾅｶﾞｲﾅﾏｴﾉｷｼｭｱｲｳｴｵｶ"_sj);
   WriteFileAtomic(FileDir + "chjkmei.csv", "\"ヤマダタロウ\",山田太,01234,地方,\"\"\r\n"_sj);
   SilentProgress progress;
   const std::vector<std::string> list = BuildPersonList(true, progress);
-  ASSERT_EQ(list.size(), 3u);
+  ASSERT_EQ(list.size(), 4u);
   EXPECT_EQ(list[0], DirectEntryLine());
   EXPECT_EQ(Copy(list[1], 1, 8), "スギマル"_sj);
   EXPECT_EQ(ListLineName(list[1]), "杉丸"_sj);
   EXPECT_EQ(ListLineCode(list[1]), "00666");
-  EXPECT_EQ(ListLineCode(list[2]), "01234");
+  EXPECT_EQ(Copy(list[2], 1, 31), "ナガイナマエノキシュアイウエオ "_sj);
+  EXPECT_EQ(ListLineName(list[2]), "長名"_sj);
+  EXPECT_EQ(ListLineCode(list[2]), "00777");
+  EXPECT_EQ(ListLineCode(list[3]), "01234");
   EXPECT_EQ(BuildPersonList(false, progress).size(), 1u);
 }
 

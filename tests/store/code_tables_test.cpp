@@ -209,5 +209,23 @@ TEST(CellColours, FramePlaceAndFigure) {
   EXPECT_EQ(FigureColor(""), 0xFFFFFFu);
 }
 
+TEST(CellColours, FrameCellsKeepTheirColourFrameOneIncluded) {
+  const struct {
+    const char* frame;
+    std::uint32_t background, font;
+    bool kept;
+  } cases[] = {{"1", 0xFFFFFF, 0x000000, true},  {"2", 0x000000, 0xFFFFFF, true}, {"4", 0x0000FF, 0xFFFFFF, true},
+               {"8", 0xFF0099, 0x000000, true},  {"9", 0xFFFFFF, 0x000000, false}, {"", 0xFFFFFF, 0x000000, false},
+               {"02", 0xFFFFFF, 0x000000, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.frame);
+    CellStyle style;
+    ApplyFrameStyle(c.frame, style);
+    EXPECT_EQ(style.background, c.background);
+    EXPECT_EQ(style.font_color, c.font);
+    EXPECT_EQ(style.colour_kept, c.kept);
+  }
+}
+
 }  // namespace
 }  // namespace kelto

@@ -77,6 +77,46 @@ TEST_F(FileUtilsTest, ListFilesSurvivesALinkBackToAnAncestor) {
   EXPECT_EQ(list, (std::vector<std::string>{dir_ + "d/sub/x.dat"}));
 }
 
+TEST(IsKindFileName, Table) {
+  const struct {
+    const char* name;
+    const char* kind;
+    bool expected;
+  } cases[] = {
+      {"SE2023100805.dat", "SE", true},
+      {"SD2023100807.datn", "SD", true},
+      {"UM2019001A.idx", "UM", true},
+      {"RA202310A.dat", "RA", true},
+      {".SD2023100807.datn.tmp19873_248", "SD", false},  // a temporary file a killed write left
+      {"SD2023100807.datn.tmp19873_248", "SD", false},
+      {".SE2023100805.dat", "SE", false},
+      {"SE2023100805.dat.bak", "SE", false},
+      {"SE2023100805 copy.dat", "SE", false},
+      {"SE.dat", "SE", false},
+      {"SE2023100805.dat", "SD", false},
+      {"se2023100805.dat", "SE", false},
+      {"SE2023100805.txt", "SE", false},
+      {"SE2023100805.dat", "", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsKindFileName(c.name, c.kind), c.expected) << c.name << " " << c.kind;
+}
+
+// A kind's listing takes the kind's own file names only, in the order ListFiles gives them.
+TEST_F(FileUtilsTest, KindListingsTakeOnlyTheKindsOwnFileNames) {
+  Put("SD/2023/10/SD2023100805.datn");
+  Put("SD/2023/10/.SD2023100805.datn.tmp19873_248");
+  Put("SD/2023/10/SD2023100806.dat");
+  Put("SD/2023/11/SD2023110105.datn");
+  Put("SD/2023/11/notes.txt");
+  std::vector<std::string> list;
+  ListKindFiles(dir_ + "SD/", "SD", list, "*.*");
+  EXPECT_EQ(list, (std::vector<std::string>{dir_ + "SD/2023/10/SD2023100805.datn", dir_ + "SD/2023/10/SD2023100806.dat",
+                                            dir_ + "SD/2023/11/SD2023110105.datn"}));
+  CollectKindFiles(dir_ + "SD/2023/10", "SD", list, "*.datn", false);
+  EXPECT_EQ(list.size(), 4u);
+  EXPECT_EQ(list.back(), dir_ + "SD/2023/10/SD2023100805.datn");
+}
+
 TEST(MatchesMask, Table) {
   struct Case {
     const char* name;

@@ -165,6 +165,31 @@ TEST(TextPad, TrimsThenPadsAndNeverCuts) {
   EXPECT_EQ(out, "x"_sj + "馬"_sj + "  ");
 }
 
+TEST(TextLines, CrLfLfAndALoneCrEachEndALine) {
+  struct Case {
+    std::string_view text;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"", {}},
+      {"a", {"a"}},
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\nb", {"a", "b"}},
+      {"a\rb\r", {"a", "b"}},
+      {"a\r\rb", {"a", "", "b"}},
+      {"a\n\r\nb", {"a", "", "b"}},
+      {"a\n\rb", {"a", "", "b"}},
+      {"\r\n", {""}},
+      {"a\r\n\r\n", {"a", ""}},
+      {"a\r", {"a"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
+    std::vector<std::string> got;
+    ForEachTextLine(c.text, [&](std::string_view line) { got.emplace_back(line); });
+    EXPECT_EQ(got, c.lines);
+  }
+}
+
 TEST(TextFindOnCharBoundary, MatchesStartOnCharactersOnly) {
   struct Case {
     std::string text, needle;

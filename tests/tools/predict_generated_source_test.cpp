@@ -27,6 +27,7 @@
 #include "tools/setup_load.h"
 #include "tools/source_generator.h"
 #include "tests/common/generated_store.h"
+#include "tests/common/stored_races.h"
 
 namespace kelto {
 namespace {
@@ -34,35 +35,8 @@ namespace {
 using namespace kelto::literals;
 namespace fs = std::filesystem;
 
-// The texts the race result window passes for a race, from its stored RA line.
-struct StoredRace {
-  std::string year, month_day, jyo_cd, race_num, course, going, jyoken, grade, jyuryo, syubetu, kigo, ryakusyo6;
-};
-
-StoredRace FromRaceLine(std::string_view line) {
-  const auto f = [line](std::string_view name) { return TrimSpaces(GetRAField(line, name)); };
-  StoredRace r{f("Year"),    f("MonthDay"),  f("JyoCD"),     f("RaceNum"), "", "", f("JyokenCD5"),
-               f("GradeCD"), f("JyuryoCD"),  f("SyubetuCD"), f("KigoCD"),  f("Ryakusyo6")};
-  const std::string track = f("TrackCD");
-  r.course = CourseKeyText(track, f("Kyori"));
-  if (track == "12" || track == "18") r.course += "外"_sj;
-  else if (track == "10") r.course += "直"_sj;
-  r.going = GoingText(Copy(r.course, 1, 2) == "ダ"_sj ? f("DirtBabaCD") : f("SibaBabaCD"));
-  return r;
-}
-
-// Every stored RA line of the store, in file order.
-std::vector<StoredRace> StoredRaces() {
-  std::vector<StoredRace> races;
-  for (const auto& entry : fs::recursive_directory_iterator(DataDir + "RA")) {
-    if (!entry.is_regular_file()) continue;
-    const auto content = ReadFileIfExists(entry.path().string());
-    if (!content) continue;
-    for (std::string_view line : SplitStoredLines(*content, RaLayout().line_length))
-      races.push_back(FromRaceLine(line));
-  }
-  return races;
-}
+using test::StoredRace;
+using test::StoredRaces;
 
 class PredictGeneratedSourceTest : public ::testing::Test {
  protected:

@@ -27,6 +27,7 @@
 #include "store/race_kinds.h"
 #include "store/store_frame.h"
 #include "store/text_helpers.h"
+#include "tests/common/stored_races.h"
 #include "tests/tools/small_source.h"
 #include "tools/setup_load.h"
 
@@ -109,36 +110,8 @@ std::string LoadWithTheDialog(CacheUse use) {
   return program;
 }
 
-// The texts the race result window passes for a race, from its stored RA line.
-struct StoredRace {
-  std::string year, month_day, jyo_cd, race_num, course, going, jyoken, grade, jyuryo, syubetu, kigo, ryakusyo6;
-};
-
-StoredRace FromRaceLine(std::string_view line) {
-  const auto f = [line](std::string_view name) { return TrimSpaces(GetRAField(line, name)); };
-  StoredRace r{f("Year"),    f("MonthDay"), f("JyoCD"),     f("RaceNum"), "", "", f("JyokenCD5"),
-               f("GradeCD"), f("JyuryoCD"), f("SyubetuCD"), f("KigoCD"),  f("Ryakusyo6")};
-  const std::string track = f("TrackCD");
-  r.course = CourseKeyText(track, f("Kyori"));
-  if (track == "12" || track == "18") r.course += "外"_sj;
-  else if (track == "10") r.course += "直"_sj;
-  r.going = GoingText(Copy(r.course, 1, 2) == "ダ"_sj ? f("DirtBabaCD") : f("SibaBabaCD"));
-  return r;
-}
-
-std::vector<StoredRace> StoredRaces() {
-  std::vector<std::string> files;
-  for (const auto& entry : fs::recursive_directory_iterator(DataDir + "RA"))
-    if (entry.is_regular_file()) files.push_back(entry.path().string());
-  std::sort(files.begin(), files.end());
-  std::vector<StoredRace> races;
-  for (const std::string& path : files) {
-    const auto content = ReadFileIfExists(path);
-    if (!content) continue;
-    for (std::string_view line : SplitStoredLines(*content, RaLayout().line_length)) races.push_back(FromRaceLine(line));
-  }
-  return races;
-}
+using test::StoredRace;
+using test::StoredRaces;
 
 // Everything a prediction leaves in both runner-table sets.
 struct Prediction {

@@ -1,30 +1,29 @@
 #pragma once
-// What the download dialogs' window tests share: a QString from UTF-16 text, a screenshot saved under
-// /tmp/kelto_shots, and the download folder fixture with the message boxes recorded instead of shown.
+// What the download dialogs' window tests share: a QString from UTF-16 text, a screenshot saved in the
+// screenshot folder, and the download folder fixture with the message boxes recorded instead of shown.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/ui/message_box.h"
 #include "tests/acquire/data_get_test_support.h"
+#include "tests/common/screenshots.h"
 
 namespace kelto::test {
 
 inline QString U(const char16_t* text) { return QString::fromUtf16(text); }
 
-// Saves a grab of `widget` as /tmp/kelto_shots/`name` once pending events have run (a layout follows shown
-// and hidden buttons); returns the grab.
+// Saves a grab of `widget` as `name` in the screenshot folder (tests/common/screenshots.h) once pending
+// events have run (a layout follows shown and hidden buttons); returns the grab.
 inline QPixmap SaveShot(QWidget& widget, const std::string& name) {
   QApplication::processEvents();
-  std::filesystem::create_directories("/tmp/kelto_shots");
   const QPixmap shot = widget.grab();
-  EXPECT_TRUE(shot.save(QString::fromStdString("/tmp/kelto_shots/" + name)));
+  SaveShotFile(shot, name);
   return shot;
 }
 

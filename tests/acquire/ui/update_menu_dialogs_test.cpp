@@ -132,6 +132,55 @@ TEST_F(UpdateMenuDialogsTest, APeriodRebuild) {
   SaveShot(dialog, "rebuild_period.png");
 }
 
+// What a rebuild dialog shows at the moment its closing message comes up.
+struct DialogAtMessage {
+  bool cancel_enabled = true, close_enabled = false, run_enabled = false;
+  int bar = -1, bar_max = 0;
+};
+
+template <typename Dialog>
+DialogAtMessage RunToTheClosingMessage(Dialog& dialog, QPushButton* run, const char* shot) {
+  DialogAtMessage seen;
+  int messages = 0;
+  SetMessageHookForTests([&](const std::string&, MessageIcon, MessageButtons) {
+    ++messages;
+    seen = {dialog.btnCancel->isEnabled(), dialog.btnClose->isEnabled(), run->isEnabled(),
+            dialog.ProgressBar1->value(), dialog.ProgressBar1->maximum()};
+    test::SaveShot(dialog, shot);
+    return MessageResult::kOk;
+  });
+  run->click();
+  EXPECT_EQ(messages, 1);
+  SetMessageHookForTests(nullptr);
+  return seen;
+}
+
+// A run that ended: cancel off, the run and close buttons back, the bar full.
+void ExpectFinished(const DialogAtMessage& seen) {
+  EXPECT_FALSE(seen.cancel_enabled);
+  EXPECT_TRUE(seen.close_enabled);
+  EXPECT_TRUE(seen.run_enabled);
+  EXPECT_EQ(seen.bar, seen.bar_max);
+}
+
+TEST_F(UpdateMenuDialogsTest, TheClosingMessageComesOverTheFinishedDialog) {
+  {
+    SCOPED_TRACE("TfrBabaUpd");
+    TfrBabaUpd dialog;
+    dialog.show();
+    ExpectFinished(RunToTheClosingMessage(dialog, dialog.btnStart, "54-rebuild-all-end.png"));
+  }
+  {
+    SCOPED_TRACE("TfrBbUpdrg");
+    TfrBbUpdrg dialog;
+    dialog.dtpFrmDate->setDate(QDate(2023, 5, 21));
+    dialog.dtpToDate->setDate(QDate(2023, 5, 21));
+    dialog.show();
+    ExpectFinished(RunToTheClosingMessage(dialog, dialog.btnUpd, "54-rebuild-period-end.png"));
+    EXPECT_TRUE(dialog.dtpFrmDate->isEnabled());
+  }
+}
+
 TEST_F(UpdateMenuDialogsTest, AnAdjustmentOfPlusFiveChangesTheBbCell) {
   TrackAdjustDate = "20230521";
   TrackAdjustRaceLabel = "東京02R"_sj;

@@ -17,6 +17,8 @@
 
 #include "platform/text/sj.h"
 #include "platform/ui/fonts.h"
+#include "tests/common/grid_view_probe.h"
+#include "tests/common/screenshots.h"
 
 namespace kelto {
 namespace {
@@ -300,6 +302,54 @@ TEST_F(GridViewTest, CurrentRowSurvivesRefresh) {
   EXPECT_EQ(view_.CurrentRow(), 2);  // clamped to the last data row
   view_.SetCurrentCell(3, 0);        // a heading cell is never current
   EXPECT_EQ(view_.CurrentRow(), -1);
+}
+
+// Rows of one height and no heading row, as the bracket matrix and the silks panel have.
+Grid GridWithoutHeadings(int cols, int rows, int row_height) {
+  Grid grid = MakeGrid(cols, rows);
+  grid.fixed_rows = 0;
+  grid.default_row_height = row_height;
+  return grid;
+}
+
+void ShowWithoutAChosenCell(GridView& view, const Grid& grid) {
+  view.SetPicksCurrentCell(false);
+  view.resize(200, 120);
+  view.SetGrid(&grid);
+  view.show();
+}
+
+TEST(GridViewCellsTest, AChosenCellKeepsAColourThatMeansSomething) {
+  // A bracket matrix: no fixed row, frame 1's white and a plain white cell side by side.
+  Grid grid = GridWithoutHeadings(3, 3, 20);
+  Put(grid, 0, 1, "1");
+  StyleOf(grid, 0, 1).colour_kept = true;  // frame 1: white that means a frame
+  Put(grid, 1, 1, "12.3");
+  GridView view;
+  view.SetRowSelect(false);
+  ShowWithoutAChosenCell(view, grid);
+  EXPECT_EQ(view.CurrentRow(), -1);  // nothing chosen until the user chooses
+  view.SetCurrentCell(0, 0);
+  view.ClearCurrentCell();
+  view.Refresh();
+  EXPECT_EQ(view.CurrentRow(), -1);  // also in a grid whose first row is a data row
+
+  view.SetCurrentCell(0, 1);
+  EXPECT_EQ(test::PaintedCellColour(view, 0, 1), QColor(Qt::white));
+  view.SetCurrentCell(1, 1);
+  EXPECT_NE(test::PaintedCellColour(view, 1, 1), QColor(Qt::white));  // a plain cell shows the choice
+  test::SaveShotFile(view, "54-grid-kept-colour.png");
+}
+
+TEST(GridViewCellsTest, APictureCellWithoutAPictureShowsNothing) {
+  Grid grid = GridWithoutHeadings(2, 2, 25);
+  Put(grid, 0, 0, "/data/FK/FK000001.bmp");
+  StyleOf(grid, 0, 0).picture = true;
+  Put(grid, 1, 0, "/data/FK/FK000001.bmp");  // the same text in a text cell
+  GridView view;
+  ShowWithoutAChosenCell(view, grid);
+  EXPECT_EQ(test::DarkPixelsInCell(view, 0, 0), 0);
+  EXPECT_GT(test::DarkPixelsInCell(view, 1, 0), 0);
 }
 
 TEST_F(GridViewTest, ScreenshotOfTheSampleGrid) {

@@ -1,15 +1,20 @@
 #pragma once
 // What the race card's window tests share: pumping the event loop as the program's loops do, saving a
-// screenshot under /work/notes/shots, and a main window frame without a video poll.
+// screenshot (tests/common/screenshots.h), a main window frame without a video poll, and opening the card
+// of a race by its key.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QPixmap>
 #include <QStatusBar>
 #include <QWidget>
-#include <filesystem>
 
 #include "platform/ui/mdi_frame.h"
+#include "platform/ui/window_registry.h"
+#include "racecard/race_list.h"
+#include "racecard/ui/race_card_window.h"
+#include "store/window_handover.h"
+#include "tests/common/screenshots.h"
 
 namespace kelto::card_window_test {
 
@@ -20,10 +25,7 @@ inline void Pump() {
   }
 }
 
-inline void SaveShot(const QPixmap& shot, const char* name) {
-  std::filesystem::create_directories("/work/notes/shots");
-  EXPECT_TRUE(shot.save(QString::fromUtf8("/work/notes/shots/") + QString::fromUtf8(name)));
-}
+inline void SaveShot(const QPixmap& shot, const char* name) { test::SaveShotFile(shot, name); }
 
 inline void SaveShot(QWidget& widget, const char* name) { SaveShot(widget.grab(), name); }
 
@@ -38,5 +40,18 @@ class Frame : public MdiFrame {
  protected:
   bool VideoPollWanted() const override { return false; }
 };
+
+// Opens the card of `key` through the registry, as a past run's "出馬表を開く" does, and runs the events that
+// follow; nullptr when the race card is not registered.
+inline TfrMain* OpenCardOfRace(const CardRaceKey& key) {
+  OpenCardByKey = true;
+  OpenCardYear = key.year;
+  OpenCardMonthDay = key.month_day;
+  OpenCardJyoCD = key.jyo_cd;
+  OpenCardRaceNum = key.race_num;
+  auto* card = qobject_cast<TfrMain*>(OpenRegisteredWindow(kRaceCardFormName));
+  Pump();
+  return card;
+}
 
 }  // namespace kelto::card_window_test

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
@@ -31,6 +32,7 @@
 #include "racecard/race_card.h"
 #include "racecard/race_list.h"
 #include "racecard/ui/race_card_window.h"
+#include "racecard/ui/race_list_window.h"
 #include "store/folders.h"
 #include "store/odds_kinds.h"
 #include "store/race_kinds.h"
@@ -38,6 +40,7 @@
 #include "store/text_helpers.h"
 #include "store/window_handover.h"
 #include "tests/common/generated_store.h"
+#include "tests/common/grid_view_probe.h"
 #include "tests/common/test_files.h"
 #include "tests/racecard/ui/card_window_support.h"
 #include "tools/setup_load.h"
@@ -128,16 +131,7 @@ class RaceCardOddsWindowTest : public ::testing::Test {
     return 0;
   }
 
-  TfrMain* OpenCard(const CardRaceKey& key) {
-    OpenCardByKey = true;
-    OpenCardYear = key.year;
-    OpenCardMonthDay = key.month_day;
-    OpenCardJyoCD = key.jyo_cd;
-    OpenCardRaceNum = key.race_num;
-    auto* card = qobject_cast<TfrMain*>(OpenRegisteredWindow(kRaceCardFormName));
-    Pump();
-    return card;
-  }
+  TfrMain* OpenCard(const CardRaceKey& key) { return card_window_test::OpenCardOfRace(key); }
 
   static int Hits(const Grid& g) {
     int hits = 0;
@@ -288,6 +282,157 @@ TEST_F(RaceCardOddsWindowTest, OddsRefreshFindsTheRaceCalledOff) {
   EXPECT_EQ(FromQString(card->lbl_Cancel->text()), "<中止>"_sj);
   EXPECT_FALSE(card->btnResult->isEnabled());
   EXPECT_FALSE(card->btnOddsGet->isEnabled());
+}
+
+TEST_F(RaceCardOddsWindowTest, CardsReloadedUnderALockKeepTheirOddsAndResultButtons) {
+  // The day-wide fetches of the race list and the WIN5 fetch reload the open cards while the other windows
+  // are greyed; the reloaded card must not take the grey for the state of its own buttons.
+  RegisterWindowClass(std::string(kResultFormName), [](QWidget*) -> QWidget* { return nullptr; });
+  RegisterRaceListWindows();
+  TfrRcSel* list = OpenRaceListWindow();
+  ASSERT_NE(list, nullptr);
+  const std::string day = summary_.coming_race_day;
+  list->PickDate(DateTime{StrToIntDef(day.substr(0, 4), 0), StrToIntDef(day.substr(4, 2), 0),
+                          StrToIntDef(day.substr(6, 2), 0)});
+  Pump();
+  const CardRaceKey key = FindRace(day, 8, false);
+  ASSERT_FALSE(key.empty());
+  TfrMain* card = OpenCard(key);
+  ASSERT_NE(card, nullptr);
+  ASSERT_TRUE(card->btnOddsGet->isEnabled());
+  ASSERT_TRUE(card->btnResult->isEnabled());
+
+  const auto expect_usable = [&](const char* after) {
+    SCOPED_TRACE(after);
+    ASSERT_FALSE(IsRaceCancelled(key.year, key.month_day, key.jyo_cd, key.race_num));
+    EXPECT_TRUE(frame_->isEnabled());
+    EXPECT_TRUE(card->isEnabled());
+    EXPECT_EQ(card->btnOddsGet->isEnabled(),
+              GetOddsFinalMark(key.year, key.month_day, key.jyo_cd, key.race_num).empty());
+    EXPECT_TRUE(card->btnResult->isEnabled());
+  };
+  list->btnOddsBchClick();
+  Pump();
+  expect_usable("odds batch");
+  SaveShot(SubWindowOf(card)->grab(), "54-card-after-odds-batch.png");
+  list->btnDataGetClick();
+  Pump();
+  expect_usable("day information");
+  list->btnRstBchClick();
+  Pump();
+  expect_usable("results batch");
+
+  // The WIN5 window's fetch greys every other window by name while it reloads the cards of its legs.
+  DisableOtherChildrenByName("frWinF");
+  EXPECT_FALSE(card->isEnabled());
+  card->ReloadAfterDayFetch(true, false);
+  EnableUIByCaption("", true);
+  expect_usable("WIN5");
+  EXPECT_TRUE(messages_.empty()) << messages_.front();
+}
+
+TEST_F(RaceCardOddsWindowTest, PagesBesideTheGridFollowTheOddsRefresh) {
+  // A race of the coming day whose runners have run before, so that the program marks them.
+  const std::string day = summary_.coming_race_day;
+  CardRaceKey key;
+  for (int jyo = 1; jyo <= 10 && key.empty(); ++jyo)
+    for (int race = 1; race <= 12 && key.empty(); ++race) {
+      const CardRaceKey k{day.substr(0, 4), day.substr(4, 4), (jyo < 10 ? "0" : "") + IntToStr(jyo),
+                          (race < 10 ? "0" : "") + IntToStr(race)};
+      if (!FindRARecord(k.year, k.month_day, k.jyo_cd, k.race_num).empty() && BetScore(k) >= 1) key = k;
+    }
+  ASSERT_FALSE(key.empty());
+  TfrMain* card = OpenCard(key);
+  ASSERT_NE(card, nullptr);
+  const RaceCard& data = card->card();
+  card->btnOddsGet->click();
+  Pump();
+  ASSERT_TRUE(messages_.empty()) << messages_.front();
+  ASSERT_FALSE(data.stgUmaList.Cell(kRcOdds, 1).empty());
+  for (int r = 1; r <= data.runner_count; ++r) {
+    SCOPED_TRACE(r);
+    const std::string mark = TrimSpaces(data.stgUmaList.Cell(kRcPcMark, r));
+    const std::string odds = TrimSpaces(data.stgUmaList.Cell(kRcOdds, r));
+    EXPECT_EQ(data.stgSubList1.Cell(2, r), mark);
+    EXPECT_EQ(data.stgSubList1.Cell(12, r), odds);
+    EXPECT_EQ(data.stgSubList2.Cell(12, r), odds);
+    EXPECT_EQ(TrimSpaces(data.stgSubList3.Cell(14, r)), odds);
+    EXPECT_EQ(data.stgSubList3.Cell(15, r), data.stgUmaList.Cell(kRcBodyWeight, r));
+  }
+  const struct {
+    QWidget* page;
+    const char* shot;
+  } pages[] = {{card->tbsSub1, "54-pedigree-after-odds.png"},
+               {card->tbsKyori, "54-records-after-odds.png"},
+               {card->tbsChokyo, "54-training-after-odds.png"}};
+  for (const auto& p : pages) {
+    card->pgcMain->setCurrentWidget(p.page);
+    Pump();
+    SaveShot(card->grab(), p.shot);
+  }
+  card->pgcMain->setCurrentWidget(card->tbsMain);
+  Pump();
+  SaveShot(card->grab(), "54-runners-after-odds.png");
+}
+
+TEST_F(RaceCardOddsWindowTest, FrameCellsKeepTheirColourWhenChosen) {
+  const CardRaceKey key = FindRace(summary_.last_result_day, 10, true);
+  ASSERT_FALSE(key.empty());
+  TfrMain* card = OpenCard(key);
+  ASSERT_NE(card, nullptr);
+  const RaceCard& data = card->card();
+  ASSERT_EQ(data.stgUmaList.Cell(kRcFrame, 1), "1");
+
+  // Nothing is chosen after the load, not even in the bracket matrix, which has no heading row.
+  for (GridView* view : {card->stgUmaList, card->stgWakuren, card->stgTanfuku, card->stgOddsList, card->stgUmaren,
+                         card->dgrFuku}) {
+    SCOPED_TRACE(view->objectName().toStdString());
+    EXPECT_EQ(view->CurrentRow(), -1);
+  }
+  card->pgcMain->setCurrentWidget(card->tbsOdds);
+  Pump();
+  EXPECT_EQ(card->stgWakuren->CurrentRow(), -1);
+  EXPECT_EQ(test::PaintedCellColour(*card->stgWakuren, 0, 0), QColor(Qt::white));  // the "(枠番)" corner
+  SaveShot(card->grab(), "54-wakuren-after-load.png");
+
+  // A chosen frame cell keeps its frame's colour: frame 1 stays white and does not pass for frame 4.
+  card->stgWakuren->SetCurrentCell(1, 0);
+  EXPECT_EQ(test::PaintedCellColour(*card->stgWakuren, 1, 0), QColor(Qt::white));
+  card->stgWakuren->SetCurrentCell(0, 4);
+  EXPECT_EQ(test::PaintedCellColour(*card->stgWakuren, 0, 4), QColor(0, 0, 255));
+  SaveShot(card->stgWakuren->grab(), "54-wakuren-frame4-chosen.png");
+  card->stgTanfuku->SetCurrentCell(0, 1);
+  EXPECT_EQ(test::PaintedCellColour(*card->stgTanfuku, 0, 1), QColor(Qt::white));
+
+  card->pgcMain->setCurrentWidget(card->tbsMain);
+  Pump();
+  card->stgUmaList->SetCurrentCell(kRcFrame, 1);
+  EXPECT_EQ(test::PaintedCellColour(*card->stgUmaList, kRcFrame, 1), QColor(Qt::white));
+  card->stgUmaList->SetCurrentCell(kRcName, 1);
+  EXPECT_NE(test::PaintedCellColour(*card->stgUmaList, kRcName, 1), QColor(Qt::white));  // other cells show it
+  card->stgUmaList->SetCurrentCell(kRcFrame, 1);
+  SaveShot(card->grab(), "54-frame1-chosen.png");
+}
+
+TEST_F(RaceCardOddsWindowTest, SilksPicturesBeforeAnySilksAreEmpty) {
+  ASSERT_FALSE(fs::exists(DataDir + "FK/no_image.bmp"));
+  const CardRaceKey key = FindRace(summary_.last_result_day, 10, false);
+  ASSERT_FALSE(key.empty());
+  TfrMain* card = OpenCard(key);
+  ASSERT_NE(card, nullptr);
+  const RaceCard& data = card->card();
+  ASSERT_FALSE(data.dgrFuku.Cell(2, 0).empty());  // the panel holds the path of a file not made yet
+  card->pgcKaiFuku->setCurrentWidget(card->tbsFuku);
+  Pump();
+  for (int r = 0; r < data.dgrFuku.row_count(); ++r) {
+    SCOPED_TRACE(r);
+    EXPECT_EQ(test::DarkPixelsInCell(*card->dgrFuku, 2, r), 0);
+  }
+  SaveShot(card->grab(), "54-silks-before-any.png");
+  SaveShot(card->dgrFuku->grab(), "54-silks-panel-before-any.png");
+  card->pgcMain->setCurrentWidget(card->tbsSub1);
+  Pump();
+  EXPECT_EQ(test::DarkPixelsInCell(*card->stgSubList1, 20, 1), 0);
 }
 
 }  // namespace

@@ -34,6 +34,7 @@
 #include "racecard/race_list.h"
 #include "racecard/ui/race_list_window.h"
 #include "store/window_handover.h"
+#include "tests/common/screenshots.h"
 #include "tests/racecard/race_card_fixture.h"
 
 namespace kelto {
@@ -185,11 +186,7 @@ class RaceCardWindowTest : public card_test::RaceCardStoreTest {
   std::vector<std::string> messages_;
 };
 
-void SaveShot(QWidget& widget, const char* name) {
-  std::filesystem::create_directories("/tmp/kelto_shots");
-  const QPixmap shot = widget.grab();
-  EXPECT_TRUE(shot.save(QString::fromUtf8("/tmp/kelto_shots/") + QString::fromUtf8(name)));
-}
+void SaveShot(QWidget& widget, const char* name) { test::SaveShotFile(widget, name); }
 
 TEST_F(RaceCardWindowTest, DoubleClickInTheRaceListOpensTheCard) {
   StoreDay();
@@ -417,6 +414,25 @@ TEST_F(RaceCardWindowTest, CardLargerThanTheMainWindowIsReachedByScrolling) {
   bar->setValue(0);
   Pump();
   SaveShot(*frame_, "race_card_920x680.png");
+}
+
+TEST_F(RaceCardWindowTest, ARaceNameThatLooksLikeMarkupShowsAsItStands) {
+  CardRace race;
+  race.hondai = "<b>x</b>ステークス"_sj;
+  race.ryakusyo6 = "<b>x</b>"_sj;
+  StoreFullRace(race, 6, false);
+  QPointer<TfrMain> card = OpenByKey("05", "11");
+  ASSERT_TRUE(card);
+  ASSERT_EQ(card->card().lbl_RaceName.substr(0, 8), "<b>x</b>");
+  EXPECT_EQ(card->lbl_RaceName->textFormat(), Qt::PlainText);
+  EXPECT_EQ(FromQString(card->lbl_RaceName->text()), card->card().lbl_RaceName);
+  // Shown as plain text the name is wider than its markup reading ("x" in bold and the rest).
+  QLabel markup(card->lbl_RaceName->text());
+  markup.setFont(card->lbl_RaceName->font());
+  markup.setTextFormat(Qt::RichText);
+  EXPECT_GT(card->lbl_RaceName->sizeHint().width(), markup.sizeHint().width());
+  SaveShot(*SubWindowOf(card), "54-card-header-markup.png");
+  EXPECT_TRUE(messages_.empty());
 }
 
 }  // namespace

@@ -7,15 +7,20 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScrollBar>
+#include <algorithm>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTimer>
 #include <memory>
+#include <random>
 
+#include "platform/fs/fault_injection.h"
 #include "platform/fs/files.h"
 #include "platform/text/sj.h"
 #include "platform/ui/busy_window.h"
@@ -221,6 +226,183 @@ TEST_F(LocalRaceWindowTest, OpenReportsSkippedLinesAndKeepsTheListOnABadFile) {
   EXPECT_TRUE(w->LoadFile(skipped));
   EXPECT_TRUE(w->logic().ListEmpty());
   EXPECT_EQ(messages_.size(), 2u);
+}
+
+TEST_F(LocalRaceWindowTest, OpenRefusesAFileThatIsNotARaceCardAndTheWindowStaysAsItWas) {
+  TfrSrch* w = OpenWindow();
+  ASSERT_NE(w, nullptr);
+  AddHorses(*w, 2);
+  w->edtTName->setText(ToQString("大井"_sj));
+  w->cboDist->setCurrentText(ToQString("ダ2000"_sj));
+  w->edtRName->setText(ToQString("東京大賞典"_sj));
+  const Grid before = w->logic().stgUmaList;
+  std::mt19937 random(4096);
+  std::string noise(4096, '\0');
+  for (char& c : noise) c = static_cast<char>(random() & 0xFF);
+  std::string many = "＃20230610,\"大井\",\"ダ2000\",\"\"\r\n"_sj;
+  for (int i = 1; i <= 19; ++i)
+    many += PadRight(test::Digits(i, 2) + "番"_sj, 43) + "20201" + test::Digits(i, 5) + "\r\n";
+  struct Case {
+    const char* what;
+    std::string text;
+  } cases[] = {{"empty", ""}, {"4 KB of random bytes", noise}, {"19 runners", many}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    messages_.clear();
+    const std::string path = AppDir + "not_a_card.rfl";
+    WriteFileAtomic(path, c.text);
+    EXPECT_FALSE(w->LoadFile(path));
+    EXPECT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(FromQString(w->edtTName->text()), "大井"_sj);
+    EXPECT_EQ(FromQString(w->cboDist->currentText()), "ダ2000"_sj);
+    EXPECT_EQ(FromQString(w->edtRName->text()), "東京大賞典"_sj);
+    const Grid& g = w->logic().stgUmaList;
+    ASSERT_EQ(g.row_count(), before.row_count());
+    for (int r = 1; r < g.row_count(); ++r)
+      for (int col = 0; col < kLocalRunnerColumns; ++col) EXPECT_EQ(g.Cell(col, r), before.Cell(col, r));
+    EXPECT_EQ(ReadSettingString("RACE_FILE", "file"), "");
+  }
+}
+
+TEST_F(LocalRaceWindowTest, OpenSkipsAndReportsRepeatedRunners) {
+  TfrSrch* w = OpenWindow();
+  ASSERT_NE(w, nullptr);
+  auto line = [](const std::string& number, int horse) {
+    return PadRight(number, 5) + PadRight(card_test::HorseName(horse), 28) + PadRight("牡3"_sj, 5) +
+           PadRight("55.0", 5) + PadRight("20201" + test::Digits(horse, 5), 11) + PadRight("**", 9) +
+           PadRight("00000", 6) + PadRight("国枝栄"_sj, 9) + "01001\r";
+  };
+  // CR-only line ends, two 01番 of one horse and a second 04番.
+  const std::string path = AppDir + "repeated.rfl";
+  WriteFileAtomic(path, "＃20230610,\"大井\",\"ダ2000\",\"\"\r"_sj + line("01番"_sj, 1) + line("01番"_sj, 1) +
+                            line("04番"_sj, 4) + line("04番"_sj, 5) + line("05番"_sj, 6));
+  ASSERT_TRUE(w->LoadFile(path));
+  const Grid& g = w->logic().stgUmaList;
+  ASSERT_EQ(w->logic().RunnerCount(), 3);
+  EXPECT_EQ(g.Cell(kLrUmaban, 1), "01番"_sj);
+  EXPECT_EQ(g.Cell(kLrUmaban, 2), "04番"_sj);
+  EXPECT_EQ(g.Cell(kLrKettoNum, 2), "2020100004");
+  EXPECT_EQ(g.Cell(kLrUmaban, 3), "05番"_sj);
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0], "1 行は同じ馬が既にあるため読み込みませんでした\n"_sj +
+                              "1 行は同じ馬番が既にあるため読み込みませんでした"_sj);
+}
+
+TEST_F(LocalRaceWindowTest, AnUnreadablePersonFileOrUserListIsShownAndNoEditorOpens) {
+  TfrSrch* w = OpenWindow();
+  ASSERT_NE(w, nullptr);
+  AddHorses(*w, 1);
+  CreateDirectories(DataDir + "CH");
+  WriteFileAtomic(DataDir + "CH/CH0.dat", "\r\n");
+  WriteFileAtomic(FileDir + "chjkmei.csv", "\"ヤマダタロウ\",山田太,01234,地方,\"\"\r\n"_sj);
+  WriteFileAtomic(FileDir + "chtrmei.csv", "\"ヤマダタロウ\",山田太,01234,地方,\"\"\r\n"_sj);
+  // Whether an editor opened: one that did is closed again, so a test fails instead of waiting on it.
+  bool opened = false;
+  auto close_any_editor = [&] {
+    opened = false;
+    QTimer::singleShot(0, w, [&] {
+      for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* editor = qobject_cast<TfrChjEdt*>(top)) {
+          opened = true;
+          editor->reject();
+        }
+    });
+  };
+  for (const char* part : {"/KS/", "/CH/", "chjkmei.csv", "chtrmei.csv"}) {
+    SCOPED_TRACE(part);
+    messages_.clear();
+    close_any_editor();
+    {
+      ScopedFileFault fault(FileFault{FileOps(FileOp::kRead), 1, FileFault::kAlways, EIO, part});
+      EXPECT_NO_THROW(w->btnKsChClick());
+    }
+    Pump();
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(messages_.size(), 1u);
+  }
+  // Readable again: the editor opens.
+  close_any_editor();
+  w->btnKsChClick();
+  EXPECT_TRUE(opened);
+}
+
+TEST_F(LocalRaceWindowTest, ARunnerWhoseWeightIsNotInTheListOpensWithNoWeightChosen) {
+  TfrSrch* w = OpenWindow();
+  ASSERT_NE(w, nullptr);
+  AddHorses(*w, 2);
+  Grid& g = w->logic().stgUmaList;
+  g.SetCell(kLrWeight, 1, "53.3");
+  {
+    TfrChjEdt editor(&g, 1, w);
+    EXPECT_EQ(editor.cboWgt->currentIndex(), -1);
+    EXPECT_EQ(FromQString(editor.lblWgt->text()), "53.3");
+    editor.show();
+    Pump();
+    SaveShot(editor, "36-runner-editor-weight-not-listed.png");
+    // Stepping on to a listed weight chooses it; stepping back keeps that choice.
+    editor.btnDnwClick();
+    EXPECT_EQ(FromQString(editor.cboWgt->currentText()), "55.0");
+    editor.btnUpwClick();
+    EXPECT_EQ(FromQString(editor.cboWgt->currentText()), "55.0");
+  }
+  {
+    TfrChjEdt editor(&g, 1, w);
+    editor.btnWgtUpdClick();
+  }
+  EXPECT_EQ(g.Cell(kLrWeight, 1), "");
+}
+
+TEST_F(LocalRaceWindowTest, TheRaceBoxesHaveCaptionsAndNoListNeedsAHorizontalScrollBar) {
+  TfrSrch* w = OpenWindow();
+  ASSERT_NE(w, nullptr);
+  AddHorses(*w, 5);
+  Pump();
+  QMdiSubWindow* sub = SubWindowOf(w);
+  ASSERT_NE(sub, nullptr);
+  SaveShot(*sub, "36-local-race-window-5.png");
+
+  // Each race box has its caption just left of it, on its line.
+  const QList<QLabel*> labels = w->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+  const std::pair<QWidget*, std::string> boxes[] = {
+      {w->edtTName, "場名"_sj}, {w->cboDist, "距離"_sj}, {w->edtRName, "レース名"_sj}};
+  for (const auto& [box, caption] : boxes) {
+    SCOPED_TRACE(caption);
+    const auto label = std::find_if(labels.begin(), labels.end(),
+                                    [&, caption = caption](QLabel* l) { return FromQString(l->text()) == caption; });
+    ASSERT_NE(label, labels.end());
+    const QRect l = (*label)->geometry(), b = box->geometry();
+    EXPECT_LE(l.right(), b.left());
+    EXPECT_GE(l.left() + (*label)->sizeHint().width(), b.left() - 12);
+    EXPECT_GE(l.width(), (*label)->sizeHint().width());
+    EXPECT_TRUE(l.top() < b.bottom() && b.top() < l.bottom());
+  }
+  // Every control lies inside the window and clear of the others.
+  const QRect inside = w->rect();
+  std::vector<QWidget*> controls;
+  for (QWidget* c : w->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    if (c->isVisibleTo(w)) controls.push_back(c);
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    EXPECT_TRUE(inside.contains(controls[i]->geometry())) << controls[i]->metaObject()->className();
+    for (std::size_t j = i + 1; j < controls.size(); ++j)
+      EXPECT_FALSE(controls[i]->geometry().intersects(controls[j]->geometry()))
+          << FromQString(controls[i]->objectName()) << " / " << FromQString(controls[j]->objectName());
+  }
+
+  // The whole candidate item (KettoNum included) beside the vertical scroll bar of a long list.
+  for (int i = 0; i < 40; ++i) w->lstSchResult->addItem(ToQString(w->logic().candidates.at(0)));
+  // The runner grid: five runners, then all eighteen.
+  EXPECT_FALSE(w->stgUmaList->horizontalScrollBar()->isVisible());
+  Grid& g = w->logic().stgUmaList;
+  g.SetRowCount(19);
+  for (int r = 6; r <= 18; ++r)
+    for (int c = 0; c < kLocalRunnerColumns; ++c) g.SetCell(c, r, g.Cell(c, 1));
+  w->stgUmaList->Refresh();
+  Pump();
+  EXPECT_TRUE(w->lstSchResult->verticalScrollBar()->isVisible());
+  EXPECT_FALSE(w->lstSchResult->horizontalScrollBar()->isVisible());
+  EXPECT_TRUE(w->stgUmaList->verticalScrollBar()->isVisible());
+  EXPECT_FALSE(w->stgUmaList->horizontalScrollBar()->isVisible());
+  SaveShot(*sub, "36-local-race-window-18.png");
 }
 
 TEST_F(LocalRaceWindowTest, ACloseDuringTheSearchWaitsForTheLoopAndASecondSearchIsIgnored) {

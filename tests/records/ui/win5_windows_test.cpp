@@ -1,6 +1,7 @@
 // The WIN5 window, the WIN5 history and the weekly training-video list as windows over a generated store:
 // opened through the registry, what they show, the WIN5 fetch that reloads an open race card of a leg, the
-// training list's weekend by the injected clock, and screenshots for a look at the result.
+// training list's weekend by the injected clock, the video buttons of the open windows when the settings
+// turn the videos on or off, and screenshots for a look at the result.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QListWidget>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -27,14 +29,20 @@
 #include "platform/ui/window_registry.h"
 #include "racecard/race_list.h"
 #include "racecard/ui/race_card_window.h"
+#include "records/ui/horse_window.h"
+#include "records/ui/race_result_window.h"
 #include "records/ui/training_video_list_window.h"
 #include "records/ui/win5_history_window.h"
 #include "records/ui/win5_window.h"
 #include "store/folders.h"
+#include "store/race_queries.h"
 #include "store/text_helpers.h"
 #include "store/win5_kind.h"
 #include "store/window_handover.h"
 #include "tests/common/generated_store.h"
+#include "tests/common/screenshots.h"
+#include "tests/common/test_files.h"
+#include "tests/racecard/ui/card_window_support.h"
 
 namespace kelto {
 namespace {
@@ -152,6 +160,7 @@ TEST_F(Win5WindowsTest, FetchStoresTheWin5AndReloadsAnOpenCardOfALeg) {
   ASSERT_FALSE(wf.empty());
   const std::string jyo = GetWFField(wf, "RaceInfo", 0).substr(0, 2), race = GetWFField(wf, "RaceInfo", 0).substr(6, 2);
 
+  RegisterWindowClass(std::string(kResultFormName), [](QWidget*) -> QWidget* { return nullptr; });
   CardFromRaceList = false;
   CardFromSpecialEntries = false;
   GotoCardDate = day;
@@ -176,6 +185,12 @@ TEST_F(Win5WindowsTest, FetchStoresTheWin5AndReloadsAnOpenCardOfALeg) {
   EXPECT_FALSE(odds_after.empty());
   EXPECT_NE(odds_after, odds_before);
   EXPECT_TRUE(frame_->isEnabled());
+  // The reload ran while the fetch greyed every other window: the card's buttons are its own again.
+  EXPECT_TRUE(card->isEnabled());
+  if (!IsRaceCancelled(year, month_day, jyo, race)) {
+    EXPECT_TRUE(card->btnResult->isEnabled());
+    EXPECT_EQ(card->btnOddsGet->isEnabled(), GetOddsFinalMark(year, month_day, jyo, race).empty());
+  }
 }
 
 TEST_F(Win5WindowsTest, TrainingListTakesTheWeekendOfTheInjectedToday) {
@@ -211,6 +226,67 @@ TEST_F(Win5WindowsTest, TrainingListTakesTheWeekendOfTheInjectedToday) {
   ASSERT_FALSE(link_->CallsNamed("OpenVideoList").empty());
   EXPECT_EQ(link_->CallsNamed("OpenVideoList").front().args, "11 " + saturday);
   VideoEnabled = false;
+}
+
+// A JRA race of the last result day that has a race video and a paddock video.
+CardRaceKey RaceWithVideos(const std::string& source, const std::string& day) {
+  const std::string races = test::ReadAll(source + "video/race.txt");
+  const std::string paddocks = test::ReadAll(source + "video/paddock.txt");
+  for (std::size_t at = 0; at + 12 <= races.size();) {
+    const std::string key = races.substr(at, 12);
+    const int jyo = StrToIntDef(key.substr(8, 2), 0);
+    if (key.substr(0, 8) == day && jyo >= 1 && jyo <= 10 && paddocks.find(key) != std::string::npos)
+      return SplitRaceKey(key);
+    const std::size_t end = races.find('\n', at);
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  return {};
+}
+
+TEST_F(Win5WindowsTest, OpenWindowsFollowTheVideoSettingAtOnce) {
+  RegisterRaceResultWindows(link_.get());
+  RegisterHorseWindow(link_.get());
+  VideoEnabled = false;
+  JVLinkVersion = link_->LinkVersion();
+  const CardRaceKey key = RaceWithVideos(base_ + "src/", summary_.last_result_day);
+  ASSERT_FALSE(key.empty());
+
+  TfrMain* card = card_window_test::OpenCardOfRace(key);
+  ASSERT_NE(card, nullptr);
+  ResultOpenKind = "過去"_sj;
+  ResultOpenRaceKey = key.Text();
+  auto* result = qobject_cast<TfrResult*>(OpenRegisteredWindow("TfrResult"));
+  ASSERT_NE(result, nullptr);
+  HorseOpenKind = "結果"_sj;
+  HorseOpenKettoNum = TrimSpaces(card->card().stgUmaList.Cell(kRcKettoNum, 1));
+  HorseOpenName = TrimSpaces(card->card().stgUmaList.Cell(kRcName, 1));
+  auto* horse = qobject_cast<TfrUmaRes*>(OpenRegisteredWindow("TfrUmaRes"));
+  ASSERT_NE(horse, nullptr);
+  auto* list = qobject_cast<TfrMvList*>(OpenRegisteredWindow("TfrMvList"));
+  ASSERT_NE(list, nullptr);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(messages_.empty()) << messages_.front();
+
+  const auto expect_buttons = [&](bool on) {
+    SCOPED_TRACE(on ? "on" : "off");
+    EXPECT_EQ(card->btnVtr->isEnabled(), on);
+    EXPECT_EQ(card->btnPdk->isEnabled(), on);
+    EXPECT_EQ(card->btnCKGet->isEnabled(), on);
+    EXPECT_EQ(result->btnVtr->isEnabled(), on);
+    EXPECT_EQ(horse->btnMvlstGet->isEnabled(), on);
+    EXPECT_EQ(list->btnUpdList->isEnabled(), on);
+  };
+  expect_buttons(false);
+  // As the settings dialog does after "JRAレーシングビュアーを利用する" is checked, and unchecked.
+  VideoEnabled = true;
+  SendNotice(ProgramNotice::kVideoSettingsChanged);
+  expect_buttons(true);
+  EXPECT_TRUE(card->card().vtr_button_enabled);
+  test::SaveShotFile(*SubWindowOf(card), "54-card-videos-turned-on.png");
+  VideoEnabled = false;
+  SendNotice(ProgramNotice::kVideoSettingsChanged);
+  expect_buttons(false);
 }
 
 }  // namespace

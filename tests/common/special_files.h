@@ -1,0 +1,61 @@
+#pragma once
+// Files that are no regular files, made inside a test's own folder (never the system's device folder), and
+// a child process to run what could block on them, with a deadline.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace kelto::test {
+
+// A named pipe at `path`; a read of it blocks until a writer comes.
+inline void MakeNamedPipe(const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0) << path; }
+
+// A device node at `path` of the kind of the system's null device (character device 1, 3): harmless to
+// open and read, and no regular file. False when this process may not make device nodes (not the
+// superuser): the caller skips its device cases then.
+inline bool MakeNullDeviceNode(const std::string& path) {
+  return ::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+}
+
+// Runs `body` in a child process and gives its exit status, or nullopt when it did not end within
+// `deadline` (the child is killed then) or ended on a signal. The child leaves at once through _exit, so
+// nothing of the test program runs twice.
+inline std::optional<int> RunInChild(const std::function<int()>& body,
+                                     std::chrono::milliseconds deadline = std::chrono::seconds(10)) {
+  const pid_t child = ::fork();
+  if (child < 0) return std::nullopt;
+  if (child == 0) {
+    int status = 99;
+    try {
+      status = body();
+    } catch (...) {
+      status = 98;
+    }
+    ::_exit(status);
+  }
+  const auto until = std::chrono::steady_clock::now() + deadline;
+  int status = 0;
+  for (;;) {
+    const pid_t done = ::waitpid(child, &status, WNOHANG);
+    if (done == child) break;
+    if (std::chrono::steady_clock::now() >= until) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &status, 0);
+      return std::nullopt;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (!WIFEXITED(status)) return std::nullopt;
+  return WEXITSTATUS(status);
+}
+
+}  // namespace kelto::test
