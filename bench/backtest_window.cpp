@@ -48,19 +48,6 @@ Workload& TheWorkload() {
   return w;
 }
 
-// The first and last years of the store's RA folders.
-std::pair<int, int> StoreYears() {
-  int first = 9999, last = 0;
-  for (const DirEntry& y : ListDirectory(DataDir + "RA/")) {
-    const int year = StrToIntDef(y.name, 0);
-    if (!y.is_directory || year < 1900) continue;
-    first = std::min(first, year);
-    last = std::max(last, year);
-  }
-  if (last == 0) throw std::runtime_error("no RA files in the store");
-  return {first, last};
-}
-
 // The engine alone over the window's criteria; false when it did not complete.
 bool RunEngine(Workload& w) {
   SilentProgress progress;
@@ -112,7 +99,7 @@ int main(int argc, char** argv) {
   try {
     bench::PrepareStore("kelto_bench_backtest_window");
     InitStandardTimeTables();
-    const auto [first, last] = StoreYears();
+    const auto [first, last] = bench::StoreYearFolders("RA");
     w.window = std::make_unique<TfrShkMain>();
     w.window->show();
     w.window->dtpFromDate->setDate(QDate(first, 1, 1));

@@ -71,14 +71,7 @@ std::string Busiest(PersonKind kind) {
 // The first and last years of the store's SE folders.
 RaceHistoryFilter WholeStore() {
   RaceHistoryFilter f;
-  int first = 9999, last = 0;
-  for (const DirEntry& y : ListDirectory(DataDir + "SE/")) {
-    const int year = StrToIntDef(y.name, 0);
-    if (!y.is_directory || year < 1900) continue;
-    first = std::min(first, year);
-    last = std::max(last, year);
-  }
-  if (last == 0) throw std::runtime_error("no SE files in the store");
+  const auto [first, last] = bench::StoreYearFolders("SE");
   f.from_date = first * 10000 + 101;
   f.to_date = last * 10000 + 1231;
   return f;
