@@ -28,6 +28,7 @@
 #include "bench_peer.h"
 #include "bench_ratio.h"
 #include "bench_store.h"
+#include "bench_memory.h"
 
 namespace kelto {
 namespace {
@@ -169,6 +170,7 @@ int main(int argc, char** argv) {
   };
   print("the program's marks", "BM_ReadFilesOfProgramMarksRun", "BM_BacktestProgramMarks", MarkSource::kProgram);
   print("the user's marks", "BM_ReadFilesOfUserMarksRun", "BM_BacktestUserMarks", MarkSource::kUser);
+  bench::PrintPeakMemory();
   benchmark::Shutdown();
   return 0;
 }

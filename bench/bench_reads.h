@@ -33,13 +33,16 @@ inline FileSet WatchReads(const std::function<void()>& work) {
   return set;
 }
 
-// The floor's benchmark body: every file of `set` read once per iteration; an error when the bytes read
+// The floor's benchmark body: every file of `set` read once, `repetitions` times per iteration (a floor
+// under a millisecond is timed over many reads together, as its work is); an error when the bytes read
 // differ from the size the set was learnt with.
-inline void ReadFilesOnce(benchmark::State& state, const FileSet& set) {
+inline void ReadFilesOnce(benchmark::State& state, const FileSet& set, int repetitions = 1) {
   for (auto _ : state) {
-    const long long bytes = PlainReadFiles(set.files);
-    benchmark::DoNotOptimize(bytes);
-    if (bytes != set.bytes) state.SkipWithError("the files changed size");
+    for (int i = 0; i < repetitions; ++i) {
+      const long long bytes = PlainReadFiles(set.files);
+      benchmark::DoNotOptimize(bytes);
+      if (bytes != set.bytes) state.SkipWithError("the files changed size");
+    }
   }
   state.counters["files"] = static_cast<double>(set.files.size());
   state.counters["MB"] = static_cast<double>(set.bytes) / 1e6;

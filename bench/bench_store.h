@@ -11,6 +11,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "acquire/settings_file.h"
 #include "figures/compute_options.h"
@@ -27,6 +29,7 @@
 #include "platform/fs/line_positions.h"
 #include "platform/jvlink/local_jvlink.h"
 #include "store/folders.h"
+#include "store/text_helpers.h"
 #include "tools/setup_load.h"
 #include "tools/source_generator.h"
 
@@ -93,6 +96,20 @@ inline std::string PrepareStore(const char* default_folder_name) {
     WriteFileAtomic(variants.string(), "ok\n");
   }
   return program.string();
+}
+
+// The first and last years among the numbered folders of DataDir + kind ("RA", "SE", ...) of the prepared
+// store; an error when there is none.
+inline std::pair<int, int> StoreYearFolders(const std::string& kind) {
+  int first = 9999, last = 0;
+  for (const DirEntry& y : ListDirectory(DataDir + kind + "/")) {
+    const int year = StrToIntDef(y.name, 0);
+    if (!y.is_directory || year < 1900) continue;
+    first = std::min(first, year);
+    last = std::max(last, year);
+  }
+  if (last == 0) throw std::runtime_error("no " + kind + " folders in the store");
+  return {first, last};
 }
 
 }  // namespace kelto::bench

@@ -74,6 +74,41 @@ std::string AgeLabel(std::string_view syubetu_cd) {
   return "";
 }
 
+// The fields of an RA line a run reads, looked up by name once per run.
+struct RaceFields {
+  const FieldSpec *kubun, *year, *month_day, *jyo, *race_num, *track, *kyori, *jyoken, *grade, *jyuryo, *syubetu,
+      *kigo, *siba, *dirt, *runners, *hondai, *ryakusyo10, *ryakusyo6;
+  RaceFields() {
+    const KindLayout& ra = RaLayout();
+    kubun = ra.Find("DataKubun");
+    year = ra.Find("Year");
+    month_day = ra.Find("MonthDay");
+    jyo = ra.Find("JyoCD");
+    race_num = ra.Find("RaceNum");
+    track = ra.Find("TrackCD");
+    kyori = ra.Find("Kyori");
+    jyoken = ra.Find("JyokenCD5");
+    grade = ra.Find("GradeCD");
+    jyuryo = ra.Find("JyuryoCD");
+    syubetu = ra.Find("SyubetuCD");
+    kigo = ra.Find("KigoCD");
+    siba = ra.Find("SibaBabaCD");
+    dirt = ra.Find("DirtBabaCD");
+    runners = ra.Find("SyussoTosu");
+    hondai = ra.Find("Hondai");
+    ryakusyo10 = ra.Find("Ryakusyo10");
+    ryakusyo6 = ra.Find("Ryakusyo6");
+  }
+};
+
+std::string_view FieldOf(std::string_view line, const FieldSpec* f) { return f ? FieldView(line, *f) : std::string_view(); }
+
+// The table without its blank row, for rows added one by one.
+Grid TitleOnly(Grid table) {
+  table.SetRowCount(1);
+  return table;
+}
+
 // The state of one run.
 class Run {
  public:
@@ -86,20 +121,24 @@ class Run {
         to_(StrToInt64Def(criteria.to_date, 0)) {}
 
   void ReadRaceFile(const std::string& path);
-  std::vector<std::vector<std::string>>& rows() { return rows_; }
+  // The race table: the title row, then a row per kept race in the order the races were read.
+  Grid& races() { return races_; }
   BacktestTotals& totals() { return totals_; }
 
  private:
   void HandleLine(std::string_view line);
-  void AggregateRace(std::vector<std::string>& row, std::string_view line, const std::string& course_key,
-                     const std::string& going);
+  // Columns 11 to 16 of a kept race's row: its marks scored against its payouts.
+  void AggregateRace(std::vector<std::string>& row, std::string_view line, const std::string& year,
+                     const std::string& month_day, const std::string& jyo_cd, const std::string& race_num,
+                     const std::string& course_key, const std::string& going);
 
   const BacktestCriteria& c_;
   Progress& progress_;
   const CourseFilter course_;
   const std::string name_;  // the race-name text in full width; "" = any race
   const std::int64_t from_, to_;
-  std::vector<std::vector<std::string>> rows_;
+  const RaceFields fields_;
+  Grid races_ = TitleOnly(EmptyRaceTable());
   BacktestTotals totals_;
   std::uint64_t race_file_count_ = 0;  // StoreChangeCount() before the race file at hand was read
 };
@@ -116,19 +155,20 @@ void Run::ReadRaceFile(const std::string& path) {
 }
 
 void Run::HandleLine(std::string_view line) {
-  const auto raw = [line](std::string_view name) { return GetRAField(line, name); };
-  const auto field = [line](std::string_view name) { return TrimSpaces(GetRAField(line, name)); };
-  const std::string kubun = raw("DataKubun");
+  const auto raw = [line](const FieldSpec* f) { return std::string(FieldOf(line, f)); };
+  const auto field = [line](const FieldSpec* f) { return TrimSpaces(FieldOf(line, f)); };
+  const RaceFields& ra = fields_;
+  const std::string kubun = raw(ra.kubun);
   if (kubun != "6" && kubun != "7") return;
-  const std::string year = raw("Year"), month_day = raw("MonthDay");
+  const std::string year = raw(ra.year), month_day = raw(ra.month_day);
   const std::int64_t date = StrToInt64Def(year + month_day, 0);
   if (date < from_ || date > to_) return;
 
-  const std::string jyo_cd = raw("JyoCD"), race_num = raw("RaceNum"), track_cd = raw("TrackCD");
-  const std::string jyoken = field("JyokenCD5"), grade = field("GradeCD"), jyuryo = field("JyuryoCD");
-  const std::string syubetu = field("SyubetuCD"), kigo = field("KigoCD");
-  const std::string siba = field("SibaBabaCD"), dirt = field("DirtBabaCD");
-  const std::string course_key = CourseKeyText(track_cd, raw("Kyori"));
+  const std::string jyo_cd = raw(ra.jyo), race_num = raw(ra.race_num), track_cd = raw(ra.track);
+  const std::string jyoken = field(ra.jyoken), grade = field(ra.grade), jyuryo = field(ra.jyuryo);
+  const std::string syubetu = field(ra.syubetu), kigo = field(ra.kigo);
+  const std::string siba = field(ra.siba), dirt = field(ra.dirt);
+  const std::string course_key = CourseKeyText(track_cd, raw(ra.kyori));
 
   std::string surface = Copy(course_key, 1, 2), going, going_code;
   if (surface == "芝"_sj) going_code = siba;
@@ -138,18 +178,18 @@ void Run::HandleLine(std::string_view line) {
   going = surface.empty() ? "--" : GoingText(going_code);
 
   const int race = StrToIntDef(TrimSpaces(race_num), 0);
-  const int runners = StrToIntDef(field("SyussoTosu"), 0);
+  const int runners = StrToIntDef(field(ra.runners), 0);
   const int month = StrToIntDef(Copy(month_day, 1, 2), 0);
   if (!RaceMatchesConditions(c_.conditions, syubetu, jyoken, grade, course_key, going, kigo, jyuryo)) return;
   if (race < c_.race_num_from || race > c_.race_num_to) return;
   if (runners < c_.runners_from || runners > c_.runners_to) return;
   if (month < c_.month_from || month > c_.month_to) return;
-  if (!name_.empty() && !ContainsOnCharBoundary(field("Hondai"), name_) &&
-      !ContainsOnCharBoundary(field("Ryakusyo10"), name_) && !ContainsOnCharBoundary(field("Ryakusyo6"), name_))
+  if (!name_.empty() && !ContainsOnCharBoundary(field(ra.hondai), name_) &&
+      !ContainsOnCharBoundary(field(ra.ryakusyo10), name_) && !ContainsOnCharBoundary(field(ra.ryakusyo6), name_))
     return;
   if (!course_.Keeps(jyo_cd)) return;
 
-  std::string race_name = field("Ryakusyo10");
+  std::string race_name = field(ra.ryakusyo10);
   if (race_name.empty()) race_name = RaceClassTextShort(syubetu, jyoken, year + month_day);
   const std::string course_name = CourseCodeToName(jyo_cd);
   progress_.SetText(year + month_day + " " + course_name + " " + race_num + " " + race_name);
@@ -161,7 +201,7 @@ void Run::HandleLine(std::string_view line) {
   row[kBtJyoCD] = jyo_cd;
   row[kBtRaceNum] = race_num;
   row[kBtRaceName] = race_name;
-  row[kBtRunners] = field("SyussoTosu");
+  row[kBtRunners] = field(ra.runners);
   row[kBtCourseKey] = course_key;
   row[kBtSurface] = surface;
   row[kBtDistance] = TrimSpaces(Copy(course_key, 3, 4));
@@ -172,17 +212,16 @@ void Run::HandleLine(std::string_view line) {
   row[kBtSexCode] = Copy(kigo, 2, 1);
   row[kBtJyuryoCD] = jyuryo;
   row[kBtSyubetuCD] = syubetu;
-  AggregateRace(row, line, course_key, going);
-  rows_.push_back(std::move(row));
+  AggregateRace(row, line, year, month_day, jyo_cd, race_num, course_key, going);
+  races_.AddRow(std::move(row));
   progress_.Pump();
 }
 
-void Run::AggregateRace(std::vector<std::string>& row, std::string_view line, const std::string& course_key,
-                        const std::string& going) {
-  const auto raw = [line](std::string_view name) { return GetRAField(line, name); };
-  const auto field = [line](std::string_view name) { return TrimSpaces(GetRAField(line, name)); };
-  const std::string year = raw("Year"), month_day = raw("MonthDay"), jyo_cd = raw("JyoCD");
-  const std::string race_num = raw("RaceNum");
+void Run::AggregateRace(std::vector<std::string>& row, std::string_view line, const std::string& year,
+                        const std::string& month_day, const std::string& jyo_cd, const std::string& race_num,
+                        const std::string& course_key, const std::string& going) {
+  const auto field = [line](const FieldSpec* f) { return TrimSpaces(FieldOf(line, f)); };
+  const RaceFields& ra = fields_;
   const bool program = c_.marks == MarkSource::kProgram;
 
   StoredRaceOptions options;
@@ -194,8 +233,8 @@ void Run::AggregateRace(std::vector<std::string>& row, std::string_view line, co
   options.load_compute_settings = false;  // read once when the run started
   options.race_line = HoldRaceLine(line, race_file_count_);
   const StoredRaceRunners runners = PredictRaceFromStore(
-      "frmShkMain", year, month_day, jyo_cd, race_num, TrimSpaces(Copy(course_key, 1, 6)), going, field("JyokenCD5"),
-      field("GradeCD"), field("JyuryoCD"), field("SyubetuCD"), field("KigoCD"), field("Ryakusyo6"), options);
+      "frmShkMain", year, month_day, jyo_cd, race_num, TrimSpaces(Copy(course_key, 1, 6)), going, field(ra.jyoken),
+      field(ra.grade), field(ra.jyuryo), field(ra.syubetu), field(ra.kigo), field(ra.ryakusyo6), options);
   if (runners.entries == 0) return;  // unscored: columns 11 to 16 stay empty
 
   const char* kind = program ? "CPU" : "USR";
@@ -359,18 +398,15 @@ BacktestResult RunBacktest(const BacktestCriteria& criteria, Progress& progress)
   }
 
   // Date order: stable passes by race number, course, then date.
-  Grid races = EmptyRaceTable();
-  std::vector<std::vector<std::string>>& rows = run.rows();
-  if (!rows.empty()) races.SetRowCount(static_cast<int>(rows.size()) + 1);
-  for (std::size_t r = 0; r < rows.size(); ++r)
-    for (int col = 0; col < kBacktestRaceColumns; ++col)
-      races.SetCell(col, static_cast<int>(r) + 1, std::move(rows[r][static_cast<std::size_t>(col)]));
-  if (!rows.empty()) {
+  Grid& races = run.races();
+  result.race_count = races.row_count() - 1;
+  if (result.race_count == 0) {
+    races.SetRowCount(2);  // the blank row of a table without races
+  } else {
     SortGridAscending(races, kBtRaceNum, false);
     SortGridAscending(races, kBtJyoCD, false);
     SortGridAscending(races, kBtDate, false);
   }
-  result.race_count = static_cast<std::int64_t>(rows.size());
   result.summaries = BuildSummaryTables(races, criteria.bet);
   result.races = std::move(races);
   result.totals = run.totals();

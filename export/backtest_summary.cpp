@@ -31,14 +31,32 @@ bool InAxisSet(BetKind bet, std::string_view finish) {
   return false;
 }
 
-void AddRow(GroupTotals& g, const Grid& races, int row, BetKind bet) {
+// What a race row adds to each group it belongs to, read from its cells once for all the tables.
+struct RowScore {
+  bool hit = false, axis = false;
+  std::int64_t stake = 0, payout = 0;
+};
+
+// By row of the race table (the title row's stays empty).
+std::vector<RowScore> ScoresOf(const Grid& races, BetKind bet) {
+  std::vector<RowScore> scores(static_cast<std::size_t>(std::max(races.row_count(), 1)));
+  for (int row = 1; row < races.row_count(); ++row) {
+    RowScore& s = scores[static_cast<std::size_t>(row)];
+    s.hit = TrimView(races.Cell(kBtHit, row)) == "○"_sjv;
+    s.axis = InAxisSet(bet, TrimView(races.Cell(kBtAxisFinish, row)));
+    s.stake = StrToInt64Def(TrimView(races.Cell(kBtTickets, row)), 0) * 100;
+    s.payout = StrToInt64Def(TrimView(races.Cell(kBtPayout, row)), 0);
+  }
+  return scores;
+}
+
+void AddRow(GroupTotals& g, const RowScore& s) {
   ++g.races;
-  if (Trim(races.Cell(kBtHit, row)) == "○"_sj) ++g.hits;
-  if (InAxisSet(bet, Trim(races.Cell(kBtAxisFinish, row)))) ++g.axis;
-  g.stake += StrToInt64Def(Trim(races.Cell(kBtTickets, row)), 0) * 100;
-  const std::int64_t payout = StrToInt64Def(Trim(races.Cell(kBtPayout, row)), 0);
-  g.payout += payout;
-  g.top = std::max(g.top, payout);
+  if (s.hit) ++g.hits;
+  if (s.axis) ++g.axis;
+  g.stake += s.stake;
+  g.payout += s.payout;
+  g.top = std::max(g.top, s.payout);
 }
 
 // The nine total cells of a table row: races, hits, axis rate, hit rate, stake, payout, balance, return
@@ -52,12 +70,10 @@ std::vector<std::string> TotalCells(const GroupTotals& g) {
 
 // Appends a data row: the label, the hidden key when the table has one, then the totals.
 void AppendRow(Grid& table, const std::string& label, const std::string* key, const GroupTotals& g) {
-  const int row = table.row_count();
-  table.SetRowCount(row + 1);
-  int col = 0;
-  table.SetCell(col++, row, label);
-  if (key) table.SetCell(col++, row, *key);
-  for (std::string& cell : TotalCells(g)) table.SetCell(col++, row, std::move(cell));
+  std::vector<std::string> cells = {label};
+  if (key) cells.push_back(*key);
+  for (std::string& cell : TotalCells(g)) cells.push_back(std::move(cell));
+  table.AddRow(std::move(cells));
 }
 
 bool Keyed(SummaryTable t) { return t != SummaryTable::kDate && t != SummaryTable::kYear; }
@@ -79,7 +95,7 @@ Grid TitledTable(SummaryTable table, BetKind bet) {
 
 // Date, year and month tables: consecutive groups of the key made of the first `width` characters of
 // column 0.
-void BuildConsecutive(Grid& table, const Grid& races, BetKind bet, int width, bool keyed) {
+void BuildConsecutive(Grid& table, const Grid& races, const std::vector<RowScore>& scores, int width, bool keyed) {
   GroupTotals current;
   std::int64_t current_key = 0;
   std::string current_text;
@@ -89,7 +105,7 @@ void BuildConsecutive(Grid& table, const Grid& races, BetKind bet, int width, bo
     AppendRow(table, current_text, keyed ? &current_text : nullptr, current);
   };
   for (int row = 1; row < races.row_count(); ++row) {
-    const std::string text = Copy(Trim(races.Cell(kBtDate, row)), 1, width);
+    const std::string text(CopyView(TrimView(races.Cell(kBtDate, row)), 1, width));
     const std::int64_t key = StrToInt64Def(text, 0);
     if (key <= 0) continue;
     if (!open || key > current_key) {
@@ -99,18 +115,18 @@ void BuildConsecutive(Grid& table, const Grid& races, BetKind bet, int width, bo
       current_text = text;
       open = true;
     }
-    AddRow(current, races, row, bet);
+    AddRow(current, scores[static_cast<std::size_t>(row)]);
   }
   close();
 }
 
-void BuildMonth(Grid& table, const Grid& races, BetKind bet) {
-  BuildConsecutive(table, races, bet, 6, true);
+void BuildMonth(Grid& table, const Grid& races, const std::vector<RowScore>& scores) {
+  BuildConsecutive(table, races, scores, 6, true);
   if (table.row_count() - 1 < 2) return;
   std::map<int, GroupTotals> months;
   for (int row = 1; row < races.row_count(); ++row) {
-    const int month = StrToIntDef(Copy(Trim(races.Cell(kBtDate, row)), 5, 2), 0);
-    if (month >= 1 && month <= 12) AddRow(months[month], races, row, bet);
+    const int month = StrToIntDef(CopyView(TrimView(races.Cell(kBtDate, row)), 5, 2), 0);
+    if (month >= 1 && month <= 12) AddRow(months[month], scores[static_cast<std::size_t>(row)]);
   }
   if (months.empty()) return;
   for (const auto& [month, totals] : months) {
@@ -122,15 +138,15 @@ void BuildMonth(Grid& table, const Grid& races, BetKind bet) {
   SortGridAscending(table, 1, true);
 }
 
-void BuildCourse(Grid& table, const Grid& races, BetKind bet) {
+void BuildCourse(Grid& table, const Grid& races, const std::vector<RowScore>& scores) {
   std::map<int, GroupTotals> courses, surfaces;  // JyoCD; JyoCD x 10 + surface
   for (int row = 1; row < races.row_count(); ++row) {
-    const int jyo = StrToIntDef(Trim(races.Cell(kBtJyoCD, row)), 0);
+    const int jyo = StrToIntDef(TrimView(races.Cell(kBtJyoCD, row)), 0);
     if (jyo < 1 || jyo > 10) continue;
-    const std::string first = Copy(Trim(races.Cell(kBtCourseKey, row)), 1, 2);
-    const int surface = first == "芝"_sj ? 1 : first == "ダ"_sj ? 2 : 3;
-    AddRow(courses[jyo], races, row, bet);
-    AddRow(surfaces[jyo * 10 + surface], races, row, bet);
+    const std::string_view first = CopyView(TrimView(races.Cell(kBtCourseKey, row)), 1, 2);
+    const int surface = first == "芝"_sjv ? 1 : first == "ダ"_sjv ? 2 : 3;
+    AddRow(courses[jyo], scores[static_cast<std::size_t>(row)]);
+    AddRow(surfaces[jyo * 10 + surface], scores[static_cast<std::size_t>(row)]);
   }
   const auto name = [](int jyo) {
     std::string code = IntToStr(jyo);
@@ -165,46 +181,47 @@ void BuildSlots(Grid& table, const std::vector<GroupTotals>& slots, const std::v
   }
 }
 
-void AddToSlot(std::vector<GroupTotals>& slots, int slot, const std::vector<SlotGroup>& groups, const Grid& races,
-               int row, BetKind bet) {
+void AddToSlot(std::vector<GroupTotals>& slots, int slot, const std::vector<SlotGroup>& groups, const RowScore& score) {
   if (slot < 0 || slot >= static_cast<int>(slots.size())) return;
-  AddRow(slots[static_cast<std::size_t>(slot)], races, row, bet);
+  AddRow(slots[static_cast<std::size_t>(slot)], score);
   for (const SlotGroup& g : groups)
-    if (slot >= g.first && slot <= g.last) AddRow(slots[static_cast<std::size_t>(g.total)], races, row, bet);
+    if (slot >= g.first && slot <= g.last) AddRow(slots[static_cast<std::size_t>(g.total)], score);
 }
 
-void BuildClass(Grid& table, const Grid& races, BetKind bet) {
+void BuildClass(Grid& table, const Grid& races, const std::vector<RowScore>& scores) {
   std::vector<GroupTotals> slots(24);
   const std::vector<SlotGroup> groups = {{9, 2, 8}, {16, 12, 15}, {23, 17, 22}};
   for (int row = 1; row < races.row_count(); ++row)
-    AddToSlot(slots, ClassIndex(Trim(races.Cell(kBtClassLabel, row))), groups, races, row, bet);
+    AddToSlot(slots, ClassIndex(TrimView(races.Cell(kBtClassLabel, row))), groups, scores[static_cast<std::size_t>(row)]);
   std::vector<std::string> labels;
   for (int s = 0; s < 24; ++s) labels.push_back(ClassGroupLabel(s));
   BuildSlots(table, slots, labels);
 }
 
-void BuildDistance(Grid& table, const Grid& races, BetKind bet) {
+void BuildDistance(Grid& table, const Grid& races, const std::vector<RowScore>& scores) {
   std::vector<GroupTotals> slots(56);
   const std::vector<SlotGroup> groups = {{5, 0, 4}, {10, 6, 9}, {14, 11, 13}};
   for (int row = 1; row < races.row_count(); ++row) {
-    const std::string key = Trim(races.Cell(kBtCourseKey, row));
+    const std::string_view key = TrimView(races.Cell(kBtCourseKey, row));
     const int band = DistanceBandIndex(key);
     if (band < 0) continue;
-    AddToSlot(slots, band, groups, races, row, bet);
-    AddToSlot(slots, DistanceIndex(key), {}, races, row, bet);
+    const RowScore& score = scores[static_cast<std::size_t>(row)];
+    AddToSlot(slots, band, groups, score);
+    AddToSlot(slots, DistanceIndex(key), {}, score);
   }
   std::vector<std::string> labels;
   for (int s = 0; s < 56; ++s) labels.push_back(s < 15 ? DistanceBandLabel(s) : DistanceLabel(s));
   BuildSlots(table, slots, labels);
 }
 
-void BuildType(Grid& table, const Grid& races, BetKind bet) {
+void BuildType(Grid& table, const Grid& races, const std::vector<RowScore>& scores) {
   std::vector<GroupTotals> slots(17);
   const std::vector<SlotGroup> groups = {{4, 0, 3}, {10, 5, 9}, {16, 11, 15}};
   for (int row = 1; row < races.row_count(); ++row) {
-    AddToSlot(slots, SexGroupIndex(Trim(races.Cell(kBtSexCode, row))), groups, races, row, bet);
-    AddToSlot(slots, WeightGroupIndex(Trim(races.Cell(kBtJyuryoCD, row))), groups, races, row, bet);
-    AddToSlot(slots, AgeGroupIndex(Trim(races.Cell(kBtSyubetuCD, row))), groups, races, row, bet);
+    const RowScore& score = scores[static_cast<std::size_t>(row)];
+    AddToSlot(slots, SexGroupIndex(TrimView(races.Cell(kBtSexCode, row))), groups, score);
+    AddToSlot(slots, WeightGroupIndex(TrimView(races.Cell(kBtJyuryoCD, row))), groups, score);
+    AddToSlot(slots, AgeGroupIndex(TrimView(races.Cell(kBtSyubetuCD, row))), groups, score);
   }
   std::vector<std::string> labels;
   for (int s = 0; s < 17; ++s) labels.push_back(TypeGroupLabel(s));
@@ -250,27 +267,36 @@ Grid EmptySummaryTable(SummaryTable table, BetKind bet) {
   return g;
 }
 
-Grid BuildSummaryTable(SummaryTable table, const Grid& race_table, BetKind bet) {
+namespace {
+
+Grid BuildTable(SummaryTable table, const Grid& race_table, const std::vector<RowScore>& scores, BetKind bet) {
   if (race_table.row_count() < 2 || race_table.Cell(kBtDate, 1).empty())
     return EmptySummaryTable(table, bet);
   Grid g = TitledTable(table, bet);
   switch (table) {
-    case SummaryTable::kDate: BuildConsecutive(g, race_table, bet, 8, false); break;
-    case SummaryTable::kYear: BuildConsecutive(g, race_table, bet, 4, false); break;
-    case SummaryTable::kMonth: BuildMonth(g, race_table, bet); break;
-    case SummaryTable::kCourse: BuildCourse(g, race_table, bet); break;
-    case SummaryTable::kClass: BuildClass(g, race_table, bet); break;
-    case SummaryTable::kDistance: BuildDistance(g, race_table, bet); break;
-    case SummaryTable::kType: BuildType(g, race_table, bet); break;
+    case SummaryTable::kDate: BuildConsecutive(g, race_table, scores, 8, false); break;
+    case SummaryTable::kYear: BuildConsecutive(g, race_table, scores, 4, false); break;
+    case SummaryTable::kMonth: BuildMonth(g, race_table, scores); break;
+    case SummaryTable::kCourse: BuildCourse(g, race_table, scores); break;
+    case SummaryTable::kClass: BuildClass(g, race_table, scores); break;
+    case SummaryTable::kDistance: BuildDistance(g, race_table, scores); break;
+    case SummaryTable::kType: BuildType(g, race_table, scores); break;
   }
   if (g.row_count() < 2) g.SetRowCount(2);
   return g;
 }
 
+}  // namespace
+
+Grid BuildSummaryTable(SummaryTable table, const Grid& race_table, BetKind bet) {
+  return BuildTable(table, race_table, ScoresOf(race_table, bet), bet);
+}
+
 std::array<Grid, kSummaryTableCount> BuildSummaryTables(const Grid& race_table, BetKind bet) {
+  const std::vector<RowScore> scores = ScoresOf(race_table, bet);
   std::array<Grid, kSummaryTableCount> tables;
   for (int t = 0; t < kSummaryTableCount; ++t)
-    tables[static_cast<std::size_t>(t)] = BuildSummaryTable(static_cast<SummaryTable>(t), race_table, bet);
+    tables[static_cast<std::size_t>(t)] = BuildTable(static_cast<SummaryTable>(t), race_table, scores, bet);
   return tables;
 }
 

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <memory>
-#include <unordered_map>
 
 #include "people/person_results.h"
 #include "platform/fs/files.h"
@@ -60,81 +59,88 @@ std::string OwnerBreederList::ExcludeCaption() const {
 }
 std::string OwnerBreederList::CountUnit() const { return kind_ == OwnerBreederKind::kOwner ? "名"_sj : "件"_sj; }
 
+namespace {
+
+// The fields a build reads, looked up by name once per build.
+struct MasterFields {
+  const FieldSpec *kubun, *set_year, *counts, *hon, *fuka, *name, *kana, *eng, *code, *extra;
+  MasterFields(bool owner, bool this_year) {
+    const KindLayout& layout = owner ? BnLayout() : BrLayout();
+    const std::string prefix = owner ? "Ruikei_" : "HonRuikei_";
+    const std::string block = this_year ? "1" : "2";
+    kubun = layout.Find("DataKubun");
+    set_year = layout.Find(prefix + "SetYear" + block);
+    counts = layout.Find(prefix + "ChakuKaisu" + block);
+    hon = layout.Find(prefix + "HonSyokinTotal" + block);
+    fuka = layout.Find(prefix + "FukaSyokin" + block);
+    name = layout.Find(owner ? "BanusiName" : "BreederName");
+    kana = layout.Find(owner ? "BanusiNameKana" : "BreederNameKana");
+    eng = layout.Find(owner ? "BanusiNameEng" : "BreederNameEng");
+    code = layout.Find(owner ? "BanusiCode" : "BreederCode");
+    extra = layout.Find(owner ? "Fukusyoku" : "Address");
+  }
+};
+
+std::string_view FieldOf(std::string_view line, const FieldSpec* f) { return f ? FieldView(line, *f) : std::string_view(); }
+std::string TrimmedField(std::string_view line, const FieldSpec* f) { return std::string(TrimView(FieldOf(line, f))); }
+
+// The cells of one listed master line.
+std::vector<std::string> MasterRow(std::string_view line, const MasterFields& f, const PlacingCounts& counts) {
+  std::vector<std::string> cells(kObColumnCount);
+  const std::int64_t races = counts.total();
+  cells[kObName] = TrimmedField(line, f.name);
+  cells[kObKana] = ToFullWidth(TrimView(FieldOf(line, f.kana)));
+  cells[kObEng] = TrimmedField(line, f.eng);
+  cells[kObCode] = TrimmedField(line, f.code);
+  cells[kObExtra] = TrimmedField(line, f.extra);
+  const RecordCounts record = {counts.first, counts.second, counts.third, counts.out()};
+  cells[kObRecord] = RecordColumnText(record, {6, 6, 6, 6});
+  cells[kObRecordKey] = RecordSortKey(record, {6, 6, 6, 6});
+  cells[kObRaces] = IntToStr(races);
+  cells[kObRacesNum] = cells[kObRaces];
+  const std::int64_t prize = PrizeManYen(FieldOf(line, f.hon), FieldOf(line, f.fuka));
+  cells[kObPrize] = IntToStr(prize);
+  cells[kObPrizeNum] = cells[kObPrize];
+  const std::int64_t placed[3] = {counts.first, counts.first + counts.second,
+                                  counts.first + counts.second + counts.third};
+  for (int k = 0; k < 3; ++k) {
+    cells[kObWinRate + 2 * k] = RateText(placed[k], races);
+    cells[kObWinRateNum + 2 * k] = races < 1 ? std::string("0") : cells[kObWinRate + 2 * k];
+  }
+  cells[kObPerRace] = PrizePerStartText(prize, races);
+  cells[kObPerRaceNum] = races < 1 ? std::string("0") : cells[kObPerRace];
+  return cells;
+}
+
+}  // namespace
+
 void OwnerBreederList::BuildList(bool this_year, bool exclude_no_race) {
   const bool owner = kind_ == OwnerBreederKind::kOwner;
-  for (int r = grid.fixed_rows; r < grid.row_count(); ++r)
-    for (int c = 0; c < kObColumnCount; ++c) grid.SetCell(c, r, "");
   const int y = Now().year;
   caption = PlainCaption() + (this_year ? " - 本年成績("_sj + IntToStr(y) + "年)"_sj : " - 通算成績"_sj);
   stxtBnCnt.clear();
-  // The listed rows are collected first and the grid enlarged once to their number.
-  std::vector<std::vector<std::string>> listed;
+  grid.SetRowCount(1);
 
-  const std::string prefix = owner ? "Ruikei_" : "HonRuikei_";
-  const std::string block = this_year ? "1" : "2";
-  const std::string set_year_name = prefix + "SetYear" + block, counts_name = prefix + "ChakuKaisu" + block;
-  const std::string hon_name = prefix + "HonSyokinTotal" + block, fuka_name = prefix + "FukaSyokin" + block;
-  // The fields are looked up by name once per build, not once per line.
-  const KindLayout& layout = owner ? BnLayout() : BrLayout();
-  std::unordered_map<std::string_view, const FieldSpec*> specs;
-  const auto field = [&layout, &specs](std::string_view line, std::string_view name) -> std::string {
-    auto [it, added] = specs.try_emplace(name, nullptr);
-    if (added) it->second = layout.Find(name);
-    return it->second ? Copy(line, it->second->start, it->second->length) : std::string();
-  };
-  const int line_length = layout.line_length;
+  const MasterFields fields(owner, this_year);
+  const int line_length = (owner ? BnLayout() : BrLayout()).line_length;
   const std::string extension = owner ? ".dat" : ".datn";
-
   std::vector<std::string> files;
   const std::string_view kind = owner ? "BN" : "BR";
   ListKindFiles(DataDir + std::string(kind) + "/", kind, files, "*.*");
-  int rows = 0;
   for (const std::string& path : files) {
     if (std::filesystem::path(path).extension().string() != extension) continue;
     const std::shared_ptr<const FileContent> content = ReadFileShared(path);
     if (!content) continue;
     for (std::string_view line : SplitStoredLines(*content, line_length)) {
-      const PlacingCounts counts(field(line, counts_name));
-      const std::int64_t races = counts.total();
-      if (this_year && StoredNumber64(field(line, set_year_name)) != y) continue;
-      if (exclude_no_race && races == 0) continue;
-      if (Trim(field(line, "DataKubun")) == "0") continue;
-
-      ++rows;
-      listed.emplace_back(kObColumnCount);
-      std::vector<std::string>& cells = listed.back();
-      const auto put = [&cells](int col, std::string text) { cells[col] = std::move(text); };
-      put(kObName, Trim(field(line, owner ? "BanusiName" : "BreederName")));
-      put(kObKana, ToFullWidth(Trim(field(line, owner ? "BanusiNameKana" : "BreederNameKana"))));
-      put(kObEng, Trim(field(line, owner ? "BanusiNameEng" : "BreederNameEng")));
-      put(kObCode, Trim(field(line, owner ? "BanusiCode" : "BreederCode")));
-      put(kObExtra, Trim(field(line, owner ? "Fukusyoku" : "Address")));
-      put(kObRecord, PadLeft(IntToStr(counts.first), 6) + "-" + PadLeft(IntToStr(counts.second), 6) +
-                                       "-" + PadLeft(IntToStr(counts.third), 6) + "-" +
-                                       PadLeft(IntToStr(counts.out()), 6));
-      put(kObRecordKey, ZeroPadded(counts.first, 6) + ZeroPadded(counts.second, 6) +
-                                          ZeroPadded(counts.third, 6) + ZeroPadded(counts.out(), 6));
-      put(kObRaces, IntToStr(races));
-      put(kObRacesNum, IntToStr(races));
-      const std::int64_t prize = PrizeManYen(field(line, hon_name), field(line, fuka_name));
-      put(kObPrize, IntToStr(prize));
-      put(kObPrizeNum, IntToStr(prize));
-      const std::int64_t placed[3] = {counts.first, counts.first + counts.second,
-                                      counts.first + counts.second + counts.third};
-      for (int k = 0; k < 3; ++k) {
-        const std::string rate = RateText(placed[k], races);
-        put(kObWinRate + 2 * k, rate);
-        put(kObWinRateNum + 2 * k, races < 1 ? std::string("0") : rate);
-      }
-      const std::string per = PrizePerStartText(prize, races);
-      put(kObPerRace, per);
-      put(kObPerRaceNum, races < 1 ? std::string("0") : per);
+      if (TrimView(FieldOf(line, fields.kubun)) == "0") continue;  // a deleted master
+      if (this_year && StoredNumber64(FieldOf(line, fields.set_year)) != y) continue;
+      const PlacingCounts counts(FieldOf(line, fields.counts));
+      if (exclude_no_race && counts.total() == 0) continue;
+      grid.AddRow(MasterRow(line, fields, counts));
     }
   }
-  grid.SetRowCount(1);
-  grid.SetRowCount(rows > 0 ? rows + 1 : 2);
-  for (int r = 0; r < rows; ++r)
-    for (int c = 0; c < kObColumnCount; ++c) grid.SetCell(c, r + 1, std::move(listed[r][c]));
+  const int rows = grid.row_count() - 1;
+  if (rows == 0) grid.SetRowCount(2);
   sort_col = kObRecord;
   sort_asc = false;
   SortGridDescending(grid, kObRecord, false);

@@ -21,7 +21,6 @@ using namespace kelto::literals;
 
 namespace {
 
-constexpr int kRowStep = 1000;
 constexpr int kColumnWidths[kPlColumnCount] = {120, -1, -1, 30, -1, -1, 20, -1, 32, 125, -1, -1,
                                                -1,  -1, 30, 35, 35, 35, 34, 40, 35, 35, 35};
 
@@ -57,16 +56,19 @@ std::string ConditionSuffix(std::string_view condition) {
   return "";
 }
 
+std::string CondCountsName(std::string_view condition, std::string_view period);
+
 std::string CondCounts(PersonKind kind, std::string_view line, std::string_view condition, std::string_view period) {
+  const std::string name = CondCountsName(condition, period);
+  return name.empty() ? std::string() : PersonField(kind, line, name);
+}
+
+// The master line field of a condition and period ("hon", "zen", "rui"); "" when either is unknown.
+std::string CondCountsName(std::string_view condition, std::string_view period) {
   const std::string suffix = ConditionSuffix(condition);
   const char* block = period == "hon" ? "1" : period == "zen" ? "2" : period == "rui" ? "3" : nullptr;
   if (suffix.empty() || !block) return "";
-  return PersonField(kind, line, std::string("HonZenRuikei") + block + "_ChakuKaisu" + suffix);
-}
-
-std::string RecordText(const PlacingCounts& c) {
-  return PadLeft(IntToStr(c.first), 4) + "-" + PadLeft(IntToStr(c.second), 4) + "-" + PadLeft(IntToStr(c.third), 4) +
-         "-" + PadLeft(IntToStr(c.out()), 5);
+  return std::string("HonZenRuikei") + block + "_ChakuKaisu" + suffix;
 }
 
 }  // namespace
@@ -136,10 +138,41 @@ std::string PersonList::HeaderLabelCaption(std::string_view label) const {
 
 std::string PersonList::PlainCaption() const { return kind_ == PersonKind::kJockey ? "騎手一覧"_sj : "調教師一覧"_sj; }
 
+namespace {
+
+const KindLayout& LayoutOf(PersonKind kind) { return kind == PersonKind::kJockey ? KsLayout() : ChLayout(); }
+
+std::string_view FieldOf(std::string_view line, const FieldSpec* f) { return f ? FieldView(line, *f) : std::string_view(); }
+
+// The fields a list reads, looked up by name once per file instead of once per line.
+struct PersonFields {
+  const FieldSpec *name, *kana, *code, *make_date, *set_year1, *set_year2, *tozai, *birth, *del_kubun, *career;
+  const FieldSpec *this_year, *last_year, *all_years;  // the condition's counts of the three periods
+  PersonFields(PersonKind kind, std::string_view condition) {
+    const KindLayout& layout = LayoutOf(kind);
+    const bool jockey = kind == PersonKind::kJockey;
+    const auto find = [&layout](std::string_view field) { return field.empty() ? nullptr : layout.Find(field); };
+    name = find(jockey ? "KisyuName" : "ChokyosiName");
+    kana = find(jockey ? "KisyuNameKana" : "ChokyosiNameKana");
+    code = find(jockey ? "KisyuCode" : "ChokyosiCode");
+    make_date = find("MakeDate");
+    set_year1 = find("HonZenRuikei1_SetYear");
+    set_year2 = find("HonZenRuikei2_SetYear");
+    tozai = find("TozaiCD");
+    birth = find("BirthDate");
+    del_kubun = find("DelKubun");
+    career = find("HonZenRuikei3_ChakuKaisuHeichi");
+    this_year = find(CondCountsName(condition, "hon"));
+    last_year = find(CondCountsName(condition, "zen"));
+    all_years = find(CondCountsName(condition, "rui"));
+  }
+};
+
+}  // namespace
+
 void PersonList::BuildList(const PersonListChoices& choices, Progress& progress) {
   lbl_chaku = CondCaption(choices.period, Trim(choices.condition));
-  grid.SetRowCount(1);
-  grid.ClearCells();
+  grid.SetRowCount(0);
   rows_added_ = 0;
   newest_make_date_ = 0;
   stxtPickCnt.clear();
@@ -159,18 +192,10 @@ void PersonList::BuildList(const PersonListChoices& choices, Progress& progress)
     const std::string d = IntToStr(newest_make_date_);
     caption = PlainCaption() + " [" + Copy(d, 1, 4) + "年"_sj + Copy(d, 5, 2) + "月"_sj + Copy(d, 7, 2) + "日現在]"_sj;
   }
-  grid.SetRowCount(std::max(rows_added_, 1));
+  if (grid.row_count() == 0) grid.SetRowCount(1);
   progress.SetPosition(progress.Max());
   SortByHeader(Trim(lbl_sort_fld), Trim(lbl_sort_mae), false);
   stxtPickCnt = IntToStr(rows_added_);
-}
-
-void PersonList::AppendRow(std::vector<std::string> cells) {
-  // The grid grows by a block of rows, not row by row; BuildList trims it to the rows added.
-  if (rows_added_ >= grid.row_count()) grid.SetRowCount(grid.row_count() + kRowStep);
-  const int row = rows_added_;
-  for (int c = 0; c < kPlColumnCount; ++c) grid.SetCell(c, row, std::move(cells[c]));
-  ++rows_added_;
 }
 
 void PersonList::AddFileRows(const std::string& path, const PersonListChoices& choices) {
@@ -185,85 +210,84 @@ void PersonList::AddFileRows(const std::string& path, const PersonListChoices& c
   if (choices.local) region_filter += "3";
   if (choices.kaigai) region_filter += "4";
   const std::string name_filter = Trim(choices.name);
-  const std::string condition = Trim(choices.condition);
-  const bool jockey = kind_ == PersonKind::kJockey;
-  const auto field = [this](std::string_view line, std::string_view name) { return Trim(PersonField(kind_, line, name)); };
-  const int line_length = jockey ? KsLayout().line_length : ChLayout().line_length;
+  const PersonFields fields(kind_, Trim(choices.condition));
+  const auto field = [](std::string_view line, const FieldSpec* f) { return TrimView(FieldOf(line, f)); };
 
-  for (std::string_view line : SplitStoredLines(*content, line_length)) {
-    const std::string name = Trim(ReplaceAll(field(line, jockey ? "KisyuName" : "ChokyosiName"), "　"_sj, ""));
-    const std::string kana = ToFullWidth(ReplaceAll(field(line, jockey ? "KisyuNameKana" : "ChokyosiNameKana"), " ", ""));
-    const std::string code = field(line, jockey ? "KisyuCode" : "ChokyosiCode");
-    const std::string make_date = field(line, "MakeDate");
-    const int s1 = StrToIntDef(field(line, "HonZenRuikei1_SetYear"), 0);
-    const int s2 = StrToIntDef(field(line, "HonZenRuikei2_SetYear"), 0);
-    const std::string tozai = field(line, "TozaiCD");
-    const std::string birth = field(line, "BirthDate");
-    const std::string del_kubun = field(line, "DelKubun");
+  for (std::string_view line : SplitStoredLines(*content, LayoutOf(kind_).line_length)) {
+    const std::string_view tozai = field(line, fields.tozai);
+    if (tozai.empty() || region_filter.find(tozai) == std::string::npos) continue;
+    const std::string name = Trim(ReplaceAll(field(line, fields.name), "　"_sj, ""));
+    if (!name_filter.empty() && !ContainsOnCharBoundary(name, name_filter)) continue;
+    const std::string_view make_date = field(line, fields.make_date);
+    const int s1 = StrToIntDef(field(line, fields.set_year1), 0);
+    const int s2 = StrToIntDef(field(line, fields.set_year2), 0);
     const bool far_region = tozai == "3" || tozai == "4";
-
-    std::vector<std::string> cells(kPlColumnCount);
-    cells[kPlName] = " " + name;
-    cells[kPlKana] = " " + kana;
-    cells[kPlCode] = code;
-    cells[kPlRegion] = StableRegionText(tozai);
-    cells[kPlTozaiCD] = tozai;
-    cells[kPlTozaiGroup] = (tozai == "1" || tozai == "2") ? std::string("1") : tozai;
-    cells[kPlBirthYear] = Copy(birth, 1, 4);
 
     // The period's count field: none before the master's own year, none for a period the master does not
     // hold (at the start of a year block 1 still holds last year).
-    std::string f;
+    const FieldSpec* period_counts = nullptr;
     bool any_data = true;
-    if (y < StrToIntDef(Copy(make_date, 1, 4), 0)) {
+    if (y < StrToIntDef(CopyView(make_date, 1, 4), 0)) {
       any_data = false;
     } else if (choices.period == 3) {
-      f = CondCounts(kind_, line, condition, "rui");
+      period_counts = fields.all_years;
     } else if (choices.period == 1) {
-      if (s1 == y) f = CondCounts(kind_, line, condition, "hon");
+      if (s1 == y) period_counts = fields.this_year;
     } else if (s1 == y) {
-      if (s2 == y - 1) f = CondCounts(kind_, line, condition, "zen");
+      if (s2 == y - 1) period_counts = fields.last_year;
     } else if (s1 == y - 1) {
-      f = CondCounts(kind_, line, condition, "hon");
+      period_counts = fields.this_year;
     }
-    const bool has_field = !Trim(f).empty();
+    const std::string_view f = FieldOf(line, period_counts);
+    const bool has_field = !TrimView(f).empty();
     const PlacingCounts counts = has_field ? PlacingCounts(f) : PlacingCounts();
     const std::int64_t total = counts.total();
+
+    std::string status, status_code;
+    if (field(line, fields.del_kubun) == "0") {
+      status = "現"_sj;
+      status_code = "0";
+    } else if ((s1 == y || s1 == y - 1) && far_region) {
+      status = "--";
+      status_code = total >= 1 ? "0" : "1";
+    } else {
+      status = "消"_sj;
+      status_code = "1";
+    }
+    if (status_filter.find(status_code) == std::string::npos) continue;
+
+    std::vector<std::string> cells(kPlColumnCount);
+    cells[kPlName] = " " + name;
+    cells[kPlKana] = " " + ToFullWidth(ReplaceAll(field(line, fields.kana), " ", ""));
+    cells[kPlCode] = std::string(field(line, fields.code));
+    cells[kPlRegion] = StableRegionText(tozai);
+    cells[kPlTozaiCD] = std::string(tozai);
+    cells[kPlTozaiGroup] = (tozai == "1" || tozai == "2") ? std::string("1") : std::string(tozai);
+    cells[kPlStatus] = std::move(status);
+    cells[kPlStatusCode] = std::move(status_code);
+    cells[kPlBirthYear] = std::string(CopyView(field(line, fields.birth), 1, 4));
     if (any_data) {
       cells[kPlFirst] = IntToStr(counts.first);
       cells[kPlSecond] = IntToStr(counts.second);
       cells[kPlThird] = IntToStr(counts.third);
       cells[kPlOther] = IntToStr(counts.out());
       cells[kPlTotal] = IntToStr(total);
-      if (has_field && !(total < 1 && far_region)) cells[kPlRecord] = RecordText(counts);
+      if (has_field && !(total < 1 && far_region)) cells[kPlRecord] = RecordColumnText({counts.first, counts.second, counts.third, counts.out()}, {4, 4, 4, 5});
     }
     cells[kPlWinRate] = RateText(counts.first, total);
     cells[kPlTop2Rate] = RateText(counts.first + counts.second, total);
     cells[kPlTop3Rate] = RateText(counts.first + counts.second + counts.third, total);
 
-    if (del_kubun == "0") {
-      cells[kPlStatus] = "現"_sj;
-      cells[kPlStatusCode] = "0";
-    } else if ((s1 == y || s1 == y - 1) && far_region) {
-      cells[kPlStatus] = "--";
-      cells[kPlStatusCode] = total >= 1 ? "0" : "1";
-    } else {
-      cells[kPlStatus] = "消"_sj;
-      cells[kPlStatusCode] = "1";
-    }
-
-    const PlacingCounts career = FlatCounts(kind_, line, 3);
+    const PlacingCounts career(FieldOf(line, fields.career));
     cells[kPlCareerFirst] = IntToStr(career.first);
     cells[kPlCareerTotal] = IntToStr(career.total());
     cells[kPlCareerWinRate] = RateText(career.first, career.total());
     cells[kPlCareerTop2Rate] = RateText(career.first + career.second, career.total());
     cells[kPlCareerTop3Rate] = RateText(career.first + career.second + career.third, career.total());
 
-    if (status_filter.find(cells[kPlStatusCode]) == std::string::npos) continue;
-    if (tozai.empty() || region_filter.find(tozai) == std::string::npos) continue;
-    if (!name_filter.empty() && !ContainsOnCharBoundary(name, name_filter)) continue;
     newest_make_date_ = std::max<std::int64_t>(newest_make_date_, StrToInt64Def(make_date, 0));
-    AppendRow(std::move(cells));
+    grid.AddRow(std::move(cells));
+    ++rows_added_;
   }
 }
 

@@ -66,8 +66,6 @@ class PersonList {
   // One complete rebuild (BuildList): every ".dat" file under the kind's master folder, Progress over the
   // files with a Pump after each, then the current sort applied again.
   void BuildList(const PersonListChoices& choices, Progress& progress);
-  // The rows of one master file (AddFileRows); nothing when the file is missing.
-  void AddFileRows(const std::string& path, const PersonListChoices& choices);
   // SortByHeader: see the rules in the .cpp; Field and PreviousField are header label names.
   void SortByHeader(std::string_view field, std::string_view previous, bool toggle);
   // A click on a header label: sorts by it (a second click reverses) without reading the data again.
@@ -77,7 +75,9 @@ class PersonList {
   std::string OpenFromCell(int col, int row, int top, int left) const;
 
  private:
-  void AppendRow(std::vector<std::string> cells);
+  // The rows of one master file (AddFileRows), appended to the grid BuildList emptied; nothing when the
+  // file is missing.
+  void AddFileRows(const std::string& path, const PersonListChoices& choices);
   PersonKind kind_;
   int rows_added_ = 0;
   std::int64_t newest_make_date_ = 0;

@@ -1,5 +1,7 @@
 #include "people/person_results.h"
 
+#include <charconv>
+
 #include <array>
 
 #include "platform/text/sj.h"
@@ -25,6 +27,37 @@ PlacingCounts::PlacingCounts(std::string_view field)
       fourth(PlacingCount(field, 4)),
       fifth(PlacingCount(field, 5)),
       other(PlacingCount(field, 6)) {}
+
+namespace {
+
+// `v` written right-aligned in `width` bytes, filled in front with `fill`, never cut.
+void AppendRightAligned(std::string& out, std::int64_t v, int width, char fill) {
+  char digits[24];
+  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, v);
+  const auto length = static_cast<int>(end - digits);
+  if (length < width) out.append(static_cast<std::size_t>(width - length), fill);
+  out.append(digits, end);
+}
+
+std::string RecordText(const RecordCounts& counts, const RecordWidths& widths, char fill, bool dashes) {
+  std::string text;
+  text.reserve(static_cast<std::size_t>(widths[0] + widths[1] + widths[2] + widths[3]) + 3);
+  for (std::size_t i = 0; i < counts.size(); ++i) {
+    if (dashes && i > 0) text += '-';
+    AppendRightAligned(text, counts[i], widths[i], fill);
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string RecordColumnText(const RecordCounts& counts, const RecordWidths& widths) {
+  return RecordText(counts, widths, ' ', true);
+}
+
+std::string RecordSortKey(const RecordCounts& counts, const RecordWidths& widths) {
+  return RecordText(counts, widths, '0', false);
+}
 
 std::string RateText(std::int64_t count, std::int64_t total) {
   if (total < 1) return "-.---";

@@ -8,6 +8,7 @@
 // All texts are CP932; widths count bytes. Nothing here reads a file or fails: an empty master line (the
 // person was not found) gives counts of 0, "-.---" rates, a prize of 0, "-.-" per start, the year "----" and
 // empty graded-win lines.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -36,6 +37,14 @@ struct PlacingCounts {
   std::int64_t out() const { return fourth + fifth + other; }  // 着外, [４着以下]
   std::int64_t total() const { return first + second + third + out(); }
 };
+
+// The record column of the lists: first, second, third and the rest, each right-aligned in its width with
+// spaces (never cut) and joined by "-" (widths 3, 3, 3, 4: " 12-  3-  0-  25"); and the hidden key such a
+// column sorts by, the same counts filled with zeros instead and not joined ("012003000" + "0025").
+using RecordCounts = std::array<std::int64_t, 4>;
+using RecordWidths = std::array<int, 4>;
+std::string RecordColumnText(const RecordCounts& counts, const RecordWidths& widths);
+std::string RecordSortKey(const RecordCounts& counts, const RecordWidths& widths);
 
 // count / total held as a 32-bit float, written with three decimals rounded half away from zero ("0.063"
 // for 1 of 16); "-.---" when total is below 1.

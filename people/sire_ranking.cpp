@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -79,22 +80,23 @@ struct Builder {
   std::unordered_map<std::string, std::size_t> index;
   std::vector<std::unordered_set<std::string>> runner_sets, winner_sets;
 
-  SireAggregate& Find(const std::string& num, std::string_view name) {
-    auto [it, added] = index.try_emplace(num, entries.size());
+  // The stallion's aggregate, made on its first runner (its name read only then).
+  std::size_t Find(const std::string& num, const std::function<std::string()>& name) {
+    const auto [it, added] = index.try_emplace(num, entries.size());
     if (added) {
       entries.emplace_back();
       entries.back().hansyoku_num = num;
-      entries.back().bamei = Trim(name);
+      entries.back().bamei = name();
       runner_sets.emplace_back();
       winner_sets.emplace_back();
     }
-    return entries[it->second];
+    return it->second;
   }
 
-  void Add(const std::string& num, std::string_view name, const std::string& ketto, const std::string& ijyo,
-           const std::string& jyuni, std::int64_t hon, std::int64_t fuka) {
-    SireAggregate& e = Find(num, name);
-    const std::size_t i = index[num];
+  void Add(std::size_t i, std::string_view ketto_num, std::string_view ijyo, std::string_view jyuni,
+           std::int64_t hon, std::int64_t fuka) {
+    SireAggregate& e = entries[i];
+    const std::string ketto(ketto_num);
     if (runner_sets[i].insert(ketto).second) e.runners.push_back(ketto);
     if (jyuni == "01" && winner_sets[i].insert(ketto).second) e.winners.push_back(ketto);
     const int p = StrToIntDef(jyuni, 0);
@@ -107,6 +109,24 @@ struct Builder {
     e.honsyokin_sum += hon;
     e.fukasyokin_sum += fuka;
   }
+};
+
+std::string_view FieldOf(std::string_view line, const FieldSpec* f) { return f ? FieldView(line, *f) : std::string_view(); }
+
+// The fields of a runner line a build reads (SD or SE lines), looked up by name once per build.
+struct RunnerFields {
+  const FieldSpec *kubun, *syubetu, *jyo, *track, *kyori, *ijyo, *ketto, *jyuni, *hon, *fuka;
+  RunnerFields(const KindLayout& layout)
+      : kubun(layout.Find("DataKubun")),
+        syubetu(layout.Find("SyubetuCD")),
+        jyo(layout.Find("JyoCD")),
+        track(layout.Find("TrackCD")),
+        kyori(layout.Find("Kyori")),
+        ijyo(layout.Find("IJyoCD")),
+        ketto(layout.Find("KettoNum")),
+        jyuni(layout.Find("KakuteiJyuni")),
+        hon(layout.Find("Honsyokin")),
+        fuka(layout.Find("Fukasyokin")) {}
 };
 
 }  // namespace
@@ -167,12 +187,12 @@ bool SireRanking::BuildRanking(const SireRankingChoices& choices, Progress& prog
   const std::string_view kind = from_sd ? "SD" : "SE";
   if (IsDigitsPiece(year, 4)) ListKindFiles(DataDir + std::string(kind) + "/" + year + "/", kind, files, "*.*");
   progress.SetMax(static_cast<int>(files.size()));
-  const int line_length = from_sd ? SdLayout().line_length : SeLayout().line_length;
-  const auto field = [from_sd](std::string_view line, std::string_view name) {
-    return Trim(from_sd ? GetSDField(line, name) : GetSEField(line, name));
-  };
-  const std::string_view num_field = bms ? "Ketto3InfoHansyokuNum5" : "Ketto3InfoHansyokuNum1";
-  const std::string_view name_field = bms ? "Ketto3InfoBamei5" : "Ketto3InfoBamei1";
+  const KindLayout& layout = from_sd ? SdLayout() : SeLayout();
+  const RunnerFields runner(layout);
+  // The stallion's number and name: on the SD line itself, else on the runner's UM line.
+  const KindLayout& pedigree = from_sd ? SdLayout() : UmLayout();
+  const FieldSpec* num_field = pedigree.Find(bms ? "Ketto3InfoHansyokuNum5" : "Ketto3InfoHansyokuNum1");
+  const FieldSpec* name_field = pedigree.Find(bms ? "Ketto3InfoBamei5" : "Ketto3InfoBamei1");
 
   Builder builder{entries_, {}, {}, {}};
   UmLineIndex um_index;
@@ -183,34 +203,33 @@ bool SireRanking::BuildRanking(const SireRankingChoices& choices, Progress& prog
     progress.SetPosition(static_cast<int>(i));
     // The shared day files of local and overseas races are told by their own name, never by a folder above.
     if (IsSharedDayFile(files[i])) continue;
-    const std::shared_ptr<const FileContent> content = ReadFileShared(files[i]);
-    if (!content) continue;
-    for (std::string_view line : SplitStoredLines(*content, line_length)) {
+    // Each file is read once from start to end, piece by piece into one buffer.
+    ScanFixedLines(files[i], static_cast<std::size_t>(layout.line_length), [&](std::string_view line) {
       progress.Pump();
-      if (progress.Cancelled()) { cancelled = true; break; }
-      if (two_year_olds && field(line, "SyubetuCD") != "11") continue;
+      if (progress.Cancelled()) {
+        cancelled = true;
+        return true;
+      }
+      const auto field = [line](const FieldSpec* f) { return TrimView(FieldOf(line, f)); };
+      if (field(runner.kubun) != "7") return false;
+      if (two_year_olds && field(runner.syubetu) != "11") return false;
       if (choices.joken) {
-        if (course != "全場"_sjv && field(line, "JyoCD") != course_code) continue;
-        if (surface != "全"_sjv && Copy(CourseKeyText(field(line, "TrackCD"), ""), 1, 2) != surface) continue;
-        if (distance != "全距離"_sjv && field(line, "Kyori") != distance) continue;
+        if (course != "全場"_sjv && field(runner.jyo) != course_code) return false;
+        if (surface != "全"_sjv && Copy(CourseKeyText(field(runner.track), ""), 1, 2) != surface) return false;
+        if (distance != "全距離"_sjv && field(runner.kyori) != distance) return false;
       }
-      if (field(line, "DataKubun") != "7") continue;
-      const std::string ijyo = field(line, "IJyoCD");
-      if (NeverStarted(ijyo)) continue;
-      const std::string ketto = field(line, "KettoNum");
-      std::string num, name;
-      if (from_sd) {
-        num = field(line, num_field);
-        name = field(line, name_field);
-      } else {
-        const std::string_view um = um_index.Find(ketto);
-        num = Trim(GetUMField(um, num_field));
-        name = Trim(GetUMField(um, name_field));
-      }
-      if (StrToInt64Def(num, 0) < 1) continue;
-      builder.Add(num, name, ketto, ijyo, field(line, "KakuteiJyuni"),
-                  StrToInt64Def(field(line, "Honsyokin"), 0), StrToInt64Def(field(line, "Fukasyokin"), 0));
-    }
+      const std::string_view ijyo = field(runner.ijyo);
+      if (NeverStarted(ijyo)) return false;
+      const std::string_view ketto = field(runner.ketto);
+      const std::string_view pedigree_line = from_sd ? line : um_index.Find(ketto);
+      const std::string num(TrimView(FieldOf(pedigree_line, num_field)));
+      if (StrToInt64Def(num, 0) < 1) return false;
+      const std::size_t stallion =
+          builder.Find(num, [&] { return std::string(TrimView(FieldOf(pedigree_line, name_field))); });
+      builder.Add(stallion, ketto, ijyo, field(runner.jyuni), StrToInt64Def(field(runner.hon), 0),
+                  StrToInt64Def(field(runner.fuka), 0));
+      return false;
+    });
   }
   if (cancelled) {
     stgShRcList.SetRowCount(2);
@@ -232,10 +251,9 @@ bool SireRanking::BuildRanking(const SireRankingChoices& choices, Progress& prog
     const std::int64_t runners = static_cast<std::int64_t>(e.runners.size());
     g.SetCell(kRkName, row, e.bamei);
     g.SetCell(kRkHansyokuNum, row, e.hansyoku_num);
-    g.SetCell(kRkRecord, row, PadLeft(IntToStr(e.chaku1), 3) + "-" + PadLeft(IntToStr(e.chaku2), 3) + "-" +
-                                  PadLeft(IntToStr(e.chaku3), 3) + "-" + PadLeft(IntToStr(e.chaku_other), 4));
-    g.SetCell(kRkRecordKey, row, ZeroPadded(e.chaku1, 3) + ZeroPadded(e.chaku2, 3) + ZeroPadded(e.chaku3, 3) +
-                                     ZeroPadded(e.chaku_other, 4));
+    const RecordCounts record = {e.chaku1, e.chaku2, e.chaku3, e.chaku_other};
+    g.SetCell(kRkRecord, row, RecordColumnText(record, {3, 3, 3, 4}));
+    g.SetCell(kRkRecordKey, row, RecordSortKey(record, {3, 3, 3, 4}));
     g.SetCell(kRkRunners, row, IntToStr(runners));
     g.SetCell(kRkWinners, row, IntToStr(static_cast<std::int64_t>(e.winners.size())));
     g.SetCell(kRkStarts, row, IntToStr(e.starts));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string_view>
 #include <utility>
 
 #include "store/text_helpers.h"
@@ -27,8 +28,8 @@ void Grid::SetSize(int col_count, int row_count) {
   rows_.resize(rows);
   for (Row& row : rows_) {
     row.cells.resize(cols);
-    row.styles.resize(cols);
-    row.tags.resize(cols, 0);
+    if (!row.styles.empty()) row.styles.resize(cols);
+    if (!row.tags.empty()) row.tags.resize(cols, 0);
   }
 }
 
@@ -49,39 +50,52 @@ CellStyle& Grid::Style(int col, int row) {
     scratch = CellStyle();
     return scratch;
   }
-  return rows_[row].styles[col];
+  std::vector<CellStyle>& styles = rows_[row].styles;
+  if (styles.empty()) styles.resize(static_cast<std::size_t>(col_count()));
+  return styles[col];
 }
 
 const CellStyle& Grid::Style(int col, int row) const {
   static const CellStyle default_style;
   if (col < 0 || row < 0 || col >= col_count() || row >= row_count()) return default_style;
-  return rows_[row].styles[col];
+  const std::vector<CellStyle>& styles = rows_[row].styles;
+  return styles.empty() ? default_style : styles[col];
 }
 
 std::int64_t Grid::Tag(int col, int row) const {
   if (col < 0 || row < 0 || col >= col_count() || row >= row_count()) return 0;
-  return rows_[row].tags[col];
+  const std::vector<std::int64_t>& tags = rows_[row].tags;
+  return tags.empty() ? 0 : tags[col];
 }
 
 void Grid::SetTag(int col, int row, std::int64_t tag) {
   if (col < 0 || row < 0 || col >= col_count() || row >= row_count()) return;
-  rows_[row].tags[col] = tag;
+  std::vector<std::int64_t>& tags = rows_[row].tags;
+  if (tags.empty()) tags.resize(static_cast<std::size_t>(col_count()), 0);
+  tags[col] = tag;
 }
 
 void Grid::ClearCells() {
   for (Row& row : rows_) {
     std::fill(row.cells.begin(), row.cells.end(), std::string());
-    std::fill(row.styles.begin(), row.styles.end(), CellStyle());
-    std::fill(row.tags.begin(), row.tags.end(), 0);
+    row.styles.clear();
+    row.tags.clear();
   }
+}
+
+void Grid::AddRow(std::vector<std::string> cells) {
+  cells.resize(static_cast<std::size_t>(col_count()));
+  rows_.push_back(Row{std::move(cells), {}, {}});
+  row_heights.push_back(0);
 }
 
 namespace {
 
-// One data row in the work list: its sort key and the index of its row in the grid.
+// One data row in the work list: its sort key and the index of its row in the grid. A text key is a view
+// of the row's cell, which stays in place until the sort is done.
 struct SortItem {
   double number = 0;
-  std::string text;
+  std::string_view text;
   std::size_t row = 0;
 };
 

@@ -43,6 +43,9 @@ class Grid {
   void SetTag(int col, int row, std::int64_t tag);
 
   void ClearCells();  // every cell "" and default style; sizes stay
+  // Appends a row of `cells` (cut, or filled with empty cells, to the column count) with the default height
+  // and style: a list that builds its rows one by one keeps no second copy of them.
+  void AddRow(std::vector<std::string> cells);
 
   int fixed_rows = 1;
   int fixed_cols = 0;
@@ -56,6 +59,9 @@ class Grid {
   // stored style of the cell is used.
   std::function<CellStyle(const Grid&, int col, int row)> draw_rule;
 
+  // Styles and tags are rare (most grids colour their cells through a draw rule): a row holds them only
+  // once one of its cells has had a style or tag written, so a long list pays for its texts alone. An empty
+  // `styles` means every cell of the row has the default style, an empty `tags` every tag 0.
   struct Row {
     std::vector<std::string> cells;
     std::vector<CellStyle> styles;

@@ -1,5 +1,8 @@
 #include "store/horse_master.h"
 
+#include <optional>
+#include <stdexcept>
+
 #include "platform/fs/files.h"
 #include "store/store_paths.h"
 #include "store/text_helpers.h"
@@ -129,6 +132,16 @@ std::string FindUMRecordOld(std::string_view ketto_num) {
 namespace kelto {
 
 std::string_view UmLineIndex::Find(std::string_view ketto_num) {
+  // Only a key of ten digits makes a path; any other finds nothing.
+  const std::optional<std::uint64_t> number = DigitsOfWidth(ketto_num, 10);
+  if (!number) return {};
+  if (const auto known = answers_.find(*number); known != answers_.end()) return known->second;
+  const std::string_view line = FindInFile(ketto_num);
+  answers_.emplace(*number, line);
+  return line;
+}
+
+std::string_view UmLineIndex::FindInFile(std::string_view ketto_num) {
   const std::string path = CurrentPath(ketto_num);
   if (path.empty()) return {};
   auto [it, added] = files_.try_emplace(path);

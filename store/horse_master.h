@@ -9,6 +9,7 @@
 //
 // Pedigree items 1 to 14 follow the JV-Data order: 1 sire, 2 dam, 3 sire's sire, 4 sire's dam, 5 dam's
 // sire, 6 dam's dam, 7-14 the third generation.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -61,7 +62,11 @@ class UmLineIndex {
     std::shared_ptr<const FileContent> content;
     std::unordered_map<std::string_view, std::string_view> lines;
   };
+  std::string_view FindInFile(std::string_view ketto_num);
   std::unordered_map<std::string, File> files_;
+  // The answer for each horse asked for, by its ten digits: a horse runs many times in a scan, and its
+  // file's path is made once.
+  std::unordered_map<std::uint64_t, std::string_view> answers_;
 };
 
 }  // namespace kelto

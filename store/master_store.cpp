@@ -21,7 +21,7 @@ std::int64_t StoredNumber64(std::string_view field, std::int64_t def) {
 
 std::int64_t PlacingCount(std::string_view run, int place, std::int64_t def) {
   if (place < 1 || place > 6) return def;
-  return StoredNumber64(Copy(run, 1 + 6 * (place - 1), 6), def);
+  return StoredNumber64(CopyView(run, 1 + 6 * (place - 1), 6), def);
 }
 
 std::vector<std::string_view> ReadStoredLines(const std::string& path, int line_length, std::string& content) {

@@ -268,6 +268,8 @@ std::string_view TrimView(std::string_view s) {
   std::size_t i = 0;
   while (i < s.size() && static_cast<unsigned char>(s[i]) <= 0x20) ++i;
   std::size_t n = s.size();
+  // A stored field is padded with a long run of spaces: eight at a time first.
+  while (n - i >= 8 && std::memcmp(s.data() + n - 8, "        ", 8) == 0) n -= 8;
   while (n > i && static_cast<unsigned char>(s[n - 1]) <= 0x20) --n;
   return s.substr(i, n - i);
 }

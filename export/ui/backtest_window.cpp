@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QDateEdit>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,20 +46,43 @@ constexpr int kWindowLeft = 5;
 constexpr int kWindowTop = 5;
 constexpr int kWindowWidth = 634;
 constexpr int kWindowHeight = 640;
+// The run pumps before every race line; the event loop runs at most this often, so a season's thousands of
+// races do not each repaint the window.
+constexpr int kPumpIntervalMs = 15;
 
 QString Q(std::string_view cp932) { return ToQString(cp932); }
 
-// The run's progress: the window's own pump, then the test hook.
+// The run's progress: the window's own pump, then the test hook. The event loop runs at most every
+// kPumpIntervalMs, and the text of the race in hand reaches its label only then (and when the run ends):
+// a season's thousands of races do not each lay the label out again.
 class RunProgress : public QtProgress {
  public:
   RunProgress(QLabel* label, const std::function<void()>& hook) : QtProgress(nullptr, label), hook_(hook) {}
+  ~RunProgress() override { ShowText(); }
+  void SetText(const std::string& text) override {
+    text_ = text;
+    shown_ = false;
+  }
   void Pump() override {
-    QtProgress::Pump();
+    if (!since_pump_.isValid() || since_pump_.elapsed() >= kPumpIntervalMs) {
+      since_pump_.start();
+      ShowText();
+      QtProgress::Pump();
+    }
     if (hook_) hook_();
   }
 
  private:
+  void ShowText() {
+    if (shown_) return;
+    QtProgress::SetText(text_);
+    shown_ = true;
+  }
+
   const std::function<void()>& hook_;
+  std::string text_;
+  bool shown_ = true;
+  QElapsedTimer since_pump_;
 };
 
 QLabel* MakeLabel(QWidget* parent, std::string_view text, int x, int y, int w = -1) {

@@ -38,6 +38,27 @@ TEST(PlacingCounts, ReadsSixPiecesWithOutAndTotal) {
   }
 }
 
+TEST(RecordColumn, CountsRightAlignedNeverCutAndTheirZeroFilledSortKey) {
+  struct Case {
+    RecordCounts counts;
+    RecordWidths widths;
+    const char* column;
+    const char* key;
+  };
+  const Case cases[] = {
+      {{12, 3, 0, 25}, {3, 3, 3, 4}, " 12-  3-  0-  25", "0120030000025"},
+      {{0, 0, 0, 0}, {4, 4, 4, 5}, "   0-   0-   0-    0", "00000000000000000"},
+      {{1234, 5, 67, 123456}, {3, 3, 3, 4}, "1234-  5- 67-123456", "1234005067123456"},  // never cut
+      {{-5, 1, 2, 3}, {3, 3, 3, 4}, " -5-  1-  2-   3", "0-50010020003"},           // the fill goes in front
+      {{999999, 0, 1, 2}, {6, 6, 6, 6}, "999999-     0-     1-     2", "999999000000000001000002"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.column);
+    EXPECT_EQ(RecordColumnText(c.counts, c.widths), c.column);
+    EXPECT_EQ(RecordSortKey(c.counts, c.widths), c.key);
+  }
+}
+
 TEST(RateText, ThreeDecimalsRoundedHalfAwayFromZeroThroughAFloat) {
   struct Case {
     std::int64_t count, total;

@@ -133,4 +133,63 @@ TEST(GridCells, SizeAccessAndOutOfRange) {
   EXPECT_EQ(g.row_count(), 1);
 }
 
+TEST(GridCells, AddRowAppendsItsCellsFittedToTheColumns) {
+  Grid g(3, 1);
+  g.SetCell(0, 0, "head");
+  g.row_heights[0] = 20;
+  g.AddRow({"a", "b", "c"});
+  g.AddRow({"x"});                       // filled with empty cells
+  g.AddRow({"1", "2", "3", "4", "5"});   // cut to the columns
+  ASSERT_EQ(g.row_count(), 4);
+  ASSERT_EQ(g.row_heights.size(), 4u);
+  EXPECT_EQ(g.row_heights[0], 20);
+  EXPECT_EQ(g.row_heights[3], 0);
+  EXPECT_EQ(g.Cell(0, 0), "head");
+  EXPECT_EQ(g.Cell(2, 1), "c");
+  EXPECT_EQ(g.Cell(0, 2), "x");
+  EXPECT_EQ(g.Cell(2, 2), "");
+  EXPECT_EQ(g.Cell(2, 3), "3");
+  EXPECT_EQ(g.Cell(3, 3), "");
+  EXPECT_EQ(g.rows()[3].cells.size(), 3u);
+  EXPECT_EQ(static_cast<const Grid&>(g).Style(1, 2).bold, false);
+  EXPECT_EQ(g.Tag(1, 2), 0);
+  g.SetSize(3, 2);  // a later resize treats added rows as any other
+  EXPECT_EQ(g.row_count(), 2);
+  EXPECT_EQ(g.Cell(1, 1), "b");
+}
+
+// A long list pays for its texts alone: rows hold styles and tags only once a cell of theirs was given one,
+// and every other cell reads the default style and tag 0 (also after a resize and after ClearCells).
+TEST(GridCells, StylesAndTagsAreHeldOnlyByRowsThatSetOne) {
+  Grid g(3, 1000);
+  g.Style(1, 7).font_color = 0x123456;
+  g.SetTag(2, 9, 42);
+  for (int r = 0; r < g.row_count(); ++r) {
+    SCOPED_TRACE(r);
+    EXPECT_EQ(g.rows()[static_cast<std::size_t>(r)].styles.empty(), r != 7);
+    EXPECT_EQ(g.rows()[static_cast<std::size_t>(r)].tags.empty(), r != 9);
+  }
+  const Grid& c = g;
+  EXPECT_EQ(c.Style(1, 7).font_color, 0x123456u);
+  EXPECT_EQ(c.Style(0, 7).font_color, 0u);
+  EXPECT_EQ(c.Style(1, 8).background, 0xFFFFFFu);
+  EXPECT_EQ(c.Tag(2, 9), 42);
+  EXPECT_EQ(c.Tag(1, 9), 0);
+  EXPECT_EQ(c.Tag(2, 8), 0);
+
+  g.SetColCount(5);  // the held ones grow with the grid, the others stay empty
+  EXPECT_EQ(g.rows()[7].styles.size(), 5u);
+  EXPECT_EQ(g.rows()[9].tags.size(), 5u);
+  EXPECT_TRUE(g.rows()[8].styles.empty());
+  g.Style(4, 7).bold = true;
+  g.SetTag(4, 9, 3);
+  EXPECT_TRUE(c.Style(4, 7).bold);
+  EXPECT_EQ(c.Tag(4, 9), 3);
+
+  g.ClearCells();
+  EXPECT_EQ(c.Style(1, 7).font_color, 0u);
+  EXPECT_FALSE(c.Style(4, 7).bold);
+  EXPECT_EQ(c.Tag(2, 9), 0);
+}
+
 }  // namespace

@@ -164,9 +164,10 @@ TEST_F(HorseMasterStore, LineIndexAnswersAsTheFinder) {
     StoreUMRecord();
   }
   UmLineIndex index;
-  for (const char* key : {"2019104512", "2019104599", "2019105512", "2019104513", "2019104512 ", "201910451",
-                          "2020104512", ""})
-    EXPECT_EQ(std::string(index.Find(key)), FindUMRecord(key)) << key;
+  for (int round = 0; round < 2; ++round)  // the second round is answered from what the first found
+    for (const char* key : {"2019104512", "2019104599", "2019105512", "2019104513", "2019104512 ", "201910451",
+                            "2020104512", ""})
+      EXPECT_EQ(std::string(index.Find(key)), FindUMRecord(key)) << key << " round " << round;
   EXPECT_EQ(GetUMField(index.Find("2019104599"), "Bamei"), "2019104599" + std::string(26, ' '));
 }
 

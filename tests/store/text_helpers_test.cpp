@@ -128,6 +128,28 @@ TEST(TextTrim, RemovesControlBytesButNotTheFullWidthSpace) {
   EXPECT_EQ(TrimView(""), "");
 }
 
+// Stored fields end in long runs of spaces, which the trim passes over a word at a time: every length of
+// run, with a control byte or a full-width space at any place in it, trims as byte by byte.
+TEST(TextTrim, LongPaddingTrimsAsByteByByte) {
+  const auto reference = [](std::string_view s) {
+    std::size_t i = 0, n = s.size();
+    while (i < n && static_cast<unsigned char>(s[i]) <= 0x20) ++i;
+    while (n > i && static_cast<unsigned char>(s[n - 1]) <= 0x20) --n;
+    return s.substr(i, n - i);
+  };
+  for (const std::string& head : {std::string(), std::string("ab"), std::string("  x y"), "　"_sj + "a"})
+    for (std::size_t spaces = 0; spaces <= 24; ++spaces)
+      for (std::size_t at = 0; at <= spaces; ++at)
+        for (const std::string& odd : {std::string(), std::string("\t"), std::string("z"), "　"_sj}) {
+          std::string s = head + std::string(spaces, ' ');
+          s.insert(head.size() + at, odd);
+          SCOPED_TRACE("head " + std::to_string(head.size()) + ", spaces " + std::to_string(spaces) + ", at " +
+                       std::to_string(at) + ", odd " + std::to_string(odd.size()));
+          EXPECT_EQ(TrimView(s), reference(s));
+          EXPECT_EQ(Trim(s), std::string(reference(s)));
+        }
+}
+
 TEST(TextPad, TrimsThenPadsAndNeverCuts) {
   EXPECT_EQ(PadRight("abc", 2), "abc");
   EXPECT_EQ(PadRight(" ab", 4), "ab  ");

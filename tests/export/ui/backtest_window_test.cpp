@@ -27,6 +27,7 @@
 #include "platform/ui/busy_window.h"
 #include "platform/ui/grid_view.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/progress_iface.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/race_video_popup.h"
 #include "platform/ui/window_registry.h"
@@ -185,6 +186,19 @@ TEST_F(BacktestWindowUiTest, ARunOnTheGoldenStoreShowsTheEnginesGridsAndTotals) 
   w->SortByColumn(BacktestTab::kClass, 9);
   Pump();
   SaveShot(*SubWindowOf(w), "37-backtest-class-sorted.png");
+}
+
+// The race label follows the run only when the event loop runs, yet a finished run leaves it on the last
+// race the engine named, as a run that showed every race would.
+TEST_F(BacktestWindowUiTest, TheRaceLabelEndsOnTheLastRaceOfTheRun) {
+  TfrShkMain* w = OpenOnGoldenRun();
+  ASSERT_NE(w, nullptr);
+  SilentProgress engine;
+  const BacktestResult expected = RunBacktest(w->Criteria(), engine);
+  ASSERT_GE(expected.race_count, 2);
+  ASSERT_FALSE(engine.Text().empty());
+  w->btnStart->click();
+  EXPECT_EQ(FromQString(w->stxtExec->text()), engine.Text());
 }
 
 TEST_F(BacktestWindowUiTest, ARunLocksTheProgramUntilCancelAndFreesItAfterwards) {
