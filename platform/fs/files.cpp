@@ -103,28 +103,10 @@ constexpr std::int64_t kSmallestFileReadByNotes = 64 * 1024;
 std::atomic<std::size_t> read_cache_limit{kDefaultReadCacheLimit};
 std::atomic<bool> read_cache_enabled{true};
 
-// Whether both pieces of `filter` lie within a line of `line_length` bytes (its CR LF left out).
-bool FilterFits(const LineFilter& filter, std::size_t line_length) {
-  return line_length > 2 && filter.offset + filter.bytes.size() <= line_length - 2 &&
-         (filter.bytes2.empty() || filter.offset2 + filter.bytes2.size() <= line_length - 2);
-}
-
-// Whether the line at `line` (long enough for the filter: FilterFits) holds the filter's bytes.
-bool HoldsFilter(const char* line, const LineFilter& filter) {
-  return std::memcmp(line + filter.offset, filter.bytes.data(), filter.bytes.size()) == 0 &&
-         (filter.bytes2.empty() || std::memcmp(line + filter.offset2, filter.bytes2.data(), filter.bytes2.size()) == 0);
-}
-
-fs_detail::LineShape ShapeOf(std::size_t line_length, const LineFilter& filter) {
-  const bool second = !filter.bytes2.empty();
-  return {line_length, filter.offset, filter.bytes.size(), second ? filter.offset2 : 0, filter.bytes2.size()};
-}
-
-// The hash of the filter bytes of the line at `line` (long enough for `shape`).
-std::uint64_t HashOfLine(const char* line, const fs_detail::LineShape& shape) {
-  return fs_detail::HashLineBytes(std::string_view(line + shape.offset, shape.length),
-                                  std::string_view(line + shape.offset2, shape.length2));
-}
+using fs_detail::FilterFits;
+using fs_detail::HashOfLine;
+using fs_detail::HoldsFilter;
+using fs_detail::ShapeOf;
 
 // Where the lines of kept content that hold given bytes at given places start, so a filtered scan that
 // a piece of work repeats goes straight to them. Built only for content whose lines are all in step, in
