@@ -1,13 +1,13 @@
 #include "platform/fs/files.h"
 
 #include "platform/base/path_table.h"
+#include "platform/fs/disk_read.h"
 #include "platform/fs/fault_injection.h"
 #include "platform/fs/fd_io.h"
 #include "platform/fs/line_index.h"
 #include "platform/fs/line_positions.h"
 #include "platform/fs/read_cache.h"
 #include "platform/fs/write_batch.h"
-#include "platform/text/cp932.h"
 #include "platform/text/sj.h"
 
 #include <dirent.h>
@@ -18,10 +18,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <atomic>
-#include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <cstring>
 #include <mutex>
 #include <system_error>
@@ -51,34 +50,21 @@ std::string FileErrorMessage(const std::string& path, int error_number, const st
   return msg;
 }
 
-using fs_detail::Said;
-
-// A file larger than its reader's limit, or one that grew past it while it was read.
-FileError TooLarge(const std::string& path, std::size_t max_bytes) {
-  return FileError(path, EFBIG,
-                   Said("ファイルが大きすぎるため読み込めません（上限 "_sjv) + std::to_string(max_bytes) + Said(" バイト）"_sjv));
-}
-
-// The door's rule for what it reads: a regular file (links followed, as the descriptor shows it) of at
-// most `max_bytes`. A named pipe would block a read for good and a device could give bytes without end.
-void CheckReadable(const std::string& path, const struct stat& st, std::size_t max_bytes) {
-  if (!S_ISREG(st.st_mode))
-    throw FileError(path, S_ISDIR(st.st_mode) ? EISDIR : 0, Said("通常のファイルではないため読み込めません"_sjv));
-  if (static_cast<std::uint64_t>(st.st_size) > max_bytes) throw TooLarge(path, max_bytes);
-}
-
+using fs_detail::AfterChange;
+using fs_detail::CacheMutex;
+using fs_detail::CheckReadable;
 using fs_detail::Fd;
+using fs_detail::FileId;
+using fs_detail::IdOf;
+using fs_detail::IsMissingErrno;
+using fs_detail::OpenForReading;
 using fs_detail::PreadAll;
 using fs_detail::PwriteAll;
 using fs_detail::ReadBytesAt;
-
-bool IsMissingErrno(int e) { return e == ENOENT || e == ENOTDIR; }
-
-
-using fs_detail::CacheMutex;
-using fs_detail::FileId;
-using fs_detail::IdOf;
 using fs_detail::ReadCache;
+using fs_detail::ReadFromDisk;
+using fs_detail::Said;
+using fs_detail::TooLarge;
 
 // The scan of a file with noted lines (platform/fs/line_positions.h) from which a read cache keeps it.
 constexpr int kScansOfNotedFileBeforeKeeping = 16;
@@ -90,19 +76,6 @@ using fs_detail::HashOfLine;
 using fs_detail::HoldsFilter;
 using fs_detail::LineIndex;
 using fs_detail::ShapeOf;
-
-// Moves on every change through the door, whether or not a cache is open (StoreChangeCount).
-std::atomic<std::uint64_t> store_change_count{0};
-// The moves this thread made (StoreChangesOfThisThread).
-thread_local std::uint64_t own_store_changes = 0;
-
-// Moves StoreChangeCount (unless `store_changed` is false: the disk took what a write batch held, which
-// changes nothing a read gets) and runs `apply` on every open read cache (fs_detail::UpdateReadCaches).
-template <class Apply>
-void AfterChange(const Apply& apply, bool store_changed = true) {
-  if (store_changed) fs_detail::NoteStoreChange();
-  fs_detail::UpdateReadCaches(apply);
-}
 
 // What WriteAt learnt of the file, for the caches.
 struct WriteFacts {
@@ -168,20 +141,6 @@ void CreateDirectories(const std::string& path) {
 
 namespace {
 
-// `n` bytes for a read to fill: a std::string fills them first, FileContent leaves the memory as it is.
-void GrowForRead(std::string& data, std::size_t n) { data.resize(n); }
-void GrowForRead(FileContent& data, std::size_t n) { data.resize_for_overwrite(n); }
-
-// Opens `path` for reading as the door's rule wants it (without blocking, so a named pipe cannot hang the
-// open); -1 with errno set, or the fault a test injected.
-int OpenForReading(const std::string& path, int fault) {
-  if (fault != 0) {
-    errno = fault;
-    return -1;
-  }
-  return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-}
-
 // A read that could not get the memory for a file fails as a read, never as the end of the program.
 template <class Read>
 auto WithMemoryChecked(const std::string& path, Read read) -> decltype(read()) {
@@ -190,62 +149,6 @@ auto WithMemoryChecked(const std::string& path, Read read) -> decltype(read()) {
   } catch (const std::bad_alloc&) {
     throw FileError(path, ENOMEM, Said("ファイルを読み込むメモリが足りません"_sjv));
   }
-}
-
-// The whole file into `data` (a std::string or FileContent); false when the file does not exist. `cache`,
-// when given, may lend memory of content it dropped (ReadCache::RoomFor). `held`: the file as the scope of
-// `cache` keeps it open for its scans (read through it instead of opening the name again), or nullptr.
-template <class Bytes>
-bool ReadFromDisk(const std::string& path, FileId* id, Bytes& data, std::size_t max_bytes, ReadCache* cache = nullptr,
-                  const Fd* held = nullptr) {
-  const int fault = fs_detail::CheckFileFault(FileOp::kRead, path);
-  if (fault != 0 || (held && held->get() < 0)) held = nullptr;
-  Fd opened(held ? -1 : OpenForReading(path, fault));
-  const Fd& fd = held ? *held : opened;
-  if (fd.get() < 0) {
-    const int e = errno;
-    if (IsMissingErrno(e)) return false;
-    throw FileError(path, e, Said("読み込むファイルを開けませんでした"_sjv));
-  }
-  struct stat st;
-  if (::fstat(fd.get(), &st) != 0) throw FileError(path, errno, Said("ファイルの大きさを調べられませんでした"_sjv));
-  CheckReadable(path, st, max_bytes);
-  if (id) *id = IdOf(st);
-  // One buffer of the size the file has, filled by positioned reads: no growing copies. A file cut short
-  // by another program meanwhile gives what it still holds; one that grew gives its new end too (up to
-  // the reader's limit).
-  const std::size_t expected = static_cast<std::size_t>(st.st_size);
-  if constexpr (std::is_same_v<Bytes, FileContent>) {
-    if (cache && expected > 0) {
-      std::lock_guard<std::mutex> lock(CacheMutex());
-      data = cache->RoomFor(expected);
-    }
-  }
-  GrowForRead(data, expected);
-  std::size_t got = 0;
-  while (got < data.size()) {
-    const long n = ReadBytesAt(fd.get(), data.data() + got, data.size() - got, static_cast<std::int64_t>(got));
-    if (n < 0) throw FileError(path, errno, Said("ファイルの読み込みに失敗しました"_sjv));
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  data.resize(got);
-  // The end is where a read gives nothing more.
-  char more[4096];
-  for (;;) {
-    const long n = ReadBytesAt(fd.get(), more, sizeof more, static_cast<std::int64_t>(data.size()));
-    if (n < 0) throw FileError(path, errno, Said("ファイルの読み込みに失敗しました"_sjv));
-    if (n == 0) break;
-    if (static_cast<std::size_t>(n) > max_bytes - data.size()) throw TooLarge(path, max_bytes);
-    data.append(more, static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
-std::optional<std::string> ReadFromDisk(const std::string& path, FileId* id, std::size_t max_bytes) {
-  std::string data;
-  if (!ReadFromDisk(path, id, data, max_bytes)) return std::nullopt;
-  return data;
 }
 
 // Through the calling thread's cache, which must be open. A file a scan of the scope left open is read
@@ -716,10 +619,6 @@ bool ScanFixedLines(const std::string& path, std::size_t line_length, const Line
   return true;
 }
 
-std::uint64_t StoreChangeCount() { return store_change_count.load(); }
-
-std::uint64_t StoreChangesOfThisThread() { return own_store_changes; }
-
 std::vector<DirEntry> ListDirectory(const std::string& folder) {
   std::vector<DirEntry> entries;
   if (folder.empty()) return entries;
@@ -749,7 +648,8 @@ std::vector<DirEntry> ListDirectory(const std::string& folder) {
     if (ent->d_type == DT_DIR) {
       entry.is_directory = true;
     } else if (ent->d_type == DT_UNKNOWN || ent->d_type == DT_LNK) {
-      // A link counts as what it points at, as the listing of the original program saw it.
+      // A link counts as what it points at (a store folder reached through one is a folder); an entry whose
+      // kind the file system does not give is looked up.
       struct stat st;
       entry.is_directory = ::stat((prefix + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
     }
@@ -1087,53 +987,5 @@ std::string WithTrailingSlash(std::string path) {
   if (!path.empty() && path.back() != '/') path += '/';
   return path;
 }
-
-namespace fs_detail {
-
-std::string Said(std::string_view cp932) {
-  const int saved = errno;
-  std::string words = Cp932ToUtf8(cp932);
-  errno = saved;
-  return words;
-}
-
-std::string ShortWriteWords(long written, std::size_t count, bool restored) {
-  std::string words = written < 0 ? Said("ファイルの書き込みに失敗しました"_sjv)
-                                  : Said("ファイルの書き込みに失敗しました（"_sjv) + std::to_string(count) +
-                                        Said(" バイトのうち "_sjv) + std::to_string(written) +
-                                        Said(" バイトだけ書き込みました）"_sjv);
-  if (!restored) words += Said("。元の内容にも戻せませんでした"_sjv);
-  return words;
-}
-
-void NoteStoreChange() {
-  ++own_store_changes;
-  store_change_count.fetch_add(1);
-}
-
-DiskFile ReadForBatch(const std::string& path) {
-  DiskFile file;
-  FileId id;
-  if (!ReadFromDisk(path, &id, file.content, kAnyFileSize)) return file;
-  file.exists = true;
-  file.dev = static_cast<std::uint64_t>(id.dev);
-  file.ino = static_cast<std::uint64_t>(id.ino);
-  return file;
-}
-
-void ForgetInReadCaches(const std::string& path, bool have_id, std::uint64_t dev, std::uint64_t ino, bool created,
-                        bool dropped) {
-  ForgetLinesOf(path);
-  if (have_id) ForgetLinesOfFile(static_cast<dev_t>(dev), static_cast<ino_t>(ino));
-  AfterChange(
-      [&](ReadCache& cache) {
-        cache.Forget(path);
-        if (have_id) cache.ForgetFile(FileId{static_cast<dev_t>(dev), static_cast<ino_t>(ino)});
-        if (created) cache.ForgetMissing();
-      },
-      dropped);
-}
-
-}  // namespace fs_detail
 
 }  // namespace kelto

@@ -29,6 +29,11 @@ std::atomic<int> live_cache_count{0};
 // ReadCacheChanges.
 std::atomic<std::uint64_t> change_count{0};
 
+// Moves on every change through the door, whether or not a cache is open (StoreChangeCount).
+std::atomic<std::uint64_t> store_change_count{0};
+// The moves this thread made (StoreChangesOfThisThread).
+thread_local std::uint64_t own_store_changes = 0;
+
 thread_local fs_detail::ReadCache* thread_cache = nullptr;
 thread_local int thread_scope_depth = 0;
 // What work derived while the thread's outermost scope lives (DerivedCacheOfScope); only that thread uses it.
@@ -279,7 +284,29 @@ void ApplyToOpenReadCaches(const std::function<void(ReadCache&)>& apply) {
   }
 }
 
+void NoteStoreChange() {
+  ++own_store_changes;
+  store_change_count.fetch_add(1);
+}
+
+void ForgetInReadCaches(const std::string& path, bool have_id, std::uint64_t dev, std::uint64_t ino, bool created,
+                        bool dropped) {
+  ForgetLinesOf(path);
+  if (have_id) ForgetLinesOfFile(static_cast<dev_t>(dev), static_cast<ino_t>(ino));
+  AfterChange(
+      [&](ReadCache& cache) {
+        cache.Forget(path);
+        if (have_id) cache.ForgetFile(FileId{static_cast<dev_t>(dev), static_cast<ino_t>(ino)});
+        if (created) cache.ForgetMissing();
+      },
+      dropped);
+}
+
 }  // namespace fs_detail
+
+std::uint64_t StoreChangeCount() { return store_change_count.load(); }
+
+std::uint64_t StoreChangesOfThisThread() { return own_store_changes; }
 
 ScopedReadCache::ScopedReadCache() {
   if (thread_scope_depth > 0 || !read_cache_enabled.load()) {

@@ -1,8 +1,9 @@
 #pragma once
 // The read cache behind ScopedReadCache (platform/fs/files.h), for the file door's own units: what one
-// thread's scope keeps (ReadCache), and the list of every open scope that a change through the door updates.
-// The door does every read and write; this unit only keeps what the door tells it, within its budget, and
-// forgets what a change touched. Callers outside the door use files.h.
+// thread's scope keeps (ReadCache), the list of every open scope that a change through the door updates,
+// and the store's change counts (StoreChangeCount). The door does every read and write; this unit only
+// keeps what the door tells it, within its budget, and forgets what a change touched. Callers outside the
+// door use files.h.
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -166,14 +167,28 @@ ReadCache* ThreadReadCache();
 // what was read only when it has not moved by the time the cache takes it.
 std::uint64_t ReadCacheChanges();
 
-// After a change on disk: runs apply(ReadCache&) on every open cache, under CacheMutex(); nothing to do while
-// none is open. A cache that cannot follow (no memory for a copy) drops everything instead: the change itself
-// was made, and a cache must never answer with what it was before.
+// Moves the store's change count (StoreChangeCount, platform/fs/files.h) and this thread's.
+void NoteStoreChange();
+
+// After a change on disk: moves the store's change count (unless `store_changed` is false: the disk took
+// what a write batch held, which changes nothing a read gets) and runs apply(ReadCache&) on every open
+// cache, under CacheMutex(); nothing more to do while none is open. A cache that cannot follow (no memory
+// for a copy) drops everything instead: the change itself was made, and a cache must never answer with what
+// it was before.
 bool AnyReadCacheOpen();
 void ApplyToOpenReadCaches(const std::function<void(ReadCache&)>& apply);
 template <class Apply>
-void UpdateReadCaches(const Apply& apply) {
+void AfterChange(const Apply& apply, bool store_changed = true) {
+  if (store_changed) NoteStoreChange();
   if (AnyReadCacheOpen()) ApplyToOpenReadCaches(apply);
 }
+
+// A write batch's flush changed `path` (created: it did not exist before; `have_id`: the file `dev`/`ino`
+// it reached): every read cache forgets what it kept of it, and the noted places of its lines are dropped.
+// `dropped`: the flush failed and the batch dropped what it held, so a read now gets other content than
+// before, which moves the store change count; a flush that wrote what the batch held changes nothing a read
+// gets (every read of a changed file writes it first), so it does not move the count.
+void ForgetInReadCaches(const std::string& path, bool have_id, std::uint64_t dev, std::uint64_t ino, bool created,
+                        bool dropped);
 
 }  // namespace kelto::fs_detail
