@@ -41,6 +41,17 @@ int OpenForReading(const std::string& path, int fault) {
   return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
 }
 
+bool CheckOpenedForReading(const std::string& path, int fd, std::size_t max_bytes, struct stat& st) {
+  if (fd < 0) {
+    const int e = errno;
+    if (IsMissingErrno(e)) return false;
+    throw FileError(path, e, Said("読み込むファイルを開けませんでした"_sjv));
+  }
+  if (::fstat(fd, &st) != 0) throw FileError(path, errno, Said("ファイルの大きさを調べられませんでした"_sjv));
+  CheckReadable(path, st, max_bytes);
+  return true;
+}
+
 template <class Bytes>
 bool ReadFromDisk(const std::string& path, FileId* id, Bytes& data, std::size_t max_bytes, ReadCache* cache,
                   const Fd* held) {
@@ -48,14 +59,8 @@ bool ReadFromDisk(const std::string& path, FileId* id, Bytes& data, std::size_t 
   if (fault != 0 || (held && held->get() < 0)) held = nullptr;
   Fd opened(held ? -1 : OpenForReading(path, fault));
   const Fd& fd = held ? *held : opened;
-  if (fd.get() < 0) {
-    const int e = errno;
-    if (IsMissingErrno(e)) return false;
-    throw FileError(path, e, Said("読み込むファイルを開けませんでした"_sjv));
-  }
   struct stat st;
-  if (::fstat(fd.get(), &st) != 0) throw FileError(path, errno, Said("ファイルの大きさを調べられませんでした"_sjv));
-  CheckReadable(path, st, max_bytes);
+  if (!CheckOpenedForReading(path, fd.get(), max_bytes, st)) return false;
   if (id) *id = IdOf(st);
   // One buffer of the size the file has, filled by positioned reads: no growing copies. A file cut short
   // by another program meanwhile gives what it still holds; one that grew gives its new end too (up to

@@ -31,6 +31,11 @@ inline bool IsMissingErrno(int e) { return e == ENOENT || e == ENOTDIR; }
 // open); -1 with errno set, or the fault a test injected.
 int OpenForReading(const std::string& path, int fault);
 
+// After an open for reading (`fd` as OpenForReading gave it, errno as it left it): false when the name
+// reaches no file; FileError when the open failed otherwise or the file breaks the door's rule
+// (CheckReadable). `st`: the file's state, as its descriptor shows it.
+bool CheckOpenedForReading(const std::string& path, int fd, std::size_t max_bytes, struct stat& st);
+
 // The whole file into `data` (a std::string or FileContent); false when the file does not exist. `id`, when
 // given, gets which file was read. `cache`, when given, may lend memory of content it dropped
 // (ReadCache::RoomFor). `held`: the file as the scope of `cache` keeps it open for its scans (read through

@@ -217,14 +217,8 @@ bool ReadFileOnceInto(const std::string& path, ReadOnceBuffer& buffer, std::size
   buffer.size_ = 0;
   const int fault = fs_detail::CheckFileFault(FileOp::kRead, path);
   Fd fd(OpenForReading(path, fault));
-  if (fd.get() < 0) {
-    const int e = errno;
-    if (IsMissingErrno(e)) return false;
-    throw FileError(path, e, Said("読み込むファイルを開けませんでした"_sjv));
-  }
   struct stat st;
-  if (::fstat(fd.get(), &st) != 0) throw FileError(path, errno, Said("ファイルの大きさを調べられませんでした"_sjv));
-  CheckReadable(path, st, max_bytes);
+  if (!fs_detail::CheckOpenedForReading(path, fd.get(), max_bytes, st)) return false;
   // Room for the size the file has and a little more, so the read that finds the end needs no other
   // buffer. A file cut short by another program meanwhile gives what it still holds; one that grew gives
   // its new end too (up to the reader's limit).
