@@ -20,8 +20,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <system_error>
 #include <type_traits>
