@@ -1,10 +1,13 @@
 #include "platform/fs/files.h"
 
+#include "platform/base/path_table.h"
+#include "platform/fs/disk_read.h"
 #include "platform/fs/fault_injection.h"
 #include "platform/fs/fd_io.h"
+#include "platform/fs/line_index.h"
 #include "platform/fs/line_positions.h"
+#include "platform/fs/read_cache.h"
 #include "platform/fs/write_batch.h"
-#include "platform/text/cp932.h"
 #include "platform/text/sj.h"
 
 #include <dirent.h>
@@ -15,19 +18,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <atomic>
-#include <climits>
-#include <deque>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
-#include <list>
+#include <filesystem>
 #include <mutex>
 #include <system_error>
 #include <type_traits>
-#include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
 namespace kelto {
@@ -53,592 +50,32 @@ std::string FileErrorMessage(const std::string& path, int error_number, const st
   return msg;
 }
 
-using fs_detail::Said;
-
-// A file larger than its reader's limit, or one that grew past it while it was read.
-FileError TooLarge(const std::string& path, std::size_t max_bytes) {
-  return FileError(path, EFBIG,
-                   Said("ファイルが大きすぎるため読み込めません（上限 "_sjv) + std::to_string(max_bytes) + Said(" バイト）"_sjv));
-}
-
-// The door's rule for what it reads: a regular file (links followed, as the descriptor shows it) of at
-// most `max_bytes`. A named pipe would block a read for good and a device could give bytes without end.
-void CheckReadable(const std::string& path, const struct stat& st, std::size_t max_bytes) {
-  if (!S_ISREG(st.st_mode))
-    throw FileError(path, S_ISDIR(st.st_mode) ? EISDIR : 0, Said("通常のファイルではないため読み込めません"_sjv));
-  if (static_cast<std::uint64_t>(st.st_size) > max_bytes) throw TooLarge(path, max_bytes);
-}
-
+using fs_detail::AfterChange;
+using fs_detail::CacheMutex;
+using fs_detail::CheckReadable;
 using fs_detail::Fd;
+using fs_detail::FileId;
+using fs_detail::IdOf;
+using fs_detail::IsMissingErrno;
+using fs_detail::OpenForReading;
 using fs_detail::PreadAll;
 using fs_detail::PwriteAll;
 using fs_detail::ReadBytesAt;
+using fs_detail::ReadCache;
+using fs_detail::ReadFromDisk;
+using fs_detail::Said;
+using fs_detail::TooLarge;
 
-bool IsMissingErrno(int e) { return e == ENOENT || e == ENOTDIR; }
-
-
-// ---- the read cache ---------------------------------------------------------------------------------------
-
-// Which file a name reaches, so a change made under one name also drops what was read under another.
-struct FileId {
-  dev_t dev = 0;
-  ino_t ino = 0;
-  bool operator==(const FileId& o) const { return dev == o.dev && ino == o.ino; }
-};
-
-struct FileIdHash {
-  std::size_t operator()(const FileId& id) const {
-    return std::hash<std::uint64_t>()(static_cast<std::uint64_t>(id.ino) * 1000003u ^
-                                      static_cast<std::uint64_t>(id.dev));
-  }
-};
-
-FileId IdOf(const struct stat& st) { return FileId{st.st_dev, st.st_ino}; }
-
-constexpr std::size_t kDefaultReadCacheLimit = std::size_t{80} << 20;
 // The scan of a file with noted lines (platform/fs/line_positions.h) from which a read cache keeps it.
 constexpr int kScansOfNotedFileBeforeKeeping = 16;
 // A file up to this size costs about as much to read whole as its noted lines: a read cache keeps it.
 constexpr std::int64_t kSmallestFileReadByNotes = 64 * 1024;
-std::atomic<std::size_t> read_cache_limit{kDefaultReadCacheLimit};
-std::atomic<bool> read_cache_enabled{true};
 
-// Whether both pieces of `filter` lie within a line of `line_length` bytes (its CR LF left out).
-bool FilterFits(const LineFilter& filter, std::size_t line_length) {
-  return line_length > 2 && filter.offset + filter.bytes.size() <= line_length - 2 &&
-         (filter.bytes2.empty() || filter.offset2 + filter.bytes2.size() <= line_length - 2);
-}
-
-// Whether the line at `line` (long enough for the filter: FilterFits) holds the filter's bytes.
-bool HoldsFilter(const char* line, const LineFilter& filter) {
-  return std::memcmp(line + filter.offset, filter.bytes.data(), filter.bytes.size()) == 0 &&
-         (filter.bytes2.empty() || std::memcmp(line + filter.offset2, filter.bytes2.data(), filter.bytes2.size()) == 0);
-}
-
-fs_detail::LineShape ShapeOf(std::size_t line_length, const LineFilter& filter) {
-  const bool second = !filter.bytes2.empty();
-  return {line_length, filter.offset, filter.bytes.size(), second ? filter.offset2 : 0, filter.bytes2.size()};
-}
-
-// The hash of the filter bytes of the line at `line` (long enough for `shape`).
-std::uint64_t HashOfLine(const char* line, const fs_detail::LineShape& shape) {
-  return fs_detail::HashLineBytes(std::string_view(line + shape.offset, shape.length),
-                                  std::string_view(line + shape.offset2, shape.length2));
-}
-
-// Where the lines of kept content that hold given bytes at given places start, so a filtered scan that
-// a piece of work repeats goes straight to them. Built only for content whose lines are all in step, in
-// one pass without sorting: a table of slots by the hash of the filter bytes, each naming the first line
-// of its hash, and for each line the next one of the same hash, in file order.
-class LineIndex {
- public:
-  static constexpr std::uint32_t kNone = UINT32_MAX;
-
-  static std::shared_ptr<const LineIndex> Build(const FileContent& content, std::size_t line_length,
-                                                const LineFilter& filter) {
-    if (!FilterFits(filter, line_length) || content.size() % line_length != 0 ||
-        content.size() / line_length >= kNone)
-      return nullptr;
-    const auto lines = static_cast<std::uint32_t>(content.size() / line_length);
-    auto index = std::make_shared<LineIndex>();
-    index->shape_ = ShapeOf(line_length, filter);
-    std::size_t slots = 16;
-    while (slots < std::size_t{2} * lines) slots *= 2;
-    index->mask_ = slots - 1;
-    index->slots_.assign(slots, Slot{0, kNone});
-    index->next_.resize(lines);
-    // From the last line back, so each hash's chain runs in file order.
-    for (std::uint32_t line = lines; line-- > 0;) {
-      const char* at = content.data() + std::size_t{line} * line_length;
-      if (at[line_length - 2] != '\r' || at[line_length - 1] != '\n') return nullptr;
-      const std::uint64_t hash = HashOfLine(at, index->shape_);
-      Slot& slot = index->SlotOf(hash);
-      if (slot.first == kNone) slot.tag = Tag(hash);
-      index->next_[line] = slot.first;
-      slot.first = line;
-    }
-    return index;
-  }
-  // The first line (counted from 0) whose filter bytes have the hash `hash`; kNone when none.
-  std::uint32_t FirstOf(std::uint64_t hash) const { return SlotOf(hash).first; }
-  // The next line after `line` with the same hash; kNone when none.
-  std::uint32_t NextOf(std::uint32_t line) const { return next_[line]; }
-  bool Serves(std::size_t line_length_wanted, const LineFilter& filter) const {
-    return shape_ == ShapeOf(line_length_wanted, filter);
-  }
-  std::size_t memory() const { return slots_.capacity() * sizeof(Slot) + next_.capacity() * sizeof(std::uint32_t); }
-
- private:
-  struct Slot {
-    std::uint32_t tag;    // the high half of the hash of its lines
-    std::uint32_t first;  // kNone: free
-  };
-  static std::uint32_t Tag(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
-  // The slot of `hash`: its own, or the free one where it would go. Lines whose hashes share the slot's
-  // place and tag share its chain (the scan checks each line's bytes anyway).
-  const Slot& SlotOf(std::uint64_t hash) const {
-    for (std::size_t i = hash & mask_;; i = (i + 1) & mask_)
-      if (slots_[i].first == kNone || slots_[i].tag == Tag(hash)) return slots_[i];
-  }
-  Slot& SlotOf(std::uint64_t hash) { return const_cast<Slot&>(std::as_const(*this).SlotOf(hash)); }
-
-  fs_detail::LineShape shape_;
-  std::size_t mask_ = 0;
-  std::vector<Slot> slots_;
-  std::vector<std::uint32_t> next_;
-};
-
-// The hash of a path, eight bytes at a time. The paths of a store share their folder and differ in their
-// last bytes (kind, year, month, file name): a longer path is known by its length and its last 32 bytes, and
-// paths alike in those (the same file in two stores) are told apart by the comparison of a lookup.
-std::uint64_t PathHash(std::string_view path) {
-  constexpr std::size_t kTail = 32;
-  std::uint64_t h = 0xcbf29ce484222325ull ^ path.size();
-  const auto mix = [&h](std::uint64_t w) {
-    h = (h ^ w) * 0x9e3779b97f4a7c15ull;
-    h ^= h >> 32;
-  };
-  if (path.size() > kTail) path.remove_prefix(path.size() - kTail);
-  const char* s = path.data();
-  std::size_t n = path.size();
-  for (; n >= 8; s += 8, n -= 8) {
-    std::uint64_t w;
-    std::memcpy(&w, s, 8);
-    mix(w);
-  }
-  std::uint64_t tail = 0;
-  for (std::size_t i = 0; i < n; ++i) tail = (tail << 8) | static_cast<unsigned char>(s[i]);
-  mix(tail);
-  return h;
-}
-
-// A path and its hash, worked out once for the lookups of one read.
-struct PathKey {
-  explicit PathKey(const std::string& p) : path(p), hash(PathHash(p)) {}
-  const std::string& path;
-  std::uint64_t hash;
-};
-
-// Values by path in one block of slots (open addressing, linear probing), so a lookup touches one slot and
-// the node it names, and compares paths only where the hashes agree.
-template <class Value>
-class PathTable {
- public:
-  struct Node {
-    std::string path;
-    std::uint64_t hash;
-    Value value;
-  };
-
-  Node* Find(const PathKey& key) const {
-    if (count_ == 0) return nullptr;
-    for (std::size_t i = key.hash & mask_;; i = (i + 1) & mask_) {
-      const Slot& slot = slots_[i];
-      if (!slot.node) return nullptr;
-      if (slot.hash == key.hash && slot.node->path == key.path) return slot.node.get();
-    }
-  }
-
-  // Adds `key` (not in the table) with `value`.
-  Node& Insert(const PathKey& key, Value value) {
-    if ((count_ + 1) * 2 > slots_.size()) Grow();
-    auto node = std::make_unique<Node>(Node{key.path, key.hash, std::move(value)});
-    Node& added = *node;
-    Place(key.hash, std::move(node));
-    ++count_;
-    return added;
-  }
-
-  void Erase(const Node* node) {
-    std::size_t i = node->hash & mask_;
-    while (slots_[i].node.get() != node) i = (i + 1) & mask_;
-    slots_[i] = Slot{};
-    --count_;
-    // Moves back the nodes after the hole that their probe would no longer reach.
-    for (std::size_t j = (i + 1) & mask_; slots_[j].node; j = (j + 1) & mask_) {
-      const std::size_t home = slots_[j].hash & mask_;
-      if (((j - home) & mask_) >= ((j - i) & mask_)) {
-        slots_[i] = std::move(slots_[j]);
-        slots_[j] = Slot{};
-        i = j;
-      }
-    }
-  }
-
-  void Clear() {
-    slots_.clear();
-    mask_ = 0;
-    count_ = 0;
-  }
-  std::size_t size() const { return count_; }
-  bool empty() const { return count_ == 0; }
-
-  template <class Visit>
-  void ForEach(Visit visit) const {
-    for (const Slot& slot : slots_)
-      if (slot.node) visit(*slot.node);
-  }
-
- private:
-  struct Slot {
-    std::uint64_t hash = 0;
-    std::unique_ptr<Node> node;
-  };
-
-  void Place(std::uint64_t hash, std::unique_ptr<Node> node) {
-    std::size_t i = hash & mask_;
-    while (slots_[i].node) i = (i + 1) & mask_;
-    slots_[i] = Slot{hash, std::move(node)};
-  }
-  void Grow() {
-    std::vector<Slot> old = std::move(slots_);
-    slots_ = std::vector<Slot>(std::max<std::size_t>(16, old.size() * 2));
-    mask_ = slots_.size() - 1;
-    for (Slot& slot : old)
-      if (slot.node) Place(slot.hash, std::move(slot.node));
-  }
-
-  std::vector<Slot> slots_;
-  std::size_t mask_ = 0;
-  std::size_t count_ = 0;
-};
-
-// The memory content takes: what it holds room for.
-std::size_t MemoryOf(const FileContent& content) { return content.capacity(); }
-
-// What one thread's scope keeps. Every member is used under CacheMutex(). Content is kept within the budget
-// (read_cache_limit): what was used least recently goes first.
-class ReadCache {
- public:
-  struct Entry {
-    std::shared_ptr<FileContent> content;  // nullptr: the file was missing
-    FileId id;
-    std::uint64_t used = 0;  // when it was used last (content only), on the cache's own count
-    std::size_t memory = 0;  // MemoryOf(*content) as counted in the cache's bytes
-    std::vector<std::shared_ptr<const LineIndex>> indexes;  // of `content` as it is now
-    int filtered_scans = 0;                                  // of `content` as it is now
-  };
-  using Files = PathTable<Entry>;
-
-  static constexpr std::size_t kMaxIndexesPerFile = 4;
-  static constexpr int kScansBeforeIndex = 3;
-
-  // The index of the kept entry `e` (as Find gave it) for `filter`, built on first use; nullptr when the
-  // content cannot have one. `at_once`: built now (content just read, whose bytes are at hand), not after
-  // a few scans. Its memory counts in the budget with the content's.
-  std::shared_ptr<const LineIndex> IndexOf(Entry& e, std::size_t line_length, const LineFilter& filter,
-                                           bool at_once = false) {
-    if (!e.content) return nullptr;
-    for (const auto& index : e.indexes)
-      if (index->Serves(line_length, filter)) return index;
-    // Building costs about one scan: worth it for content that is scanned again and again.
-    if (++e.filtered_scans < kScansBeforeIndex && !at_once) return nullptr;
-    std::shared_ptr<const LineIndex> index = LineIndex::Build(*e.content, line_length, filter);
-    if (!index) return nullptr;
-    if (e.indexes.size() >= kMaxIndexesPerFile) {
-      e.memory -= e.indexes.front()->memory();
-      bytes_ -= e.indexes.front()->memory();
-      e.indexes.erase(e.indexes.begin());
-    }
-    e.indexes.push_back(index);
-    e.memory += index->memory();
-    bytes_ += index->memory();
-    EvictUntilFree(0, &e);
-    return index;
-  }
-
-  // The kept entry of `key`, now the most recently used; nullptr when none.
-  Entry* Find(const PathKey& key) {
-    Files::Node* node = files_.Find(key);
-    if (!node) return nullptr;
-    node->value.used = ++uses_;
-    return &node->value;
-  }
-
-  void KeepContent(const PathKey& key, std::shared_ptr<FileContent> content, FileId id) {
-    Forget(key);
-    const std::size_t limit = read_cache_limit.load();
-    const std::size_t memory = MemoryOf(*content);
-    if (memory > limit) return;
-    EvictUntilFree(memory, nullptr);
-    bytes_ += memory;
-    by_id_[id].push_back(key.path);
-    files_.Insert(key, Entry{std::move(content), id, ++uses_, memory, {}, 0});
-  }
-
-  void KeepMissing(const PathKey& key) {
-    Forget(key);
-    files_.Insert(key, Entry{nullptr, FileId{}, 0, 0, {}, 0});
-    missing_.insert(key.path);
-  }
-
-  void Forget(const PathKey& key) {
-    if (const Files::Node* node = files_.Find(key)) Erase(node);
-    CloseOpen(key);
-  }
-  void Forget(const std::string& path) { Forget(PathKey(path)); }
-
-  // Every name the file was read by.
-  void ForgetFile(FileId id) {
-    CloseOpen(id);
-    const auto it = by_id_.find(id);
-    if (it == by_id_.end()) return;
-    const std::vector<std::string> names = it->second;
-    for (const std::string& name : names) Forget(name);
-  }
-
-  // A file came into being: any name kept as missing may reach it now.
-  void ForgetMissing() {
-    const std::vector<std::string> names(missing_.begin(), missing_.end());
-    for (const std::string& name : names) Forget(name);
-  }
-
-  // `data` went to `offset` of the file `id`, which had `old_size` bytes, through `path`.
-  void Written(const std::string& path, FileId id, std::int64_t old_size, std::int64_t offset,
-               std::string_view data, bool was_missing) {
-    if (was_missing) ForgetMissing();
-    const PathKey key(path);
-    CloseOpen(key);
-    CloseOpen(id);
-    if (const auto named = by_id_.find(id); named != by_id_.end()) {
-      const std::vector<std::string> names = named->second;
-      for (const std::string& name : names)
-        if (name != path) Forget(name);
-    }
-    Files::Node* node = files_.Find(key);
-    if (!node) return;
-    Entry& e = node->value;
-    // Kept content that no longer matches what was on disk before the write is not patched but dropped.
-    if (!e.content || !(e.id == id) || static_cast<std::int64_t>(e.content->size()) != old_size) {
-      Erase(node);
-      return;
-    }
-    const std::size_t end = static_cast<std::size_t>(offset) + data.size();
-    if (end > read_cache_limit.load()) {
-      Erase(node);
-      return;
-    }
-    e.indexes.clear();
-    e.filtered_scans = 0;
-    // A reader may still hold the old content: it keeps it, the cache takes a copy.
-    if (e.content.use_count() > 1) e.content = std::make_shared<FileContent>(*e.content);
-    if (end > e.content->size()) e.content->resize(end);
-    if (!data.empty()) std::memcpy(e.content->data() + static_cast<std::size_t>(offset), data.data(), data.size());
-    bytes_ -= e.memory;
-    e.memory = MemoryOf(*e.content);
-    bytes_ += e.memory;
-    e.used = ++uses_;
-    EvictUntilFree(0, &e);
-  }
-
-  // Counts a scan of a file that is not kept: how many there were, this one included.
-  int CountScan(const PathKey& key) {
-    if (PathTable<int>::Node* node = scanned_.Find(key)) return ++node->value;
-    if (scanned_.size() > kMaxScanned) scanned_.Clear();
-    return scanned_.Insert(key, 1).value;
-  }
-
-  void Clear() {
-    if (!files_.empty()) ++stats.clears;
-    open_.clear();
-    open_by_path_.Clear();
-    folders_.clear();
-    files_.Clear();
-    by_id_.clear();
-    missing_.clear();
-    spares_.clear();
-    bytes_ = 0;
-    spare_bytes_ = 0;
-  }
-
-  // Memory for the content of a file of `size` bytes: a buffer of content dropped earlier when one fits
-  // (its pages are the process's already, so the read that fills it takes no page fault), or none.
-  FileContent RoomFor(std::size_t size) {
-    std::size_t best = spares_.size();
-    for (std::size_t i = 0; i < spares_.size(); ++i) {
-      const std::size_t capacity = spares_[i].capacity();
-      // No more than a quarter of the room is left unused, so the budget holds as many files.
-      if (capacity >= size && capacity - size <= size / 4 &&
-          (best == spares_.size() || capacity < spares_[best].capacity()))
-        best = i;
-    }
-    if (best == spares_.size()) return FileContent();
-    FileContent room = std::move(spares_[best]);
-    spares_.erase(spares_.begin() + static_cast<std::ptrdiff_t>(best));
-    spare_bytes_ -= room.capacity();
-    ++stats.lent;
-    return room;
-  }
-
-  // The descriptor a scan of `key` left open, now the most recently used; nullptr when none.
-  std::shared_ptr<Fd> OpenFileOf(const PathKey& key) {
-    const auto* node = open_by_path_.Find(key);
-    if (!node) return nullptr;
-    open_.splice(open_.begin(), open_, node->value);
-    return node->value->fd;
-  }
-
-  // Keeps `fd` (the file `id` opened as `key`) open for later scans of the scope.
-  void KeepOpen(const PathKey& key, FileId id, std::shared_ptr<Fd> fd) {
-    CloseOpen(key);
-    open_.push_front(OpenFile{key.path, id, std::move(fd)});
-    open_by_path_.Insert(key, open_.begin());
-    if (open_.size() > fs_detail::OpenFilesHeldAtMost()) CloseOpen(PathKey(std::string(open_.back().path)));
-  }
-
-  // The folder's state as this scope first found it (settled), when it was taken; nullptr when not yet.
-  // Found: whether it was taken (a folder found unsettled or missing gives nullptr then).
-  const fs_detail::FileStamp* FolderStamp(const std::string& folder, bool& found) {
-    const auto it = folders_.find(folder);
-    found = it != folders_.end();
-    return found && it->second ? &*it->second : nullptr;
-  }
-  void NoteFolderStamp(const std::string& folder, std::optional<fs_detail::FileStamp> stamp) {
-    if (folders_.size() >= kMaxFolders) folders_.clear();
-    folders_.emplace(folder, stamp);
-  }
-
-  std::int64_t files() const { return static_cast<std::int64_t>(files_.size()); }
-  std::int64_t bytes() const { return static_cast<std::int64_t>(bytes_); }
-
-  ReadCacheStats stats;
-
- private:
-  // Drops the least recently used content until `more` bytes fit within the budget (`keep` stays). Past
-  // the budget it drops down to a sixteenth below it, so one ordering of the entries serves the next few
-  // files read.
-  void EvictUntilFree(std::size_t more, const Entry* keep) {
-    const std::size_t limit = read_cache_limit.load();
-    if (bytes_ + more <= limit) return;
-    const std::size_t target = limit - limit / 16;
-    std::vector<std::pair<std::uint64_t, const Files::Node*>> order;
-    order.reserve(files_.size());
-    files_.ForEach([&](const Files::Node& node) {
-      if (node.value.content && &node.value != keep) order.emplace_back(node.value.used, &node);
-    });
-    std::sort(order.begin(), order.end());
-    for (const auto& [used, node] : order) {
-      if (bytes_ + more <= target) break;
-      ++stats.evictions;
-      CloseOpen(PathKey(node->path));
-      Erase(node);
-    }
-  }
-
-  void Erase(const Files::Node* node) {
-    const Entry& e = node->value;
-    if (e.content) {
-      bytes_ -= e.memory;
-      const auto named = by_id_.find(e.id);
-      if (named != by_id_.end()) {
-        std::vector<std::string>& names = named->second;
-        names.erase(std::remove(names.begin(), names.end(), node->path), names.end());
-        if (names.empty()) by_id_.erase(named);
-      }
-      // Content no reader holds gives its memory to the next files read. Up to a sixteenth of the budget
-      // is kept so, the most recently dropped: a piece of work moving on drops files like those it reads.
-      const std::size_t capacity = e.content->capacity();
-      const std::size_t most = read_cache_limit.load() / 16;
-      if (e.content.use_count() == 1 && capacity > kSmallestSpare && capacity <= most) {
-        while (spare_bytes_ + capacity > most) {
-          spare_bytes_ -= spares_.front().capacity();
-          spares_.pop_front();
-        }
-        spares_.push_back(std::move(*e.content));
-        spare_bytes_ += capacity;
-      }
-    } else {
-      missing_.erase(node->path);
-    }
-    files_.Erase(node);
-  }
-
-  static constexpr std::size_t kMaxScanned = 20000;  // names remembered; past it they are forgotten
-  static constexpr std::size_t kSmallestSpare = 4096;  // smaller content is freed, not kept for reuse
-  // Files whose lines are read where they lie stay open (a few: descriptors are a limited resource; as
-  // many as are held between scans, fs_detail::OpenFilesHeldAtMost). A scan that uses one holds it too, so
-  // a change on another thread that closes it here cannot pull it from under the scan.
-  struct OpenFile {
-    std::string path;
-    FileId id;
-    std::shared_ptr<Fd> fd;
-  };
-
-  void CloseOpen(const PathKey& key) {
-    const auto* node = open_by_path_.Find(key);
-    if (!node) return;
-    open_.erase(node->value);
-    open_by_path_.Erase(node);
-  }
-  void CloseOpen(FileId id) {
-    for (auto it = open_.begin(); it != open_.end();) {
-      const auto next = std::next(it);
-      if (it->id == id) CloseOpen(PathKey(std::string(it->path)));
-      it = next;
-    }
-  }
-
-  Files files_;
-  std::uint64_t uses_ = 0;  // counts every use of an entry, for Entry::used
-  PathTable<int> scanned_;  // files scanned piece by piece, and how often
-  static constexpr std::size_t kMaxFolders = 4096;
-  // Folders whose files a scan checked, as the scope first found them (nullopt: unsettled or missing).
-  // A change through the door meanwhile may leave one older than the folder: a file it opens is then
-  // held with that older state, which only makes the next piece of work check the file by its name.
-  std::unordered_map<std::string, std::optional<fs_detail::FileStamp>> folders_;
-  std::list<OpenFile> open_;                      // most recently used first
-  PathTable<std::list<OpenFile>::iterator> open_by_path_;
-  std::unordered_map<FileId, std::vector<std::string>, FileIdHash> by_id_;
-  std::unordered_set<std::string> missing_;
-  std::deque<FileContent> spares_;  // memory of dropped content, for the next files read, oldest first
-  std::size_t bytes_ = 0;
-  std::size_t spare_bytes_ = 0;
-};
-
-std::mutex& CacheMutex() {
-  static std::mutex m;
-  return m;
-}
-
-// Every open cache, of every thread (under CacheMutex()).
-std::vector<ReadCache*>& LiveCaches() {
-  static std::vector<ReadCache*> caches;
-  return caches;
-}
-
-std::atomic<int> live_cache_count{0};
-// Moves on every change through the door while a cache is open, so a read that raced a change on another
-// thread does not keep what it read.
-std::atomic<std::uint64_t> change_count{0};
-
-// Moves on every change through the door, whether or not a cache is open (StoreChangeCount).
-std::atomic<std::uint64_t> store_change_count{0};
-// The moves this thread made (StoreChangesOfThisThread).
-thread_local std::uint64_t own_store_changes = 0;
-
-thread_local ReadCache* thread_cache = nullptr;
-thread_local int thread_scope_depth = 0;
-// What work derived while the thread's outermost scope lives (DerivedCacheOfScope); only that thread uses it.
-thread_local std::vector<std::pair<const void*, std::unique_ptr<ScopedDerivedCache>>> thread_derived;
-
-// Runs `apply` on every open cache after a change on disk; nothing to do while none is open.
-// A cache that cannot follow (no memory for a copy) drops everything instead: the change itself was made,
-// and a cache must never answer with what it was before.
-// `store_changed` false: the disk took what a write batch held, which changes nothing a read gets.
-template <class Apply>
-void AfterChange(Apply apply, bool store_changed = true) {
-  if (store_changed) fs_detail::NoteStoreChange();
-  if (live_cache_count.load() == 0) return;
-  std::lock_guard<std::mutex> lock(CacheMutex());
-  change_count.fetch_add(1);
-  for (ReadCache* cache : LiveCaches()) {
-    try {
-      apply(*cache);
-    } catch (...) {
-      cache->Clear();
-    }
-  }
-}
+using fs_detail::FilterFits;
+using fs_detail::HashOfLine;
+using fs_detail::HoldsFilter;
+using fs_detail::LineIndex;
+using fs_detail::ShapeOf;
 
 // What WriteAt learnt of the file, for the caches.
 struct WriteFacts {
@@ -704,20 +141,6 @@ void CreateDirectories(const std::string& path) {
 
 namespace {
 
-// `n` bytes for a read to fill: a std::string fills them first, FileContent leaves the memory as it is.
-void GrowForRead(std::string& data, std::size_t n) { data.resize(n); }
-void GrowForRead(FileContent& data, std::size_t n) { data.resize_for_overwrite(n); }
-
-// Opens `path` for reading as the door's rule wants it (without blocking, so a named pipe cannot hang the
-// open); -1 with errno set, or the fault a test injected.
-int OpenForReading(const std::string& path, int fault) {
-  if (fault != 0) {
-    errno = fault;
-    return -1;
-  }
-  return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-}
-
 // A read that could not get the memory for a file fails as a read, never as the end of the program.
 template <class Read>
 auto WithMemoryChecked(const std::string& path, Read read) -> decltype(read()) {
@@ -726,62 +149,6 @@ auto WithMemoryChecked(const std::string& path, Read read) -> decltype(read()) {
   } catch (const std::bad_alloc&) {
     throw FileError(path, ENOMEM, Said("ファイルを読み込むメモリが足りません"_sjv));
   }
-}
-
-// The whole file into `data` (a std::string or FileContent); false when the file does not exist. `cache`,
-// when given, may lend memory of content it dropped (ReadCache::RoomFor). `held`: the file as the scope of
-// `cache` keeps it open for its scans (read through it instead of opening the name again), or nullptr.
-template <class Bytes>
-bool ReadFromDisk(const std::string& path, FileId* id, Bytes& data, std::size_t max_bytes, ReadCache* cache = nullptr,
-                  const Fd* held = nullptr) {
-  const int fault = fs_detail::CheckFileFault(FileOp::kRead, path);
-  if (fault != 0 || (held && held->get() < 0)) held = nullptr;
-  Fd opened(held ? -1 : OpenForReading(path, fault));
-  const Fd& fd = held ? *held : opened;
-  if (fd.get() < 0) {
-    const int e = errno;
-    if (IsMissingErrno(e)) return false;
-    throw FileError(path, e, Said("読み込むファイルを開けませんでした"_sjv));
-  }
-  struct stat st;
-  if (::fstat(fd.get(), &st) != 0) throw FileError(path, errno, Said("ファイルの大きさを調べられませんでした"_sjv));
-  CheckReadable(path, st, max_bytes);
-  if (id) *id = IdOf(st);
-  // One buffer of the size the file has, filled by positioned reads: no growing copies. A file cut short
-  // by another program meanwhile gives what it still holds; one that grew gives its new end too (up to
-  // the reader's limit).
-  const std::size_t expected = static_cast<std::size_t>(st.st_size);
-  if constexpr (std::is_same_v<Bytes, FileContent>) {
-    if (cache && expected > 0) {
-      std::lock_guard<std::mutex> lock(CacheMutex());
-      data = cache->RoomFor(expected);
-    }
-  }
-  GrowForRead(data, expected);
-  std::size_t got = 0;
-  while (got < data.size()) {
-    const long n = ReadBytesAt(fd.get(), data.data() + got, data.size() - got, static_cast<std::int64_t>(got));
-    if (n < 0) throw FileError(path, errno, Said("ファイルの読み込みに失敗しました"_sjv));
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  data.resize(got);
-  // The end is where a read gives nothing more.
-  char more[4096];
-  for (;;) {
-    const long n = ReadBytesAt(fd.get(), more, sizeof more, static_cast<std::int64_t>(data.size()));
-    if (n < 0) throw FileError(path, errno, Said("ファイルの読み込みに失敗しました"_sjv));
-    if (n == 0) break;
-    if (static_cast<std::size_t>(n) > max_bytes - data.size()) throw TooLarge(path, max_bytes);
-    data.append(more, static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
-std::optional<std::string> ReadFromDisk(const std::string& path, FileId* id, std::size_t max_bytes) {
-  std::string data;
-  if (!ReadFromDisk(path, id, data, max_bytes)) return std::nullopt;
-  return data;
 }
 
 // Through the calling thread's cache, which must be open. A file a scan of the scope left open is read
@@ -803,7 +170,7 @@ std::shared_ptr<FileContent> ReadThroughCache(ReadCache& cache, const PathKey& k
         kept = e->content;
         if (!kept || kept->size() <= max_bytes) return kept;
       }
-      changes_before = change_count.load();
+      changes_before = fs_detail::ReadCacheChanges();
       held = cache.OpenFileOf(key);
     }
     if (kept) throw TooLarge(key.path, max_bytes);
@@ -816,7 +183,7 @@ std::shared_ptr<FileContent> ReadThroughCache(ReadCache& cache, const PathKey& k
                                              : nullptr;
   std::lock_guard<std::mutex> lock(CacheMutex());
   ++cache.stats.loads;
-  if (change_count.load() == changes_before) {
+  if (fs_detail::ReadCacheChanges() == changes_before) {
     try {
       if (content) cache.KeepContent(key, content, id);
       else cache.KeepMissing(key);
@@ -832,7 +199,7 @@ std::shared_ptr<FileContent> ReadThroughCache(ReadCache& cache, const PathKey& k
 std::optional<std::string> ReadFileIfExists(const std::string& path, std::size_t max_bytes) {
   fs_detail::BatchBeforeRead(path);
   return WithMemoryChecked(path, [&]() -> std::optional<std::string> {
-    ReadCache* cache = thread_cache;
+    ReadCache* cache = fs_detail::ThreadReadCache();
     if (!cache) return ReadFromDisk(path, nullptr, max_bytes);
     const std::shared_ptr<FileContent> content = ReadThroughCache(*cache, PathKey(path), max_bytes);
     if (!content) return std::nullopt;
@@ -850,14 +217,8 @@ bool ReadFileOnceInto(const std::string& path, ReadOnceBuffer& buffer, std::size
   buffer.size_ = 0;
   const int fault = fs_detail::CheckFileFault(FileOp::kRead, path);
   Fd fd(OpenForReading(path, fault));
-  if (fd.get() < 0) {
-    const int e = errno;
-    if (IsMissingErrno(e)) return false;
-    throw FileError(path, e, Said("読み込むファイルを開けませんでした"_sjv));
-  }
   struct stat st;
-  if (::fstat(fd.get(), &st) != 0) throw FileError(path, errno, Said("ファイルの大きさを調べられませんでした"_sjv));
-  CheckReadable(path, st, max_bytes);
+  if (!fs_detail::CheckOpenedForReading(path, fd.get(), max_bytes, st)) return false;
   // Room for the size the file has and a little more, so the read that finds the end needs no other
   // buffer. A file cut short by another program meanwhile gives what it still holds; one that grew gives
   // its new end too (up to the reader's limit).
@@ -894,7 +255,7 @@ bool ReadFileOnceInto(const std::string& path, ReadOnceBuffer& buffer, std::size
 std::shared_ptr<const FileContent> ReadFileShared(const std::string& path, std::size_t max_bytes) {
   fs_detail::BatchBeforeRead(path);
   return WithMemoryChecked(path, [&]() -> std::shared_ptr<const FileContent> {
-    if (ReadCache* cache = thread_cache) return ReadThroughCache(*cache, PathKey(path), max_bytes);
+    if (ReadCache* cache = fs_detail::ThreadReadCache()) return ReadThroughCache(*cache, PathKey(path), max_bytes);
     FileContent data;
     if (!ReadFromDisk(path, nullptr, data, max_bytes)) return nullptr;
     return std::make_shared<const FileContent>(std::move(data));
@@ -902,7 +263,7 @@ std::shared_ptr<const FileContent> ReadFileShared(const std::string& path, std::
 }
 
 std::shared_ptr<const FileContent> ReadFileSharedIfKept(const std::string& path) {
-  ReadCache* cache = thread_cache;
+  ReadCache* cache = fs_detail::ThreadReadCache();
   if (!cache) return nullptr;
   fs_detail::BatchBeforeRead(path);
   std::lock_guard<std::mutex> lock(CacheMutex());
@@ -1187,7 +548,7 @@ bool ScanFixedLines(const std::string& path, std::size_t line_length, const Line
   std::shared_ptr<FileContent> kept;
   std::shared_ptr<const LineIndex> index;
   const bool filtered = line_length > 2 && !filter.bytes.empty();
-  ReadCache* const cache = thread_cache;
+  ReadCache* const cache = fs_detail::ThreadReadCache();
   std::shared_ptr<Fd> open_file;  // as the cache kept it
   bool may_keep_open = false;
   std::uint64_t changes_before = 0;
@@ -1210,7 +571,7 @@ bool ScanFixedLines(const std::string& path, std::size_t line_length, const Line
                      (scans >= kScansOfNotedFileBeforeKeeping || !filtered ||
                       fs_detail::NotedFileSize(path, ShapeOf(line_length, filter)) <=
                           kSmallestFileReadByNotes);
-        changes_before = change_count.load();
+        changes_before = fs_detail::ReadCacheChanges();
         open_file = cache->OpenFileOf(*key);
         if (!read_whole && filtered) may_keep_open = open_file == nullptr;
       }
@@ -1234,7 +595,7 @@ bool ScanFixedLines(const std::string& path, std::size_t line_length, const Line
     // may have given the name another file.
     if (found && may_keep_open && S_ISREG(st.st_mode)) {
       std::lock_guard<std::mutex> lock(CacheMutex());
-      if (change_count.load() == changes_before) cache->KeepOpen(*key, IdOf(st), open_file);
+      if (fs_detail::ReadCacheChanges() == changes_before) cache->KeepOpen(*key, IdOf(st), open_file);
     }
     return found;
   }
@@ -1251,65 +612,6 @@ bool ScanFixedLines(const std::string& path, std::size_t line_length, const Line
   ScanHeld(*kept, pos, line_length, true, filter, visit);
   return true;
 }
-
-ScopedReadCache::ScopedReadCache() {
-  if (thread_scope_depth > 0 || !read_cache_enabled.load()) {
-    ++thread_scope_depth;
-    return;
-  }
-  auto cache = std::make_unique<ReadCache>();
-  {
-    std::lock_guard<std::mutex> lock(CacheMutex());
-    LiveCaches().push_back(cache.get());
-    live_cache_count.fetch_add(1);
-  }
-  thread_cache = cache.release();
-  ++thread_scope_depth;
-}
-
-ScopedReadCache::~ScopedReadCache() {
-  if (--thread_scope_depth > 0 || thread_cache == nullptr) return;
-  thread_derived.clear();
-  std::unique_ptr<ReadCache> cache(thread_cache);
-  thread_cache = nullptr;
-  std::lock_guard<std::mutex> lock(CacheMutex());
-  std::vector<ReadCache*>& live = LiveCaches();
-  live.erase(std::remove(live.begin(), live.end(), cache.get()), live.end());
-  live_cache_count.fetch_sub(1);
-}
-
-ScopedDerivedCache* DerivedCacheOfScope(const void* key,
-                                        const std::function<std::unique_ptr<ScopedDerivedCache>()>& make) {
-  if (thread_cache == nullptr) return nullptr;
-  for (const auto& [held_key, held] : thread_derived)
-    if (held_key == key) return held.get();
-  thread_derived.emplace_back(key, make());
-  return thread_derived.back().second.get();
-}
-
-ReadCacheStats CurrentReadCacheStats() {
-  ReadCacheStats stats;
-  ReadCache* cache = thread_cache;
-  if (!cache) return stats;
-  std::lock_guard<std::mutex> lock(CacheMutex());
-  stats = cache->stats;
-  stats.active = true;
-  stats.files = cache->files();
-  stats.bytes = cache->bytes();
-  return stats;
-}
-
-std::size_t ReadCacheBudget() { return read_cache_limit.load(); }
-
-std::uint64_t StoreChangeCount() { return store_change_count.load(); }
-
-std::uint64_t StoreChangesOfThisThread() { return own_store_changes; }
-
-void SetReadCacheLimitForTests(std::size_t bytes) {
-  read_cache_limit.store(bytes == 0 ? kDefaultReadCacheLimit : bytes);
-}
-
-void SetReadCacheEnabledForTests(bool enabled) { read_cache_enabled.store(enabled); }
 
 std::vector<DirEntry> ListDirectory(const std::string& folder) {
   std::vector<DirEntry> entries;
@@ -1340,7 +642,8 @@ std::vector<DirEntry> ListDirectory(const std::string& folder) {
     if (ent->d_type == DT_DIR) {
       entry.is_directory = true;
     } else if (ent->d_type == DT_UNKNOWN || ent->d_type == DT_LNK) {
-      // A link counts as what it points at, as the listing of the original program saw it.
+      // A link counts as what it points at (a store folder reached through one is a folder); an entry whose
+      // kind the file system does not give is looked up.
       struct stat st;
       entry.is_directory = ::stat((prefix + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
     }
@@ -1678,53 +981,5 @@ std::string WithTrailingSlash(std::string path) {
   if (!path.empty() && path.back() != '/') path += '/';
   return path;
 }
-
-namespace fs_detail {
-
-std::string Said(std::string_view cp932) {
-  const int saved = errno;
-  std::string words = Cp932ToUtf8(cp932);
-  errno = saved;
-  return words;
-}
-
-std::string ShortWriteWords(long written, std::size_t count, bool restored) {
-  std::string words = written < 0 ? Said("ファイルの書き込みに失敗しました"_sjv)
-                                  : Said("ファイルの書き込みに失敗しました（"_sjv) + std::to_string(count) +
-                                        Said(" バイトのうち "_sjv) + std::to_string(written) +
-                                        Said(" バイトだけ書き込みました）"_sjv);
-  if (!restored) words += Said("。元の内容にも戻せませんでした"_sjv);
-  return words;
-}
-
-void NoteStoreChange() {
-  ++own_store_changes;
-  store_change_count.fetch_add(1);
-}
-
-DiskFile ReadForBatch(const std::string& path) {
-  DiskFile file;
-  FileId id;
-  if (!ReadFromDisk(path, &id, file.content, kAnyFileSize)) return file;
-  file.exists = true;
-  file.dev = static_cast<std::uint64_t>(id.dev);
-  file.ino = static_cast<std::uint64_t>(id.ino);
-  return file;
-}
-
-void ForgetInReadCaches(const std::string& path, bool have_id, std::uint64_t dev, std::uint64_t ino, bool created,
-                        bool dropped) {
-  ForgetLinesOf(path);
-  if (have_id) ForgetLinesOfFile(static_cast<dev_t>(dev), static_cast<ino_t>(ino));
-  AfterChange(
-      [&](ReadCache& cache) {
-        cache.Forget(path);
-        if (have_id) cache.ForgetFile(FileId{static_cast<dev_t>(dev), static_cast<ino_t>(ino)});
-        if (created) cache.ForgetMissing();
-      },
-      dropped);
-}
-
-}  // namespace fs_detail
 
 }  // namespace kelto

@@ -22,6 +22,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/fs/file_content.h"
+#include "platform/fs/line_filter.h"
+
 namespace kelto {
 
 // what() reads "<what failed>: \"<path>\": <the system's reason>", in UTF-8 (as paths are on disk): the words
@@ -83,79 +86,6 @@ class ReadOnceBuffer {
 // buffer is then empty); FileError as ReadFileIfExists.
 bool ReadFileOnceInto(const std::string& path, ReadOnceBuffer& buffer, std::size_t max_bytes = kAnyFileSize);
 
-// The bytes of a file as the door read them (ReadFileShared) or a write batch holds them: a block of memory
-// with a size and a room, like a std::string without the terminating zero and, above all, without the zero-fill
-// of memory a read is about to fill anyway. Readers see it as a std::string_view.
-class FileContent {
- public:
-  FileContent() = default;
-  explicit FileContent(std::string_view bytes) { append(bytes); }
-  FileContent(const FileContent& other) : FileContent(other.view()) {}
-  FileContent& operator=(const FileContent& other) {
-    if (this != &other) {
-      size_ = 0;
-      append(other.view());
-    }
-    return *this;
-  }
-  FileContent(FileContent&& other) noexcept
-      : bytes_(std::move(other.bytes_)), size_(std::exchange(other.size_, 0)), capacity_(std::exchange(other.capacity_, 0)) {}
-  FileContent& operator=(FileContent&& other) noexcept {
-    bytes_ = std::move(other.bytes_);
-    size_ = std::exchange(other.size_, 0);
-    capacity_ = std::exchange(other.capacity_, 0);
-    return *this;
-  }
-
-  // Never null (an empty content points at an empty text), so a view of it may be compared at once.
-  const char* data() const { return bytes_ ? bytes_.get() : ""; }
-  char* data() { return bytes_ ? bytes_.get() : empty_; }
-  std::size_t size() const { return size_; }
-  bool empty() const { return size_ == 0; }
-  std::size_t capacity() const { return capacity_; }
-  char operator[](std::size_t i) const { return bytes_[i]; }
-  char back() const { return bytes_[size_ - 1]; }
-  std::string_view view() const { return {data(), size_}; }
-  operator std::string_view() const { return view(); }
-
-  void clear() { size_ = 0; }
-  // Room for at least `n` bytes; the content stays.
-  void reserve(std::size_t n) {
-    if (n <= capacity_) return;
-    std::unique_ptr<char[]> more(new char[n]);  // not zero-filled
-    if (size_ > 0) std::memcpy(more.get(), bytes_.get(), size_);
-    bytes_ = std::move(more);
-    capacity_ = n;
-  }
-  // `n` bytes; those added are left as the memory held them, for the caller to write over. The room grows
-  // as a std::string's does (at least doubling), so content written a line at a time is not copied each time.
-  void resize_for_overwrite(std::size_t n) {
-    if (n > capacity_) reserve(std::max(n, capacity_ * 2));
-    size_ = n;
-  }
-  // `n` bytes; those added are zero (as std::string::resize).
-  void resize(std::size_t n) {
-    const std::size_t old = size_;
-    resize_for_overwrite(n);
-    if (n > old) std::memset(bytes_.get() + old, 0, n - old);
-  }
-  void append(const char* bytes, std::size_t n) {
-    if (n == 0) return;
-    if (size_ + n > capacity_) reserve(std::max(size_ + n, capacity_ * 2));
-    std::memcpy(bytes_.get() + size_, bytes, n);
-    size_ += n;
-  }
-  void append(std::string_view bytes) { append(bytes.data(), bytes.size()); }
-
-  friend bool operator==(const FileContent& a, std::string_view b) { return a.view() == b; }
-
- private:
-  std::unique_ptr<char[]> bytes_;
-  std::size_t size_ = 0;
-  std::size_t capacity_ = 0;
-  char empty_[1] = {0};
-};
-
 // ReadFileIfExists without the copy: the content is shared (with the read cache, when one is open) and
 // never changes under the holder; a later write gives the cache a new copy instead. nullptr when the file
 // does not exist; FileError as ReadFileIfExists.
@@ -184,20 +114,10 @@ std::string_view NextFixedLine(std::string_view content, std::size_t& pos, std::
 // the third filtered scan of content kept otherwise; dropped with the content by a write). A
 // file shortened or changed by another program meanwhile gives the lines it holds when each piece is read.
 // false when the file does not exist; FileError as ReadFileIfExists.
-// With a filter, a line in step whose bytes at `offset` (from 0) are not `bytes`, or (when given) at
-// `offset2` not `bytes2`, is passed over without a call (a visitor wants no such line); a line out of step
-// always reaches the visitor. A second piece lets a finder name a line whose key lies in two places (a
-// race: its day and course, then its number after the meeting's count), so only that line is read.
-struct LineFilter {
-  LineFilter() = default;
-  LineFilter(std::size_t first_offset, std::string_view first_bytes, std::size_t second_offset = 0,
-             std::string_view second_bytes = {})
-      : offset(first_offset), bytes(first_bytes), offset2(second_offset), bytes2(second_bytes) {}
-  std::size_t offset = 0;
-  std::string_view bytes;  // empty: every line
-  std::size_t offset2 = 0;
-  std::string_view bytes2;  // empty: no second piece (counts only with `bytes`)
-};
+// With a filter (platform/fs/line_filter.h), a line in step whose bytes at `offset` (from 0) are not
+// `bytes`, or (when given) at `offset2` not `bytes2`, is passed over without a call (a visitor wants no such
+// line); a line out of step always reaches the visitor. A filter naming a line's whole key (both its
+// pieces) lets a finder read only that line.
 using LineVisitor = std::function<bool(std::string_view line)>;
 bool ScanFixedLines(const std::string& path, std::size_t line_length, const LineVisitor& visit,
                     const LineFilter& filter = {});

@@ -37,6 +37,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/fs/line_filter.h"
+
 namespace kelto {
 
 struct LinePositionStats {
@@ -84,19 +86,6 @@ std::int64_t CoarseNowNs();
 FileStamp StampOf(const struct stat& st);
 // True when any later change of the file gives it another stamp (its change time lies before `now_ns`).
 inline bool Settled(const FileStamp& stamp, std::int64_t now_ns) { return stamp.ctime_ns < now_ns; }
-
-// Which lines: files of `line_length` bytes a line, filtered on `length` bytes at `offset` (and `length2`
-// bytes at `offset2`, when a filter has a second piece).
-struct LineShape {
-  std::size_t line_length = 0, offset = 0, length = 0, offset2 = 0, length2 = 0;
-  bool operator==(const LineShape& o) const {
-    return line_length == o.line_length && offset == o.offset && length == o.length && offset2 == o.offset2 &&
-           length2 == o.length2;
-  }
-};
-
-// The hash of a line's filter bytes: its first piece, then its second (empty when none).
-std::uint64_t HashLineBytes(std::string_view bytes, std::string_view bytes2 = {});
 
 // (HashLineBytes of the filter bytes, place of the line) of each line noted, in file order.
 using NotedLines = std::vector<std::pair<std::uint64_t, std::uint64_t>>;

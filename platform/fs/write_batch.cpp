@@ -14,9 +14,11 @@
 #include <tuple>
 #include <utility>
 
+#include "platform/fs/disk_read.h"
 #include "platform/fs/fault_injection.h"
 #include "platform/fs/fd_io.h"
 #include "platform/fs/files.h"
+#include "platform/fs/read_cache.h"
 #include "platform/text/sj.h"
 
 namespace kelto {
@@ -277,13 +279,15 @@ class Batch {
       Remember(path, it->second);
       return it->second;
     }
-    fs_detail::DiskFile disk = fs_detail::ReadForBatch(path);
+    // From the disk, never from a read cache.
+    FileContent content;
+    fs_detail::FileId id;
     Entry e;
-    if (disk.exists) {
-      e.content = std::make_shared<FileContent>(std::move(disk.content));
+    if (fs_detail::ReadFromDisk(path, &id, content, kAnyFileSize)) {
+      e.content = std::make_shared<FileContent>(std::move(content));
       e.on_disk = true;
-      e.dev = disk.dev;
-      e.ino = disk.ino;
+      e.dev = static_cast<std::uint64_t>(id.dev);
+      e.ino = static_cast<std::uint64_t>(id.ino);
       e.disk_size = static_cast<std::int64_t>(e.content->size());
       held_ += e.content->size();
     }

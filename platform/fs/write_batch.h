@@ -101,7 +101,9 @@ void SetWriteBatchBudgetForTests(std::size_t bytes);
 
 namespace fs_detail {
 
-// Hooks of the file door (platform/fs/files.cpp), each nearly free while no batch lives.
+// What the file door (platform/fs/files.cpp) calls of the batch, each nearly free while no batch lives. The
+// calls go one way: what the batch needs of the door beyond its public functions (a read from the disk,
+// forgetting what the read caches keep) it takes from the door's own units (disk_read.h, read_cache.h).
 // Before a read of `path`: writes the file when a batch holds it changed.
 void BatchBeforeRead(const std::string& path);
 // Before a listing of `folder`: writes the files a batch would create.
@@ -111,25 +113,6 @@ void BatchBeforeChange();
 // After a change of `path` through the door (or of everything, when `path` is empty): batches forget
 // what they read of it.
 void BatchAfterChange(const std::string& path);
-
-// Moves the door's change count (StoreChangeCount); defined in files.cpp.
-void NoteStoreChange();
-
-// What the batch needs of the door (defined in files.cpp).
-struct DiskFile {
-  bool exists = false;
-  std::uint64_t dev = 0, ino = 0;
-  FileContent content;
-};
-// The whole file as ReadFileIfExists reads it from the disk (never from a read cache), with its identity.
-DiskFile ReadForBatch(const std::string& path);
-// A flush changed `path` (created: it did not exist before): every read cache forgets what it kept of it,
-// and the noted places of its lines are dropped. `dropped`: the flush failed and the batch dropped what it
-// held, so a read now gets other content than before, which moves the store change count; a flush that
-// wrote what the batch held changes nothing a read gets (every read of a changed file writes it first), so
-// it does not move the count.
-void ForgetInReadCaches(const std::string& path, bool have_id, std::uint64_t dev, std::uint64_t ino, bool created,
-                        bool dropped);
 
 }  // namespace fs_detail
 }  // namespace kelto
