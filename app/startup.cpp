@@ -50,6 +50,114 @@ void WriteSettingReported(const StartupEnvironment& env, const std::string& sect
   }
 }
 
+// The program's own folders. False (reported) when one cannot be made.
+bool MakeProgramFolders(const StartupEnvironment& env) {
+  SetFolders(env.program_folder);
+  try {
+    CreateDirectories(FileDir);
+    CreateDirectories(FileDir + "shbdat/");
+  } catch (const FileError& e) {
+    ShowError(env, FileErrorText(e));
+    return false;
+  }
+  return true;
+}
+
+// The settings file's window and start-up keys; a first start writes the file with its defaults.
+void ReadOrCreateSettingsFile(const StartupEnvironment& env, StartupResult& result, std::string& nfmdt_cv) {
+  std::string updchk;
+  if (FileExists(SettingsPath())) {
+    if (const std::string oversized = OversizedSettingsMessage(); !oversized.empty()) ShowError(env, oversized);
+    result.window = ReadWindowSettings();
+    updchk = ReadSettingString("WINDOW", "updchk");
+    nfmdt_cv = ReadSettingString("UMA_DB", "nfmdt_cv");
+  } else {
+    const WindowRect first = FirstStartRect(env.screen_width, env.screen_height);
+    result.window = WindowSettings{};
+    result.window.height = first.height;
+    result.window.width = first.width;
+    result.window.top = first.top;
+    result.window.left = first.left;
+    try {
+      WriteDefaultSettings();
+    } catch (const FileError& e) {
+      ShowError(env, FileErrorText(e));
+    }
+  }
+  CheckUpdateAtStart = FlagValue(updchk);
+}
+
+// The options the settings file holds, into the program-wide switches.
+void ApplyOptionSettings(int version, StartupResult& result) {
+  const std::string mode = ReadSettingString("UMA_DB", "mode");
+  const std::string rcd_cmp = ReadSettingString("UMA_DB", "RCD_cmp");
+  const std::string cp_chu = ReadSettingString("BABA_DAT", "cp_chu");
+  const std::string cp_chi = ReadSettingString("BABA_DAT", "cp_chi");
+  const std::string race_vtr = ReadSettingString("RACE_VIEW", "race_vtr");
+  const std::string vtr_chk = ReadSettingString("RACE_VIEW", "vtr_chk");
+  const std::string all_tm_upd = ReadSettingString("FUKU_BMP", "all_tm_upd");
+  const std::string kako_clr = ReadSettingString("DSP_SET", "kako_clr");
+  const std::string ren_rate = ReadSettingString("DSP_SET", "ren_rate");
+  const std::string fuk_rate = ReadSettingString("DSP_SET", "fuk_rate");
+
+  if (version < 240) {
+    VideoEnabled = false;
+    VideoPollEnabled = false;
+  } else {
+    VideoPollEnabled = FlagValue(vtr_chk);
+    VideoEnabled = FlagValue(race_vtr);
+  }
+  result.record_time_item_enabled = !FlagValue(rcd_cmp);
+  UpdateMode = UpdateModeValue(mode);
+  result.data_add_item_enabled = UpdateMode != "禁止"_sjv;
+  ClassFigureCentral = FlagValue(cp_chu);
+  ClassFigureLocal = FlagValue(cp_chi);
+  PastRunColourMode = PastRunColourValue(kako_clr);
+  TopTwoRateThreshold = RateThresholdValue(ren_rate);
+  TopThreeRateThreshold = RateThresholdValue(fuk_rate);
+  SilksAutoFetch = FlagValue(all_tm_upd);
+}
+
+// The mark and data folders the settings name, the store's folder tree, and what a killed run left.
+void PrepareDataFolders(const StartupEnvironment& env) {
+  const std::string dir = ReadSettingString("UMA_DB", "dir");
+  const std::string mkfld = ReadSettingString("FILE_OUT", "mkfld");
+  MarkDir = ChooseMarkDir(mkfld);
+  WriteSettingReported(env, "FILE_OUT", "mkfld", Utf8ToCp932(MarkDir));
+
+  DataDir = ChooseDataDir(dir);
+  // Before the kind folders are made: a missing HC/ may be one a killed job left to be put back.
+  RecoverHillTrainingSwap();
+  CreateDataTree();
+  CreateDirectories(AppDir + "ptxt/");
+  RemoveStaleWriteTemps(DataDir);
+}
+
+// The store must be in the new layouts: the conversion dialog runs when old files are left. False
+// (reported) when they still are.
+bool ConvertOldFormatStore(const StartupEnvironment& env, const std::string& nfmdt_cv) {
+  if (nfmdt_cv == "1") return true;
+  int old_files = 0;
+  try {
+    old_files = CountOldFormatFiles();
+  } catch (const FileError& e) {
+    ShowError(env, FileErrorText(e));
+    return false;
+  }
+  if (old_files <= 0) {
+    WriteSettingReported(env, "UMA_DB", "nfmdt_cv", "1");
+    return true;
+  }
+  ShowError(env, JoinLines({"このバージョンのKELTO2は新形式データ対応です。"_sjv,
+                            "新形式データへの変換が完了していないため、変換処理を行う画面を開きます。"_sjv}));
+  ConversionDone = false;
+  if (env.run_conversion_dialog) env.run_conversion_dialog();
+  if (ConversionDone) return true;
+  ShowError(env, JoinLines({"新形式データの変換が完了していないため、KELTO2を終了します。"_sjv,
+                            "KELTO2を再び実行して、データ変換の画面で処理を完了してください。"_sjv}));
+  return false;
+}
+
 }  // namespace
 
 StartupResult RunStartup(const StartupEnvironment& env) {
@@ -58,15 +166,7 @@ StartupResult RunStartup(const StartupEnvironment& env) {
   CardFromLocalSearch = false;
   RaceListOpen = false;
   OpenCardByKey = false;
-
-  SetFolders(env.program_folder);
-  try {
-    CreateDirectories(FileDir);
-    CreateDirectories(FileDir + "shbdat/");
-  } catch (const FileError& e) {
-    ShowError(env, FileErrorText(e));
-    return result;
-  }
+  if (!MakeProgramFolders(env)) return result;
 
   if (env.jvlink == nullptr) return result;
   const int init = env.jvlink->Initialize(kJVLinkSoftwareId);
@@ -77,68 +177,11 @@ StartupResult RunStartup(const StartupEnvironment& env) {
   JVLinkVersion = env.jvlink->LinkVersion();
   const int version = JVLinkVersionNumber();
 
-  std::string updchk;
   std::string nfmdt_cv;
   try {
-    if (FileExists(SettingsPath())) {
-      if (const std::string oversized = OversizedSettingsMessage(); !oversized.empty()) ShowError(env, oversized);
-      result.window = ReadWindowSettings();
-      updchk = ReadSettingString("WINDOW", "updchk");
-      nfmdt_cv = ReadSettingString("UMA_DB", "nfmdt_cv");
-    } else {
-      const WindowRect first = FirstStartRect(env.screen_width, env.screen_height);
-      result.window = WindowSettings{};
-      result.window.height = first.height;
-      result.window.width = first.width;
-      result.window.top = first.top;
-      result.window.left = first.left;
-      try {
-        WriteDefaultSettings();
-      } catch (const FileError& e) {
-        ShowError(env, FileErrorText(e));
-      }
-    }
-    CheckUpdateAtStart = FlagValue(updchk);
-
-    const std::string dir = ReadSettingString("UMA_DB", "dir");
-    const std::string mode = ReadSettingString("UMA_DB", "mode");
-    const std::string rcd_cmp = ReadSettingString("UMA_DB", "RCD_cmp");
-    const std::string cp_chu = ReadSettingString("BABA_DAT", "cp_chu");
-    const std::string cp_chi = ReadSettingString("BABA_DAT", "cp_chi");
-    const std::string race_vtr = ReadSettingString("RACE_VIEW", "race_vtr");
-    const std::string vtr_chk = ReadSettingString("RACE_VIEW", "vtr_chk");
-    const std::string all_tm_upd = ReadSettingString("FUKU_BMP", "all_tm_upd");
-    const std::string kako_clr = ReadSettingString("DSP_SET", "kako_clr");
-    const std::string ren_rate = ReadSettingString("DSP_SET", "ren_rate");
-    const std::string fuk_rate = ReadSettingString("DSP_SET", "fuk_rate");
-    const std::string mkfld = ReadSettingString("FILE_OUT", "mkfld");
-
-    if (version < 240) {
-      VideoEnabled = false;
-      VideoPollEnabled = false;
-    } else {
-      VideoPollEnabled = FlagValue(vtr_chk);
-      VideoEnabled = FlagValue(race_vtr);
-    }
-    result.record_time_item_enabled = !FlagValue(rcd_cmp);
-    UpdateMode = UpdateModeValue(mode);
-    result.data_add_item_enabled = UpdateMode != "禁止"_sjv;
-    ClassFigureCentral = FlagValue(cp_chu);
-    ClassFigureLocal = FlagValue(cp_chi);
-    PastRunColourMode = PastRunColourValue(kako_clr);
-    TopTwoRateThreshold = RateThresholdValue(ren_rate);
-    TopThreeRateThreshold = RateThresholdValue(fuk_rate);
-    SilksAutoFetch = FlagValue(all_tm_upd);
-
-    MarkDir = ChooseMarkDir(mkfld);
-    WriteSettingReported(env, "FILE_OUT", "mkfld", Utf8ToCp932(MarkDir));
-
-    DataDir = ChooseDataDir(dir);
-    // Before the kind folders are made: a missing HC/ may be one a killed job left to be put back.
-    RecoverHillTrainingSwap();
-    CreateDataTree();
-    CreateDirectories(AppDir + "ptxt/");
-    RemoveStaleWriteTemps(DataDir);
+    ReadOrCreateSettingsFile(env, result, nfmdt_cv);
+    ApplyOptionSettings(version, result);
+    PrepareDataFolders(env);
   } catch (const FileError& e) {
     ShowError(env, FileErrorText(e));
     return result;
@@ -152,29 +195,7 @@ StartupResult RunStartup(const StartupEnvironment& env) {
                               "最新のJV-Linkに更新した後、KELTO2を実行してください。"_sjv}));
     return result;
   }
-
-  if (nfmdt_cv != "1") {
-    int old_files = 0;
-    try {
-      old_files = CountOldFormatFiles();
-    } catch (const FileError& e) {
-      ShowError(env, FileErrorText(e));
-      return result;
-    }
-    if (old_files <= 0) {
-      WriteSettingReported(env, "UMA_DB", "nfmdt_cv", "1");
-    } else {
-      ShowError(env, JoinLines({"このバージョンのKELTO2は新形式データ対応です。"_sjv,
-                                "新形式データへの変換が完了していないため、変換処理を行う画面を開きます。"_sjv}));
-      ConversionDone = false;
-      if (env.run_conversion_dialog) env.run_conversion_dialog();
-      if (!ConversionDone) {
-        ShowError(env, JoinLines({"新形式データの変換が完了していないため、KELTO2を終了します。"_sjv,
-                                  "KELTO2を再び実行して、データ変換の画面で処理を完了してください。"_sjv}));
-        return result;
-      }
-    }
-  }
+  if (!ConvertOldFormatStore(env, nfmdt_cv)) return result;
 
   WindowCounter = 0;
   OpenCardCount = 0;

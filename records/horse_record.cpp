@@ -118,140 +118,174 @@ HorseHandover TakeHorseHandover(const WindowPositionLookup& lookup) {
 
 // ---- the profile --------------------------------------------------------------------------------------
 
-HorseProfile ShowHorseProfile(const HorseHandover& h, int today_year) {
-  HorseProfile p;
-  p.lbl_Uname = h.name;
-  p.foal = !h.name.empty() && h.name[0] == '(';
-  if (h.ketto_num.empty()) return p;
-  const std::string& card_date = h.card_date;
-  const int ref_year = h.card_kind ? StrToIntDef(Copy(card_date, 1, 4), today_year) : today_year;
-  const std::string um = FindUMRecord(h.ketto_num);
-  p.has_um_line = !um.empty();
-  auto U = [&](std::string_view f) { return GetUMField(um, f); };
+namespace {
 
-  std::string sex_cd, keiro_cd, birth, del_kubun, tozai, sanchi, trainer_code, owner_code, owner_name, breeder;
-  std::string heichi, honsyo, sire, dam, dam_sire;
-  if (p.has_um_line) {
-    p.lbl_Uname_EN = NameBeforeParenthesis(U("BameiEng"));
-    birth = U("BirthDate");
-    keiro_cd = U("KeiroCD");
-    sire = TrimSpaces(U("Ketto3InfoBamei1"));
-    dam = TrimSpaces(U("Ketto3InfoBamei2"));
-    dam_sire = TrimSpaces(U("Ketto3InfoBamei5"));
-    del_kubun = U("DelKubun");
-    sanchi = TrimSpaces(U("SanchiName"));
-    breeder = TrimSpaces(U("BreederName"));
-    heichi = U("RuikeiSyutokuHeichi");
-    honsyo = U("RuikeiHonsyoHeiti");
-    if (!h.card_kind) {
-      sex_cd = U("SexCD");
-      tozai = U("TozaiCD");
-      trainer_code = U("ChokyosiCode");
-      owner_code = U("BanusiCode");
-      owner_name = TrimSpaces(U("BanusiName"));
-    } else {
-      const std::string year = Copy(card_date, 1, 4), month_day = Copy(card_date, 5, 4);
-      const std::string race_num = Copy(CardSelRaceText, 5, 2);
-      const std::string ck = FindCKRecord(year, month_day, h.card_jyo_cd, race_num, h.ketto_num);
-      if (!ck.empty()) {
-        heichi = GetCKField(ck, "RuikeiSyutokuHeichi");
-        honsyo = GetCKField(ck, "RuikeiHonsyoHeiti");
-      }
-      const std::string se = FindSERecordByDayCourseHorse(year, month_day, h.card_jyo_cd, h.ketto_num);
-      if (!se.empty()) {
-        sex_cd = GetSEField(se, "SexCD");
-        tozai = GetSEField(se, "TozaiCD");
-        owner_name = TrimSpaces(GetSEField(se, "BanusiName"));
-        trainer_code = GetSEField(se, "ChokyosiCode");
-        owner_code = GetSEField(se, "BanusiCode");
-        if (StrToIntDef(trainer_code, 0) == 0) {
-          trainer_code = U("ChokyosiCode");
-          tozai = U("TozaiCD");
-        }
-        if (StrToIntDef(owner_code, 0) == 0) owner_code = U("BanusiCode");
-      } else {
-        owner_name = TrimSpaces(U("BanusiName"));
-        owner_code = U("BanusiCode");
-        sex_cd = CardSelSexCD;
-        trainer_code = CardSelTrainerCode.empty() ? U("ChokyosiCode") : CardSelTrainerCode;
-        tozai = GetCHField(FindCHRecord(trainer_code), "TozaiCD");
-      }
-    }
-    const std::string trainer = TrimSpaces(GetCHField(FindCHRecord(trainer_code), "ChokyosiName"));
-    p.lbl_seirei = SexText(sex_cd) + IntToStr(ref_year - StrToIntDef(Copy(birth, 1, 4), 0));
-    p.lbl_HiraShu = ManYen(heichi);
-    p.lbl_HiraHon = ManYen(honsyo);
-    p.lbl_color = CoatColorText(keiro_cd);
-    const std::string region = StableRegionText(tozai);
-    p.lbl_toroku = del_kubun == "0" ? "現役"_sj
-                   : (region == "美浦"_sjv || region == "栗東"_sjv) ? "抹消"_sj
-                                                                    : std::string();
-    p.lbl_stable = trainer.empty() ? "厩舎："_sj : "厩舎："_sj + trainer + "(" + region + ")";
-    const std::string origin = TrimSpaces(GetHYField(FindHYRecord(h.ketto_num), "Origin"));
-    p.yurai_shown = !origin.empty();
-    if (p.yurai_shown) p.lbl_Yurai = "→ "_sj + origin;
-  } else {
-    // No master line: what its newest run and its produce line tell.
-    const std::string index = GetHorseRaceIndex(h.ketto_num);
-    std::string trainer, region;
-    if (index.size() >= 10) {
-      const std::string se = FindSERecordByDayHorse(Copy(index, 1, 4), Copy(index, 5, 4), Copy(index, 9, 2), h.ketto_num);
-      sex_cd = GetSEField(se, "SexCD");
-      keiro_cd = GetSEField(se, "KeiroCD");
-      owner_name = TrimSpaces(GetSEField(se, "BanusiName"));
-      owner_code = GetSEField(se, "BanusiCode");
-      const std::string short_name = TrimSpaces(GetSEField(se, "ChokyosiRyakusyo"));
-      if (!se.empty()) {
-        const std::string ch = FindTrainerByShortName(short_name);
-        trainer = TrimSpaces(GetCHField(ch, "ChokyosiName"));
-        if (trainer.empty()) trainer = short_name;
-        region = StableRegionText(GetCHField(ch, "TozaiCD"));
-      }
-    }
-    if (region.empty()) region = "----";
-    const std::string sk = FindSKRecord(h.ketto_num);
-    if (!sk.empty()) {
-      if (Trim(sex_cd).empty()) sex_cd = GetSKField(sk, "SexCD");
-      if (Trim(keiro_cd).empty()) keiro_cd = GetSKField(sk, "KeiroCD");
-      birth = GetSKField(sk, "BirthDate");
-      sanchi = TrimSpaces(GetSKField(sk, "SanchiName"));
-      breeder = LookupBreederName(GetSKField(sk, "BreederCode"));
-      sire = TrimSpaces(GetHNField(FindHNRecord(GetSKField(sk, "HansyokuNum1")), "Bamei"));
-      dam = TrimSpaces(GetHNField(FindHNRecord(GetSKField(sk, "HansyokuNum2")), "Bamei"));
-      dam_sire = TrimSpaces(GetHNField(FindHNRecord(GetSKField(sk, "HansyokuNum5")), "Bamei"));
-    }
-    if (h.card_kind) {
-      p.lbl_seirei = CardSelSexAge;
-    } else {
-      const int born = StrToIntDef(Copy(h.ketto_num, 1, 4), 0);
-      p.lbl_seirei = SexText(sex_cd) + (born > 0 ? IntToStr(today_year - born) : std::string("--"));
-    }
-    p.lbl_color = CoatColorText(keiro_cd);
-    p.lbl_toroku = "----";
-    p.lbl_HiraShu = p.lbl_HiraHon = "----";
-    p.lbl_stable = trainer.empty() ? "厩舎："_sj : "厩舎："_sj + trainer + "(" + region + ")";
-    const std::string none = "--------";
-    for (std::string* s : {&sire, &dam, &dam_sire, &breeder, &sanchi})
-      if (s->empty()) *s = none;
+// What both readings of a horse give the lineage, owner, breeder, birth and silks labels.
+struct ProfileSources {
+  std::string birth, sanchi, owner_code, owner_name, breeder, sire, dam, dam_sire;
+};
+
+// The race-day holder of the horse as a card shows it: the card's own race lines before the master line.
+struct CardDayHolder {
+  std::string sex_cd, tozai, trainer_code, owner_code, owner_name, heichi, honsyo;
+};
+
+CardDayHolder ReadCardDayHolder(const HorseHandover& h, const std::string& um, CardDayHolder held) {
+  auto U = [&](std::string_view f) { return GetUMField(um, f); };
+  const std::string year = Copy(h.card_date, 1, 4), month_day = Copy(h.card_date, 5, 4);
+  const std::string race_num = Copy(CardSelRaceText, 5, 2);
+  const std::string ck = FindCKRecord(year, month_day, h.card_jyo_cd, race_num, h.ketto_num);
+  if (!ck.empty()) {
+    held.heichi = GetCKField(ck, "RuikeiSyutokuHeichi");
+    held.honsyo = GetCKField(ck, "RuikeiHonsyoHeiti");
   }
-  p.lbl_Titi = "父："_sj + sire;
-  p.lbl_Haha = "母："_sj + dam;
-  p.lbl_Hati = "母父："_sj + dam_sire;
-  p.lbl_Banushi = "馬主："_sj + owner_name;
-  p.owner_hint = owner_name;
-  p.lbl_Farm = "生産者："_sj + breeder + "(" + sanchi + ")";
+  const std::string se = FindSERecordByDayCourseHorse(year, month_day, h.card_jyo_cd, h.ketto_num);
+  if (!se.empty()) {
+    held.sex_cd = GetSEField(se, "SexCD");
+    held.tozai = GetSEField(se, "TozaiCD");
+    held.owner_name = TrimSpaces(GetSEField(se, "BanusiName"));
+    held.trainer_code = GetSEField(se, "ChokyosiCode");
+    held.owner_code = GetSEField(se, "BanusiCode");
+    if (StrToIntDef(held.trainer_code, 0) == 0) {
+      held.trainer_code = U("ChokyosiCode");
+      held.tozai = U("TozaiCD");
+    }
+    if (StrToIntDef(held.owner_code, 0) == 0) held.owner_code = U("BanusiCode");
+  } else {
+    held.owner_name = TrimSpaces(U("BanusiName"));
+    held.owner_code = U("BanusiCode");
+    held.sex_cd = CardSelSexCD;
+    held.trainer_code = CardSelTrainerCode.empty() ? U("ChokyosiCode") : CardSelTrainerCode;
+    held.tozai = GetCHField(FindCHRecord(held.trainer_code), "TozaiCD");
+  }
+  return held;
+}
+
+// The profile from the horse's master line.
+ProfileSources FillFromMaster(HorseProfile& p, const HorseHandover& h, const std::string& um, int ref_year) {
+  auto U = [&](std::string_view f) { return GetUMField(um, f); };
+  ProfileSources src;
+  p.lbl_Uname_EN = NameBeforeParenthesis(U("BameiEng"));
+  src.birth = U("BirthDate");
+  const std::string keiro_cd = U("KeiroCD");
+  src.sire = TrimSpaces(U("Ketto3InfoBamei1"));
+  src.dam = TrimSpaces(U("Ketto3InfoBamei2"));
+  src.dam_sire = TrimSpaces(U("Ketto3InfoBamei5"));
+  const std::string del_kubun = U("DelKubun");
+  src.sanchi = TrimSpaces(U("SanchiName"));
+  src.breeder = TrimSpaces(U("BreederName"));
+  CardDayHolder held;
+  held.heichi = U("RuikeiSyutokuHeichi");
+  held.honsyo = U("RuikeiHonsyoHeiti");
+  if (!h.card_kind) {
+    held.sex_cd = U("SexCD");
+    held.tozai = U("TozaiCD");
+    held.trainer_code = U("ChokyosiCode");
+    held.owner_code = U("BanusiCode");
+    held.owner_name = TrimSpaces(U("BanusiName"));
+  } else {
+    held = ReadCardDayHolder(h, um, held);
+  }
+  src.owner_code = held.owner_code;
+  src.owner_name = held.owner_name;
+  const std::string trainer = TrimSpaces(GetCHField(FindCHRecord(held.trainer_code), "ChokyosiName"));
+  p.lbl_seirei = SexText(held.sex_cd) + IntToStr(ref_year - StrToIntDef(Copy(src.birth, 1, 4), 0));
+  p.lbl_HiraShu = ManYen(held.heichi);
+  p.lbl_HiraHon = ManYen(held.honsyo);
+  p.lbl_color = CoatColorText(keiro_cd);
+  const std::string region = StableRegionText(held.tozai);
+  p.lbl_toroku = del_kubun == "0" ? "現役"_sj
+                 : (region == "美浦"_sjv || region == "栗東"_sjv) ? "抹消"_sj
+                                                                  : std::string();
+  p.lbl_stable = trainer.empty() ? "厩舎："_sj : "厩舎："_sj + trainer + "(" + region + ")";
+  const std::string origin = TrimSpaces(GetHYField(FindHYRecord(h.ketto_num), "Origin"));
+  p.yurai_shown = !origin.empty();
+  if (p.yurai_shown) p.lbl_Yurai = "→ "_sj + origin;
+  return src;
+}
+
+// No master line: what its newest run and its produce line tell.
+ProfileSources FillWithoutMaster(HorseProfile& p, const HorseHandover& h, int today_year) {
+  ProfileSources src;
+  const std::string index = GetHorseRaceIndex(h.ketto_num);
+  std::string sex_cd, keiro_cd, trainer, region;
+  if (index.size() >= 10) {
+    const std::string se = FindSERecordByDayHorse(Copy(index, 1, 4), Copy(index, 5, 4), Copy(index, 9, 2), h.ketto_num);
+    sex_cd = GetSEField(se, "SexCD");
+    keiro_cd = GetSEField(se, "KeiroCD");
+    src.owner_name = TrimSpaces(GetSEField(se, "BanusiName"));
+    src.owner_code = GetSEField(se, "BanusiCode");
+    const std::string short_name = TrimSpaces(GetSEField(se, "ChokyosiRyakusyo"));
+    if (!se.empty()) {
+      const std::string ch = FindTrainerByShortName(short_name);
+      trainer = TrimSpaces(GetCHField(ch, "ChokyosiName"));
+      if (trainer.empty()) trainer = short_name;
+      region = StableRegionText(GetCHField(ch, "TozaiCD"));
+    }
+  }
+  if (region.empty()) region = "----";
+  const std::string sk = FindSKRecord(h.ketto_num);
+  if (!sk.empty()) {
+    if (Trim(sex_cd).empty()) sex_cd = GetSKField(sk, "SexCD");
+    if (Trim(keiro_cd).empty()) keiro_cd = GetSKField(sk, "KeiroCD");
+    src.birth = GetSKField(sk, "BirthDate");
+    src.sanchi = TrimSpaces(GetSKField(sk, "SanchiName"));
+    src.breeder = LookupBreederName(GetSKField(sk, "BreederCode"));
+    src.sire = TrimSpaces(GetHNField(FindHNRecord(GetSKField(sk, "HansyokuNum1")), "Bamei"));
+    src.dam = TrimSpaces(GetHNField(FindHNRecord(GetSKField(sk, "HansyokuNum2")), "Bamei"));
+    src.dam_sire = TrimSpaces(GetHNField(FindHNRecord(GetSKField(sk, "HansyokuNum5")), "Bamei"));
+  }
+  if (h.card_kind) {
+    p.lbl_seirei = CardSelSexAge;
+  } else {
+    const int born = StrToIntDef(Copy(h.ketto_num, 1, 4), 0);
+    p.lbl_seirei = SexText(sex_cd) + (born > 0 ? IntToStr(today_year - born) : std::string("--"));
+  }
+  p.lbl_color = CoatColorText(keiro_cd);
+  p.lbl_toroku = "----";
+  p.lbl_HiraShu = p.lbl_HiraHon = "----";
+  p.lbl_stable = trainer.empty() ? "厩舎："_sj : "厩舎："_sj + trainer + "(" + region + ")";
+  const std::string none = "--------";
+  for (std::string* s : {&src.sire, &src.dam, &src.dam_sire, &src.breeder, &src.sanchi})
+    if (s->empty()) *s = none;
+  return src;
+}
+
+// The lineage, owner, breeder, birth and silks labels.
+void FillLineageAndOwner(HorseProfile& p, const ProfileSources& src) {
+  p.lbl_Titi = "父："_sj + src.sire;
+  p.lbl_Haha = "母："_sj + src.dam;
+  p.lbl_Hati = "母父："_sj + src.dam_sire;
+  p.lbl_Banushi = "馬主："_sj + src.owner_name;
+  p.owner_hint = src.owner_name;
+  p.lbl_Farm = "生産者："_sj + src.breeder + "(" + src.sanchi + ")";
   p.breeder_hint = Copy(p.lbl_Farm, 9, static_cast<int>(p.lbl_Farm.size()));
-  const std::string b = Trim(birth);
+  const std::string b = Trim(src.birth);
   if (b.size() == 8) {
     p.lbl_BYear = Copy(b, 1, 4);
     p.lbl_BMonth = NoZero(Copy(b, 5, 2));
     p.lbl_BDay = NoZero(Copy(b, 7, 2));
   }
-  p.owner_code = Trim(owner_code);
+  p.owner_code = Trim(src.owner_code);
   if (SilksOwnerCodeUsable(p.owner_code)) {
     p.silks_path = SilksBitmapPath(p.owner_code);
     p.silks_description = Trim(GetBNField(FindBNRecord(p.owner_code), "Fukusyoku"));
   }
+}
+
+}  // namespace
+
+HorseProfile ShowHorseProfile(const HorseHandover& h, int today_year) {
+  HorseProfile p;
+  p.lbl_Uname = h.name;
+  p.foal = !h.name.empty() && h.name[0] == '(';
+  if (h.ketto_num.empty()) return p;
+  const int ref_year = h.card_kind ? StrToIntDef(Copy(h.card_date, 1, 4), today_year) : today_year;
+  const std::string um = FindUMRecord(h.ketto_num);
+  p.has_um_line = !um.empty();
+  const ProfileSources src =
+      p.has_um_line ? FillFromMaster(p, h, um, ref_year) : FillWithoutMaster(p, h, today_year);
+  FillLineageAndOwner(p, src);
   return p;
 }
 
@@ -364,54 +398,58 @@ struct PastRun {
   std::string jyo_cd, track_cd;
 };
 
-PastRun BuildPastRun(std::string_view se) {
-  PastRun run;
-  auto S = [&](std::string_view f) { return GetSEField(se, f); };
-  const std::string year = S("Year"), month_day = S("MonthDay"), dk = S("DataKubun"), ijyo = S("IJyoCD");
-  const std::string jyo_cd = S("JyoCD"), race_num = S("RaceNum"), time = S("Time"), futan = S("Futan");
-  const std::string time_diff = S("TimeDiff"), own3f = S("HaronTimeL3"), kigo = S("KigoCD");
-  const std::string ra = FindRARecord(year, month_day, jyo_cd, race_num);
-  auto R = [&](std::string_view f) { return GetRAField(ra, f); };
-  const std::string track_cd = R("TrackCD"), syubetu = R("SyubetuCD"), jyoken = R("JyokenCD5");
-  const std::string grade = R("GradeCD"), ryakusyo6 = R("Ryakusyo6");
-  const std::string course_key = ra.empty() ? std::string() : CourseKeyText(track_cd, R("Kyori"));
-  run.jyo_cd = jyo_cd;
-  run.track_cd = track_cd;
-  auto& c = run.cells;
+// A run's own line and its race's line, read field by field.
+struct RunLines {
+  std::string_view se;
+  std::string ra;
+  std::string S(std::string_view f) const { return GetSEField(se, f); }
+  std::string R(std::string_view f) const { return GetRAField(ra, f); }
+};
+
+// The race's columns: date, course, race, weather, name, starters and course.
+void FillRaceCells(std::vector<std::string>& c, const RunLines& run, const std::string& course_key) {
+  const std::string year = run.S("Year"), month_day = run.S("MonthDay");
+  const std::string jyo_cd = run.S("JyoCD"), race_num = run.S("RaceNum");
   c[kPrDate] = year + month_day;
   c[kPrCourse] = CourseCodeToName(jyo_cd);
   c[kPrRaceNum] = race_num;
-  if (!ra.empty()) {
-    std::string weather = WeatherText(R("TenkoCD"));
+  if (!run.ra.empty()) {
+    std::string weather = WeatherText(run.R("TenkoCD"));
     if (weather == "小雨"_sjv) weather = "ｺｻ"_sj;
     if (weather == "小雪"_sjv) weather = "ｺﾕ"_sj;
     c[kPrWeather] = weather;
-    c[kPrRaceName] = TrimSpaces(ryakusyo6);
-    if (c[kPrRaceName].empty()) c[kPrRaceName] = RaceClassTextShort(syubetu, jyoken, c[kPrDate]);
-    c[kPrStarters] = R("SyussoTosu");
+    c[kPrRaceName] = TrimSpaces(run.R("Ryakusyo6"));
+    if (c[kPrRaceName].empty())
+      c[kPrRaceName] = RaceClassTextShort(run.R("SyubetuCD"), run.R("JyokenCD5"), c[kPrDate]);
+    c[kPrStarters] = run.R("SyussoTosu");
     c[kPrCourseKey] = course_key;
   }
   c[kPrRaceKey] = year + month_day + jyo_cd + race_num;
-  c[kPrUmaban] = S("Umaban");
-  c[kPrNinki] = S("Ninki");
-  c[kPrFinish] = S("KakuteiJyuni");
-  std::string jockey = TrimSpaces(S("KisyuRyakusyo"));
+}
+
+// The horse's columns: number, popularity, place, jockey, going, time, weight carried, corners, body weight.
+void FillRunnerCells(std::vector<std::string>& c, const RunLines& run, const std::string& course_key) {
+  const std::string jyo_cd = run.S("JyoCD"), track_cd = run.R("TrackCD");
+  c[kPrUmaban] = run.S("Umaban");
+  c[kPrNinki] = run.S("Ninki");
+  c[kPrFinish] = run.S("KakuteiJyuni");
+  std::string jockey = TrimSpaces(run.S("KisyuRyakusyo"));
   if (StrToIntDef(jyo_cd, 0) > 10) jockey = NormalizeJockeyName(jockey);
   c[kPrJockey] = jockey;
   const std::string surface = Copy(course_key, 1, 2);
-  if (surface == "芝"_sjv) c[kPrGoing] = GoingText(R("SibaBabaCD"));
-  else if (surface == "ダ"_sjv) c[kPrGoing] = GoingText(R("DirtBabaCD"));
-  else if (surface == "障"_sjv) c[kPrGoing] = GoingText(track_cd == "52" ? R("DirtBabaCD") : R("SibaBabaCD"));
+  if (surface == "芝"_sjv) c[kPrGoing] = GoingText(run.R("SibaBabaCD"));
+  else if (surface == "ダ"_sjv) c[kPrGoing] = GoingText(run.R("DirtBabaCD"));
+  else if (surface == "障"_sjv) c[kPrGoing] = GoingText(track_cd == "52" ? run.R("DirtBabaCD") : run.R("SibaBabaCD"));
   else c[kPrGoing] = "--";
-  c[kPrTime] = time;
-  c[kPrTimeDiff] = time_diff;
-  const int futan_tenths = StrToIntDef(futan, 0);
+  c[kPrTime] = run.S("Time");
+  c[kPrTimeDiff] = run.S("TimeDiff");
+  const int futan_tenths = StrToIntDef(run.S("Futan"), 0);
   c[kPrFutan] = futan_tenths % 10 == 0 ? IntToStr(futan_tenths / 10) : FormatFixed(futan_tenths / 10.0L, 1);
   for (const char* corner : {"Jyuni2c", "Jyuni3c", "Jyuni4c"}) {
-    const std::string v = S(corner);
+    const std::string v = run.S(corner);
     c[kPrCorners] += v == "00" ? std::string("**") : v;
   }
-  const std::string weight = S("BaTaijyu"), sa = S("ZogenSa");
+  const std::string weight = run.S("BaTaijyu"), sa = run.S("ZogenSa");
   if (Trim(weight).empty()) {
     c[kPrWeight] = "---";
     c[kPrChange] = "--";
@@ -422,16 +460,24 @@ PastRun BuildPastRun(std::string_view se) {
     c[kPrWeight] = weight;
     if (sa == "999") c[kPrChange] = "**";
     else if (Trim(sa).empty()) c[kPrChange] = "";
-    else c[kPrChange] = Trim(S("ZogenFugo")) + IntToStr(StrToIntDef(sa, 0));
+    else c[kPrChange] = Trim(run.S("ZogenFugo")) + IntToStr(StrToIntDef(sa, 0));
   }
-  c[kPrJockeyCode] = S("KisyuCode");
-  const std::string rec = S("RecordUpKubun");
+  c[kPrJockeyCode] = run.S("KisyuCode");
+  const std::string rec = run.S("RecordUpKubun");
   c[kPrRecordMark] = (rec == "1" || rec == "2") ? "*" : "";
+}
 
-  // The figures.
+// The figures: early pace, last 3F, RW and LS, by the kind of race (jump, overseas, central, local).
+void FillFigureCells(std::vector<std::string>& c, const RunLines& run, const std::string& course_key,
+                     const std::string& race3f) {
+  const std::string year = run.S("Year"), month_day = run.S("MonthDay"), dk = run.S("DataKubun");
+  const std::string jyo_cd = run.S("JyoCD"), race_num = run.S("RaceNum"), time = run.S("Time");
+  const std::string futan = run.S("Futan"), time_diff = run.S("TimeDiff"), own3f = run.S("HaronTimeL3");
+  const std::string kigo = run.S("KigoCD"), track_cd = run.R("TrackCD"), syubetu = run.R("SyubetuCD");
+  const std::string jyoken = run.R("JyokenCD5"), grade = run.R("GradeCD"), ryakusyo6 = run.R("Ryakusyo6");
+  const std::string surface = Copy(course_key, 1, 2);
   const int own = StrToIntDef(own3f, -1);
   const bool own_valid = own >= 1;
-  const std::string race3f = TenthsOneDecimalText(StrToIntDef(R("HaronTimeL3"), 0));
   std::string rw, ls = "--", early = "--.-", own_text = own_valid ? TenthsOneDecimalText(own) : "--.-";
   const int jyo = StrToIntDef(jyo_cd, 0);
   auto early_of = [&](int v) { return own_valid ? FormatFixed(v / 10.0L, 1) : std::string("--.-"); };
@@ -447,14 +493,14 @@ PastRun BuildPastRun(std::string_view se) {
                         ryakusyo6);
     early = early_of(EarlyPaceTimeJump(time, course_key, own3f, 6));
   } else if (dk == "B") {
-    rw = CalcOverseasFigure(jyo_cd, course_key, futan, S("KakuteiJyuni"), time_diff, grade, jyoken);
+    rw = CalcOverseasFigure(jyo_cd, course_key, futan, run.S("KakuteiJyuni"), time_diff, grade, jyoken);
     if (rw == "0") rw = "**";
     own_text = "--.-";
   } else if (jyo >= 1 && jyo <= 10) {
     const std::string variant = ComputeTrackVariant ? CalcTrackVariant(year, month_day, jyo_cd, race_num, course_key)
                                                     : ReadTrackVariant(year + month_day, jyo_cd, race_num, course_key);
     if (ClassFigureCentral) {
-      rw = CalcClassFigure(year, month_day, jyo_cd, race_num, course_key, S("NyusenJyuni"), time_diff, futan,
+      rw = CalcClassFigure(year, month_day, jyo_cd, race_num, course_key, run.S("NyusenJyuni"), time_diff, futan,
                            track_cd, syubetu, jyoken, grade, kigo, ryakusyo6);
       ls = CalcClassFinishFigure(jyo_cd, course_key, time, own3f, futan, time_diff, rw);
     } else {
@@ -479,8 +525,10 @@ PastRun BuildPastRun(std::string_view se) {
   c[kPrLast3f] = own_text + "(" + race3f + ")";
   c[kPrRW] = PadLeft(rw, 3);
   c[kPrLS] = ls;
+}
 
-  // Abnormal results override the figures.
+// Abnormal results override the figures.
+void ApplyAbnormalResult(std::vector<std::string>& c, std::string_view ijyo, const std::string& race3f) {
   auto abnormal = [&](const std::string& mark) {
     c[kPrFinish] = mark;
     c[kPrTime] = c[kPrTimeDiff] = "----";
@@ -505,6 +553,20 @@ PastRun BuildPastRun(std::string_view se) {
   }
   if (c[kPrNinki] == "00") c[kPrNinki] = "--";
   if (c[kPrTimeDiff] == "0000") c[kPrTimeDiff] = "----";
+}
+
+PastRun BuildPastRun(std::string_view se) {
+  RunLines lines{se, std::string()};
+  lines.ra = FindRARecord(lines.S("Year"), lines.S("MonthDay"), lines.S("JyoCD"), lines.S("RaceNum"));
+  const std::string course_key = lines.ra.empty() ? std::string() : CourseKeyText(lines.R("TrackCD"), lines.R("Kyori"));
+  const std::string race3f = TenthsOneDecimalText(StrToIntDef(lines.R("HaronTimeL3"), 0));
+  PastRun run;
+  run.jyo_cd = lines.S("JyoCD");
+  run.track_cd = lines.R("TrackCD");
+  FillRaceCells(run.cells, lines, course_key);
+  FillRunnerCells(run.cells, lines, course_key);
+  FillFigureCells(run.cells, lines, course_key, race3f);
+  ApplyAbnormalResult(run.cells, lines.S("IJyoCD"), race3f);
   return run;
 }
 

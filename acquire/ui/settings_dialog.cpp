@@ -46,6 +46,20 @@ QString Q(std::string_view cp932) { return ToQString(cp932); }
 
 QLabel* Heading(std::string_view cp932, QWidget* parent) { return NewLabel(Q(cp932), parent); }
 
+// What a heading introduces is set in a little from the tab's left edge.
+QHBoxLayout* Indented(QWidget* block) {
+  auto* row = new QHBoxLayout;
+  row->addSpacing(12);
+  row->addWidget(block, 1);
+  return row;
+}
+QHBoxLayout* Indented(QLayout* block) {
+  auto* row = new QHBoxLayout;
+  row->addSpacing(12);
+  row->addLayout(block, 1);
+  return row;
+}
+
 // Disk paths are UTF-8; Qt's file dialogs speak QString.
 QString DiskToQ(const std::string& path) { return QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())); }
 std::string QToDisk(const QString& path) {
@@ -128,8 +142,14 @@ void TfrOption::BuildControls() {
   tabs = new QTabWidget(this);
   tabs->setTabPosition(QTabWidget::South);
   root->addWidget(tabs, 1);
+  tabs->addTab(BuildMainTab(), Q("本体関連"_sjv));
+  tabs->addTab(BuildPredictTab(), Q("予想関連"_sjv));
+  tabs->addTab(BuildOtherTab(), Q("その他"_sjv));
+  root->addLayout(BuildCloseRow());
+  ConnectControls();
+}
 
-  // Tab "本体関連".
+QWidget* TfrOption::BuildMainTab() {
   auto* main_tab = new QWidget(tabs);
   auto* main_layout = new QVBoxLayout(main_tab);
   main_layout->setContentsMargins(10, 6, 10, 6);
@@ -156,11 +176,21 @@ void TfrOption::BuildControls() {
   kako_layout->addWidget(rdb_kako0);
   kako_layout->addWidget(rdb_kako1);
   kako_layout->addWidget(rdb_kako2);
-  auto* kako_row = new QHBoxLayout;
-  kako_row->addSpacing(12);
-  kako_row->addWidget(grpKako, 1);
-  main_layout->addLayout(kako_row);
+  main_layout->addLayout(Indented(grpKako));
+  main_layout->addLayout(Indented(BuildRateBlock(main_tab)));
 
+  main_layout->addWidget(Heading("<勝負服画像関連の設定>"_sjv, main_tab));
+  chkOptFukuAltupd = new QCheckBox(Q("競走馬データを開く時に、当該馬の勝負服画像を自動取得"_sjv), main_tab);
+  main_layout->addLayout(Indented(chkOptFukuAltupd));
+
+  main_layout->addWidget(Heading("<バージョン確認の設定>"_sjv, main_tab));
+  chkOptNewVer = new QCheckBox(Q("KELTO2の新しいバージョンが公開されているか、起動時に確認する"_sjv), main_tab);
+  main_layout->addLayout(Indented(chkOptNewVer));
+  main_layout->addStretch(1);
+  return main_tab;
+}
+
+QLayout* TfrOption::BuildRateBlock(QWidget* main_tab) {
   auto* rate_block = new QVBoxLayout;
   rate_block->setSpacing(2);
   rate_block->addWidget(NewLabel(Q("各成績の背景色（0.000～1.000） ※0.000 に設定で背景色を付けない"_sjv), main_tab));
@@ -182,28 +212,10 @@ void TfrOption::BuildControls() {
   rate_row->addLayout(note);
   rate_row->addStretch(1);
   rate_block->addLayout(rate_row);
-  auto* rate_indent = new QHBoxLayout;
-  rate_indent->addSpacing(12);
-  rate_indent->addLayout(rate_block, 1);
-  main_layout->addLayout(rate_indent);
+  return rate_block;
+}
 
-  main_layout->addWidget(Heading("<勝負服画像関連の設定>"_sjv, main_tab));
-  chkOptFukuAltupd = new QCheckBox(Q("競走馬データを開く時に、当該馬の勝負服画像を自動取得"_sjv), main_tab);
-  auto* silks_row = new QHBoxLayout;
-  silks_row->addSpacing(12);
-  silks_row->addWidget(chkOptFukuAltupd, 1);
-  main_layout->addLayout(silks_row);
-
-  main_layout->addWidget(Heading("<バージョン確認の設定>"_sjv, main_tab));
-  chkOptNewVer = new QCheckBox(Q("KELTO2の新しいバージョンが公開されているか、起動時に確認する"_sjv), main_tab);
-  auto* version_row = new QHBoxLayout;
-  version_row->addSpacing(12);
-  version_row->addWidget(chkOptNewVer, 1);
-  main_layout->addLayout(version_row);
-  main_layout->addStretch(1);
-  tabs->addTab(main_tab, Q("本体関連"_sjv));
-
-  // Tab "予想関連".
+QWidget* TfrOption::BuildPredictTab() {
   auto* predict_tab = new QWidget(tabs);
   auto* predict_layout = new QVBoxLayout(predict_tab);
   predict_layout->setContentsMargins(10, 6, 10, 6);
@@ -231,11 +243,9 @@ void TfrOption::BuildControls() {
   options->addLayout(odds_row);
   options->addWidget(chkOptWgt);
   options->addWidget(chkOptCon);
-  auto* options_indent = new QHBoxLayout;
-  options_indent->addSpacing(12);
-  options_indent->addLayout(options, 1);
-  predict_layout->addLayout(options_indent);
+  predict_layout->addLayout(Indented(options));
   predict_layout->addSpacing(8);
+
   predict_layout->addWidget(Heading("<地方馬場データ>"_sjv, predict_tab));
   lblErr = NewLabel(predict_tab);
   lblMsg = NewLabel(predict_tab);
@@ -254,14 +264,12 @@ void TfrOption::BuildControls() {
   file_row->addWidget(stxtChFileName, 1);
   file_row->addWidget(btnRef);
   file_block->addLayout(file_row);
-  auto* file_indent = new QHBoxLayout;
-  file_indent->addSpacing(12);
-  file_indent->addLayout(file_block, 1);
-  predict_layout->addLayout(file_indent);
+  predict_layout->addLayout(Indented(file_block));
   predict_layout->addStretch(1);
-  tabs->addTab(predict_tab, Q("予想関連"_sjv));
+  return predict_tab;
+}
 
-  // Tab "その他".
+QWidget* TfrOption::BuildOtherTab() {
   auto* other_tab = new QWidget(tabs);
   auto* other_layout = new QVBoxLayout(other_tab);
   other_layout->setContentsMargins(10, 6, 10, 6);
@@ -277,13 +285,12 @@ void TfrOption::BuildControls() {
   mark_row->addWidget(stxtTgtOutFld, 1);
   mark_row->addWidget(btnTgtMrkRef);
   mark_block->addLayout(mark_row);
-  auto* mark_indent = new QHBoxLayout;
-  mark_indent->addSpacing(12);
-  mark_indent->addLayout(mark_block, 1);
-  other_layout->addLayout(mark_indent);
+  other_layout->addLayout(Indented(mark_block));
   other_layout->addStretch(1);
-  tabs->addTab(other_tab, Q("その他"_sjv));
+  return other_tab;
+}
 
+QLayout* TfrOption::BuildCloseRow() {
   btnClose = new QPushButton(Q("閉じる"_sjv), this);
   QFont bold = btnClose->font();
   bold.setBold(true);
@@ -294,8 +301,10 @@ void TfrOption::BuildControls() {
   auto* bottom = new QHBoxLayout;
   bottom->addStretch(1);
   bottom->addWidget(btnClose);
-  root->addLayout(bottom);
+  return bottom;
+}
 
+void TfrOption::ConnectControls() {
   // User actions only: filling the controls emits none of these.
   connect(chkOptRViewer, &QCheckBox::clicked, this, [this] { chkOptRViewerClick(); });
   connect(chkOptRVTimer, &QCheckBox::clicked, this, [this] { chkOptRVTimerClick(); });

@@ -111,7 +111,14 @@ class TfrOption : public QDialog {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // The controls, tab by tab in the order of the tab chain, then their signals.
   void BuildControls();
+  QWidget* BuildMainTab();
+  QLayout* BuildRateBlock(QWidget* main_tab);
+  QWidget* BuildPredictTab();
+  QWidget* BuildOtherTab();
+  QLayout* BuildCloseRow();
+  void ConnectControls();
   // Shows the logic's state in the widgets.
   void ShowState();
   // Runs a handler of the logic; a FileError is shown in a message box.

@@ -195,7 +195,19 @@ TfrShkMain::~TfrShkMain() = default;
 
 void TfrShkMain::BuildControls() {
   resize(kWindowWidth - 8, kWindowHeight - 30);
+  BuildRaceRangeRows();
+  BuildConditionBoxes();
+  BuildButtonsAndTotals();
+  BuildResultTabs();
+  // The window's number among the open windows, kept hidden.
+  lbl_frmID = NewLabel(this);
+  lbl_frmID->setObjectName(QStringLiteral("lbl_frmID"));
+  lbl_frmID->hide();
+  ConnectButtons();
+}
 
+// The period, course, race name, race numbers, runner counts and months.
+void TfrShkMain::BuildRaceRangeRows() {
   MakeLabel(this, "範囲"_sjv, 8, 8);
   dtpFromDate = new QDateEdit(this);
   dtpFromDate->setObjectName(QStringLiteral("dtpFromDate"));
@@ -240,9 +252,10 @@ void TfrShkMain::BuildControls() {
   MakeLabel(this, "～"_sjv, 420, 36);
   cboMthTo = MakeNumberList(this, "cboMthTo", 1, 12, 436, 36);
   MakeLabel(this, "月"_sjv, 482, 36);
+}
 
-  BuildConditionBoxes();
-
+// The run's buttons, the race being counted and the totals.
+void TfrShkMain::BuildButtonsAndTotals() {
   chkTgtMrk = MakeCheck(this, "chkTgtMrk", "馬印データ作成"_sjv, 8, 210, 120);
   btnStart = MakeButton(this, "btnStart", "集計開始"_sjv, 196, 206, 80);
   btnStart->setDefault(true);
@@ -276,7 +289,10 @@ void TfrShkMain::BuildControls() {
     }
     *totals[i].field = MakeField(this, totals[i].name, x + 56, y, 58, Qt::AlignRight);
   }
+}
 
+// One result grid per tab.
+void TfrShkMain::BuildResultTabs() {
   pgcList = new QTabWidget(this);
   pgcList->setObjectName(QStringLiteral("pgcList"));
   pgcList->setTabPosition(QTabWidget::South);
@@ -300,11 +316,9 @@ void TfrShkMain::BuildControls() {
   connect(races, &GridView::cellDoubleClicked, this, [this](int col, int row) { stgShuRResDblClick(col, row); });
   connect(races, &GridView::cellRightClicked, this,
           [this](int col, int row, QPoint pos) { stgShuRResMouseDown(col, row, pos); });
+}
 
-  lbl_frmID = NewLabel(this);
-  lbl_frmID->setObjectName(QStringLiteral("lbl_frmID"));
-  lbl_frmID->hide();
-
+void TfrShkMain::ConnectButtons() {
   connect(btnStart, &QPushButton::clicked, this, [this] { btnStartClick(); });
   connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
   connect(btnExit, &QPushButton::clicked, this, [this] { btnExitClick(); });

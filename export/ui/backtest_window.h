@@ -94,8 +94,13 @@ class TfrShkMain : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // The controls, in the order of the tab chain, then the buttons' signals.
   void BuildControls();
+  void BuildRaceRangeRows();
   void BuildConditionBoxes();
+  void BuildButtonsAndTotals();
+  void BuildResultTabs();
+  void ConnectButtons();
   void SetDefaults();
   BetKind CheckedBet() const;
   void SetInputsEnabled(bool enabled);
