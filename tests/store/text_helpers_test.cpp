@@ -159,6 +159,9 @@ TEST(TextLines, CrLfLfAndALoneCrEachEndALine) {
       {"\r\n", {""}},
       {"a\r\n\r\n", {"a", ""}},
       {"a\r", {"a"}},
+      // Line ends of both kinds far apart, either first.
+      {"a\nbb\nccc\rd\r\ne", {"a", "bb", "ccc", "d", "e"}},
+      {"a\rbb\rccc\nd\n\r", {"a", "bb", "ccc", "d", ""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
