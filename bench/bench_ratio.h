@@ -3,7 +3,9 @@
 // iteration of every run, by the benchmark's function name, for the ratio printed at the end; with
 // repetitions, their median.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
+#include <cstdio>
 #include <map>
 #include <set>
 #include <string>
@@ -33,5 +35,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> seconds_;
   std::set<std::string> medians_;
 };
+
+// The largest resident size the benchmark program reached (getrusage), against the 256 MB a whole-store
+// search or list may take.
+inline void PrintPeakResidentSize() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  const double megabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  std::printf("peak resident size %.1f MB (%s the 256 MB limit)\n", megabytes, megabytes < 256 ? "under" : "over");
+}
 
 }  // namespace kelto::bench
