@@ -134,8 +134,20 @@ std::string FindUMRecordOld(std::string_view ketto_num) {
 namespace kelto {
 
 std::string_view UmLineIndex::Find(std::string_view ketto_num) {
-  const std::string path = CurrentPath(ketto_num);
-  if (path.empty()) return {};
+  if (!IsDigitsPiece(ketto_num, 10)) return {};  // a key that makes no path
+  // A horse's file follows from the first eight digits of its number (UmFilePath), so the path is made
+  // once for each eight; two eights of one file share it.
+  const File*& file = files_by_prefix_[std::string(ketto_num.substr(0, 8))];
+  if (!file) {
+    const std::string path = CurrentPath(ketto_num);
+    if (path.empty()) return {};
+    file = &FileAt(path);
+  }
+  const auto found = file->lines.find(ketto_num);
+  return found == file->lines.end() ? std::string_view() : found->second;
+}
+
+const UmLineIndex::File& UmLineIndex::FileAt(const std::string& path) {
   auto [it, added] = files_.try_emplace(path);
   File& file = it->second;
   if (added) {
@@ -148,8 +160,7 @@ std::string_view UmLineIndex::Find(std::string_view ketto_num) {
                                  line);
     }
   }
-  const auto found = file.lines.find(ketto_num);
-  return found == file.lines.end() ? std::string_view() : found->second;
+  return file;
 }
 
 }  // namespace kelto

@@ -61,7 +61,11 @@ class UmLineIndex {
     std::shared_ptr<const FileContent> content;
     std::unordered_map<std::string_view, std::string_view> lines;
   };
-  std::unordered_map<std::string, File> files_;
+  // The file at `path`, read and indexed when it is first asked for.
+  const File& FileAt(const std::string& path);
+
+  std::unordered_map<std::string, File> files_;                   // by path
+  std::unordered_map<std::string, const File*> files_by_prefix_;  // by the first eight digits of a number
 };
 
 }  // namespace kelto
