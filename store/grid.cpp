@@ -25,10 +25,11 @@ void Grid::SetSize(int col_count, int row_count) {
   col_widths.resize(cols, kDefaultColWidth);
   row_heights.resize(rows, 0);
   rows_.resize(rows);
+  // Styles and tags are made when a cell of the row first gets one (most rows of a long list never do).
   for (Row& row : rows_) {
     row.cells.resize(cols);
-    row.styles.resize(cols);
-    row.tags.resize(cols, 0);
+    if (row.styles.size() > cols) row.styles.resize(cols);
+    if (row.tags.size() > cols) row.tags.resize(cols);
   }
 }
 
@@ -49,23 +50,29 @@ CellStyle& Grid::Style(int col, int row) {
     scratch = CellStyle();
     return scratch;
   }
-  return rows_[row].styles[col];
+  std::vector<CellStyle>& styles = rows_[row].styles;
+  if (styles.size() <= static_cast<std::size_t>(col)) styles.resize(static_cast<std::size_t>(col_count()));
+  return styles[col];
 }
 
 const CellStyle& Grid::Style(int col, int row) const {
   static const CellStyle default_style;
   if (col < 0 || row < 0 || col >= col_count() || row >= row_count()) return default_style;
-  return rows_[row].styles[col];
+  const std::vector<CellStyle>& styles = rows_[row].styles;
+  return static_cast<std::size_t>(col) < styles.size() ? styles[col] : default_style;
 }
 
 std::int64_t Grid::Tag(int col, int row) const {
   if (col < 0 || row < 0 || col >= col_count() || row >= row_count()) return 0;
-  return rows_[row].tags[col];
+  const std::vector<std::int64_t>& tags = rows_[row].tags;
+  return static_cast<std::size_t>(col) < tags.size() ? tags[col] : 0;
 }
 
 void Grid::SetTag(int col, int row, std::int64_t tag) {
   if (col < 0 || row < 0 || col >= col_count() || row >= row_count()) return;
-  rows_[row].tags[col] = tag;
+  std::vector<std::int64_t>& tags = rows_[row].tags;
+  if (tags.size() <= static_cast<std::size_t>(col)) tags.resize(static_cast<std::size_t>(col_count()), 0);
+  tags[col] = tag;
 }
 
 void Grid::ClearCells() {

@@ -56,6 +56,8 @@ class Grid {
   // stored style of the cell is used.
   std::function<CellStyle(const Grid&, int col, int row)> draw_rule;
 
+  // A row's styles and tags may be fewer than its cells (none until a cell of the row gets one): a cell past
+  // them has the default style and tag 0.
   struct Row {
     std::vector<std::string> cells;
     std::vector<CellStyle> styles;
