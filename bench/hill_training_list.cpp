@@ -128,14 +128,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "hill_training_list: %s\n", e.what());
     return 1;
   }
-  bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double floor = reporter.Time("BM_ReadHillListFilesOnce");
-  const double list = reporter.Time("BM_HillTrainingList");
-  if (floor > 0 && list > 0)
-    std::printf("the hill-training list of %s takes %.1f x the time of reading its %zu files once\n",
-                w.date.c_str(), list / floor, w.read.files.size());
-  bench::PrintPeakResidentSize();
+  bench::RunAndPrintRatio("BM_HillTrainingList", "BM_ReadHillListFilesOnce",
+                          "the hill-training list of " + w.date, w.read.files.size());
   benchmark::Shutdown();
   return 0;
 }

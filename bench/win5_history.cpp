@@ -92,14 +92,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "win5_history: %s\n", e.what());
     return 1;
   }
-  bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double floor = reporter.Time("BM_ReadWin5FilesOnce");
-  const double fill = reporter.Time("BM_Win5History");
-  if (floor > 0 && fill > 0)
-    std::printf("the WIN5 history of %s takes %.1f x the time of reading its %zu files once\n", w.year.c_str(),
-                fill / floor, w.read.files.size());
-  bench::PrintPeakResidentSize();
+  bench::RunAndPrintRatio("BM_Win5History", "BM_ReadWin5FilesOnce", "the WIN5 history of " + w.year,
+                          w.read.files.size());
   benchmark::Shutdown();
   return 0;
 }
