@@ -646,6 +646,7 @@ void ForEachTextLine(std::string_view text, const std::function<void(std::string
   // The next CR and the next LF (or the end), each looked for again only once a line end has passed it: two
   // fast searches through the text instead of a test of every byte against both.
   const auto next = [text](char c, std::size_t from) {
+    if (from >= text.size()) return text.size();  // an empty text may have no memory to search at all
     const void* found = std::memchr(text.data() + from, c, text.size() - from);
     return found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data()) : text.size();
   };

@@ -149,6 +149,7 @@ TEST(TextLines, CrLfLfAndALoneCrEachEndALine) {
     std::vector<std::string> lines;
   } cases[] = {
       {"", {}},
+      {std::string_view(), {}},  // no memory behind it at all
       {"a", {"a"}},
       {"a\r\nb\r\n", {"a", "b"}},
       {"a\nb", {"a", "b"}},
