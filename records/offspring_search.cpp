@@ -290,10 +290,13 @@ void OffspringSearch::Run(const OffspringSearchCriteria& criteria, int current_y
     return;
   }
   stxtPickCnt = IntToStr(static_cast<std::int64_t>(hits_.size()));
-  // Each row's cells are the grid row's: swapped in, not copied, in the order of their names.
+  // Each row's cells become a grid row (moved, not copied) in the order of their names, after the heading.
   const std::vector<std::size_t> order = NameOrder(hits_);
-  stgUmaList.SetRowCount(std::max<int>(2, static_cast<int>(hits_.size()) + 1));
-  for (std::size_t i = 0; i < order.size(); ++i) stgUmaList.rows()[i + 1].cells.swap(hits_[order[i]]);
+  std::vector<Grid::Row>& rows = stgUmaList.rows();
+  rows.resize(1);
+  rows.reserve(order.size() + 1);
+  for (const std::size_t i : order) rows.push_back(Grid::Row{std::move(hits_[i]), {}, {}});
+  stgUmaList.SetRowCount(std::max<int>(2, static_cast<int>(rows.size())));
   hits_.clear();
   hits_.shrink_to_fit();
 }
