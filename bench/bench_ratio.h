@@ -25,7 +25,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
     ConsoleReporter::ReportRuns(runs);
   }
-  // Seconds per iteration of a run; 0 when it did not run or failed.
+  // The real time per iteration of a run, in the unit the benchmark reports in; 0 when it did not run or failed.
   double Time(const std::string& name) const {
     const auto it = seconds_.find(name);
     return it == seconds_.end() ? 0.0 : it->second;
