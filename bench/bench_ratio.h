@@ -3,7 +3,9 @@
 // iteration of every run, by the benchmark's function name, for the ratio printed at the end; with
 // repetitions, their median.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
+#include <cstdio>
 #include <map>
 #include <set>
 #include <string>
@@ -23,7 +25,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
     ConsoleReporter::ReportRuns(runs);
   }
-  // Seconds per iteration of a run; 0 when it did not run or failed.
+  // The real time per iteration of a run, in the unit the benchmark reports in; 0 when it did not run or failed.
   double Time(const std::string& name) const {
     const auto it = seconds_.find(name);
     return it == seconds_.end() ? 0.0 : it->second;
@@ -33,5 +35,28 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> seconds_;
   std::set<std::string> medians_;
 };
+
+// The largest resident size the benchmark program reached (getrusage), against the 256 MB a whole-store
+// search or list may take.
+inline void PrintPeakResidentSize() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  const double megabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  std::printf("peak resident size %.1f MB (%s the 256 MB limit)\n", megabytes, megabytes < 256 ? "under" : "over");
+}
+
+// Runs the benchmarks asked for, then prints the time of `work` as a ratio to that of `floor` (when both
+// ran): "<what> takes R x the time of reading its N files once", and the peak resident size.
+inline void RunAndPrintRatio(const std::string& work, const std::string& floor, const std::string& what,
+                             std::size_t files) {
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const double work_time = reporter.Time(work);
+  const double floor_time = reporter.Time(floor);
+  if (work_time > 0 && floor_time > 0)
+    std::printf("%s takes %.1f x the time of reading its %zu files once\n", what.c_str(), work_time / floor_time,
+                files);
+  PrintPeakResidentSize();
+}
 
 }  // namespace kelto::bench

@@ -3,6 +3,8 @@
 // the program's own read-only opens, bench/bench_store.h), read once through PlainReadFiles
 // (bench/bench_peer.h). Include after bench_store.h.
 #include <benchmark/benchmark.h>
+
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -33,8 +35,8 @@ inline FileSet WatchReads(const std::function<void()>& work) {
   return set;
 }
 
-// The floor's benchmark body: every file of `set` read once, `repetitions` times per iteration (a floor
-// under a millisecond is timed over many reads together, as its work is); an error when the bytes read
+// The floor's benchmark body: every file of `set` read once per repetition, `repetitions` times per
+// iteration (a floor under a millisecond is timed over many reads together); an error when the bytes read
 // differ from the size the set was learnt with.
 inline void ReadFilesOnce(benchmark::State& state, const FileSet& set, int repetitions = 1) {
   for (auto _ : state) {
@@ -46,6 +48,19 @@ inline void ReadFilesOnce(benchmark::State& state, const FileSet& set, int repet
   }
   state.counters["files"] = static_cast<double>(set.files.size());
   state.counters["MB"] = static_cast<double>(set.bytes) / 1e6;
+}
+
+// How many repetitions one iteration of a benchmark over `set` times together: 100 when reading the set
+// once takes under a millisecond (the best of five reads), else 1.
+inline int RepetitionsFor(const FileSet& set) {
+  using Clock = std::chrono::steady_clock;
+  Clock::duration best = Clock::duration::max();
+  for (int i = 0; i < 5; ++i) {
+    const Clock::time_point start = Clock::now();
+    benchmark::DoNotOptimize(PlainReadFiles(set.files));
+    best = std::min(best, Clock::now() - start);
+  }
+  return best < std::chrono::milliseconds(1) ? 100 : 1;
 }
 
 }  // namespace kelto::bench

@@ -1,6 +1,6 @@
 // The graded-race list of a year (central, local and overseas races), on a store loaded from the large
 // generated data source. Printed as a ratio to the floor: a plain read(2) of the same RA files, whole, into
-// one reused buffer.
+// one reused buffer. A floor under a millisecond is timed over 100 repetitions together, and so is the fill.
 //
 // The store is built once and kept for later runs (KELTO_BENCH_DIR, KELTO_BENCH_SIZE: see bench_store.h).
 // The year is the one with the most graded races; which files the fill reads is learnt by watching the
@@ -32,6 +32,7 @@ constexpr GradedGroups kAllGroups{true, true, true};
 struct Workload {
   std::string year;
   int races = 0;
+  int repetitions = 1;
   bench::FileSet read;  // every file one run reads
 };
 
@@ -57,15 +58,20 @@ std::map<char, int> RowsByVenue(const GradedRaceList& list) {
   return rows;
 }
 
-void BM_ReadFilesOnce(benchmark::State& state) { bench::ReadFilesOnce(state, TheWorkload().read); }
+void BM_ReadFilesOnce(benchmark::State& state) {
+  const Workload& w = TheWorkload();
+  bench::ReadFilesOnce(state, w.read, w.repetitions);
+  state.counters["repetitions"] = w.repetitions;
+}
 
 void BM_GradedRaceList(benchmark::State& state) {
   const Workload& w = TheWorkload();
   GradedRaceList list;
-  for (auto _ : state) {
-    if (FillYear(list, w.year) != w.races) state.SkipWithError("the fill did not list the year's graded races");
-  }
+  for (auto _ : state)
+    for (int i = 0; i < w.repetitions; ++i)
+      if (FillYear(list, w.year) != w.races) state.SkipWithError("the fill did not list the year's graded races");
   state.counters["races"] = w.races;
+  state.counters["repetitions"] = w.repetitions;
 }
 
 BENCHMARK(BM_ReadFilesOnce)->Unit(benchmark::kMillisecond);
@@ -92,12 +98,14 @@ int main(int argc, char** argv) {
     if (w.races <= 0) throw std::runtime_error("no graded race in the store");
     int races = 0;
     w.read = bench::WatchReads([&] { races = FillYear(list, w.year); });
+    w.repetitions = bench::RepetitionsFor(w.read);
     const std::map<char, int> venues = RowsByVenue(list);
     if (races != w.races || venues.count('0') == 0 || venues.count('A') == 0 || venues.count('B') == 0)
       throw std::runtime_error("the graded list of " + w.year + " lacks central, local or overseas races");
-    std::printf("year %s: %d graded races (%d central, %d local, %d overseas), %zu RA files read, %.1f MB\n",
+    std::printf("year %s: %d graded races (%d central, %d local, %d overseas), %zu RA files read, %.1f MB; "
+                "%d repetition(s) per iteration\n",
                 w.year.c_str(), w.races, venues.at('0'), venues.at('A'), venues.at('B'), w.read.files.size(),
-                static_cast<double>(w.read.bytes) / 1e6);
+                static_cast<double>(w.read.bytes) / 1e6, w.repetitions);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "graded_race_list: %s\n", e.what());
     return 1;
@@ -109,6 +117,7 @@ int main(int argc, char** argv) {
   if (floor > 0 && fill > 0)
     std::printf("the graded list of %s takes %.1f x the time of reading its %zu RA files once\n",
                 TheWorkload().year.c_str(), fill / floor, TheWorkload().read.files.size());
+  bench::PrintPeakResidentSize();
   benchmark::Shutdown();
   return 0;
 }

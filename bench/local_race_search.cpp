@@ -102,6 +102,7 @@ int main(int argc, char** argv) {
   if (floor > 0 && search > 0)
     std::printf("the candidate search over every birth year takes %.1f x the time of reading its %zu index files once\n",
                 search / floor, TheWorkload().files.size());
+  bench::PrintPeakResidentSize();
   benchmark::Shutdown();
   return 0;
 }

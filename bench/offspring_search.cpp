@@ -97,6 +97,7 @@ int main(int argc, char** argv) {
   if (floor > 0 && search > 0)
     std::printf("the offspring search over every birth year takes %.1f x the time of reading its %zu files once\n",
                 search / floor, w.read.files.size());
+  bench::PrintPeakResidentSize();
   benchmark::Shutdown();
   return 0;
 }

@@ -2,7 +2,8 @@
 // search over all of its seasons (every RA file, and the SE day file of each hit for its winner) and the
 // horse search over every birth year (every UM file and the CH files of the trainer kana table). Each is
 // printed as a ratio to the floor of reading once, with plain read(2) calls into one reused buffer, every
-// file it reads.
+// file it reads. The first race search of the process (the disk cache warm from earlier runs) is timed on
+// its own and printed beside a later one.
 //
 // The store is built once and kept for later runs (bench/bench_store.h: KELTO_BENCH_DIR, KELTO_BENCH_SIZE).
 // Which files a search reads is learnt by watching the program's own read-only opens during one search.
@@ -10,6 +11,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -35,6 +37,7 @@ using namespace kelto::literals;
 struct Workload {
   RaceSearchCriteria races;  // every season of the store
   int race_hits = 0;
+  double first_race_search = 0;  // milliseconds
   bench::FileSet race_files;
   HorseSearchCriteria horses;  // every birth year
   int current_year = 0;
@@ -112,6 +115,11 @@ int main(int argc, char** argv) {
     const auto [first_race, last_race] = YearFolders("RA");
     w.races.from_date = first_race * 10000 + 101;
     w.races.to_date = last_race * 10000 + 1231;
+    // The first search of this process, before anything else read the store (its files are in the disk
+    // cache from earlier runs): set against the later searches the benchmark times.
+    const auto start = std::chrono::steady_clock::now();
+    w.race_hits = RaceSearchOnce(w);
+    w.first_race_search = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     w.race_files = bench::WatchReads([&] { w.race_hits = RaceSearchOnce(w); });
     if (w.race_hits < 1000) throw std::runtime_error("the race search found " + std::to_string(w.race_hits) + " races");
 
@@ -141,9 +149,13 @@ int main(int argc, char** argv) {
   if (race_floor > 0 && race > 0)
     std::printf("the race search over every season takes %.1f x the time of reading its %zu files once\n",
                 race / race_floor, w.race_files.files.size());
+  if (race > 0)
+    std::printf("the first race search after start took %.1f ms, a later one %.1f ms: %.2f x\n",
+                w.first_race_search, race, w.first_race_search / race);
   if (horse_floor > 0 && horse > 0)
     std::printf("the horse search over every birth year takes %.1f x the time of reading its %zu files once\n",
                 horse / horse_floor, w.horse_files.files.size());
+  bench::PrintPeakResidentSize();
   benchmark::Shutdown();
   return 0;
 }

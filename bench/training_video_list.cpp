@@ -124,6 +124,7 @@ int main(int argc, char** argv) {
   if (floor > 0 && list > 0)
     std::printf("the weekly training-video list takes %.1f x the time of reading its %zu files once\n",
                 list / floor, w.files.files.size());
+  bench::PrintPeakResidentSize();
   benchmark::Shutdown();
   return 0;
 }

@@ -1,5 +1,7 @@
 #include "records/hill_training_list.h"
 
+#include <vector>
+
 #include "platform/fs/files.h"
 #include "records/horse_search.h"
 #include "platform/text/sj.h"
@@ -245,13 +247,14 @@ void HillTrainingList::DedupRows() {
     }
   }
   EmptyRows(stgHcList);
-  int out = 0;
-  for (int row = 1; row <= last; ++row) {
-    if (w.Cell(kHlDate, row).empty() || IsDeletion(w, row)) continue;
-    ++out;
-    if (out + 1 > stgHcList.row_count()) stgHcList.SetRowCount(out + 1);
-    for (int c = 0; c < kHlColumnCount; ++c) stgHcList.SetCell(c, out, w.Cell(c, row));
-  }
+  std::vector<int> kept;
+  for (int row = 1; row <= last; ++row)
+    if (!w.Cell(kHlDate, row).empty() && !IsDeletion(w, row)) kept.push_back(row);
+  // The list grows once to what it lists (never below its one empty row).
+  const int listed = static_cast<int>(kept.size());
+  if (listed + 1 > stgHcList.row_count()) stgHcList.SetRowCount(listed + 1);
+  for (int out = 1; out <= listed; ++out)
+    for (int c = 0; c < kHlColumnCount; ++c) stgHcList.SetCell(c, out, w.Cell(c, kept[static_cast<std::size_t>(out - 1)]));
 }
 
 void HillTrainingList::DropAdjacentDuplicates() {

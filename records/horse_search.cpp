@@ -23,6 +23,7 @@ using namespace kelto::literals;
 
 void TrainerKanaTable::Load() {
   entries_.clear();
+  first_of_code_.clear();
   std::vector<std::string> files;
   ListKindFiles(DataDir + "CH/", "CH", files, "*.dat");
   // Room for the lines the files should hold; more lines simply grow the table.
@@ -39,21 +40,21 @@ void TrainerKanaTable::Load() {
       // Family and given name are stored in two 15-character halves: joined without the blank between.
       const std::string name =
           kana.find('.') != std::string::npos ? kana : Trim(Copy(stored, 1, 15)) + Trim(Copy(stored, 16, 15));
+      first_of_code_.try_emplace(code, entries_.size());
       entries_.emplace_back(code, ToFullWidth(name));
     }
   }
 }
 
 std::string TrainerKanaTable::KanaOf(std::string_view code) const {
-  const std::string wanted = Trim(code);
-  for (const auto& [c, kana] : entries_)
-    if (c == wanted) return Trim(kana);
-  return "";
+  const auto it = first_of_code_.find(Trim(code));
+  return it == first_of_code_.end() ? std::string() : Trim(entries_[it->second].second);
 }
 
 void TrainerKanaTable::Clear() {
   entries_.clear();
   entries_.shrink_to_fit();
+  first_of_code_.clear();
 }
 
 std::string PrizeManText(std::int64_t hundreds) {
@@ -90,9 +91,40 @@ constexpr Heading kHeadings[kHsColumnCount] = {
     {"", -1},          {"生産者名"_sjv, 156}, {"", -1}};
 
 constexpr std::uint32_t kSortedColumnColor = 0xE0FFEE;  // RGB(224, 255, 238)
-constexpr const char* kNameFields[4] = {"Bamei", "Ketto3InfoBamei1", "Ketto3InfoBamei2", "Ketto3InfoBamei5"};
 
-std::string Um(std::string_view line, std::string_view name) { return Trim(GetUMField(line, name)); }
+// The UM fields the search and its rows read, looked up once.
+struct UmSpecs {
+  const FieldSpec *birth, *del, *sex, *ketto, *trainer, *trainer_code, *tozai, *chaku_chuo, *prize, *sire_num,
+      *dam_num, *dam_sire_num, *owner, *owner_code, *breeder, *breeder_code;
+  const FieldSpec* names[4];  // the horse, its sire, dam and dam's sire (the name criteria in order)
+  static const UmSpecs& Get() {
+    static const UmSpecs specs = [] {
+      const KindLayout& l = UmLayout();
+      return UmSpecs{l.Find("BirthDate"),
+                     l.Find("DelKubun"),
+                     l.Find("SexCD"),
+                     l.Find("KettoNum"),
+                     l.Find("ChokyosiRyakusyo"),
+                     l.Find("ChokyosiCode"),
+                     l.Find("TozaiCD"),
+                     l.Find("ChakuChuo"),
+                     l.Find("RuikeiSyutokuHeichi"),
+                     l.Find("Ketto3InfoHansyokuNum1"),
+                     l.Find("Ketto3InfoHansyokuNum2"),
+                     l.Find("Ketto3InfoHansyokuNum5"),
+                     l.Find("BanusiName"),
+                     l.Find("BanusiCode"),
+                     l.Find("BreederName"),
+                     l.Find("BreederCode"),
+                     {l.Find("Bamei"), l.Find("Ketto3InfoBamei1"), l.Find("Ketto3InfoBamei2"),
+                      l.Find("Ketto3InfoBamei5")}};
+    }();
+    return specs;
+  }
+};
+
+// A field of a UM line, trimmed (bytes 0x00-0x20), as a view into it.
+std::string_view Um(std::string_view line, const FieldSpec* field) { return TrimView(FieldView(line, *field)); }
 
 }  // namespace
 
@@ -116,30 +148,31 @@ void SetHorseRecordCells(HorseGridRow& row, std::string_view chaku_chuo, std::st
 }
 
 HorseGridRow HorseRowFromUM(std::string_view line) {
+  const UmSpecs& f = UmSpecs::Get();
   HorseGridRow row;
-  const std::string sex = Um(line, "SexCD");
-  const std::string del = Um(line, "DelKubun");
-  row[kHsBamei] = Um(line, "Bamei");
-  row[kHsKettoNum] = Um(line, "KettoNum");
+  const std::string_view sex = Um(line, f.sex);
+  const std::string_view del = Um(line, f.del);
+  row[kHsBamei] = Um(line, f.names[0]);
+  row[kHsKettoNum] = Um(line, f.ketto);
   row[kHsSex] = SexText(sex);
   row[kHsSexCD] = sex;
   row[kHsStatus] = del == "0" ? "現"_sj : "消"_sj;
   row[kHsDelKubun] = del;
-  row[kHsTrainer] = Um(line, "ChokyosiRyakusyo");
-  row[kHsTrainerCode] = Um(line, "ChokyosiCode");
-  row[kHsTozaiCD] = Um(line, "TozaiCD");
+  row[kHsTrainer] = Um(line, f.trainer);
+  row[kHsTrainerCode] = Um(line, f.trainer_code);
+  row[kHsTozaiCD] = Um(line, f.tozai);
   row[kHsRegion] = StableRegionText(row[kHsTozaiCD]);
-  SetHorseRecordCells(row, GetUMField(line, "ChakuChuo"), GetUMField(line, "RuikeiSyutokuHeichi"));
-  row[kHsSire] = Um(line, "Ketto3InfoBamei1");
-  row[kHsSireNum] = Um(line, "Ketto3InfoHansyokuNum1");
-  row[kHsDam] = Um(line, "Ketto3InfoBamei2");
-  row[kHsDamNum] = Um(line, "Ketto3InfoHansyokuNum2");
-  row[kHsDamSire] = Um(line, "Ketto3InfoBamei5");
-  row[kHsDamSireNum] = Um(line, "Ketto3InfoHansyokuNum5");
-  row[kHsOwner] = Um(line, "BanusiName");
-  row[kHsOwnerCode] = Um(line, "BanusiCode");
-  row[kHsBreeder] = Um(line, "BreederName");
-  row[kHsBreederCode] = Um(line, "BreederCode");
+  SetHorseRecordCells(row, FieldView(line, *f.chaku_chuo), FieldView(line, *f.prize));
+  row[kHsSire] = Um(line, f.names[1]);
+  row[kHsSireNum] = Um(line, f.sire_num);
+  row[kHsDam] = Um(line, f.names[2]);
+  row[kHsDamNum] = Um(line, f.dam_num);
+  row[kHsDamSire] = Um(line, f.names[3]);
+  row[kHsDamSireNum] = Um(line, f.dam_sire_num);
+  row[kHsOwner] = Um(line, f.owner);
+  row[kHsOwnerCode] = Um(line, f.owner_code);
+  row[kHsBreeder] = Um(line, f.breeder);
+  row[kHsBreederCode] = Um(line, f.breeder_code);
   return row;
 }
 
@@ -185,28 +218,27 @@ std::vector<std::string> HorseSearch::ListHorseFilesByAge(int current_year, int 
   return files;
 }
 
-void HorseSearch::FilterHorseFile(const std::string& path, const Bounds& b) {
-  const std::shared_ptr<const FileContent> content = ReadFileShared(path);
-  if (!content) return;
-  for (std::string_view line : SplitStoredLines(*content, UmLayout().line_length)) {
-    const int age = b.current_year - StrToIntDef(Copy(GetUMField(line, "BirthDate"), 1, 4), 0);
+void HorseSearch::FilterHorseFile(const std::string& path, const Bounds& b, ReadOnceBuffer& buffer) {
+  if (!ReadFileOnceInto(path, buffer)) return;
+  const UmSpecs& f = UmSpecs::Get();
+  for (std::string_view line : SplitStoredLines(buffer.view(), UmLayout().line_length)) {
+    const int age = b.current_year - StrToIntDef(CopyView(FieldView(line, *f.birth), 1, 4), 0);
     if (age < b.age_from || age > b.age_to) continue;
-    const std::string del = Um(line, "DelKubun");
-    if (b.active_only && del != "0") continue;
-    const std::string sex = Um(line, "SexCD");
+    if (b.active_only && Um(line, f.del) != "0") continue;
+    const std::string_view sex = Um(line, f.sex);
     if (sex.empty() || b.sexes.find(sex) == std::string::npos) continue;
     bool names_match = true;
     for (int i = 0; i < 4 && names_match; ++i) {
       if (b.names[i].empty()) continue;
-      const std::string name = NormalizeKana(Um(line, kNameFields[i]));
+      const std::string name = NormalizeKana(Um(line, f.names[i]));
       names_match = b.complete[i] ? name == b.names[i] : ContainsOnCharBoundary(name, b.names[i]);
     }
     if (!names_match) continue;
     // Short names may hold a blank as well as the criterion: both are compared without blanks.
-    if (!b.trainer.empty() && !ContainsOnCharBoundary(RemoveBlanks(GetUMField(line, "ChokyosiRyakusyo")), b.trainer))
+    if (!b.trainer.empty() && !ContainsOnCharBoundary(RemoveBlanks(FieldView(line, *f.trainer)), b.trainer))
       continue;
-    if (!b.owner.empty() && !ContainsOnCharBoundary(RemoveBlanks(GetUMField(line, "BanusiName")), b.owner)) continue;
-    if (!b.breeder.empty() && !ContainsOnCharBoundary(RemoveBlanks(GetUMField(line, "BreederName")), b.breeder))
+    if (!b.owner.empty() && !ContainsOnCharBoundary(RemoveBlanks(FieldView(line, *f.owner)), b.owner)) continue;
+    if (!b.breeder.empty() && !ContainsOnCharBoundary(RemoveBlanks(FieldView(line, *f.breeder)), b.breeder))
       continue;
 
     HorseGridRow row = HorseRowFromUM(line);
@@ -246,12 +278,13 @@ void HorseSearch::Run(const HorseSearchCriteria& criteria, int current_year, Pro
   const std::vector<std::string> files = ListHorseFilesByAge(current_year, b.age_from, b.age_to);
   progress.SetMax(static_cast<int>(files.size()) - 1);
   int done = 0;
+  ReadOnceBuffer horses;
   for (const std::string& path : files) {
     if (progress.Cancelled()) break;
     const int year = YearOfFolder(path);
     if (year >= current_year - b.age_to && year <= current_year - b.age_from && path.size() > 5 &&
         path.ends_with(".datn")) {
-      FilterHorseFile(path, b);
+      FilterHorseFile(path, b, horses);
       ++done;
     }
     progress.SetPosition(done);

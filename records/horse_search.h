@@ -12,9 +12,11 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "platform/fs/files.h"
 #include "platform/ui/progress_iface.h"
 #include "store/grid.h"
 
@@ -35,6 +37,7 @@ class TrainerKanaTable {
 
  private:
   std::vector<std::pair<std::string, std::string>> entries_;
+  std::unordered_map<std::string, std::size_t> first_of_code_;  // the first entry of each code
 };
 
 // RuikeiSyutokuHeichi (hundreds of yen) in ten-thousands of yen, the shortest decimal: 12340 gives "123.4",
@@ -131,7 +134,7 @@ class HorseSearch {
 
  private:
   struct Bounds;
-  void FilterHorseFile(const std::string& path, const Bounds& bounds);
+  void FilterHorseFile(const std::string& path, const Bounds& bounds, ReadOnceBuffer& buffer);
 
   std::vector<HorseGridRow> hits_;
 };

@@ -279,17 +279,15 @@ void LocalRaceSearch::ScanNameFile(const std::string& path, std::string_view pre
   const std::string_view text(*content);
   const int year = race_date.year;
   ForEachTextLine(text, [&](std::string_view line) {
-    std::string ketto, name, sex;
+    // The name first: most lines do not start with the prefix and need nothing more.
+    const std::string_view name = kind == "UM" ? CopyView(line, 12, 36) : HyLayout().View(line, "Bamei");
+    if (!name.starts_with(prefix)) return;
+    std::string ketto, sex;
     if (kind == "UM") {
       ketto = Copy(line, 1, 10);
       sex = SexText(Copy(line, 11, 1));
-      name = Copy(line, 12, 36);
     } else {
-      name = GetHYField(line, "Bamei");
       ketto = GetHYField(line, "KettoNum");
-    }
-    if (!name.starts_with(prefix)) return;
-    if (kind != "UM") {
       std::string sex_cd = TrimSpaces(GetUMField(FindUMRecord(ketto), "SexCD"));
       if (sex_cd.empty()) sex_cd = TrimSpaces(GetSKField(FindSKRecord(ketto), "SexCD"));
       sex = SexText(sex_cd);

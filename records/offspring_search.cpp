@@ -1,6 +1,8 @@
 #include "records/offspring_search.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <unordered_map>
 
 #include "platform/fs/files.h"
 #include "platform/text/sj.h"
@@ -35,9 +37,24 @@ constexpr Heading kHeadings[kOsColumnCount] = {
 
 constexpr std::uint32_t kSortedColumnColor = 0xE0FFEE;
 
-std::string Sk(std::string_view line, std::string_view name) { return Trim(GetSKField(line, name)); }
+// The SK fields the scan reads, looked up once.
+struct SkSpecs {
+  const FieldSpec *birth, *sex, *ketto, *sanku, *import_year, *keiro, *sire, *dam, *dam_sire, *sanchi, *breeder;
+  static const SkSpecs& Get() {
+    static const SkSpecs specs = [] {
+      const KindLayout& l = SkLayout();
+      return SkSpecs{l.Find("BirthDate"),    l.Find("SexCD"),        l.Find("KettoNum"),     l.Find("SankuMochiKubun"),
+                     l.Find("ImportYear"),   l.Find("KeiroCD"),      l.Find("HansyokuNum1"), l.Find("HansyokuNum2"),
+                     l.Find("HansyokuNum5"), l.Find("SanchiName"),   l.Find("BreederCode")};
+    }();
+    return specs;
+  }
+};
 
-std::string ImportKindText(const std::string& kubun) {
+// A field of an SK line, trimmed (bytes 0x00-0x20), as a view into it.
+std::string_view Sk(std::string_view line, const FieldSpec* field) { return TrimView(FieldView(line, *field)); }
+
+std::string ImportKindText(std::string_view kubun) {
   if (kubun == "0") return "----";
   if (kubun == "1") return "持込"_sj;
   if (kubun == "2") return "内国扱"_sj;
@@ -55,6 +72,24 @@ std::string StatusText(const std::string& code) {
 std::string HorseNameOf(const std::string& hansyoku_num) {
   const std::string line = FindHNRecord(hansyoku_num);
   return line.empty() ? std::string() : Trim(GetHNField(line, "Bamei"));
+}
+
+// The order the rows are listed in: by name, then breeder code, dam and sire number (as text), equal rows in
+// the order found.
+std::vector<std::size_t> NameOrder(const std::vector<std::vector<std::string>>& rows) {
+  struct Keys {
+    std::array<std::string_view, 4> texts;
+    std::size_t row;
+  };
+  std::vector<Keys> keys;
+  keys.reserve(rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    keys.push_back({{rows[i][kOsBamei], rows[i][kOsBreederCode], rows[i][kOsDamNum], rows[i][kOsSireNum]}, i});
+  std::stable_sort(keys.begin(), keys.end(), [](const Keys& a, const Keys& b) { return a.texts < b.texts; });
+  std::vector<std::size_t> order;
+  order.reserve(keys.size());
+  for (const Keys& k : keys) order.push_back(k.row);
+  return order;
 }
 
 bool IsDatn(const std::string& path) { return path.size() > 5 && path.ends_with(".datn"); }
@@ -94,118 +129,101 @@ std::vector<std::string> OffspringSearch::ListProduceFilesByAge(int current_year
 }
 
 void OffspringSearch::ScanProduceFile(const std::string& path, int current_year, int min_age, int max_age,
-                                      const std::string& sexes, Progress& progress) {
-  const std::shared_ptr<const FileContent> content = ReadFileShared(path);
-  if (!content) return;
-  for (std::string_view line : SplitStoredLines(*content, SkLayout().line_length)) {
+                                      const std::string& sexes, ReadOnceBuffer& buffer, Progress& progress) {
+  if (!ReadFileOnceInto(path, buffer)) return;
+  const SkSpecs& f = SkSpecs::Get();
+  for (std::string_view line : SplitStoredLines(buffer.view(), SkLayout().line_length)) {
     progress.Pump();
-    const int age = current_year - StrToIntDef(Copy(GetSKField(line, "BirthDate"), 1, 4), 0);
+    const int age = current_year - StrToIntDef(CopyView(FieldView(line, *f.birth), 1, 4), 0);
     if (age < min_age || age > max_age) continue;
-    const std::string sex = Sk(line, "SexCD");
+    const std::string_view sex = Sk(line, f.sex);
     if (sex.empty() || sexes.find(sex) == std::string::npos) continue;
-    std::array<std::string, kOsColumnCount> row;
-    row[kOsKettoNum] = Sk(line, "KettoNum");
+    std::vector<std::string>& row = hits_.emplace_back(kOsColumnCount);
+    row[kOsKettoNum] = Sk(line, f.ketto);
     row[kOsSex] = SexText(sex);
     row[kOsSexCD] = sex;
     row[kOsAge] = age < 0 ? std::string("--") : IntToStr(age);
     row[kOsAgeNum] = IntToStr(age);
-    row[kOsSankuMochi] = Sk(line, "SankuMochiKubun");
+    row[kOsSankuMochi] = Sk(line, f.sanku);
     row[kOsImport] = ImportKindText(row[kOsSankuMochi]);
-    const std::string import_year = Sk(line, "ImportYear");
-    row[kOsImportYear] = StrToIntDef(import_year, 0) < 1 ? std::string() : import_year;
-    row[kOsKeiroCD] = Sk(line, "KeiroCD");
+    const std::string_view import_year = Sk(line, f.import_year);
+    if (StrToIntDef(import_year, 0) >= 1) row[kOsImportYear] = import_year;
+    row[kOsKeiroCD] = Sk(line, f.keiro);
     row[kOsCoat] = CoatColorShort(row[kOsKeiroCD]);
-    row[kOsSireNum] = Sk(line, "HansyokuNum1");
-    row[kOsDamNum] = Sk(line, "HansyokuNum2");
-    row[kOsDamSireNum] = Sk(line, "HansyokuNum5");
-    row[kOsSanchi] = Sk(line, "SanchiName");
-    row[kOsBreederCode] = Sk(line, "BreederCode");
-    hits_.push_back(std::move(row));
+    row[kOsSireNum] = Sk(line, f.sire);
+    row[kOsDamNum] = Sk(line, f.dam);
+    row[kOsDamSireNum] = Sk(line, f.dam_sire);
+    row[kOsSanchi] = Sk(line, f.sanchi);
+    row[kOsBreederCode] = Sk(line, f.breeder);
     ++hit_count;
   }
 }
 
-// Sorted by each key column first, so every sire, dam and breeder is looked up once per search. False when
-// a cancel ended the passes.
+// Every sire, dam and breeder is looked up once per search, each horse in the file of its birth year read
+// once. False when a cancel ended the passes.
 bool OffspringSearch::NamingPasses(Progress& progress) {
-  Grid& g = stgUmaList;
-  const int rows = g.row_count();
   const auto step = [&] {
     progress.Step();
     progress.Pump();
     return !progress.Cancelled();
   };
-  {
-    SortGridAscending(g, kOsSireNum, false);
-    std::string last_key, name;
-    bool first = true;
-    for (int r = 1; r < rows; ++r) {
-      const std::string key = g.Cell(kOsSireNum, r);
-      if (!key.empty()) {
-        if (first || key != last_key) name = HorseNameOf(key), last_key = key, first = false;
-        g.SetCell(kOsSire, r, name);
-      }
-      if (!step()) return false;
-    }
+  std::unordered_map<std::string, std::string> breeding_names;  // by breeding number
+  const auto breeding_name = [&breeding_names](const std::string& number) -> const std::string& {
+    const auto [it, added] = breeding_names.try_emplace(number);
+    if (added) it->second = HorseNameOf(number);
+    return it->second;
+  };
+  for (std::vector<std::string>& row : hits_) {
+    if (!row[kOsSireNum].empty()) row[kOsSire] = breeding_name(row[kOsSireNum]);
+    if (!step()) return false;
   }
-  {
-    SortGridAscending(g, kOsDamNum, false);
-    std::string last_key, dam, dam_sire;
-    bool first = true;
-    for (int r = 1; r < rows; ++r) {
-      const std::string key = g.Cell(kOsDamNum, r);
-      if (!key.empty()) {
-        if (first || key != last_key) {
-          dam = HorseNameOf(key);
-          dam_sire = HorseNameOf(g.Cell(kOsDamSireNum, r));
-          last_key = key;
-          first = false;
-        }
-        g.SetCell(kOsDam, r, dam);
-        g.SetCell(kOsDamSire, r, dam_sire);
-      }
-      if (!step()) return false;
-    }
+  // A dam's sire is named from the dam's foal with the smallest sire number (of those, the first found).
+  std::unordered_map<std::string_view, const std::vector<std::string>*> named_by;  // by dam number
+  for (const std::vector<std::string>& row : hits_) {
+    if (row[kOsDamNum].empty()) continue;
+    const auto [it, added] = named_by.try_emplace(row[kOsDamNum], &row);
+    if (!added && row[kOsSireNum] < (*it->second)[kOsSireNum]) it->second = &row;
   }
-  {
-    SortGridAscending(g, kOsBreederCode, false);
-    std::string last_key, name, kana, eng;
-    bool first = true;
-    for (int r = 1; r < rows; ++r) {
-      const std::string key = g.Cell(kOsBreederCode, r);
-      if (!key.empty()) {
-        if (first || key != last_key) {
-          const std::string line = FindBRRecord(key);
-          name = Trim(GetBRField(line, "BreederName"));
-          kana = Trim(GetBRField(line, "BreederNameKana"));
-          eng = Trim(GetBRField(line, "BreederNameEng"));
-          last_key = key;
-          first = false;
-        }
-        g.SetCell(kOsBreeder, r, name);
-        g.SetCell(kOsBreederKana, r, kana);
-        g.SetCell(kOsBreederEng, r, eng);
-      }
-      if (!step()) return false;
+  for (std::vector<std::string>& row : hits_) {
+    if (!row[kOsDamNum].empty()) {
+      row[kOsDam] = breeding_name(row[kOsDamNum]);
+      row[kOsDamSire] = breeding_name((*named_by.at(row[kOsDamNum]))[kOsDamSireNum]);
     }
+    if (!step()) return false;
   }
-  for (int r = 1; r < rows; ++r) {
-    const std::string ketto = g.Cell(kOsKettoNum, r);
+  std::unordered_map<std::string, std::array<std::string, 3>> breeders;  // name, kana, English name by code
+  for (std::vector<std::string>& row : hits_) {
+    if (!row[kOsBreederCode].empty()) {
+      const auto [it, added] = breeders.try_emplace(row[kOsBreederCode]);
+      if (added) {
+        const std::string line = FindBRRecord(row[kOsBreederCode]);
+        it->second = {Trim(GetBRField(line, "BreederName")), Trim(GetBRField(line, "BreederNameKana")),
+                      Trim(GetBRField(line, "BreederNameEng"))};
+      }
+      row[kOsBreeder] = it->second[0];
+      row[kOsBreederKana] = it->second[1];
+      row[kOsBreederEng] = it->second[2];
+    }
+    if (!step()) return false;
+  }
+  UmLineIndex racehorses;
+  for (std::vector<std::string>& row : hits_) {
+    const std::string& ketto = row[kOsKettoNum];
     if (StrToInt64Def(ketto, 0) > 0) {
       std::string name, code;
-      if (const std::string um = FindUMRecord(ketto); !um.empty()) {
+      if (const std::string_view um = racehorses.Find(ketto); !um.empty()) {
         name = Trim(GetUMField(um, "Bamei"));
         code = Trim(GetUMField(um, "DelKubun"));
       } else if (const std::string hy = FindHYRecord(ketto); !hy.empty()) {
         name = Trim(GetHYField(hy, "Bamei"));
         code = "2";
       } else {
-        name = "(" + g.Cell(kOsDam, r) + "の"_sj + Copy(ketto, 1, 4) + ")";
+        name = "(" + row[kOsDam] + "の"_sj + Copy(ketto, 1, 4) + ")";
         code = "3";
       }
-      g.SetCell(kOsBamei, r, name);
-      g.SetCell(kOsStatus, r, StatusText(code));
-      g.SetCell(kOsStatusCode, r, code);
+      row[kOsBamei] = std::move(name);
+      row[kOsStatus] = StatusText(code);
+      row[kOsStatusCode] = std::move(code);
     }
     if (!step()) return false;
   }
@@ -216,31 +234,18 @@ void OffspringSearch::ApplyNameFilters(const OffspringSearchCriteria& criteria) 
   std::array<std::string, 3> names;
   for (int i = 0; i < 3; ++i) names[i] = NormalizeKana(Trim(criteria.names[i]));
   const std::string breeder = RemoveBlanks(criteria.breeder);
-  if (names[0].empty() && names[1].empty() && names[2].empty() && breeder.empty()) {
-    stxtPickCnt = IntToStr(hit_count);
-    return;
-  }
+  if (names[0].empty() && names[1].empty() && names[2].empty() && breeder.empty()) return;
   static constexpr int kNameCols[3] = {kOsSire, kOsDam, kOsDamSire};
-  Grid& g = stgUmaList;
-  std::vector<std::array<std::string, kOsColumnCount>> passing;
-  for (int r = 1; r < g.row_count(); ++r) {
+  std::erase_if(hits_, [&](const std::vector<std::string>& row) {
     bool pass = true;
     for (int i = 0; i < 3 && pass; ++i) {
       if (names[i].empty()) continue;
-      const std::string name = NormalizeKana(g.Cell(kNameCols[i], r));
+      const std::string name = NormalizeKana(row[kNameCols[i]]);
       pass = criteria.complete[i] ? name == names[i] : ContainsOnCharBoundary(name, names[i]);
     }
-    if (pass && !breeder.empty()) pass = ContainsOnCharBoundary(g.Cell(kOsBreeder, r), breeder);
-    if (pass && hit_count > 0) {
-      auto& row = passing.emplace_back();
-      for (int c = 0; c < kOsColumnCount; ++c) row[c] = g.Cell(c, r);
-    }
-  }
-  g.SetRowCount(1);
-  g.SetRowCount(std::max<int>(2, static_cast<int>(passing.size()) + 1));
-  for (std::size_t i = 0; i < passing.size(); ++i)
-    for (int c = 0; c < kOsColumnCount; ++c) g.SetCell(c, static_cast<int>(i) + 1, std::move(passing[i][c]));
-  stxtPickCnt = IntToStr(static_cast<std::int64_t>(passing.size()));
+    if (pass && !breeder.empty()) pass = ContainsOnCharBoundary(row[kOsBreeder], breeder);
+    return !pass;
+  });
 }
 
 void OffspringSearch::Run(const OffspringSearchCriteria& criteria, int current_year, Progress& progress) {
@@ -259,23 +264,17 @@ void OffspringSearch::Run(const OffspringSearchCriteria& criteria, int current_y
     if (criteria.sexes[i]) sexes += kSexCodes[i];
 
   // A reversed range lists no birth year, so it finds nothing; the hit list grows with what it finds.
+  ReadOnceBuffer produce;
   for (const std::string& path : ListProduceFilesByAge(current_year, min_age, max_age)) {
     const int year = YearOfFolder(path);
     if (year >= current_year - max_age && year <= current_year - min_age && IsDatn(path))
-      ScanProduceFile(path, current_year, min_age, max_age, sexes, progress);
+      ScanProduceFile(path, current_year, min_age, max_age, sexes, produce, progress);
   }
+  produce.release();
 
   progress.SetMax(4 * hit_count);
-  if (!hits_.empty()) {
-    stgUmaList.SetRowCount(static_cast<int>(hits_.size()) + 1);
-    for (std::size_t i = 0; i < hits_.size(); ++i)
-      for (int c = 0; c < kOsColumnCount; ++c) stgUmaList.SetCell(c, static_cast<int>(i) + 1, std::move(hits_[i][c]));
-  }
-  hits_.clear();
-  hits_.shrink_to_fit();
   sort_col = 0;
   sort_asc = true;
-
   bool finished = true;
   if (hit_count > 0) {
     // The masters are looked up line by line, many of them in the same files: each file is read once.
@@ -285,12 +284,20 @@ void OffspringSearch::Run(const OffspringSearchCriteria& criteria, int current_y
   if (finished) ApplyNameFilters(criteria);
   progress.SetPosition(progress.Max());
   if (!finished || progress.Cancelled()) {
-    stgUmaList.SetRowCount(1);
-    stgUmaList.SetRowCount(2);
+    hits_.clear();
     stxtPickCnt = "--";
     return;
   }
-  if (stgUmaList.row_count() > 2) SortGridAscending(stgUmaList, kOsBamei, false);
+  stxtPickCnt = IntToStr(static_cast<std::int64_t>(hits_.size()));
+  // Each row's cells become a grid row (moved, not copied) in the order of their names, after the heading.
+  const std::vector<std::size_t> order = NameOrder(hits_);
+  std::vector<Grid::Row>& rows = stgUmaList.rows();
+  rows.resize(1);
+  rows.reserve(order.size() + 1);
+  for (const std::size_t i : order) rows.push_back(Grid::Row{std::move(hits_[i]), {}, {}});
+  stgUmaList.SetRowCount(std::max<int>(2, static_cast<int>(rows.size())));
+  hits_.clear();
+  hits_.shrink_to_fit();
 }
 
 void OffspringSearch::SortByColumn(int col) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/fs/files.h"
 #include "platform/ui/progress_iface.h"
 #include "store/grid.h"
 
@@ -73,11 +74,11 @@ class OffspringSearch {
 
  private:
   void ScanProduceFile(const std::string& path, int current_year, int min_age, int max_age,
-                       const std::string& sexes, Progress& progress);
+                       const std::string& sexes, ReadOnceBuffer& buffer, Progress& progress);
   bool NamingPasses(Progress& progress);
   void ApplyNameFilters(const OffspringSearchCriteria& criteria);
 
-  std::vector<std::array<std::string, kOsColumnCount>> hits_;
+  std::vector<std::vector<std::string>> hits_;  // the cells of each row (kOsColumnCount) until it is listed
 };
 
 }  // namespace kelto

@@ -6,6 +6,7 @@
 #include "platform/fs/files.h"
 #include "platform/text/sj.h"
 #include "platform/text/width.h"
+#include "records/day_winners.h"
 #include "store/code_tables.h"
 #include "store/course_codes.h"
 #include "store/cp932_find.h"
@@ -47,8 +48,6 @@ bool Centred(int col) {
   }
 }
 
-std::string Field(std::string_view line, std::string_view name) { return Trim(GetRAField(line, name)); }
-
 // A field of a stored line as a view into it, trimmed like Trim (bytes 0x00-0x20 at both ends): the scan
 // tests every stored race and every runner up to each winner, so it copies nothing it only compares.
 std::string_view View(std::string_view line, const FieldSpec* f) {
@@ -63,7 +62,7 @@ std::string_view View(std::string_view line, const FieldSpec* f) {
 
 struct RaSpecs {
   const FieldSpec *kubun, *year, *month_day, *jyo, *race_num, *hondai, *ryakusyo10, *ryakusyo6, *track, *kyori,
-      *syubetu, *jyoken5, *grade, *kigo, *jyuryo, *siba, *dirt, *tosu, *tenko, *l3;
+      *syubetu, *jyoken5, *grade, *kigo, *jyuryo, *siba, *dirt, *tosu, *tenko, *l3, *s3, *s4;
   static const RaSpecs& Get() {
     static const RaSpecs specs = [] {
       const KindLayout& l = RaLayout();
@@ -71,21 +70,30 @@ struct RaSpecs {
                      l.Find("RaceNum"),    l.Find("Hondai"),    l.Find("Ryakusyo10"), l.Find("Ryakusyo6"),
                      l.Find("TrackCD"),    l.Find("Kyori"),     l.Find("SyubetuCD"),  l.Find("JyokenCD5"),
                      l.Find("GradeCD"),    l.Find("KigoCD"),    l.Find("JyuryoCD"),   l.Find("SibaBabaCD"),
-                     l.Find("DirtBabaCD"), l.Find("SyussoTosu"),  l.Find("TenkoCD"),    l.Find("HaronTimeL3")};
+                     l.Find("DirtBabaCD"), l.Find("SyussoTosu"),  l.Find("TenkoCD"),    l.Find("HaronTimeL3"),
+                     l.Find("HaronTimeS3"), l.Find("HaronTimeS4")};
     }();
     return specs;
   }
 };
 
+constexpr std::string_view kSurfaces[3] = {"芝"_sjv, "ダ"_sjv, "障"_sjv};
+
+// The going field of a race on the track: turf for turf and for jumps other than on dirt ("52").
+const FieldSpec* GoingField(std::string_view track) {
+  const std::string_view surface = CourseSurfaceText(track);
+  const RaSpecs& f = RaSpecs::Get();
+  return surface == kSurfaces[0] || (surface == kSurfaces[2] && track != "52") ? f.siba : f.dirt;
+}
+
 struct SeSpecs {
-  const FieldSpec *year, *month_day, *jyo, *race_num, *place, *ketto, *time, *l3, *sex, *barei, *umaban, *bamei;
+  const FieldSpec *ketto, *time, *l3, *sex, *barei, *umaban, *bamei;
   const FieldSpec* corners[4];
   static const SeSpecs& Get() {
     static const SeSpecs specs = [] {
       const KindLayout& l = SeLayout();
-      return SeSpecs{l.Find("Year"),        l.Find("MonthDay"), l.Find("JyoCD"), l.Find("RaceNum"),
-                     l.Find("KakuteiJyuni"), l.Find("KettoNum"), l.Find("Time"),  l.Find("HaronTimeL3"),
-                     l.Find("SexCD"),       l.Find("Barei"),    l.Find("Umaban"), l.Find("Bamei"),
+      return SeSpecs{l.Find("KettoNum"), l.Find("Time"),   l.Find("HaronTimeL3"), l.Find("SexCD"),
+                     l.Find("Barei"),    l.Find("Umaban"), l.Find("Bamei"),
                      {l.Find("Jyuni1c"), l.Find("Jyuni2c"), l.Find("Jyuni3c"), l.Find("Jyuni4c")}};
     }();
     return specs;
@@ -121,6 +129,61 @@ std::string ZeroToDashes(std::string text) {
   return StrToFloatDef(text, 0) == 0 ? std::string("--.-") : text;
 }
 
+// `value` padded as PadRight pads it, then cut to `width`: a field of fixed width in the winner's text.
+void AppendFixed(std::string& text, std::string_view value, int width) {
+  const std::size_t at = text.size();
+  AppendPadRight(text, value, width);
+  text.resize(at + static_cast<std::size_t>(width));
+}
+
+// The winner columns of a race as one text (see ReadRaceWinner) from its SE line; "" without a line.
+std::string WinnerText(std::string_view line) {
+  if (line.empty()) return "";
+  const SeSpecs& f = SeSpecs::Get();
+  // Stored fields are left-justified: the trimmed value padded back to its width is the value as stored.
+  std::string w;
+  w.reserve(64);
+  AppendFixed(w, View(line, f.ketto), 10);
+  AppendFixed(w, View(line, f.time), 4);
+  AppendFixed(w, View(line, f.l3), 3);
+  for (const FieldSpec* corner : f.corners) w += CornerText(View(line, corner));
+  AppendPadRight(w, SexText(View(line, f.sex)), 2);
+  const int age = StrToIntDef(View(line, f.barei), 0);
+  AppendPadRight(w, age != 0 ? IntToStr(age) : std::string(), 2);
+  w.append(View(line, f.umaban)).append(View(line, f.bamei));
+  return w;
+}
+
+// A key as a grid sort reads it (StrToFloatDef, 0 for a text that is no number); the plain digits the keys
+// of a stored race hold are read directly.
+double SortKey(std::string_view text) {
+  if (text.size() <= 15)
+    if (const std::optional<std::uint64_t> digits = DigitsOfWidth(text, text.size())) return static_cast<double>(*digits);
+  return StrToFloatDef(text, 0.0);
+}
+
+// The order of the hits by date, course code and race number, each read as a number (a text that is none
+// counts 0), equal keys in the order found: the order a stable sort of the grid by race number, then
+// course, then date gives, with each key read once.
+std::vector<std::size_t> DateCourseRaceOrder(const std::vector<std::vector<std::string>>& hits) {
+  struct Key {
+    double date, jyo, race;
+    std::size_t hit;
+  };
+  std::vector<Key> keys;
+  keys.reserve(hits.size());
+  for (std::size_t i = 0; i < hits.size(); ++i)
+    keys.push_back({SortKey(hits[i][kSrDate]), SortKey(hits[i][kSrJyoCD]), SortKey(hits[i][kSrRaceNum]), i});
+  std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+    if (a.date != b.date) return a.date < b.date;
+    if (a.jyo != b.jyo) return a.jyo < b.jyo;
+    return a.race < b.race;
+  });
+  std::vector<std::size_t> order;
+  order.reserve(keys.size());
+  for (const Key& k : keys) order.push_back(k.hit);
+  return order;
+}
 
 }  // namespace
 
@@ -131,11 +194,12 @@ std::vector<std::string> RaceSearchDistanceItems() {
 
 
 std::string RaceFirst3FText(std::string_view ra_line) {
-  const std::string s3_text = Field(ra_line, "HaronTimeS3");
+  const RaSpecs& f = RaSpecs::Get();
+  const std::string_view s3_text = View(ra_line, f.s3);
   const int s3 = StrToIntDef(s3_text, 0);
   if (s3 <= 0) return "--.-";
-  if (StrToIntDef(Field(ra_line, "Kyori"), 0) % 200 == 0) return ZeroToDashes(DottedTenths(s3_text));
-  const int s4 = StrToIntDef(Field(ra_line, "HaronTimeS4"), 0);
+  if (StrToIntDef(View(ra_line, f.kyori), 0) % 200 == 0) return ZeroToDashes(DottedTenths(s3_text));
+  const int s4 = StrToIntDef(View(ra_line, f.s4), 0);
   const int mean = RoundOff(static_cast<long double>(s3) + static_cast<long double>(s4 - s3) / 2);
   char digits[16];
   std::snprintf(digits, sizeof digits, "%03d", mean);
@@ -210,8 +274,7 @@ bool RaceSearch::IsHit(std::string_view line, const Bounds& b) {
   const std::string_view kyori = View(line, f.kyori);
   const int distance = StrToIntDef(kyori, 0);
   if (distance < b.dist_from || distance > b.dist_to) return false;
-  const std::string surface = Copy(CourseKeyText(track, kyori), 1, 2);
-  static const std::string kSurfaces[3] = {"芝"_sj, "ダ"_sj, "障"_sj};
+  const std::string_view surface = CourseSurfaceText(track);
   if (!GroupPasses(c.surfaces, [&](int i) { return surface == kSurfaces[i]; })) return false;
 
   const std::string_view syubetu = View(line, f.syubetu);
@@ -260,9 +323,8 @@ bool RaceSearch::IsHit(std::string_view line, const Bounds& b) {
   static const char* const kWeights[4] = {"3", "4", "2", "1"};
   if (!GroupPasses(c.weights, [&](int i) { return weight == kWeights[i]; })) return false;
 
-  const bool turf_going = surface == kSurfaces[0] || (surface == kSurfaces[2] && track != "52");
-  const std::string going = GoingText(View(line, turf_going ? f.siba : f.dirt));
-  static const std::string kGoings[4] = {"良"_sj, "稍"_sj, "重"_sj, "不"_sj};
+  const std::string_view going = GoingTextView(View(line, GoingField(track)));
+  static constexpr std::string_view kGoings[4] = {"良"_sjv, "稍"_sjv, "重"_sjv, "不"_sjv};
   if (!GroupPasses(c.goings, [&](int i) { return going == kGoings[i]; })) return false;
 
   const int race_num = StrToIntDef(View(line, f.race_num), 0);
@@ -283,87 +345,60 @@ std::vector<std::string> RaceSearch::ListRaceFilesByYear(int from_year, int to_y
 
 std::string RaceSearch::ReadRaceWinner(std::string_view year, std::string_view month_day, std::string_view jyo_cd,
                                        std::string_view race_num) {
-  const std::string path = SeFilePath(year, month_day, jyo_cd);
-  if (path.empty()) return "";
-  const std::shared_ptr<const FileContent> content = ReadFileShared(path);
-  if (!content) return "";
-  const SeSpecs& f = SeSpecs::Get();
-  const std::string key = std::string(year) + std::string(month_day) + std::string(jyo_cd) + std::string(race_num) + "01";
-  const FieldSpec* const fields[5] = {f.year, f.month_day, f.jyo, f.race_num, f.place};
-  for (std::string_view line : SplitStoredLines(*content, SeLayout().line_length)) {
-    // The trimmed fields joined must equal the key: compared piece by piece against it, without a copy.
-    std::string_view rest = key;
-    bool same = true;
-    for (const FieldSpec* field : fields) {
-      const std::string_view piece = View(line, field);
-      if (rest.substr(0, piece.size()) != piece) {
-        same = false;
-        break;
-      }
-      rest.remove_prefix(piece.size());
-    }
-    if (!same || !rest.empty()) continue;
-    // Stored fields are left-justified: the trimmed value padded back to its width is the value as stored.
-    std::string w = PadRight(View(line, f.ketto), 10).substr(0, 10);
-    w += PadRight(View(line, f.time), 4).substr(0, 4);
-    w += PadRight(View(line, f.l3), 3).substr(0, 3);
-    for (const FieldSpec* corner : f.corners) w += CornerText(View(line, corner));
-    w += PadRight(SexText(View(line, f.sex)), 2);
-    const int age = StrToIntDef(View(line, f.barei), 0);
-    w += PadRight(age != 0 ? IntToStr(age) : std::string(), 2);
-    w += std::string(View(line, f.umaban)) + std::string(View(line, f.bamei));
-    return w;
-  }
-  return "";
+  DayWinners day;
+  day.Load(year, month_day, jyo_cd);
+  return WinnerText(day.Find(year, month_day, jyo_cd, race_num));
 }
 
-void RaceSearch::FilterRaceFile(const std::string& path, const Bounds& bounds) {
-  const std::shared_ptr<const FileContent> content = ReadFileShared(path);
-  if (!content) return;
-  for (std::string_view line : SplitStoredLines(*content, RaLayout().line_length)) {
-    if (!IsHit(line, bounds)) continue;
-    const RaSpecs& f = RaSpecs::Get();
-    const auto field = [line](const FieldSpec* spec) { return std::string(View(line, spec)); };
-    const std::string year = field(f.year), month_day = field(f.month_day);
-    const std::string jyo = field(f.jyo), race_num = field(f.race_num);
-    const std::string track = field(f.track), kyori = field(f.kyori);
-    const std::string surface = Copy(CourseKeyText(track, kyori), 1, 2);
-    const std::string going_cd =
-        field(surface == "芝"_sjv || (surface == "障"_sjv && track != "52") ? f.siba : f.dirt);
-    std::string race_name = field(f.ryakusyo6);
-    if (race_name.empty()) race_name = RaceClassTextShort(field(f.syubetu), field(f.jyoken5), year + month_day);
-    const std::string tenko = field(f.tenko);
-    const std::string race_l3 = field(f.l3);
+// What a search reads into: the RA file being scanned and the winners of the day last asked for.
+struct RaceSearch::ScanBuffers {
+  ReadOnceBuffer races;
+  DayWinners winners;
+};
 
-    std::array<std::string, kSrColumnCount> row;
-    row[kSrDate] = year + month_day;
+void RaceSearch::FilterRaceFile(const std::string& path, const Bounds& bounds, ScanBuffers& buffers) {
+  if (!ReadFileOnceInto(path, buffers.races)) return;
+  const RaSpecs& f = RaSpecs::Get();
+  for (std::string_view line : SplitStoredLines(buffers.races.view(), RaLayout().line_length)) {
+    if (!IsHit(line, bounds)) continue;
+    const std::string_view year = View(line, f.year), month_day = View(line, f.month_day);
+    const std::string_view jyo = View(line, f.jyo), race_num = View(line, f.race_num);
+    const std::string_view track = View(line, f.track), kyori = View(line, f.kyori);
+    const std::string_view tenko = View(line, f.tenko), race_l3 = View(line, f.l3);
+
+    std::vector<std::string>& row = hits_.emplace_back(kSrColumnCount);
+    row[kSrDate].append(year).append(month_day);
     row[kSrCourseName] = CourseCodeToName(jyo);
     row[kSrJyoCD] = jyo;
     row[kSrRaceNum] = race_num;
-    row[kSrRaceName] = race_name;
+    row[kSrRaceName] = View(line, f.ryakusyo6);
+    if (row[kSrRaceName].empty())
+      row[kSrRaceName] = RaceClassTextShort(View(line, f.syubetu), View(line, f.jyoken5), row[kSrDate]);
     row[kSrCourse] = CourseKeyText(track, kyori);
     row[kSrWeather] = ShortWeather(tenko);
     row[kSrTenkoCD] = tenko;
-    row[kSrGoing] = GoingText(going_cd);
-    row[kSrGoingCD] = going_cd;
-    row[kSrStarters] = field(f.tosu);
-    const std::string winner = ReadRaceWinner(year, month_day, jyo, race_num);
+    row[kSrGoingCD] = View(line, GoingField(track));
+    row[kSrGoing] = GoingTextView(row[kSrGoingCD]);
+    row[kSrStarters] = View(line, f.tosu);
+    buffers.winners.Load(year, month_day, jyo);
+    const std::string winner = WinnerText(buffers.winners.Find(year, month_day, jyo, race_num));
     if (!winner.empty()) {
-      row[kSrUmaban] = Trim(Copy(winner, 30, 2));
-      row[kSrBamei] = Trim(Copy(winner, 32, static_cast<int>(winner.size())));
-      row[kSrKettoNum] = Trim(Copy(winner, 1, 10));
-      row[kSrSexAge] = Trim(Copy(winner, 26, 4));
-      row[kSrSexCD] = SexCode(Trim(Copy(winner, 26, 2)));
-      row[kSrAge] = Trim(Copy(winner, 28, 2));
-      row[kSrTime] = Trim(Copy(winner, 11, 4));
+      // Each cell cut from its place in the winner's text.
+      const auto cut = [&winner](int from, int length) { return TrimView(CopyView(winner, from, length)); };
+      row[kSrUmaban] = cut(30, 2);
+      row[kSrBamei] = cut(32, static_cast<int>(winner.size()));
+      row[kSrKettoNum] = cut(1, 10);
+      row[kSrSexAge] = cut(26, 4);
+      row[kSrSexCD] = SexCode(cut(26, 2));
+      row[kSrAge] = cut(28, 2);
+      row[kSrTime] = cut(11, 4);
       row[kSrTenths] = row[kSrTime].empty() ? std::string() : IntToStr(TimeToTenths(row[kSrTime]));
-      row[kSrCorners] = Copy(winner, 20, 6);
-      const std::string l3 = Trim(Copy(winner, 15, 3));
-      row[kSrLast3F] = l3.empty() ? l3 : DottedTenths(l3);
+      row[kSrCorners] = CopyView(winner, 20, 6);
+      const std::string_view l3 = cut(15, 3);
+      row[kSrLast3F] = l3.empty() ? std::string() : DottedTenths(l3);
     }
     row[kSrRaceFirst3F] = RaceFirst3FText(line);
     row[kSrRaceLast3F] = race_l3.empty() ? std::string("--.-") : ZeroToDashes(DottedTenths(race_l3));
-    hits_.push_back(std::move(row));
     ++hit_count;
   }
 }
@@ -378,8 +413,9 @@ void RaceSearch::Run(const RaceSearchCriteria& criteria, Progress& progress) {
 
   const int from_year = criteria.from_date / 10000, to_year = criteria.to_date / 10000;
   const Bounds bounds = ReadBounds(criteria);
-  // One run reads a day's SE file once for all of its races.
-  ScopedReadCache cache;
+  // Every file is read once, into memory reused from file to file; the races of a day find their winners in
+  // one read of the day's SE file.
+  ScanBuffers buffers;
   const std::vector<std::string> files = ListRaceFilesByYear(from_year, to_year);
   progress.SetMax(static_cast<int>(files.size()) - 1);
   int scanned = 0;
@@ -387,7 +423,7 @@ void RaceSearch::Run(const RaceSearchCriteria& criteria, Progress& progress) {
     if (progress.Cancelled()) break;
     const int year = YearOfFolder(path);
     if (year >= from_year && year <= to_year && path.ends_with(".dat")) {
-      FilterRaceFile(path, bounds);
+      FilterRaceFile(path, bounds, buffers);
       ++scanned;
     }
     progress.SetPosition(scanned);
@@ -398,12 +434,10 @@ void RaceSearch::Run(const RaceSearchCriteria& criteria, Progress& progress) {
   sort_col = 0;
   sort_asc = true;
   if (!hits_.empty()) {
+    // Each hit's cells are the grid row's: swapped in, not copied.
+    const std::vector<std::size_t> order = DateCourseRaceOrder(hits_);
     stgRaceList.SetRowCount(static_cast<int>(hits_.size()) + 1);
-    for (std::size_t i = 0; i < hits_.size(); ++i)
-      for (int c = 0; c < kSrColumnCount; ++c) stgRaceList.SetCell(c, static_cast<int>(i) + 1, std::move(hits_[i][c]));
-    SortGridAscending(stgRaceList, kSrRaceNum, true);
-    SortGridAscending(stgRaceList, kSrJyoCD, true);
-    SortGridAscending(stgRaceList, kSrDate, true);
+    for (std::size_t i = 0; i < order.size(); ++i) stgRaceList.rows()[i + 1].cells.swap(hits_[order[i]]);
   }
   hits_.clear();
   hits_.shrink_to_fit();

@@ -129,9 +129,10 @@ class RaceSearch {
   static bool IsHit(std::string_view ra_line, const Bounds& bounds);
 
  private:
-  void FilterRaceFile(const std::string& path, const Bounds& bounds);
+  struct ScanBuffers;
+  void FilterRaceFile(const std::string& path, const Bounds& bounds, ScanBuffers& buffers);
 
-  std::vector<std::array<std::string, kSrColumnCount>> hits_;
+  std::vector<std::vector<std::string>> hits_;  // the cells of each hit (kSrColumnCount), in file order
 };
 
 struct RaceSearch::Bounds {

@@ -220,18 +220,21 @@ class RowIndex {
 };
 
 // Reads every stored line of the RC files under DataDir + "RC/" that match `mask`, pumping before each line;
-// stops early when the progress is cancelled.
+// stops early when the progress is cancelled. A `kubun` other than "" passes on only the lines of that
+// RecInfoKubun, tested before anything is made of a line.
 template <typename OnLine>
-void ForEachRecordLine(const std::string& mask, Progress& progress, OnLine&& on_line) {
+void ForEachRecordLine(const std::string& mask, std::string_view kubun, Progress& progress, OnLine&& on_line) {
   std::vector<std::string> files;
   ListKindFiles(DataDir + "RC/", "RC", files, mask, true);
   const int line_length = RcLayout().line_length;
+  static const FieldSpec* const kubun_field = RcLayout().Find("RecInfoKubun");
   for (const std::string& path : files) {
     const std::shared_ptr<const FileContent> content = ReadFileShared(path);
     if (!content) continue;
     for (std::string_view line : SplitStoredLines(*content, line_length)) {
       progress.Pump();
       if (progress.Cancelled()) return;
+      if (!kubun.empty() && TrimSpacesView(FieldView(line, *kubun_field)) != kubun) continue;
       on_line(ReadRecordLine(line));
     }
   }
@@ -347,7 +350,7 @@ void RecordTimeList::ListCourseRecords(std::string_view course_name, Progress& p
   RowIndex index(g);
   ReadThenFinish(
       [&] {
-        ForEachRecordLine(mask, progress, [&](const RecordLine& r) {
+        ForEachRecordLine(mask, "", progress, [&](const RecordLine& r) {
           const int birth_year = HolderBirthYear(r);
           const std::string generation = StrToIntDef(r.year, 0) - birth_year == 2 ? "２歳"_sj : "３上"_sj;
           if (!IsCurrentCourseDistance(r.jyo_cd, r.track_cd, r.kyori) || IsExcludedJump(r, exclude_jumps) ||
@@ -383,7 +386,7 @@ void RecordTimeList::ListJraRecords(Progress& progress) {
     index.Remember(g.Cell(kRlGeneration, row) + "\t" + g.Cell(kRlCourseKey, row), row);
   ReadThenFinish(
       [&] {
-        ForEachRecordLine("*.dat", progress, [&](const RecordLine& r) {
+        ForEachRecordLine("*.dat", "", progress, [&](const RecordLine& r) {
           if (IsExcludedJump(r, exclude_jumps) || !IsFlatOrJumpRace(r.syubetu_cd)) return;
           const int birth_year = HolderBirthYear(r);
           const std::string generation = StrToIntDef(r.year, 0) - birth_year == 2 ? "２歳"_sj : "３上"_sj;
@@ -413,8 +416,7 @@ void RecordTimeList::ListG1Records(Progress& progress) {
   RowIndex index(g);
   ReadThenFinish(
       [&] {
-        ForEachRecordLine("*.dat", progress, [&](const RecordLine& r) {
-          if (r.rec_info_kubun != "2") return;
+        ForEachRecordLine("*.dat", "2", progress, [&](const RecordLine& r) {
           const std::string name = G1RaceNameByCode(r.hondai, r.toku_num);
           const std::string order = G1SeasonOrder(name);
           const int order_number = StrToIntDef(order, 0);

@@ -132,18 +132,20 @@ std::string FindUMRecordOld(std::string_view ketto_num) {
 namespace kelto {
 
 std::string_view UmLineIndex::Find(std::string_view ketto_num) {
-  // Only a key of ten digits makes a path; any other finds nothing.
-  const std::optional<std::uint64_t> number = DigitsOfWidth(ketto_num, 10);
-  if (!number) return {};
-  if (const auto known = answers_.find(*number); known != answers_.end()) return known->second;
-  const std::string_view line = FindInFile(ketto_num);
-  answers_.emplace(*number, line);
-  return line;
+  if (!IsDigitsPiece(ketto_num, 10)) return {};  // a key that makes no path
+  // A horse's file follows from the first eight digits of its number (UmFilePath), so the path is made
+  // once for each eight; two eights of one file share it.
+  const File*& file = files_by_prefix_[std::string(ketto_num.substr(0, 8))];
+  if (!file) {
+    const std::string path = CurrentPath(ketto_num);
+    if (path.empty()) return {};
+    file = &FileAt(path);
+  }
+  const auto found = file->lines.find(ketto_num);
+  return found == file->lines.end() ? std::string_view() : found->second;
 }
 
-std::string_view UmLineIndex::FindInFile(std::string_view ketto_num) {
-  const std::string path = CurrentPath(ketto_num);
-  if (path.empty()) return {};
+const UmLineIndex::File& UmLineIndex::FileAt(const std::string& path) {
   auto [it, added] = files_.try_emplace(path);
   File& file = it->second;
   if (added) {
@@ -156,8 +158,7 @@ std::string_view UmLineIndex::FindInFile(std::string_view ketto_num) {
                                  line);
     }
   }
-  const auto found = file.lines.find(ketto_num);
-  return found == file.lines.end() ? std::string_view() : found->second;
+  return file;
 }
 
 }  // namespace kelto

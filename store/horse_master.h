@@ -62,11 +62,11 @@ class UmLineIndex {
     std::shared_ptr<const FileContent> content;
     std::unordered_map<std::string_view, std::string_view> lines;
   };
-  std::string_view FindInFile(std::string_view ketto_num);
-  std::unordered_map<std::string, File> files_;
-  // The answer for each horse asked for, by its ten digits: a horse runs many times in a scan, and its
-  // file's path is made once.
-  std::unordered_map<std::uint64_t, std::string_view> answers_;
+  // The file at `path`, read and indexed when it is first asked for.
+  const File& FileAt(const std::string& path);
+
+  std::unordered_map<std::string, File> files_;                   // by path
+  std::unordered_map<std::string, const File*> files_by_prefix_;  // by the first eight digits of a number
 };
 
 }  // namespace kelto

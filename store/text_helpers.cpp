@@ -673,10 +673,18 @@ std::string NormalizeJockeyName(std::string_view name) {
 }
 
 void ForEachTextLine(std::string_view text, const std::function<void(std::string_view)>& fn) {
-  std::size_t at = 0;
+  // The next CR and the next LF (or the end), each looked for again only once a line end has passed it: two
+  // fast searches through the text instead of a test of every byte against both.
+  const auto next = [text](char c, std::size_t from) {
+    if (from >= text.size()) return text.size();  // an empty text may have no memory to search at all
+    const void* found = std::memchr(text.data() + from, c, text.size() - from);
+    return found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data()) : text.size();
+  };
+  std::size_t at = 0, cr = next('\r', 0), lf = next('\n', 0);
   while (at < text.size()) {
-    std::size_t end = text.find_first_of("\r\n", at);
-    if (end == std::string_view::npos) end = text.size();
+    if (cr < at) cr = next('\r', at);
+    if (lf < at) lf = next('\n', at);
+    const std::size_t end = std::min(cr, lf);
     fn(text.substr(at, end - at));
     at = end + (text.substr(end, 2) == "\r\n" ? 2 : 1);
   }

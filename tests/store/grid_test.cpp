@@ -192,4 +192,45 @@ TEST(GridCells, StylesAndTagsAreHeldOnlyByRowsThatSetOne) {
   EXPECT_EQ(c.Tag(2, 9), 0);
 }
 
+// Styles and tags are made for a row only when one of its cells gets one: every other cell reads the
+// default, and a column dropped and added again comes back default.
+TEST(GridCells, StylesAndTagsReadDefaultUntilSetAndAcrossResizes) {
+  Grid g(3, 3);
+  const Grid& read = g;
+  EXPECT_TRUE(g.rows()[1].styles.empty());
+  EXPECT_TRUE(g.rows()[1].tags.empty());
+  EXPECT_EQ(read.Style(2, 1).background, CellStyle().background);
+  EXPECT_EQ(read.Tag(2, 1), 0);
+
+  g.Style(1, 1).bold = true;
+  g.SetTag(1, 1, 9);
+  EXPECT_TRUE(read.Style(1, 1).bold);
+  EXPECT_FALSE(read.Style(2, 1).bold);
+  EXPECT_FALSE(read.Style(1, 2).bold);  // another row is untouched
+  EXPECT_EQ(read.Tag(1, 1), 9);
+  EXPECT_EQ(read.Tag(1, 2), 0);
+
+  g.SetColCount(5);  // a new column of a row with styles: set and read like the others
+  g.Style(4, 1).font_color = 0x123456;
+  g.SetTag(4, 1, 4);
+  EXPECT_EQ(read.Style(4, 1).font_color, 0x123456u);
+  EXPECT_TRUE(read.Style(1, 1).bold);
+  EXPECT_EQ(read.Tag(4, 1), 4);
+  EXPECT_EQ(read.Tag(1, 1), 9);
+
+  g.SetColCount(1);  // dropped ...
+  g.SetColCount(5);  // ... and added again: default
+  EXPECT_FALSE(read.Style(1, 1).bold);
+  EXPECT_EQ(read.Style(4, 1).font_color, CellStyle().font_color);
+  EXPECT_EQ(read.Tag(1, 1), 0);
+  EXPECT_EQ(read.Tag(4, 1), 0);
+
+  g.Style(0, 2).bold = true;  // moves with its row in a sort
+  g.SetCell(0, 1, "b");
+  g.SetCell(0, 2, "a");
+  SortGridAscending(g, 0, false);
+  EXPECT_TRUE(read.Style(0, 1).bold);
+  EXPECT_FALSE(read.Style(0, 2).bold);
+}
+
 }  // namespace

@@ -159,14 +159,15 @@ TEST_F(HorseMasterStore, FinderMisses) {
 
 // The index gives what the finder gives, hits and misses alike, reading each file once.
 TEST_F(HorseMasterStore, LineIndexAnswersAsTheFinder) {
-  for (const char* key : {"2019104512", "2019104599", "2019105512"}) {
+  // 2019104412 shares the file of 2019104512 (eighth digits 4 and 5); 2019104612 has a file of its own.
+  for (const char* key : {"2019104512", "2019104599", "2019105512", "2019104412", "2019104612"}) {
     RecordUM = UmRecord(key, key);
     StoreUMRecord();
   }
   UmLineIndex index;
   for (int round = 0; round < 2; ++round)  // the second round is answered from what the first found
-    for (const char* key : {"2019104512", "2019104599", "2019105512", "2019104513", "2019104512 ", "201910451",
-                            "2020104512", ""})
+    for (const char* key : {"2019104512", "2019104599", "2019105512", "2019104513", "2019104412", "2019104612",
+                            "2019104413", "2019104512 ", "201910451", "20191045 2", "2020104512", ""})
       EXPECT_EQ(std::string(index.Find(key)), FindUMRecord(key)) << key << " round " << round;
   EXPECT_EQ(GetUMField(index.Find("2019104599"), "Bamei"), "2019104599" + std::string(26, ' '));
 }

@@ -171,6 +171,7 @@ TEST(TextLines, CrLfLfAndALoneCrEachEndALine) {
     std::vector<std::string> lines;
   } cases[] = {
       {"", {}},
+      {std::string_view(), {}},  // no memory behind it at all
       {"a", {"a"}},
       {"a\r\nb\r\n", {"a", "b"}},
       {"a\nb", {"a", "b"}},
@@ -181,6 +182,9 @@ TEST(TextLines, CrLfLfAndALoneCrEachEndALine) {
       {"\r\n", {""}},
       {"a\r\n\r\n", {"a", ""}},
       {"a\r", {"a"}},
+      // Line ends of both kinds far apart, either first.
+      {"a\nbb\nccc\rd\r\ne", {"a", "bb", "ccc", "d", "e"}},
+      {"a\rbb\rccc\nd\n\r", {"a", "bb", "ccc", "d", ""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
