@@ -9,22 +9,19 @@
 #include "platform/ui/mdi_frame.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/window_registry.h"
-#include "records/ui/race_search_controls.h"
+#include "platform/ui/record_widgets.h"
+#include "store/text_helpers.h"
 #include "store/window_handover.h"
 
 namespace kelto {
 
 using namespace kelto::literals;
-using namespace kelto::search_ui;
+using namespace kelto::record_ui;
 
 namespace {
 
 constexpr int kWindowWidth = 882;
 constexpr int kWindowHeight = 480;
-
-void ShowFileError(const std::exception& error, QWidget* window) {
-  ShowMessage(Utf8ToCp932(error.what()), MessageIcon::kError, MessageButtons::kOk, window);
-}
 
 }  // namespace
 
@@ -41,20 +38,20 @@ TfrHcList::TfrHcList(QWidget* parent) : QWidget(parent) {
 
 void TfrHcList::BuildControls() {
   dtpHcDate = DatePicker(this, "dtpHcDate", QRect(8, 8, 110, 22), Now());
-  btnUpdList = Button(this, "btnUpdList", "一覧取得"_sjv, QRect(124, 6, 72, 26));
+  btnUpdList = MakeButton(this, "btnUpdList", "一覧取得"_sjv, QRect(124, 6, 72, 26));
   btnUpdList->setStatusTip(ToQString("指定日の坂路調教データを一覧に出力します"_sj));
-  btnCancel = Button(this, "btnCancel", "取得中止"_sjv, QRect(124, 6, 72, 26));
+  btnCancel = MakeButton(this, "btnCancel", "取得中止"_sjv, QRect(124, 6, 72, 26));
   btnCancel->hide();
-  btnClose = Button(this, "btnClose", "閉じる"_sjv, QRect(793, 0, 65, 26));
+  btnClose = MakeButton(this, "btnClose", "閉じる"_sjv, QRect(793, 0, 65, 26));
   stgHcList = new GridView(this);
   stgHcList->setObjectName(QStringLiteral("stgHcList"));
   stgHcList->SetRowSelect(false);
   stgHcList->SetGrid(&logic_.stgHcList);
   stgHcList->setGeometry(8, 40, 850, 365);
   ProgressBar1 = Bar(this, "ProgressBar1", QRect(8, 416, 729, 12));
-  stxtDataNum = Label(this, "stxtDataNum", "", QRect(750, 413, 89, 16));
+  stxtDataNum = MakeLabel(this, "stxtDataNum", QRect(750, 413, 89, 16));
   stxtDataNum->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  Label(this, nullptr, "件"_sjv, QRect(842, 413, 16, 16));
+  MakeLabel(this, nullptr, QRect(842, 413, 16, 16), "件"_sjv);
   lbl_ClNum = HiddenLabel(this, "lbl_ClNum");
   lbl_SrtAsc = HiddenLabel(this, "lbl_SrtAsc");
   lbl_frmID = HiddenLabel(this, "lbl_frmID");

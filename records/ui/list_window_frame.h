@@ -10,7 +10,7 @@
 #include <QString>
 
 #include "platform/ui/mdi_frame.h"
-#include "records/ui/race_search_controls.h"
+#include "platform/ui/record_widgets.h"
 #include "store/window_handover.h"
 
 namespace kelto::list_window {
@@ -30,9 +30,9 @@ inline int NumberWindow(QWidget* window) {
 }
 
 inline void AddHiddenLabels(QWidget* window, HiddenState labels) {
-  labels.frmID = search_ui::HiddenLabel(window, "lbl_frmID");
-  labels.ClNum = search_ui::HiddenLabel(window, "lbl_ClNum");
-  labels.SrtAsc = search_ui::HiddenLabel(window, "lbl_SrtAsc");
+  labels.frmID = record_ui::HiddenLabel(window, "lbl_frmID");
+  labels.ClNum = record_ui::HiddenLabel(window, "lbl_ClNum");
+  labels.SrtAsc = record_ui::HiddenLabel(window, "lbl_SrtAsc");
 }
 
 // The sort state of the logic into its labels.
@@ -56,7 +56,7 @@ void SortByColumn(Logic& logic, QLabel* ClNum, QLabel* SrtAsc, int col) {
 template <typename OnClick>
 QPushButton* CloseButton(QWidget* window, const QRect& geometry, OnClick on_click) {
   using namespace kelto::literals;
-  QPushButton* close = search_ui::Button(window, "btnClose", "閉じる"_sjv, geometry);
+  QPushButton* close = record_ui::MakeButton(window, "btnClose", "閉じる"_sjv, geometry);
   auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);
   escape->setContext(Qt::WidgetWithChildrenShortcut);
   QObject::connect(close, &QPushButton::clicked, window, on_click);
@@ -70,7 +70,7 @@ QPushButton* CloseButton(QWidget* window, const QRect& geometry, OnClick on_clic
 // Window-menu item, then runs its first fill. Returns the window (nullptr when it was closed meanwhile).
 template <typename W, typename FirstFill>
 W* OpenListWindow(W* list, const char* base_name, int width, int height, QWidget* owner, FirstFill first_fill) {
-  search_ui::ShowChild(list, base_name, 10, 10, width, height);
+  record_ui::ShowChild(list, base_name, 10, 10, width, height);
   if (owner) SetWindowOwner(list, owner);
   AddWindowMenuItem(list);
   QPointer<W> alive(list);

@@ -11,13 +11,14 @@
 #include "platform/ui/mdi_frame.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/window_registry.h"
-#include "records/ui/race_search_controls.h"
+#include "platform/ui/record_widgets.h"
+#include "store/text_helpers.h"
 #include "store/window_handover.h"
 
 namespace kelto {
 
 using namespace kelto::literals;
-using namespace kelto::search_ui;
+using namespace kelto::record_ui;
 
 namespace {
 
@@ -44,13 +45,13 @@ TfrSkdSch::TfrSkdSch(QWidget* parent) : QWidget(parent) {
 }
 
 void TfrSkdSch::BuildControls() {
-  Label(this, nullptr, "性別"_sjv, QRect(8, 11, 30, 16));
+  MakeLabel(this, nullptr, QRect(8, 11, 30, 16), "性別"_sjv);
   sexBoxes[0] = Check(this, "chkOsu", "牡"_sjv, QRect(42, 10, 40, 18));
   sexBoxes[1] = Check(this, "chkMesu", "牝"_sjv, QRect(82, 10, 40, 18));
   sexBoxes[2] = Check(this, "chkSen", "セン"_sjv, QRect(122, 10, 48, 18));
-  Label(this, nullptr, "年齢"_sjv, QRect(190, 11, 30, 16));
+  MakeLabel(this, nullptr, QRect(190, 11, 30, 16), "年齢"_sjv);
   cboFrom = Combo(this, "cboFrom", AgeItems(), QRect(222, 8, 50, 22));
-  Label(this, nullptr, "～"_sjv, QRect(276, 11, 14, 16));
+  MakeLabel(this, nullptr, QRect(276, 11, 14, 16), "～"_sjv);
   cboTo = Combo(this, "cboTo", AgeItems(), QRect(292, 8, 50, 22));
 
   static const std::array<const char*, 3> kEdits = {"edt_TitiName", "edt_HahaName", "edt_HatiName"};
@@ -58,18 +59,18 @@ void TfrSkdSch::BuildControls() {
   static const std::array<std::string_view, 3> kCaptions = {"父馬名"_sjv, "母馬名"_sjv, "母父名"_sjv};
   for (int i = 0; i < 3; ++i) {
     const int x = 8 + i * 248, y = 42;
-    Label(this, nullptr, kCaptions[i], QRect(x, y + 3, 44, 16));
+    MakeLabel(this, nullptr, QRect(x, y + 3, 44, 16), kCaptions[i]);
     nameEdits[i] = Place(new QLineEdit(this), kEdits[i], QRect(x + 46, y, 150, 22));
     completeBoxes[i] = Check(this, kChecks[i], "完"_sjv, QRect(x + 200, y + 2, 36, 18), false);
     completeBoxes[i]->setStatusTip(ToQString("チェックを付けると完全一致で検索します"_sj));
   }
-  Label(this, nullptr, "生産者"_sjv, QRect(366, 11, 44, 16));
+  MakeLabel(this, nullptr, QRect(366, 11, 44, 16), "生産者"_sjv);
   edt_Breeder = Place(new QLineEdit(this), "edt_Breeder", QRect(412, 8, 180, 22));
 
-  btnStart = Button(this, "btnStart", "検索実行"_sjv, QRect(760, 8, 80, 26));
-  btnStop = Button(this, "btnStop", "検索中止"_sjv, QRect(760, 8, 80, 26));
+  btnStart = MakeButton(this, "btnStart", "検索実行"_sjv, QRect(760, 8, 80, 26));
+  btnStop = MakeButton(this, "btnStop", "検索中止"_sjv, QRect(760, 8, 80, 26));
   btnStop->hide();
-  btnClose = Button(this, "btnClose", "閉じる"_sjv, QRect(760, 40, 80, 26));
+  btnClose = MakeButton(this, "btnClose", "閉じる"_sjv, QRect(760, 40, 80, 26));
 
   ProgressBar1 = Bar(this, "ProgressBar1", QRect(9, 80, 838, 9));
   stgUmaList = new GridView(this);
@@ -78,9 +79,9 @@ void TfrSkdSch::BuildControls() {
   stgUmaList->SetGrid(&logic_.stgUmaList);
   stgUmaList->setGeometry(8, 104, 839, 361);
   stgUmaList->setMouseTracking(true);
-  stxtPickCnt = Label(this, "stxtPickCnt", "", QRect(760, 472, 70, 16));
+  stxtPickCnt = MakeLabel(this, "stxtPickCnt", QRect(760, 472, 70, 16));
   stxtPickCnt->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  Label(this, nullptr, "頭"_sjv, QRect(836, 475, 16, 16));
+  MakeLabel(this, nullptr, QRect(836, 475, 16, 16), "頭"_sjv);
   lbl_ClNum = HiddenLabel(this, "lbl_ClNum");
   lbl_SrtAsc = HiddenLabel(this, "lbl_SrtAsc");
   lbl_frmID = HiddenLabel(this, "lbl_frmID");

@@ -10,19 +10,20 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/race_video_popup.h"
 #include "platform/ui/window_registry.h"
-#include "records/ui/race_search_controls.h"
+#include "platform/ui/record_widgets.h"
+#include "store/text_helpers.h"
 #include "store/window_handover.h"
 
 namespace kelto {
 
 using namespace kelto::literals;
-using namespace kelto::search_ui;
+using namespace kelto::record_ui;
 
 TfrWFList::TfrWFList(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("frWFList"));
   setFont(ProgramFont("ＭＳ Ｐゴシック"_sj, 12));
   cboYear = Combo(this, "cboYear", {}, QRect(8, 0, 80, 20));
-  btnClose = Button(this, "btnClose", "閉じる"_sjv, QRect(914, 0, 65, 17));
+  btnClose = MakeButton(this, "btnClose", "閉じる"_sjv, QRect(914, 0, 65, 17));
   btnClose->setShortcut(QKeySequence(Qt::Key_Escape));
   stgWFList = new GridView(this);
   stgWFList->setObjectName(QStringLiteral("stgWFList"));
