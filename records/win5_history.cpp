@@ -8,6 +8,7 @@
 #include "store/code_tables.h"
 #include "store/file_utils.h"
 #include "store/folders.h"
+#include "store/grid_columns.h"
 #include "store/race_kinds.h"
 #include "store/runner_kind.h"
 #include "store/store_frame.h"
@@ -22,11 +23,7 @@ using namespace kelto::literals;
 
 namespace {
 
-struct Heading {
-  std::string_view text;
-  int width;
-};
-constexpr Heading kHeadings[kWhColumnCount] = {
+constexpr GridColumn kHeadings[kWhColumnCount] = {
     {"", -1},           {"日付"_sjv, 73},     {"", -1},          {"的中馬番"_sjv, 90}, {"払戻金"_sjv, 83},
     {"", -1},           {"的中数"_sjv, 58},   {"", -1},          {"発売票数"_sjv, 80}, {"", -1},
     {"ＣＯ残高"_sjv, 83}, {"", -1},           {"単勝人気"_sjv, 90}, {"", -1},          {"", -1},
@@ -37,17 +34,7 @@ constexpr int kLegCount = 5;
 constexpr int kPayInfoItems = 243;
 constexpr std::uint32_t kSortedColumnColor = 0xE0FFEE;
 
-void SetUpGrid(Grid& g) {
-  g.SetSize(kWhColumnCount, 2);
-  g.fixed_rows = 1;
-  g.fixed_cols = 0;
-  g.default_row_height = 15;
-  g.font_name = "ＭＳ ゴシック"_sj;
-  for (int c = 0; c < kWhColumnCount; ++c) {
-    g.col_widths[c] = kHeadings[c].width;
-    g.SetCell(c, 0, std::string(kHeadings[c].text));
-  }
-}
+void SetUpGrid(Grid& g) { SetUpListGrid(g, kHeadings, {.row_height = 15, .font_name = "ＭＳ ゴシック"_sjv}); }
 
 // A whole number field as plain digits (up to fifteen), "0" when it holds none.
 std::string PlainNumber(std::string_view text) { return IntToStr(StrToInt64Def(Trim(text), 0)); }
