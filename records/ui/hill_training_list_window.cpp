@@ -10,6 +10,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/window_registry.h"
 #include "platform/ui/record_widgets.h"
+#include "records/ui/list_window_frame.h"
 #include "store/text_helpers.h"
 #include "store/window_handover.h"
 
@@ -52,9 +53,7 @@ void TfrHcList::BuildControls() {
   stxtDataNum = MakeLabel(this, "stxtDataNum", QRect(750, 413, 89, 16));
   stxtDataNum->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   MakeLabel(this, nullptr, QRect(842, 413, 16, 16), "件"_sjv);
-  lbl_ClNum = HiddenLabel(this, "lbl_ClNum");
-  lbl_SrtAsc = HiddenLabel(this, "lbl_SrtAsc");
-  lbl_frmID = HiddenLabel(this, "lbl_frmID");
+  list_window::AddHiddenLabels(this, {lbl_frmID, lbl_ClNum, lbl_SrtAsc});
 
   connect(btnUpdList, &QPushButton::clicked, this, [this] { btnUpdListClick(); });
   connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
@@ -65,9 +64,7 @@ void TfrHcList::BuildControls() {
 }
 
 void TfrHcList::FormCreate() {
-  ++WindowCounter;
-  SetWindowTag(this, WindowCounter);
-  lbl_frmID->setText(QString::number(WindowCounter));
+  lbl_frmID->setText(QString::number(list_window::NumberWindow(this)));
   SetWindowCaption(this, "坂路調教一覧"_sj);
   AddWindowMenuItem(this);
   CheckHillDataPresent();
@@ -93,8 +90,7 @@ void TfrHcList::SetBuilding(bool building) {
 }
 
 void TfrHcList::ShowSortState() {
-  lbl_ClNum->setText(QString::fromStdString(IntToStr(logic_.sort_col)));
-  lbl_SrtAsc->setText(logic_.sort_asc ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+  list_window::ShowSortState(logic_.sort_col, logic_.sort_asc, lbl_ClNum, lbl_SrtAsc);
 }
 
 void TfrHcList::btnUpdListClick() {

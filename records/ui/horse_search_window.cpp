@@ -13,6 +13,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/window_registry.h"
 #include "platform/ui/record_widgets.h"
+#include "records/ui/list_window_frame.h"
 #include "store/text_helpers.h"
 #include "store/window_handover.h"
 
@@ -96,9 +97,7 @@ void TfrUmaSch::BuildControls() {
   stxtPickCnt = MakeLabel(this, "stxtPickCnt", QRect(740, 473, 70, 16));
   stxtPickCnt->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   MakeLabel(this, nullptr, QRect(814, 473, 16, 16), "頭"_sjv);
-  lbl_ClNum = HiddenLabel(this, "lbl_ClNum");
-  lbl_SrtAsc = HiddenLabel(this, "lbl_SrtAsc");
-  lbl_frmID = HiddenLabel(this, "lbl_frmID");
+  list_window::AddHiddenLabels(this, {lbl_frmID, lbl_ClNum, lbl_SrtAsc});
 
   for (QLineEdit* e : nameEdits) criteria_controls_.push_back(e), enter_starts_.push_back(e);
   for (QCheckBox* b : completeBoxes) criteria_controls_.push_back(b);
@@ -121,9 +120,7 @@ void TfrUmaSch::BuildControls() {
 }
 
 void TfrUmaSch::FormCreate() {
-  ++WindowCounter;
-  SetWindowTag(this, WindowCounter);
-  lbl_frmID->setText(QString::number(WindowCounter));
+  lbl_frmID->setText(QString::number(list_window::NumberWindow(this)));
   SetWindowCaption(this, "競争馬の検索"_sj);
   AddWindowMenuItem(this);
 }
@@ -153,8 +150,7 @@ void TfrUmaSch::SetSearching(bool searching) {
 }
 
 void TfrUmaSch::ShowSortState() {
-  lbl_ClNum->setText(QString::fromStdString(logic_.lbl_ClNum()));
-  lbl_SrtAsc->setText(QString::fromStdString(logic_.lbl_SrtAsc()));
+  list_window::ShowSortState(logic_.sort_col, logic_.sort_asc, lbl_ClNum, lbl_SrtAsc);
 }
 
 void TfrUmaSch::RunHorseSearch() {

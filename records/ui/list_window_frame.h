@@ -1,7 +1,6 @@
 #pragma once
-// What the two list windows that fill one grid from the store (TfrGrcList, TfrRecList) share: the window's
-// number and the sort state kept in hidden labels, the close button with Escape as its key, and the
-// opening in the main window's area with the first fill.
+// What the list windows share: the window's number and the sort state kept in hidden labels, the close
+// button with Escape as its key, and the opening in the main window's area with the first fill.
 #include <QKeySequence>
 #include <QLabel>
 #include <QPointer>
@@ -35,11 +34,15 @@ inline void AddHiddenLabels(QWidget* window, HiddenState labels) {
   labels.SrtAsc = record_ui::HiddenLabel(window, "lbl_SrtAsc");
 }
 
-// The sort state of the logic into its labels.
+// The sort state into its labels: the column's number and "TRUE" or "FALSE" for ascending.
+inline void ShowSortState(int col, bool ascending, QLabel* ClNum, QLabel* SrtAsc) {
+  ClNum->setText(QString::number(col));
+  SrtAsc->setText(ascending ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+}
+
 template <typename Logic>
 void ShowSortState(const Logic& logic, QLabel* ClNum, QLabel* SrtAsc) {
-  ClNum->setText(QString::number(logic.sort_col));
-  SrtAsc->setText(logic.sort_ascending ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+  ShowSortState(logic.sort_col, logic.sort_ascending, ClNum, SrtAsc);
 }
 
 // A header double-click: the logic sorts by `col` from the state the labels keep, and the labels take the new

@@ -12,6 +12,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/window_registry.h"
 #include "platform/ui/record_widgets.h"
+#include "records/ui/list_window_frame.h"
 #include "store/text_helpers.h"
 #include "store/window_handover.h"
 
@@ -82,9 +83,7 @@ void TfrSkdSch::BuildControls() {
   stxtPickCnt = MakeLabel(this, "stxtPickCnt", QRect(760, 472, 70, 16));
   stxtPickCnt->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   MakeLabel(this, nullptr, QRect(836, 475, 16, 16), "頭"_sjv);
-  lbl_ClNum = HiddenLabel(this, "lbl_ClNum");
-  lbl_SrtAsc = HiddenLabel(this, "lbl_SrtAsc");
-  lbl_frmID = HiddenLabel(this, "lbl_frmID");
+  list_window::AddHiddenLabels(this, {lbl_frmID, lbl_ClNum, lbl_SrtAsc});
 
   for (QCheckBox* b : sexBoxes) criteria_controls_.push_back(b), enter_starts_.push_back(b);
   criteria_controls_.insert(criteria_controls_.end(), {cboFrom, cboTo});
@@ -107,9 +106,7 @@ void TfrSkdSch::BuildControls() {
 }
 
 void TfrSkdSch::FormCreate() {
-  ++WindowCounter;
-  SetWindowTag(this, WindowCounter);
-  lbl_frmID->setText(QString::number(WindowCounter));
+  lbl_frmID->setText(QString::number(list_window::NumberWindow(this)));
   SetWindowCaption(this, "産駒の検索"_sj);
   AddWindowMenuItem(this);
 }
@@ -138,8 +135,7 @@ void TfrSkdSch::SetSearching(bool searching) {
 }
 
 void TfrSkdSch::ShowSortState() {
-  lbl_ClNum->setText(QString::fromStdString(logic_.lbl_ClNum()));
-  lbl_SrtAsc->setText(QString::fromStdString(logic_.lbl_SrtAsc()));
+  list_window::ShowSortState(logic_.sort_col, logic_.sort_asc, lbl_ClNum, lbl_SrtAsc);
 }
 
 void TfrSkdSch::RunOffspringSearch() {

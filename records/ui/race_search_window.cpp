@@ -1,5 +1,6 @@
 #include "records/ui/race_search_window.h"
 
+#include "records/ui/list_window_frame.h"
 #include "records/ui/offspring_search_window.h"
 
 #include <QGroupBox>
@@ -149,9 +150,7 @@ void TfrRceSch::BuildControls() {
   stxtPickNum = MakeLabel(this, "stxtPickNum", QRect(0, 0, 50, 16));
   stxtPickNum->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   lblPickUnit = MakeLabel(this, "lblPickUnit", QRect(0, 0, 16, 16), "件"_sjv);
-  lbl_ClNum = HiddenLabel(this, "lbl_ClNum");
-  lbl_SrtAsc = HiddenLabel(this, "lbl_SrtAsc");
-  lbl_frmID = HiddenLabel(this, "lbl_frmID");
+  list_window::AddHiddenLabels(this, {lbl_frmID, lbl_ClNum, lbl_SrtAsc});
 
   pmnRace = new QMenu(this);
   pmnRace->setObjectName(QStringLiteral("pmnRace"));
@@ -195,9 +194,7 @@ void TfrRceSch::resizeEvent(QResizeEvent* event) {
 }
 
 void TfrRceSch::FormCreate() {
-  ++WindowCounter;
-  SetWindowTag(this, WindowCounter);
-  lbl_frmID->setText(QString::number(WindowCounter));
+  lbl_frmID->setText(QString::number(list_window::NumberWindow(this)));
   SetWindowCaption(this, "レースの検索"_sj);
   AddWindowMenuItem(this);
 }
@@ -232,8 +229,7 @@ void TfrRceSch::SetSearching(bool searching) {
 }
 
 void TfrRceSch::ShowSortState() {
-  lbl_ClNum->setText(QString::fromStdString(logic_.lbl_ClNum()));
-  lbl_SrtAsc->setText(QString::fromStdString(logic_.lbl_SrtAsc()));
+  list_window::ShowSortState(logic_.sort_col, logic_.sort_asc, lbl_ClNum, lbl_SrtAsc);
 }
 
 void TfrRceSch::RunRaceSearch() {

@@ -14,6 +14,7 @@
 #include "platform/ui/window_registry.h"
 #include "racecard/training_videos.h"
 #include "platform/ui/record_widgets.h"
+#include "records/ui/list_window_frame.h"
 #include "store/text_helpers.h"
 #include "store/window_handover.h"
 
@@ -50,9 +51,7 @@ TfrMvList::TfrMvList(JVLink* jvlink, QWidget* parent) : QWidget(parent), jvlink_
   stxtMvNum = MakeLabel(this, "stxtMvNum", QRect(665, 416, 72, 16));
   stxtMvNum->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   MakeLabel(this, nullptr, QRect(742, 420, 16, 16), "件"_sjv);
-  lbl_ClNum = HiddenLabel(this, "lbl_ClNum");
-  lbl_SrtAsc = HiddenLabel(this, "lbl_SrtAsc");
-  lbl_frmID = HiddenLabel(this, "lbl_frmID");
+  list_window::AddHiddenLabels(this, {lbl_frmID, lbl_ClNum, lbl_SrtAsc});
   PopupMenu1 = new QMenu(this);
   PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
   pmnPlayCHVTR = PopupMenu1->addAction(ToQString("調教映像を再生(&P)"_sj));
@@ -73,17 +72,14 @@ TfrMvList::TfrMvList(JVLink* jvlink, QWidget* parent) : QWidget(parent), jvlink_
 JVLink* TfrMvList::DataControl() const { return jvlink_ ? jvlink_ : (frmTop ? frmTop->jvlink() : nullptr); }
 
 void TfrMvList::FormCreate() {
-  ++WindowCounter;
-  SetWindowTag(this, WindowCounter);
-  lbl_frmID->setText(QString::number(WindowCounter));
+  lbl_frmID->setText(QString::number(list_window::NumberWindow(this)));
   SetWindowCaption(this, "調教映像一覧"_sj);
   btnUpdList->setEnabled(VideoEnabled);
   AddWindowMenuItem(this);
 }
 
 void TfrMvList::ShowSortState() {
-  lbl_ClNum->setText(QString::number(logic_.sort_col));
-  lbl_SrtAsc->setText(logic_.sort_asc ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+  list_window::ShowSortState(logic_.sort_col, logic_.sort_asc, lbl_ClNum, lbl_SrtAsc);
 }
 
 void TfrMvList::btnUpdListClick() {
