@@ -102,21 +102,16 @@ void TfrHcList::btnUpdListClick() {
   std::snprintf(year, sizeof year, "%.4d", d.year());
   std::snprintf(month_day, sizeof month_day, "%.2d%.2d", d.month(), d.day());
   HillListOutcome outcome = HillListOutcome::kListed;
-  {
-    UiLockGuard lock(WindowTag(this), true);
-    SetBuilding(true);
-    try {
-      outcome = logic_.BuildList(year, month_day, progress_);
-    } catch (const FileError& error) {
-      ShowFileError(error, this);
-    }
-    SetWindowCaption(this, logic_.caption.empty() ? "坂路調教一覧"_sj : logic_.caption);
-    RenameWindowMenuItem(WindowTag(this), WindowCaption(this));
-    stgHcList->Refresh();
-    SetText(stxtDataNum, logic_.stxtDataNum);
-    ShowSortState();
-    SetBuilding(false);
-  }
+  list_window::RunLocked(
+      this, [this](bool building) { SetBuilding(building); },
+      [&] { outcome = logic_.BuildList(year, month_day, progress_); },
+      [this] {
+        SetWindowCaption(this, logic_.caption.empty() ? "坂路調教一覧"_sj : logic_.caption);
+        RenameWindowMenuItem(WindowTag(this), WindowCaption(this));
+        stgHcList->Refresh();
+        SetText(stxtDataNum, logic_.stxtDataNum);
+        ShowSortState();
+      });
   if (outcome == HillListOutcome::kNoFile)
     ShowMessage(HillTrainingList::NoFileMessage(year, month_day), MessageIcon::kInformation, MessageButtons::kOk, this);
   if (outcome != HillListOutcome::kListed) CheckHillDataPresent();
@@ -124,10 +119,7 @@ void TfrHcList::btnUpdListClick() {
 
 void TfrHcList::stgHcListHeaderDblClick(int col) {
   if (IsWindowBusy(this)) return;
-  stgHcList->setEnabled(false);
-  logic_.SortByColumn(col);
-  stgHcList->Refresh();
-  stgHcList->setEnabled(true);
+  list_window::SortShownList(stgHcList, [&] { logic_.SortByColumn(col); });
   ShowSortState();
 }
 

@@ -159,25 +159,19 @@ void TfrUmaSch::RunHorseSearch() {
   const HorseSearchCriteria criteria = Criteria();
   cancel_ = false;
   stxtPickCnt->clear();
-  UiLockGuard lock(WindowTag(this), true);
-  SetSearching(true);
-  try {
-    logic_.Run(criteria, Now().year, progress_);
-  } catch (const FileError& error) {
-    ShowMessage(Utf8ToCp932(error.what()), MessageIcon::kError, MessageButtons::kOk, this);
-  }
-  stgUmaList->Refresh();
-  SetText(stxtPickCnt, logic_.stxtPickCnt);
-  ShowSortState();
-  SetSearching(false);
+  list_window::RunLocked(
+      this, [this](bool searching) { SetSearching(searching); },
+      [&] { logic_.Run(criteria, Now().year, progress_); },
+      [this] {
+        stgUmaList->Refresh();
+        SetText(stxtPickCnt, logic_.stxtPickCnt);
+        ShowSortState();
+      });
 }
 
 void TfrUmaSch::stgUmaListHeaderDblClick(int col) {
   if (IsWindowBusy(this)) return;
-  stgUmaList->setEnabled(false);
-  logic_.SortResults(col);
-  stgUmaList->Refresh();
-  stgUmaList->setEnabled(true);
+  list_window::SortShownList(stgUmaList, [&] { logic_.SortResults(col); });
   ShowSortState();
 }
 

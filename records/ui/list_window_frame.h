@@ -8,6 +8,8 @@
 #include <QShortcut>
 #include <QString>
 
+#include "platform/fs/files.h"
+#include "platform/ui/grid_view.h"
 #include "platform/ui/mdi_frame.h"
 #include "platform/ui/record_widgets.h"
 #include "store/window_handover.h"
@@ -53,6 +55,31 @@ void SortByColumn(Logic& logic, QLabel* ClNum, QLabel* SrtAsc, int col) {
   logic.sort_ascending = SrtAsc->text() == QStringLiteral("TRUE");
   logic.SortByColumn(col);
   ShowSortState(logic, ClNum, SrtAsc);
+}
+
+// A heading double-click: the list is disabled while `sort` reorders its grid, then shown afresh.
+template <typename Sort>
+void SortShownList(GridView* list, Sort sort) {
+  list->setEnabled(false);
+  sort();
+  list->Refresh();
+  list->setEnabled(true);
+}
+
+// The locked part of a store search or list build: `set_searching(true)` shows the searching state while
+// `run` scans with the window locked, a store file that cannot be read is reported, `show` puts up the
+// results and `set_searching(false)` ends the searching state.
+template <typename SetSearching, typename Run, typename Show>
+void RunLocked(QWidget* window, SetSearching set_searching, Run run, Show show) {
+  UiLockGuard lock(WindowTag(window), true);
+  set_searching(true);
+  try {
+    run();
+  } catch (const FileError& error) {
+    record_ui::ShowFileError(error, window);
+  }
+  show();
+  set_searching(false);
 }
 
 // "閉じる" at `geometry`, calling `on_click`; Escape anywhere in the window clicks it while it is enabled.

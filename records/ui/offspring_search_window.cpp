@@ -144,26 +144,20 @@ void TfrSkdSch::RunOffspringSearch() {
   const OffspringSearchCriteria criteria = Criteria();
   cancel_ = false;
   stxtPickCnt->clear();
-  UiLockGuard lock(WindowTag(this), true);
-  SetSearching(true);
-  try {
-    logic_.Run(criteria, Now().year, progress_);
-  } catch (const FileError& error) {
-    ShowMessage(Utf8ToCp932(error.what()), MessageIcon::kError, MessageButtons::kOk, this);
-  }
-  stgUmaList->Refresh();
-  SetText(stxtPickCnt, logic_.stxtPickCnt);
-  ShowSortState();
-  SetSearching(false);
+  list_window::RunLocked(
+      this, [this](bool searching) { SetSearching(searching); },
+      [&] { logic_.Run(criteria, Now().year, progress_); },
+      [this] {
+        stgUmaList->Refresh();
+        SetText(stxtPickCnt, logic_.stxtPickCnt);
+        ShowSortState();
+      });
   setFocus();
 }
 
 void TfrSkdSch::stgUmaListHeaderDblClick(int col) {
   if (IsWindowBusy(this)) return;
-  stgUmaList->setEnabled(false);
-  logic_.SortByColumn(col);
-  stgUmaList->Refresh();
-  stgUmaList->setEnabled(true);
+  list_window::SortShownList(stgUmaList, [&] { logic_.SortByColumn(col); });
   ShowSortState();
 }
 

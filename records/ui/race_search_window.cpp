@@ -245,25 +245,18 @@ void TfrRceSch::RunRaceSearch() {
     return;
   }
   cancel_ = false;
-  UiLockGuard lock(WindowTag(this), true);
-  SetSearching(true);
-  try {
-    logic_.Run(criteria, progress_);
-  } catch (const FileError& error) {
-    ShowFileError(error, this);
-  }
-  stgRaceList->Refresh();
-  SetText(stxtPickNum, logic_.stxtPickNum);
-  ShowSortState();
-  SetSearching(false);
+  list_window::RunLocked(
+      this, [this](bool searching) { SetSearching(searching); }, [&] { logic_.Run(criteria, progress_); },
+      [this] {
+        stgRaceList->Refresh();
+        SetText(stxtPickNum, logic_.stxtPickNum);
+        ShowSortState();
+      });
 }
 
 void TfrRceSch::stgRaceListHeaderDblClick(int col) {
   if (IsWindowBusy(this)) return;
-  stgRaceList->setEnabled(false);
-  logic_.SortByColumn(col);
-  stgRaceList->Refresh();
-  stgRaceList->setEnabled(true);
+  list_window::SortShownList(stgRaceList, [&] { logic_.SortByColumn(col); });
   ShowSortState();
 }
 

@@ -106,10 +106,7 @@ void TfrMvList::btnUpdListClick() {
 }
 
 void TfrMvList::stgMvListHeaderDblClick(int col) {
-  stgMvList->setEnabled(false);
-  logic_.SortByColumn(col);
-  stgMvList->Refresh();
-  stgMvList->setEnabled(true);
+  list_window::SortShownList(stgMvList, [&] { logic_.SortByColumn(col); });
   ShowSortState();
 }
 
