@@ -109,20 +109,11 @@ void TfrChokyo::FormCreate(const TrainerHandover& handover) {
 }
 
 void TfrChokyo::cboCondChange() {
-  try {
-    record_.ShowConditionTable(cboCond->currentIndex());
-  } catch (const FileError& error) {
-    record_ui::ShowFileError(error, this);
-  }
-  stgChaList->Refresh();
+  conditions_.ShowChosenPeriod(this, [this](int period) { record_.ShowConditionTable(period); });
 }
 
 void TfrChokyo::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape && conditions_.EscapeCloses(this)) {
-    CloseWindow(this);
-    return;
-  }
-  QWidget::keyPressEvent(event);
+  if (!conditions_.CloseOnEscape(this, event)) QWidget::keyPressEvent(event);
 }
 
 void TfrChokyo::closeEvent(QCloseEvent* event) {
