@@ -17,6 +17,7 @@
 #include "platform/ui/mdi_frame.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/window_registry.h"
+#include "records/ui/list_window_frame.h"
 #include "store/window_handover.h"
 
 namespace kelto {
@@ -60,9 +61,7 @@ void TfrKishu::BuildControls() {
 }
 
 void TfrKishu::FormCreate(const JockeyHandover& handover) {
-  ++WindowCounter;
-  SetWindowTag(this, WindowCounter);
-  lbl_frmID->setText(QString::number(WindowCounter));
+  lbl_frmID->setText(QString::number(list_window::NumberWindow(this)));
   pgcChList->setCurrentWidget(TabSheet1);
   try {
     record_.Open(handover);

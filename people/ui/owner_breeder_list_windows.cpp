@@ -13,6 +13,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/window_registry.h"
 #include "platform/ui/record_widgets.h"
+#include "records/ui/list_window_frame.h"
 #include "store/text_helpers.h"
 #include "store/window_handover.h"
 
@@ -61,9 +62,7 @@ void OwnerBreederListWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void OwnerBreederListWindow::FormCreate() {
-  ++WindowCounter;
-  SetWindowTag(this, WindowCounter);
-  lbl_frmID->setText(QString::number(WindowCounter));
+  lbl_frmID->setText(QString::number(list_window::NumberWindow(this)));
   SetWindowCaption(this, logic_.PlainCaption());
   AddWindowMenuItem(this);
   BuildList();  // the first build does not lock the program

@@ -11,6 +11,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/window_registry.h"
 #include "platform/ui/record_widgets.h"
+#include "records/ui/list_window_frame.h"
 #include "store/text_helpers.h"
 #include "store/window_handover.h"
 
@@ -91,9 +92,7 @@ void TfrSbList::resizeEvent(QResizeEvent* event) {
 }
 
 void TfrSbList::FormCreate() {
-  ++WindowCounter;
-  SetWindowTag(this, WindowCounter);
-  lbl_frmID->setText(QString::number(WindowCounter));
+  lbl_frmID->setText(QString::number(list_window::NumberWindow(this)));
   SetWindowCaption(this, "種牡馬成績"_sj);
   AddWindowMenuItem(this);
   for (const std::string& year : SireRanking::FillYears()) cboFrYear->addItem(ToQString(year));

@@ -18,6 +18,7 @@
 #include "platform/ui/grid_view.h"
 #include "platform/ui/mdi_frame.h"
 #include "platform/ui/window_registry.h"
+#include "records/ui/list_window_frame.h"
 #include "store/window_handover.h"
 
 namespace kelto {
@@ -84,9 +85,7 @@ void TfrChokyo::BuildControls() {
 }
 
 void TfrChokyo::FormCreate(const TrainerHandover& handover) {
-  ++WindowCounter;
-  SetWindowTag(this, WindowCounter);
-  lbl_frmID->setText(QString::number(WindowCounter));
+  lbl_frmID->setText(QString::number(list_window::NumberWindow(this)));
   pgcChList->setCurrentWidget(TabSheet1);
   try {
     record_.Open(handover);

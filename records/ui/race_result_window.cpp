@@ -25,6 +25,7 @@
 #include "platform/ui/window_registry.h"
 #include "racecard/race_video_popup.h"
 #include "racecard/ui/race_list_window.h"
+#include "records/ui/list_window_frame.h"
 #include "records/ui/result_edit_dialog.h"
 #include "store/text_helpers.h"
 #include "store/window_handover.h"
@@ -156,9 +157,7 @@ void TfrResult::UpdateVideoButton() {
 }
 
 void TfrResult::FormCreate() {
-  ++WindowCounter;
-  SetWindowTag(this, WindowCounter);
-  lbl_frmID->setText(QString::number(WindowCounter));
+  lbl_frmID->setText(QString::number(list_window::NumberWindow(this)));
   lbl_Fid->setText(QString::number(WindowCounter));
 
   const ResultOpening opening = ResultOpeningFromHandover();

@@ -16,6 +16,7 @@
 #include "racecard/ui/race_card_window.h"
 #include "racecard/ui/race_list_window.h"
 #include "platform/ui/record_widgets.h"
+#include "records/ui/list_window_frame.h"
 #include "store/text_helpers.h"
 #include "store/window_handover.h"
 
@@ -63,9 +64,7 @@ void TfrWinF::ShowView() {
 }
 
 void TfrWinF::FormCreate() {
-  ++WindowCounter;
-  SetWindowTag(this, WindowCounter);
-  lbl_frmID->setText(QString::number(WindowCounter));
+  lbl_frmID->setText(QString::number(list_window::NumberWindow(this)));
   std::string race_list_date;
   if (TfrRcSel* list = RaceListWindow()) race_list_date = FormatDateSep(list->logic().date(), "");
   try {
