@@ -32,6 +32,15 @@ void SortByPasses(Grid& grid, std::span<const SortPass> passes, bool ascending) 
   }
 }
 
+void SortByColumnRule(Grid& grid, std::span<const GridColumn> columns, int col, bool ascending) {
+  const ColumnSort& sort = columns[static_cast<std::size_t>(col)].sort;
+  if (sort.count == 0) {
+    SortByPasses(grid, {{col, false}}, ascending);
+  } else {
+    SortByPasses(grid, std::span<const SortPass>(sort.passes, static_cast<std::size_t>(sort.count)), ascending);
+  }
+}
+
 void SortByPasses(Grid& grid, std::initializer_list<SortPass> passes, bool ascending) {
   SortByPasses(grid, std::span<const SortPass>(passes.begin(), passes.size()), ascending);
 }

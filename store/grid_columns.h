@@ -17,11 +17,22 @@ struct SortPass {
   bool numeric;
 };
 
-// A column of a list: its heading (row 0) and width in pixels (-1 hides it: a key or value the list
-// keeps for itself).
+// What a double-click on a column's heading sorts by: up to three stable passes in order, the last the
+// main key. A column without passes sorts by its own text.
+struct ColumnSort {
+  SortPass passes[3] = {};
+  int count = 0;
+};
+constexpr ColumnSort SortBy(SortPass main) { return {{main}, 1}; }
+constexpr ColumnSort SortBy(SortPass tie, SortPass main) { return {{tie, main}, 2}; }
+constexpr ColumnSort SortBy(SortPass tie2, SortPass tie, SortPass main) { return {{tie2, tie, main}, 3}; }
+
+// A column of a list: its heading (row 0), its width in pixels (-1 hides it: a key or value the list
+// keeps for itself) and its sort.
 struct GridColumn {
   std::string_view heading;
   int width;
+  ColumnSort sort = {};
 };
 
 // Widths and headings of `grid` from `columns`, column by column from the first.
@@ -43,16 +54,7 @@ void SetUpListGrid(Grid& grid, std::span<const GridColumn> columns, const ListGr
 void SortByPasses(Grid& grid, std::initializer_list<SortPass> passes, bool ascending);
 void SortByPasses(Grid& grid, std::span<const SortPass> passes, bool ascending);
 
-// The sort a list shows: its column and direction. A double-click on the same column that is ascending
-// turns it descending; any other double-click sorts ascending.
-struct GridSort {
-  int col = 0;
-  bool ascending = true;
-
-  void Toggle(int clicked) {
-    ascending = !(clicked == col && ascending);
-    col = clicked;
-  }
-};
+// Sorts the data rows by the sort of column `col` of `columns`.
+void SortByColumnRule(Grid& grid, std::span<const GridColumn> columns, int col, bool ascending);
 
 }  // namespace kelto

@@ -64,24 +64,28 @@ TEST(GridColumnsTest, SortByPassesSortsByTheLastPassFirst) {
   }
 }
 
-TEST(GridColumnsTest, GridSortTurnsOnlyTheSameAscendingColumnDescending) {
+// Column 0 sorts by its hidden key (column 1) as a number; column 2 has no rule and sorts by its own text.
+TEST(GridColumnsTest, AColumnSortsByItsRuleOrElseByItsOwnText) {
+  constexpr GridColumn kRuled[] = {{"value", 40, SortBy({1, true})}, {"", -1}, {"name", 40}};
   struct Case {
-    GridSort before;
-    int clicked;
-    GridSort after;
+    int col;
+    std::vector<std::string> values;  // column 0 after the sort
   };
   const Case cases[] = {
-      {{3, true}, 3, {3, false}},
-      {{3, false}, 3, {3, true}},
-      {{3, true}, 4, {4, true}},
-      {{3, false}, 4, {4, true}},
+      {0, {"one", "two", "ten"}},
+      {2, {"ten", "one", "two"}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.clicked);
-    GridSort sort = c.before;
-    sort.Toggle(c.clicked);
-    EXPECT_EQ(sort.col, c.after.col);
-    EXPECT_EQ(sort.ascending, c.after.ascending);
+    SCOPED_TRACE(c.col);
+    Grid g(3, 4);
+    const char* rows[3][3] = {{"ten", "10", "a"}, {"two", "2", "c"}, {"one", "1", "b"}};
+    for (int r = 0; r < 3; ++r) {
+      for (int col = 0; col < 3; ++col) g.SetCell(col, r + 1, rows[r][col]);
+    }
+    SortByColumnRule(g, kRuled, c.col, true);
+    std::vector<std::string> values;
+    for (int r = 1; r < g.row_count(); ++r) values.push_back(g.Cell(0, r));
+    EXPECT_EQ(values, c.values);
   }
 }
 
