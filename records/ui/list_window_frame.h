@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QString>
+#include <string>
 
 #include "platform/fs/files.h"
 #include "platform/ui/grid_view.h"
@@ -80,6 +81,18 @@ void RunLocked(QWidget* window, SetSearching set_searching, Run run, Show show) 
   }
   show();
   set_searching(false);
+}
+
+// A search that fills `list`: RunLocked, then the list, its count label (`count_text`, read once the run
+// has returned) and the sort state (`show_sort`) shown afresh.
+template <typename SetSearching, typename Run, typename ShowSort>
+void RunListSearch(QWidget* window, SetSearching set_searching, Run run, GridView* list, QLabel* count,
+                   const std::string& count_text, ShowSort show_sort) {
+  RunLocked(window, set_searching, run, [&] {
+    list->Refresh();
+    record_ui::SetText(count, count_text);
+    show_sort();
+  });
 }
 
 // "閉じる" at `geometry`, calling `on_click`; Escape anywhere in the window clicks it while it is enabled.

@@ -144,14 +144,9 @@ void TfrSkdSch::RunOffspringSearch() {
   const OffspringSearchCriteria criteria = Criteria();
   cancel_ = false;
   stxtPickCnt->clear();
-  list_window::RunLocked(
-      this, [this](bool searching) { SetSearching(searching); },
-      [&] { logic_.Run(criteria, Now().year, progress_); },
-      [this] {
-        stgUmaList->Refresh();
-        SetText(stxtPickCnt, logic_.stxtPickCnt);
-        ShowSortState();
-      });
+  list_window::RunListSearch(
+      this, [this](bool searching) { SetSearching(searching); }, [&] { logic_.Run(criteria, Now().year, progress_); },
+      stgUmaList, stxtPickCnt, logic_.stxtPickCnt, [this] { ShowSortState(); });
   setFocus();
 }
 

@@ -245,13 +245,9 @@ void TfrRceSch::RunRaceSearch() {
     return;
   }
   cancel_ = false;
-  list_window::RunLocked(
+  list_window::RunListSearch(
       this, [this](bool searching) { SetSearching(searching); }, [&] { logic_.Run(criteria, progress_); },
-      [this] {
-        stgRaceList->Refresh();
-        SetText(stxtPickNum, logic_.stxtPickNum);
-        ShowSortState();
-      });
+      stgRaceList, stxtPickNum, logic_.stxtPickNum, [this] { ShowSortState(); });
 }
 
 void TfrRceSch::stgRaceListHeaderDblClick(int col) {
