@@ -1,6 +1,8 @@
 #pragma once
-// What the list windows share: the window's number and the sort state kept in hidden labels, the close
-// button with Escape as its key, and the opening in the main window's area with the first fill.
+// What the list and search windows share: the window's number and the sort state kept in hidden labels,
+// the heading sort of the shown list, the locked run of a store search, the close button with Escape as its
+// key, and the opening in the main window's area with the first fill. The columns themselves (headings,
+// widths, sorts) are the logic's table (store/grid_columns.h).
 #include <QKeySequence>
 #include <QLabel>
 #include <QPointer>
