@@ -15,6 +15,7 @@
 #include "store/course_record.h"
 #include "store/file_utils.h"
 #include "store/folders.h"
+#include "store/grid_columns.h"
 #include "store/horse_master.h"
 #include "store/runner_kind.h"
 #include "store/store_frame.h"
@@ -28,11 +29,7 @@ using namespace kelto::literals;
 
 namespace {
 
-struct Heading {
-  std::string_view text;
-  int width;
-};
-constexpr Heading kHeadings[kRkColumnCount] = {
+constexpr GridColumn kHeadings[kRkColumnCount] = {
     {"馬名"_sjv, 168}, {"", -1},          {"成績"_sjv, 100},     {"", -1},           {"頭数"_sjv, 30},
     {"勝馬"_sjv, 30},  {"出走数"_sjv, 40}, {"勝率"_sjv, 45},      {"", -1},           {"連対率"_sjv, 45},
     {"", -1},          {"複勝率"_sjv, 45}, {"", -1},             {"賞金(万)"_sjv, 55}, {"1頭_賞金"_sjv, 50},
@@ -41,17 +38,9 @@ constexpr Heading kHeadings[kRkColumnCount] = {
 constexpr std::uint32_t kSortedColumnColor = 0xE0FFEE;
 
 void SetUpGrid(Grid& g) {
-  g.SetSize(kRkColumnCount, 2);
-  g.fixed_rows = 1;
-  g.fixed_cols = 0;
-  g.default_row_height = 18;
+  SetUpListGrid(g, kHeadings, {.row_height = 18, .font_name = "ＭＳ Ｐゴシック"_sjv});
   g.row_heights.assign(2, 0);
   g.row_heights[0] = 15;
-  g.font_name = "ＭＳ Ｐゴシック"_sj;
-  for (int c = 0; c < kRkColumnCount; ++c) {
-    g.col_widths[c] = kHeadings[c].width;
-    g.SetCell(c, 0, std::string(kHeadings[c].text));
-  }
 }
 
 // A 32-bit float quotient in its shortest exact-reading decimal form: the hidden numeric sort copy of a rate.

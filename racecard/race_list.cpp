@@ -10,6 +10,7 @@
 #include "store/code_tables.h"
 #include "store/course_codes.h"
 #include "store/cp932_find.h"
+#include "store/grid_columns.h"
 #include "store/race_kinds.h"
 #include "store/runner_kind.h"
 #include "store/store_paths.h"
@@ -110,24 +111,11 @@ CellStyle RegistrationGridStyle(const Grid& g, int col, int row) {
   return s;
 }
 
-struct ColumnSetup {
-  std::string_view header;
-  int width;
-};
-
-void SetUpGrid(Grid& g, const std::vector<ColumnSetup>& columns, int row_height) {
-  g.SetSize(static_cast<int>(columns.size()), 2);
-  g.fixed_rows = 1;
-  g.fixed_cols = 0;
-  g.font_name = "ＭＳ Ｐゴシック"_sj;
-  g.font_pixels = 12;
-  g.default_row_height = row_height;
+// A list of the day: a 15-pixel heading row over rows of `row_height`.
+void SetUpGrid(Grid& g, std::span<const GridColumn> columns, int row_height) {
+  SetUpListGrid(g, columns, {.row_height = row_height, .font_name = "ＭＳ Ｐゴシック"_sjv});
   g.row_heights.assign(2, 0);
   g.row_heights[0] = 15;
-  for (std::size_t c = 0; c < columns.size(); ++c) {
-    g.col_widths[c] = columns[c].width;
-    g.SetCell(static_cast<int>(c), 0, std::string(columns[c].header));
-  }
 }
 
 }  // namespace
@@ -229,35 +217,16 @@ std::string PlayPaddockVideoMessage(JVLink& jvlink, const std::string& race_key)
 // ---- the list -------------------------------------------------------------------------------------------
 
 RaceList::RaceList() {
-  SetUpGrid(stgRcList,
-            {{"", -1},
-             {"場名"_sjv, 30},
-             {"", -1},
-             {"Ｒ"_sjv, 18},
-             {"発走"_sjv, 30},
-             {"", -1},
-             {"レース名"_sjv, 142},
-             {"距離"_sjv, 40},
-             {"", -1},
-             {"状態"_sjv, 25},
-             {"天候"_sjv, 30},
-             {"WIN5", 30},
-             {"取除"_sjv, 30},
-             {"騎変"_sjv, 30}},
-            13);
+  constexpr GridColumn kRaceColumns[] = {
+      {"", -1}, {"場名"_sjv, 30}, {"", -1}, {"Ｒ"_sjv, 18}, {"発走"_sjv, 30},
+      {"", -1}, {"レース名"_sjv, 142}, {"距離"_sjv, 40}, {"", -1}, {"状態"_sjv, 25},
+      {"天候"_sjv, 30}, {"WIN5", 30}, {"取除"_sjv, 30}, {"騎変"_sjv, 30}};
+  SetUpGrid(stgRcList, kRaceColumns, 13);
   stgRcList.draw_rule = RaceGridStyle;
-  SetUpGrid(stgTkList,
-            {{"", -1},
-             {"場名"_sjv, 28},
-             {"", -1},
-             {"Ｒ"_sjv, 17},
-             {"レース名"_sjv, 173},
-             {"年齢"_sjv, 36},
-             {"条件"_sjv, 55},
-             {"重量"_sjv, 38},
-             {"距離"_sjv, 40},
-             {"頭"_sjv, 20}},
-            13);
+  constexpr GridColumn kRegistrationColumns[] = {
+      {"", -1}, {"場名"_sjv, 28}, {"", -1}, {"Ｒ"_sjv, 17}, {"レース名"_sjv, 173},
+      {"年齢"_sjv, 36}, {"条件"_sjv, 55}, {"重量"_sjv, 38}, {"距離"_sjv, 40}, {"頭"_sjv, 20}};
+  SetUpGrid(stgTkList, kRegistrationColumns, 13);
   stgTkList.draw_rule = RegistrationGridStyle;
   SetDate(Now());
 }

@@ -10,6 +10,7 @@
 #include "store/code_tables.h"
 #include "store/course_record.h"
 #include "store/folders.h"
+#include "store/grid_columns.h"
 #include "store/horse_master.h"
 #include "store/person_masters.h"
 #include "store/store_frame.h"
@@ -23,11 +24,7 @@ using namespace kelto::literals;
 
 namespace {
 
-struct Heading {
-  std::string_view text;
-  int width;
-};
-constexpr Heading kHeadings[kHlColumnCount] = {
+constexpr GridColumn kHeadings[kHlColumnCount] = {
     {"日付"_sjv, 75}, {"", -1},          {"曜日"_sjv, 30},   {"", -1},       {"時刻"_sjv, 45},  {"ﾄﾚｾﾝ"_sjv, 40},
     {"", -1},         {"馬名"_sjv, 170}, {"", -1},           {"性齢"_sjv, 30}, {"", -1},        {"", -1},
     {"調教師"_sjv, 62}, {"", -1},        {"", -1},           {"所属"_sjv, 32}, {"", -1},        {"賞金"_sjv, 45},
@@ -37,17 +34,7 @@ constexpr Heading kHeadings[kHlColumnCount] = {
 
 constexpr std::uint32_t kSortedColumnColor = 0xE0FFEE;
 
-void SetUpGrid(Grid& g) {
-  g.SetSize(kHlColumnCount, 2);
-  g.fixed_rows = 1;
-  g.fixed_cols = 0;
-  g.default_row_height = 18;
-  g.font_name = "ＭＳ Ｐゴシック"_sj;
-  for (int c = 0; c < kHlColumnCount; ++c) {
-    g.col_widths[c] = kHeadings[c].width;
-    g.SetCell(c, 0, std::string(kHeadings[c].text));
-  }
-}
+void SetUpGrid(Grid& g) { SetUpListGrid(g, kHeadings, {.row_height = 18, .font_name = "ＭＳ Ｐゴシック"_sjv}); }
 
 // Every data row emptied, two rows left (the header and one empty row).
 void EmptyRows(Grid& g) {

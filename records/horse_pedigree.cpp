@@ -10,6 +10,7 @@
 #include "store/code_tables.h"
 #include "store/file_utils.h"
 #include "store/folders.h"
+#include "store/grid_columns.h"
 #include "store/horse_master.h"
 #include "store/owner_breeder_masters.h"
 #include "store/person_masters.h"
@@ -82,11 +83,7 @@ std::uint32_t PedigreePanelColor(int panel) { return panel % 2 == 1 ? 0xA0C9E6 :
 
 namespace {
 
-struct Heading {
-  std::string_view text;
-  int width;
-};
-constexpr Heading kHeadings[kHsColumnCount] = {
+constexpr GridColumn kHeadings[kHsColumnCount] = {
     {"馬名"_sjv, 150}, {"", -1}, {"性"_sjv, 20},       {"", -1}, {"齢"_sjv, 21},     {"", -1},
     {"状"_sjv, 20},    {"", -1}, {"調教師名"_sjv, 62}, {"", -1}, {"", -1},           {"所属"_sjv, 33},
     {"", -1},          {"中央成績"_sjv, 75}, {"", -1}, {"賞金"_sjv, 46}, {"", -1},    {"父名"_sjv, 125},
@@ -219,15 +216,7 @@ std::vector<std::string> FindDamFoals(std::string_view dam_num_text, int first_y
 }
 
 Siblings::Siblings() {
-  stgUmaList.SetSize(kHsColumnCount, 2);
-  stgUmaList.fixed_rows = 1;
-  stgUmaList.fixed_cols = 0;
-  stgUmaList.default_row_height = 18;
-  stgUmaList.font_name = "ＭＳ Ｐゴシック"_sj;
-  for (int c = 0; c < kHsColumnCount; ++c) {
-    stgUmaList.col_widths[c] = kHeadings[c].width;
-    stgUmaList.SetCell(c, 0, std::string(kHeadings[c].text));
-  }
+  SetUpListGrid(stgUmaList, kHeadings, {.row_height = 18, .font_name = "ＭＳ Ｐゴシック"_sjv});
   stgUmaList.draw_rule = [this](const Grid& g, int col, int row) {
     CellStyle style;
     if (row < g.fixed_rows) return style;

@@ -9,6 +9,7 @@
 #include "store/cp932_find.h"
 #include "store/file_utils.h"
 #include "store/folders.h"
+#include "store/grid_columns.h"
 #include "store/horse_master.h"
 #include "store/person_masters.h"
 #include "store/store_frame.h"
@@ -79,11 +80,7 @@ std::string RemoveBlanks(std::string_view text) {
 
 namespace {
 
-struct Heading {
-  std::string_view text;
-  int width;
-};
-constexpr Heading kHeadings[kHsColumnCount] = {
+constexpr GridColumn kHeadings[kHsColumnCount] = {
     {"馬名"_sjv, 120}, {"", -1}, {"性"_sjv, 20},       {"", -1}, {"齢"_sjv, 21},     {"", -1},
     {"状"_sjv, 20},    {"", -1}, {"調教師名"_sjv, 62}, {"", -1}, {"", -1},           {"所属"_sjv, 33},
     {"", -1},          {"中央成績"_sjv, 75}, {"", -1}, {"賞金"_sjv, 46}, {"", -1},    {"父名"_sjv, 125},
@@ -186,15 +183,7 @@ struct HorseSearch::Bounds {
 };
 
 HorseSearch::HorseSearch() {
-  stgUmaList.SetSize(kHsColumnCount, 2);
-  stgUmaList.fixed_rows = 1;
-  stgUmaList.fixed_cols = 0;
-  stgUmaList.default_row_height = 18;
-  stgUmaList.font_name = "ＭＳ Ｐゴシック"_sj;
-  for (int c = 0; c < kHsColumnCount; ++c) {
-    stgUmaList.col_widths[c] = kHeadings[c].width;
-    stgUmaList.SetCell(c, 0, std::string(kHeadings[c].text));
-  }
+  SetUpListGrid(stgUmaList, kHeadings, {.row_height = 18, .font_name = "ＭＳ Ｐゴシック"_sjv});
   stgUmaList.draw_rule = [this](const Grid& g, int col, int row) {
     CellStyle style;
     if (row < g.fixed_rows) return style;

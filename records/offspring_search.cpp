@@ -12,6 +12,7 @@
 #include "store/cp932_find.h"
 #include "store/file_utils.h"
 #include "store/folders.h"
+#include "store/grid_columns.h"
 #include "store/horse_master.h"
 #include "store/owner_breeder_masters.h"
 #include "store/store_frame.h"
@@ -24,11 +25,7 @@ using namespace kelto::literals;
 
 namespace {
 
-struct Heading {
-  std::string_view text;
-  int width;
-};
-constexpr Heading kHeadings[kOsColumnCount] = {
+constexpr GridColumn kHeadings[kOsColumnCount] = {
     {"馬名"_sjv, 160}, {"", -1},           {"状"_sjv, 20},   {"", -1},         {"性"_sjv, 20},
     {"", -1},          {"齢"_sjv, 20},     {"", -1},         {"持込"_sjv, 40}, {"", -1},
     {"輸入"_sjv, 30},  {"毛色"_sjv, 30},   {"", -1},         {"父名"_sjv, 125}, {"", -1},
@@ -97,15 +94,7 @@ bool IsDatn(const std::string& path) { return path.size() > 5 && path.ends_with(
 }  // namespace
 
 OffspringSearch::OffspringSearch() {
-  stgUmaList.SetSize(kOsColumnCount, 2);
-  stgUmaList.fixed_rows = 1;
-  stgUmaList.fixed_cols = 0;
-  stgUmaList.default_row_height = 18;
-  stgUmaList.font_name = "ＭＳ ゴシック"_sj;
-  for (int c = 0; c < kOsColumnCount; ++c) {
-    stgUmaList.col_widths[c] = kHeadings[c].width;
-    stgUmaList.SetCell(c, 0, std::string(kHeadings[c].text));
-  }
+  SetUpListGrid(stgUmaList, kHeadings, {.row_height = 18, .font_name = "ＭＳ ゴシック"_sjv});
   stgUmaList.draw_rule = [this](const Grid& g, int col, int row) {
     CellStyle style;
     if (row < g.fixed_rows) return style;

@@ -12,6 +12,7 @@
 #include "store/cp932_find.h"
 #include "store/file_utils.h"
 #include "store/folders.h"
+#include "store/grid_columns.h"
 #include "store/race_kinds.h"
 #include "store/runner_kind.h"
 #include "store/store_frame.h"
@@ -25,12 +26,8 @@ using namespace kelto::literals;
 
 namespace {
 
-struct Heading {
-  std::string_view text;
-  int width;
-};
 // Empty heading with width -1: a hidden column.
-constexpr Heading kHeadings[kSrColumnCount] = {
+constexpr GridColumn kHeadings[kSrColumnCount] = {
     {"レース日"_sjv, 60}, {"場名"_sjv, 35}, {"", -1},        {"RN", 20},         {"レース名"_sjv, 100},
     {"距離"_sjv, 50},     {"天"_sjv, 20},   {"", -1},        {"状"_sjv, 20},     {"", -1},
     {"頭"_sjv, 20},       {"番"_sjv, 20},   {"１着馬"_sjv, 140}, {"", -1},       {"性齢"_sjv, 30},
@@ -207,15 +204,7 @@ std::string RaceFirst3FText(std::string_view ra_line) {
 }
 
 RaceSearch::RaceSearch() {
-  stgRaceList.SetSize(kSrColumnCount, 2);
-  stgRaceList.fixed_rows = 1;
-  stgRaceList.fixed_cols = 0;
-  stgRaceList.default_row_height = 18;
-  stgRaceList.font_name = "ＭＳ Ｐゴシック"_sj;
-  for (int c = 0; c < kSrColumnCount; ++c) {
-    stgRaceList.col_widths[c] = kHeadings[c].width;
-    stgRaceList.SetCell(c, 0, std::string(kHeadings[c].text));
-  }
+  SetUpListGrid(stgRaceList, kHeadings, {.row_height = 18, .font_name = "ＭＳ Ｐゴシック"_sjv});
   stgRaceList.draw_rule = [this](const Grid& g, int col, int row) {
     CellStyle style;
     if (row < g.fixed_rows) return style;

@@ -14,6 +14,7 @@
 #include "store/course_record.h"
 #include "store/file_utils.h"
 #include "store/folders.h"
+#include "store/grid_columns.h"
 #include "store/horse_master.h"
 #include "store/person_masters.h"
 #include "store/race_kinds.h"
@@ -29,18 +30,13 @@ namespace {
 
 constexpr std::string_view kGeneralRace = "<一般戦>"_sjv;
 
-struct ColumnSetup {
-  std::string_view heading;
-  int width;  // -1 hidden
-};
-
 struct ListingColumns {
-  ColumnSetup course, jra, g1;
+  GridColumn course, jra, g1;
 };
 
 // Headings and widths of the three listings.
 const std::array<ListingColumns, kRlColumnCount>& Columns() {
-  static const ColumnSetup hidden{"", -1};
+  static const GridColumn hidden{"", -1};
   static const std::array<ListingColumns, kRlColumnCount> table = {{
       {{"世代"_sjv, 28}, {"世代"_sjv, 28}, {"世代"_sjv, -1}},
       {hidden, hidden, {"レース名"_sjv, 80}},
@@ -302,7 +298,7 @@ void RecordTimeList::BeginListing(RecordListing listing) {
   g.row_heights.assign(1, 0);
   for (int c = 0; c < kRlColumnCount; ++c) {
     const ListingColumns& columns = Columns()[static_cast<std::size_t>(c)];
-    const ColumnSetup& setup =
+    const GridColumn& setup =
         listing == RecordListing::kCourse ? columns.course : listing == RecordListing::kJra ? columns.jra : columns.g1;
     g.col_widths[static_cast<std::size_t>(c)] = setup.width;
     g.SetCell(c, 0, std::string(setup.heading));

@@ -7,6 +7,7 @@
 #include "racecard/training_videos.h"
 #include "store/code_tables.h"
 #include "store/course_codes.h"
+#include "store/grid_columns.h"
 #include "store/horse_master.h"
 #include "store/horse_race_index.h"
 #include "store/runner_counts.h"
@@ -21,11 +22,7 @@ using namespace kelto::literals;
 
 namespace {
 
-struct Heading {
-  std::string_view text;
-  int width;
-};
-constexpr Heading kHeadings[kMvColumnCount] = {
+constexpr GridColumn kHeadings[kMvColumnCount] = {
     {"調教日付"_sjv, 75}, {"", -1},           {"曜日"_sjv, 30}, {"", -1},          {"", -1},
     {"馬名"_sjv, 165},   {"", -1},           {"性齢"_sjv, 30}, {"", -1},          {"", -1},
     {"毛色"_sjv, 35},    {"", -1},           {"調教師"_sjv, 65}, {"", -1},        {"", -1},
@@ -37,18 +34,7 @@ constexpr std::uint32_t kSortedColumnColor = 0xE0FFEE;
 constexpr int kReadBufferSize = 25;
 constexpr int kWeekendRunDays = 7;
 
-void SetUpGrid(Grid& g) {
-  g.SetSize(kMvColumnCount, 2);
-  g.fixed_rows = 1;
-  g.fixed_cols = 0;
-  g.default_row_height = 18;
-  g.font_name = "ＭＳ ゴシック"_sj;
-  g.font_pixels = 13;
-  for (int c = 0; c < kMvColumnCount; ++c) {
-    g.col_widths[c] = kHeadings[c].width;
-    g.SetCell(c, 0, std::string(kHeadings[c].text));
-  }
-}
+void SetUpGrid(Grid& g) { SetUpListGrid(g, kHeadings, {.row_height = 18, .font_name = "ＭＳ ゴシック"_sjv, .font_pixels = 13}); }
 
 
 bool IsZero(std::string_view value) { return value.empty() || StrToInt64Def(value, -1) == 0; }

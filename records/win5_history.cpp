@@ -8,6 +8,7 @@
 #include "store/code_tables.h"
 #include "store/file_utils.h"
 #include "store/folders.h"
+#include "store/grid_columns.h"
 #include "store/race_kinds.h"
 #include "store/runner_kind.h"
 #include "store/store_frame.h"
@@ -22,14 +23,23 @@ using namespace kelto::literals;
 
 namespace {
 
-struct Heading {
-  std::string_view text;
-  int width;
-};
-constexpr Heading kHeadings[kWhColumnCount] = {
-    {"", -1},           {"日付"_sjv, 73},     {"", -1},          {"的中馬番"_sjv, 90}, {"払戻金"_sjv, 83},
-    {"", -1},           {"的中数"_sjv, 58},   {"", -1},          {"発売票数"_sjv, 80}, {"", -1},
-    {"ＣＯ残高"_sjv, 83}, {"", -1},           {"単勝人気"_sjv, 90}, {"", -1},          {"", -1},
+// The dates and amounts sort by their hidden keys, the favourites by their sum, ties by their digits.
+constexpr GridColumn kHeadings[kWhColumnCount] = {
+    {"", -1},
+    {"日付"_sjv, 73, SortBy({kWhDateKey, true})},
+    {"", -1},
+    {"的中馬番"_sjv, 90},
+    {"払戻金"_sjv, 83, SortBy({kWhPayoutKey, true})},
+    {"", -1},
+    {"的中数"_sjv, 58, SortBy({kWhTicketsKey, true})},
+    {"", -1},
+    {"発売票数"_sjv, 80, SortBy({kWhSalesKey, true})},
+    {"", -1},
+    {"ＣＯ残高"_sjv, 83, SortBy({kWhCarryOverKey, true})},
+    {"", -1},
+    {"単勝人気"_sjv, 90, SortBy({kWhNinkiDigits, false}, {kWhNinkiSum, true})},
+    {"", -1},
+    {"", -1},
     {"第１Ｒ"_sjv, 76},  {"", -1},           {"第２Ｒ"_sjv, 76},  {"", -1},          {"第３Ｒ"_sjv, 76},
     {"", -1},           {"第４Ｒ"_sjv, 76},   {"", -1},          {"第５Ｒ"_sjv, 76},  {"", -1}};
 
@@ -37,17 +47,7 @@ constexpr int kLegCount = 5;
 constexpr int kPayInfoItems = 243;
 constexpr std::uint32_t kSortedColumnColor = 0xE0FFEE;
 
-void SetUpGrid(Grid& g) {
-  g.SetSize(kWhColumnCount, 2);
-  g.fixed_rows = 1;
-  g.fixed_cols = 0;
-  g.default_row_height = 15;
-  g.font_name = "ＭＳ ゴシック"_sj;
-  for (int c = 0; c < kWhColumnCount; ++c) {
-    g.col_widths[c] = kHeadings[c].width;
-    g.SetCell(c, 0, std::string(kHeadings[c].text));
-  }
-}
+void SetUpGrid(Grid& g) { SetUpListGrid(g, kHeadings, {.row_height = 15, .font_name = "ＭＳ ゴシック"_sjv}); }
 
 // A whole number field as plain digits (up to fifteen), "0" when it holds none.
 std::string PlainNumber(std::string_view text) { return IntToStr(StrToInt64Def(Trim(text), 0)); }
@@ -159,21 +159,7 @@ void Win5History::SortByColumn(int col) {
   if (col <= 0 || col >= kWhColumnCount || stgWFList.col_widths[col] < 0) return;
   sort_asc = col == sort_col ? !sort_asc : false;
   sort_col = col;
-  const auto pass = [this](int c, bool numeric) {
-    sort_asc ? SortGridAscending(stgWFList, c, numeric) : SortGridDescending(stgWFList, c, numeric);
-  };
-  switch (col) {
-    case kWhDate:
-    case kWhPayout:
-    case kWhTickets:
-    case kWhSales:
-    case kWhCarryOver: pass(col + 1, true); break;
-    case kWhNinki:
-      pass(kWhNinkiDigits, false);
-      pass(kWhNinkiSum, true);
-      break;
-    default: pass(col, false); break;
-  }
+  SortByColumnRule(stgWFList, kHeadings, col, sort_asc);
 }
 
 Win5HistoryOpen Win5History::OpenFromCell(int col, int row) const {

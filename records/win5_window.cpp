@@ -6,6 +6,7 @@
 #include "racecard/race_list.h"
 #include "store/code_tables.h"
 #include "store/course_codes.h"
+#include "store/grid_columns.h"
 #include "store/race_kinds.h"
 #include "store/race_queries.h"
 #include "store/runner_kind.h"
@@ -19,11 +20,7 @@ using namespace kelto::literals;
 
 namespace {
 
-struct Heading {
-  std::string_view text;
-  int width;
-};
-constexpr Heading kHeadings[kW5ColumnCount] = {
+constexpr GridColumn kHeadings[kW5ColumnCount] = {
     {"順"_sjv, 15},  {"場名"_sjv, 30}, {"", -1},        {"RN", 20},        {"発走"_sjv, 30},
     {"レース名"_sjv, 130}, {"", -1},    {"番"_sjv, 17},  {"勝ち馬名"_sjv, 110}, {"", -1},
     {"印"_sjv, 17},  {"人"_sjv, 17},   {"単勝"_sjv, 30}, {"残り票数"_sjv, 65}, {"◎"_sjv, 20},
@@ -33,16 +30,7 @@ constexpr int kLegCount = 5;
 constexpr int kListedCombinations = 10;
 constexpr std::uint32_t kWinningMarkColor = 0xFFDEAD;
 
-void SetUpGrid(Grid& g) {
-  g.SetSize(kW5ColumnCount, kLegCount + 1);
-  g.fixed_rows = 1;
-  g.fixed_cols = 0;
-  g.default_row_height = 15;
-  for (int c = 0; c < kW5ColumnCount; ++c) {
-    g.col_widths[c] = kHeadings[c].width;
-    g.SetCell(c, 0, std::string(kHeadings[c].text));
-  }
-}
+void SetUpGrid(Grid& g) { SetUpListGrid(g, kHeadings, {.row_height = 15, .data_rows = kLegCount}); }
 
 CellStyle Win5CellStyle(const Grid& g, int col, int row) {
   CellStyle style;

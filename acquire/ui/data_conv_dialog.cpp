@@ -28,7 +28,7 @@ constexpr int kClientWidth = 480;
 constexpr int kLogHeight = 260;
 }  // namespace
 
-TfrmDataConv::TfrmDataConv(JVLink& jvlink, QWidget* parent) : RunDialog(parent), logic_(jvlink) {
+TfrmDataConv::TfrmDataConv(JVLink& jvlink, QWidget* parent) : FormDialog(jvlink, parent) {
   setObjectName(QStringLiteral("frmDataConv"));
   setFont(ProgramFont("", 12));
   setWindowTitle(ToQString("新形式データの変換処理 (KELTO2)"_sjv));
@@ -101,21 +101,7 @@ void TfrmDataConv::ShowState() {
   btnClose->setEnabled(s.btnClose_enabled);
 }
 
-void TfrmDataConv::Pump() { ThrottledPump(last_pump_ms_, [this] { ShowState(); }); }
-
-void TfrmDataConv::btnExecClick() {
-  StartRun(this, last_pump_ms_, [this] {
-    logic_.btnExecClick();
-    ShowState();
-  });
-}
-
-void TfrmDataConv::btnCancelClick() {
-  logic_.btnCancelClick();
-  ShowState();
-}
-
-void TfrmDataConv::btnCloseClick() { CloseIfIdle(); }
+void TfrmDataConv::btnExecClick() { StartFormRun(&DataConvForm::btnExecClick); }
 
 void ShowDataConvDialog(JVLink& jvlink, QWidget* parent) {
   TfrmDataConv dialog(jvlink, parent);

@@ -6,7 +6,7 @@
 // The dialog has no title-bar buttons: it closes only with "閉じる", which is greyed while a run works.
 
 #include "acquire/data_conv.h"
-#include "acquire/ui/run_dialog.h"
+#include "acquire/ui/form_dialog.h"
 
 class QLabel;
 class QPlainTextEdit;
@@ -15,21 +15,14 @@ class QPushButton;
 
 namespace kelto {
 
-class TfrmDataConv : public RunDialog {
+class TfrmDataConv : public FormDialog<DataConvForm> {
   Q_OBJECT
 
  public:
   explicit TfrmDataConv(JVLink& jvlink, QWidget* parent = nullptr);
 
-  DataConvForm& logic() { return logic_; }
-  bool Running() const override { return logic_.busy; }
-  void CancelRun() override { btnCancelClick(); }
-  bool CloseEnabled() const override { return logic_.btnClose_enabled; }
-
   void btnExecClick();
-  void btnCancelClick();
-  void btnCloseClick();
-  void ShowState();
+  void ShowState() override;
 
   QLabel* Label1 = nullptr;
   QLabel* Label2 = nullptr;
@@ -42,11 +35,8 @@ class TfrmDataConv : public RunDialog {
 
  private:
   void BuildControls();
-  void Pump();
 
-  DataConvForm logic_;
   std::size_t shown_lines_ = 0;  // log lines already in mem_Msg
-  qint64 last_pump_ms_ = -1;
 };
 
 // Creates the dialog centred on the screen, shows it modally and releases it.

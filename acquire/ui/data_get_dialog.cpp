@@ -61,7 +61,7 @@ constexpr std::string_view kRowNames[kStatusRowCount] = {"蓄積情報の登録"
 
 }  // namespace
 
-TfrmDataGet::TfrmDataGet(JVLink& jvlink, QWidget* parent) : RunDialog(parent), logic_(jvlink) {
+TfrmDataGet::TfrmDataGet(JVLink& jvlink, QWidget* parent) : FormDialog(jvlink, parent) {
   setObjectName(QStringLiteral("frmDataGet"));
   setFont(ProgramFont("", 12));
   setWindowTitle(Q("JRA-VANデータ登録"_sjv));
@@ -231,21 +231,7 @@ void TfrmDataGet::ShowState() {
   SetTimerRunning(tmrBabaUpd, s.tmrBabaUpd_running);
 }
 
-void TfrmDataGet::Pump() { ThrottledPump(last_pump_ms_, [this] { ShowState(); }); }
-
-void TfrmDataGet::btnDataAddClick() {
-  StartRun(this, last_pump_ms_, [this] {
-    logic_.btnDataAddClick();
-    ShowState();
-  });
-}
-
-void TfrmDataGet::btnCancelClick() {
-  logic_.btnCancelClick();
-  ShowState();
-}
-
-void TfrmDataGet::btnCloseClick() { CloseIfIdle(); }
+void TfrmDataGet::btnDataAddClick() { StartFormRun(&DataGetForm::btnDataAddClick); }
 
 void TfrmDataGet::rbtn_usualClick() {
   logic_.rbtn_usualClick();
@@ -259,11 +245,6 @@ void TfrmDataGet::rbtn_setupClick() {
 
 void TfrmDataGet::mnuLockOffClick() {
   logic_.mnuLockOffClick();
-  ShowState();
-}
-
-void TfrmDataGet::tmrDownloadTimer() {
-  logic_.tmrDownloadTimer();
   ShowState();
 }
 

@@ -9,7 +9,7 @@
 #include <QPointer>
 
 #include "acquire/data_get.h"
-#include "acquire/ui/run_dialog.h"
+#include "acquire/ui/form_dialog.h"
 
 class QAction;
 class QDateEdit;
@@ -25,7 +25,7 @@ namespace kelto {
 
 class JVLink;
 
-class TfrmDataGet : public RunDialog {
+class TfrmDataGet : public FormDialog<DataGetForm> {
   Q_OBJECT
 
  public:
@@ -35,23 +35,15 @@ class TfrmDataGet : public RunDialog {
   // Fills the dialog from the settings file. False when it must not be shown (the error has been shown).
   bool FormCreate();
 
-  DataGetForm& logic() { return logic_; }
-  bool Running() const override { return logic_.busy; }
-  void CancelRun() override { btnCancelClick(); }
-  bool CloseEnabled() const override { return logic_.btnClose_enabled; }
-
   // Handlers (the controls call them; tests may too).
   void btnDataAddClick();
-  void btnCancelClick();
-  void btnCloseClick();
   void rbtn_usualClick();
   void rbtn_setupClick();
   void mnuLockOffClick();
-  void tmrDownloadTimer();
   void tmrBabaUpdTimer();
 
   // Shows the logic's state in the widgets.
-  void ShowState();
+  void ShowState() override;
 
   QLabel* lblDownload = nullptr;
   QProgressBar* prgDownload = nullptr;
@@ -78,11 +70,6 @@ class TfrmDataGet : public RunDialog {
 
  private:
   void BuildControls();
-  // The run's pump: at most every few milliseconds the widgets are refreshed and events processed.
-  void Pump();
-
-  DataGetForm logic_;
-  qint64 last_pump_ms_ = -1;
 };
 
 // TfrmTop.mnuSetUpClick: creates the dialog, shows it modally when FormCreate succeeds, and releases it.

@@ -30,7 +30,7 @@ constexpr int kClientWidth = 460;
 
 }  // namespace
 
-TfrHcAdd::TfrHcAdd(JVLink& jvlink, QWidget* parent) : RunDialog(parent), logic_(jvlink) {
+TfrHcAdd::TfrHcAdd(JVLink& jvlink, QWidget* parent) : FormDialog(jvlink, parent) {
   setObjectName(QStringLiteral("frHcAdd"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint);
   setFont(ProgramFont("", 12));
@@ -111,26 +111,7 @@ void TfrHcAdd::ShowState() {
   SetTimerRunning(tmrDownload, s.tmrDownload_running);
 }
 
-void TfrHcAdd::Pump() { ThrottledPump(last_pump_ms_, [this] { ShowState(); }); }
-
-void TfrHcAdd::btnStartClick() {
-  StartRun(this, last_pump_ms_, [this] {
-    logic_.btnStartClick();
-    ShowState();
-  });
-}
-
-void TfrHcAdd::btnCancelClick() {
-  logic_.btnCancelClick();
-  ShowState();
-}
-
-void TfrHcAdd::btnCloseClick() { CloseIfIdle(); }
-
-void TfrHcAdd::tmrDownloadTimer() {
-  logic_.tmrDownloadTimer();
-  ShowState();
-}
+void TfrHcAdd::btnStartClick() { StartFormRun(&HcAddForm::btnStartClick); }
 
 void ShowHillTrainingDialog(JVLink& jvlink, QWidget* parent) {
   TfrHcAdd dialog(jvlink, parent);

@@ -8,7 +8,7 @@
 // the dialog closes once the run has returned.
 
 #include "acquire/hill_training_add.h"
-#include "acquire/ui/run_dialog.h"
+#include "acquire/ui/form_dialog.h"
 
 class QDateEdit;
 class QLabel;
@@ -19,7 +19,7 @@ class QTimer;
 
 namespace kelto {
 
-class TfrHcAdd : public RunDialog {
+class TfrHcAdd : public FormDialog<HcAddForm> {
   Q_OBJECT
 
  public:
@@ -27,16 +27,9 @@ class TfrHcAdd : public RunDialog {
 
   // Fills the dialog from the settings file. False when it must not be shown (the error has been shown).
   bool FormCreate();
-  HcAddForm& logic() { return logic_; }
-  bool Running() const override { return logic_.busy; }
-  void CancelRun() override { btnCancelClick(); }
-  bool CloseEnabled() const override { return logic_.btnClose_enabled; }
 
   void btnStartClick();
-  void btnCancelClick();
-  void btnCloseClick();
-  void tmrDownloadTimer();
-  void ShowState();
+  void ShowState() override;
 
   QDateEdit* dtp_start_date = nullptr;
   QLabel* lblDownload = nullptr;
@@ -53,10 +46,6 @@ class TfrHcAdd : public RunDialog {
 
  private:
   void BuildControls();
-  void Pump();
-
-  HcAddForm logic_;
-  qint64 last_pump_ms_ = -1;
 };
 
 // TfrmTop.mnuHcDtAddClick: creates the dialog, shows it modally when FormCreate succeeds, and releases it.

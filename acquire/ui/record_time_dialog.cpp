@@ -20,7 +20,7 @@ namespace {
 constexpr int kClientWidth = 440;
 }  // namespace
 
-TfrmRDinst::TfrmRDinst(JVLink& jvlink, QWidget* parent) : RunDialog(parent), logic_(jvlink) {
+TfrmRDinst::TfrmRDinst(JVLink& jvlink, QWidget* parent) : FormDialog(jvlink, parent) {
   setObjectName(QStringLiteral("frmRDinst"));
   setFont(ProgramFont("", 12));
   setWindowTitle(ToQString("レコードタイムデータの補完"_sjv));
@@ -68,26 +68,7 @@ void TfrmRDinst::ShowState() {
   SetTimerRunning(tmrDownload, s.tmrDownload_running);
 }
 
-void TfrmRDinst::Pump() { ThrottledPump(last_pump_ms_, [this] { ShowState(); }); }
-
-void TfrmRDinst::btnStartClick() {
-  StartRun(this, last_pump_ms_, [this] {
-    logic_.btnStartClick();
-    ShowState();
-  });
-}
-
-void TfrmRDinst::btnCancelClick() {
-  logic_.btnCancelClick();
-  ShowState();
-}
-
-void TfrmRDinst::btnCloseClick() { CloseIfIdle(); }
-
-void TfrmRDinst::tmrDownloadTimer() {
-  logic_.tmrDownloadTimer();
-  ShowState();
-}
+void TfrmRDinst::btnStartClick() { StartFormRun(&RecordTimeForm::btnStartClick); }
 
 void ShowRecordTimeDialog(JVLink& jvlink, QWidget* parent) {
   TfrmRDinst dialog(jvlink, parent);

@@ -7,7 +7,7 @@
 // the dialog closes once the run has returned.
 
 #include "acquire/record_time_completion.h"
-#include "acquire/ui/run_dialog.h"
+#include "acquire/ui/form_dialog.h"
 
 class QLabel;
 class QProgressBar;
@@ -16,22 +16,14 @@ class QTimer;
 
 namespace kelto {
 
-class TfrmRDinst : public RunDialog {
+class TfrmRDinst : public FormDialog<RecordTimeForm> {
   Q_OBJECT
 
  public:
   explicit TfrmRDinst(JVLink& jvlink, QWidget* parent = nullptr);
 
-  RecordTimeForm& logic() { return logic_; }
-  bool Running() const override { return logic_.busy; }
-  void CancelRun() override { btnCancelClick(); }
-  bool CloseEnabled() const override { return logic_.btnClose_enabled; }
-
   void btnStartClick();
-  void btnCancelClick();
-  void btnCloseClick();
-  void tmrDownloadTimer();
-  void ShowState();
+  void ShowState() override;
 
   QLabel* lblDownload = nullptr;
   QProgressBar* prgDownload = nullptr;
@@ -46,10 +38,6 @@ class TfrmRDinst : public RunDialog {
 
  private:
   void BuildControls();
-  void Pump();
-
-  RecordTimeForm logic_;
-  qint64 last_pump_ms_ = -1;
 };
 
 // TfrmTop.mnuRdinstClick: creates the dialog, shows it modally and releases it.

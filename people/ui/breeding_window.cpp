@@ -14,6 +14,7 @@
 #include "platform/ui/grid_view.h"
 #include "platform/ui/mdi_frame.h"
 #include "platform/ui/window_registry.h"
+#include "records/ui/list_window_frame.h"
 #include "store/text_helpers.h"
 #include "store/window_handover.h"
 
@@ -124,9 +125,7 @@ void TfrSbData::BuildControls() {
 }
 
 void TfrSbData::FormCreate(const BreedingHandover& handover) {
-  ++WindowCounter;
-  SetWindowTag(this, WindowCounter);
-  lbl_frmID->setText(QString::number(WindowCounter));
+  lbl_frmID->setText(QString::number(list_window::NumberWindow(this)));
   PageControl1->setCurrentWidget(TabSheet1);
   try {
     record_.Open(handover);

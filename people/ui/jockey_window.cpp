@@ -17,6 +17,7 @@
 #include "platform/ui/mdi_frame.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/window_registry.h"
+#include "records/ui/list_window_frame.h"
 #include "store/window_handover.h"
 
 namespace kelto {
@@ -45,20 +46,7 @@ void TfrKishu::BuildControls() {
   lbl_frmID = MakeLabel(this, "lbl_frmID", QRect(0, 0, 10, 10));
   for (QLabel* hidden : {lbl_ksnum, lbl_knam, lbl_frmID}) hidden->hide();
 
-  header_.Build(this, "lbl_Kname");
-  lbl_Kname = header_.title;
-  lbl_Shozoku = header_.lbl_Shozoku;
-  lbl_MakeDate = header_.lbl_MakeDate;
-  lbl_bd_yr = header_.lbl_bd_yr;
-  lbl_bd_mt = header_.lbl_bd_mt;
-  lbl_bd_dy = header_.lbl_bd_dy;
-  lbl_ish_yr = header_.lbl_ish_yr;
-  lbl_del_kbn = header_.lbl_del_kbn;
-  lbl_Hon_Year = header_.lbl_Hon_Year;
-  lbl_Zen_Year = header_.lbl_Zen_Year;
-  stxtGrdWin1 = header_.stxtGrdWin1;
-  stxtGrdWin2 = header_.stxtGrdWin2;
-  stxtGrdWin3 = header_.stxtGrdWin3;
+  header.Build(this, "lbl_Kname");
 
   conditions_.Build(this, &record_.stgChaList, [this](int) { cboCondChange(); });
   pgcChList = conditions_.pgcChList;
@@ -73,9 +61,7 @@ void TfrKishu::BuildControls() {
 }
 
 void TfrKishu::FormCreate(const JockeyHandover& handover) {
-  ++WindowCounter;
-  SetWindowTag(this, WindowCounter);
-  lbl_frmID->setText(QString::number(WindowCounter));
+  lbl_frmID->setText(QString::number(list_window::NumberWindow(this)));
   pgcChList->setCurrentWidget(TabSheet1);
   try {
     record_.Open(handover);
@@ -94,23 +80,14 @@ void TfrKishu::FormCreate(const JockeyHandover& handover) {
   history_->btnRcPick->setEnabled(record_.CanListHistory());
 }
 
-void TfrKishu::ShowJockeyProfile() { header_.Show(record_.profile); }
+void TfrKishu::ShowJockeyProfile() { header.Show(record_.profile); }
 
 void TfrKishu::cboCondChange() {
-  try {
-    record_.ShowConditionTable(cboCond->currentIndex());
-  } catch (const FileError& error) {
-    record_ui::ShowFileError(error, this);
-  }
-  stgChaList->Refresh();
+  conditions_.ShowChosenPeriod(this, [this](int period) { record_.ShowConditionTable(period); });
 }
 
 void TfrKishu::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape && conditions_.EscapeCloses(this)) {
-    CloseWindow(this);
-    return;
-  }
-  QWidget::keyPressEvent(event);
+  if (!conditions_.CloseOnEscape(this, event)) QWidget::keyPressEvent(event);
 }
 
 void TfrKishu::closeEvent(QCloseEvent* event) {

@@ -44,23 +44,11 @@ class TfrKishu : public QWidget {
   QLabel* lbl_ksnum = nullptr;
   QLabel* lbl_knam = nullptr;
   QLabel* lbl_frmID = nullptr;
-  QLabel* lbl_Kname = nullptr;
-  QLabel* lbl_Shozoku = nullptr;
-  QLabel* lbl_MakeDate = nullptr;
-  QLabel* lbl_bd_yr = nullptr;
-  QLabel* lbl_bd_mt = nullptr;
-  QLabel* lbl_bd_dy = nullptr;
-  QLabel* lbl_ish_yr = nullptr;
-  QLabel* lbl_del_kbn = nullptr;
-  QLabel* lbl_Hon_Year = nullptr;
-  QLabel* lbl_Zen_Year = nullptr;
-  QLabel* stxtGrdWin1 = nullptr;
-  QLabel* stxtGrdWin2 = nullptr;
-  QLabel* stxtGrdWin3 = nullptr;
   QTabWidget* pgcChList = nullptr;
   QWidget* TabSheet1 = nullptr;
   QComboBox* cboCond = nullptr;
   GridView* stgChaList = nullptr;
+  PersonHeader header;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -70,7 +58,6 @@ class TfrKishu : public QWidget {
   void BuildControls();
   JockeyRecord record_;
   RaceHistoryTab* history_ = nullptr;
-  PersonHeader header_;
   ConditionPage conditions_;
 };
 

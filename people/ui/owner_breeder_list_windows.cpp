@@ -12,13 +12,15 @@
 #include "platform/ui/mdi_frame.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/window_registry.h"
-#include "records/ui/race_search_controls.h"
+#include "platform/ui/record_widgets.h"
+#include "records/ui/list_window_frame.h"
+#include "store/text_helpers.h"
 #include "store/window_handover.h"
 
 namespace kelto {
 
 using namespace kelto::literals;
-using namespace kelto::search_ui;
+using namespace kelto::record_ui;
 
 OwnerBreederListWindow::OwnerBreederListWindow(OwnerBreederKind kind, QWidget* parent)
     : QWidget(parent), logic_(kind) {
@@ -30,15 +32,15 @@ OwnerBreederListWindow::OwnerBreederListWindow(OwnerBreederKind kind, QWidget* p
   rdbAll = Place(new QRadioButton(ToQString("通算"_sj), group), "rdbAll", QRect(66, 20, 55, 20));
   rdbHon->setChecked(true);
   chkR0Del = Check(this, "chkR0Del", logic_.ExcludeCaption(), QRect(150, 22, 260, 18), true);
-  btnUpd = Button(this, "btnUpd", "表示更新"_sjv, QRect(600, 8, 72, 26));
-  btnClose = Button(this, "btnClose", "閉じる"_sjv, QRect(690, 8, 65, 26));
+  btnUpd = MakeButton(this, "btnUpd", "表示更新"_sjv, QRect(600, 8, 72, 26));
+  btnClose = MakeButton(this, "btnClose", "閉じる"_sjv, QRect(690, 8, 65, 26));
   grid = new GridView(this);
   grid->setObjectName(owner ? QStringLiteral("stgBnuList") : QStringLiteral("stgBreList"));
   grid->SetRowSelect(false);
   grid->SetGrid(&logic_.grid);
-  stxtBnCnt = Label(this, "stxtBnCnt", "", QRect(620, 410, 100, 16));
+  stxtBnCnt = MakeLabel(this, "stxtBnCnt", QRect(620, 410, 100, 16));
   stxtBnCnt->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  unit_ = Label(this, "lblUnit", logic_.CountUnit(), QRect(724, 410, 20, 16));
+  unit_ = MakeLabel(this, "lblUnit", QRect(724, 410, 20, 16), logic_.CountUnit());
   lbl_frmID = HiddenLabel(this, "lbl_frmID");
   lbl_srtcol = HiddenLabel(this, "lbl_srtcol");
   lbl_srtasc = HiddenLabel(this, "lbl_srtasc");
@@ -60,9 +62,7 @@ void OwnerBreederListWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void OwnerBreederListWindow::FormCreate() {
-  ++WindowCounter;
-  SetWindowTag(this, WindowCounter);
-  lbl_frmID->setText(QString::number(WindowCounter));
+  lbl_frmID->setText(QString::number(list_window::NumberWindow(this)));
   SetWindowCaption(this, logic_.PlainCaption());
   AddWindowMenuItem(this);
   BuildList();  // the first build does not lock the program

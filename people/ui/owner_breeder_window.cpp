@@ -15,6 +15,7 @@
 #include "platform/ui/record_widgets.h"
 #include "platform/ui/window_registry.h"
 #include "records/horse_record.h"
+#include "records/ui/list_window_frame.h"
 #include "store/store_paths.h"
 #include "store/text_helpers.h"
 #include "store/window_handover.h"
@@ -121,9 +122,7 @@ void TfrBnData::BuildControls() {
 }
 
 void TfrBnData::FormCreate(const std::string& code, const std::string& name) {
-  ++WindowCounter;
-  SetWindowTag(this, WindowCounter);
-  lbl_frmID->setText(QString::number(WindowCounter));
+  lbl_frmID->setText(QString::number(list_window::NumberWindow(this)));
   SetWindowCaption(this, OwnerBreederCaption(kind_, name));
   SetText(lbl_Code, code);
   AddWindowMenuItem(this);

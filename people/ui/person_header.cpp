@@ -1,11 +1,15 @@
 #include "people/ui/person_header.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QTabWidget>
 
 #include "people/ui/record_widgets.h"
+#include "platform/fs/files.h"
+#include "platform/ui/busy_window.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/grid_view.h"
+#include "platform/ui/mdi_frame.h"
 
 namespace kelto {
 
@@ -147,6 +151,21 @@ void ConditionPage::FillPeriods(const std::vector<std::string>& items) {
 bool ConditionPage::EscapeCloses(QWidget* window) const {
   QWidget* focus = window->focusWidget();
   return !focus || focus == window || focus == cboCond || focus == stgChaList || stgChaList->isAncestorOf(focus);
+}
+
+bool ConditionPage::CloseOnEscape(QWidget* window, const QKeyEvent* event) const {
+  if (event->key() != Qt::Key_Escape || !EscapeCloses(window)) return false;
+  CloseWindow(window);
+  return true;
+}
+
+void ConditionPage::ShowChosenPeriod(QWidget* window, const std::function<void(int period)>& show) {
+  try {
+    show(cboCond->currentIndex());
+  } catch (const FileError& error) {
+    record_ui::ShowFileError(error, window);
+  }
+  stgChaList->Refresh();
 }
 
 }  // namespace kelto

@@ -12,6 +12,7 @@
 #include "people/person_profile.h"
 
 class QComboBox;
+class QKeyEvent;
 class QTabWidget;
 
 namespace kelto {
@@ -60,6 +61,11 @@ class ConditionPage {
   void FillPeriods(const std::vector<std::string>& items);
   // Esc closes the window from the period box, the condition grid or when no control has the focus.
   bool EscapeCloses(QWidget* window) const;
+  // A key pressed in `window`: Esc where it closes the window closes it and returns true.
+  bool CloseOnEscape(QWidget* window, const QKeyEvent* event) const;
+  // The condition table of the chosen period, filled by `show` (the record's ShowConditionTable); a store
+  // file that cannot be read is shown in a message box over `window`.
+  void ShowChosenPeriod(QWidget* window, const std::function<void(int period)>& show);
 
   QTabWidget* pgcChList = nullptr;
   QWidget* TabSheet1 = nullptr;

@@ -13,13 +13,15 @@
 #include "platform/ui/mdi_frame.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/window_registry.h"
-#include "records/ui/race_search_controls.h"
+#include "platform/ui/record_widgets.h"
+#include "records/ui/list_window_frame.h"
+#include "store/text_helpers.h"
 #include "store/window_handover.h"
 
 namespace kelto {
 
 using namespace kelto::literals;
-using namespace kelto::search_ui;
+using namespace kelto::record_ui;
 
 namespace {
 
@@ -63,23 +65,23 @@ void PersonListWindow::BuildControls() {
   chkWest = Check(this, "chkWest", "関西"_sjv, QRect(176, 8, 50, 18), true);
   chkLocal = Check(this, "chkLocal", "地方"_sjv, QRect(228, 8, 50, 18), true);
   chkKaigai = Check(this, "chkKaigai", "海外"_sjv, QRect(280, 8, 50, 18), true);
-  Label(this, nullptr, "名前"_sjv, QRect(8, 36, 30, 16));
+  MakeLabel(this, nullptr, QRect(8, 36, 30, 16), "名前"_sjv);
   edtName = Place(new QLineEdit(this), "edtName", QRect(40, 33, 120, 22));
-  Label(this, nullptr, "条件"_sjv, QRect(172, 36, 30, 16));
+  MakeLabel(this, nullptr, QRect(172, 36, 30, 16), "条件"_sjv);
   cboJyo = Combo(this, "cboJyo", PersonList::ConditionItems(), QRect(204, 33, 126, 22));
   auto* group = Place(new QGroupBox(ToQString("成績"_sj), this), "grpSeiseki", QRect(344, 2, 170, 52));
   rbtnHonnen = Place(new QRadioButton(ToQString("本年"_sj), group), "rbtnHonnen", QRect(8, 22, 50, 20));
   rbtnZennen = Place(new QRadioButton(ToQString("前年"_sj), group), "rbtnZennen", QRect(60, 22, 50, 20));
   rbtnRuikei = Place(new QRadioButton(ToQString("通算"_sj), group), "rbtnRuikei", QRect(112, 22, 50, 20));
   rbtnHonnen->setChecked(true);
-  btnUpdate = Button(this, "btnUpdate", "表示更新"_sjv, QRect(530, 8, 72, 26));
-  btnClose = Button(this, "btnClose", "閉じる"_sjv, QRect(612, 8, 65, 26));
-  QLabel* hint = Label(this, nullptr, "※下の見出しをクリックすると、一覧をソートします"_sjv, QRect(8, 62, 400, 16));
+  btnUpdate = MakeButton(this, "btnUpdate", "表示更新"_sjv, QRect(530, 8, 72, 26));
+  btnClose = MakeButton(this, "btnClose", "閉じる"_sjv, QRect(612, 8, 65, 26));
+  QLabel* hint = MakeLabel(this, nullptr, QRect(8, 62, 400, 16), "※下の見出しをクリックすると、一覧をソートします"_sjv);
   hint->setStyleSheet(QStringLiteral("color: red;"));
   ProgressBar1 = Bar(this, "ProgressBar1", QRect(8, 82, 560, 6));
-  stxtPickCnt = Label(this, "stxtPickCnt", "", QRect(580, 76, 80, 16));
+  stxtPickCnt = MakeLabel(this, "stxtPickCnt", QRect(580, 76, 80, 16));
   stxtPickCnt->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  Label(this, nullptr, "件"_sjv, QRect(662, 76, 16, 16));
+  MakeLabel(this, nullptr, QRect(662, 76, 16, 16), "件"_sjv);
   lbl_frmID = HiddenLabel(this, "lbl_frmID");
   lbl_sort_fld = HiddenLabel(this, "lbl_sort_fld");
   lbl_sort_mae = HiddenLabel(this, "lbl_sort_mae");
@@ -125,9 +127,7 @@ PersonListChoices PersonListWindow::Choices() const {
 }
 
 void PersonListWindow::FormCreate() {
-  ++WindowCounter;
-  SetWindowTag(this, WindowCounter);
-  lbl_frmID->setText(QString::number(WindowCounter));
+  lbl_frmID->setText(QString::number(list_window::NumberWindow(this)));
   SetWindowCaption(this, logic_.PlainCaption());
   BuildList();
   AddWindowMenuItem(this);

@@ -10,13 +10,15 @@
 #include "platform/ui/mdi_frame.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/window_registry.h"
-#include "records/ui/race_search_controls.h"
+#include "platform/ui/record_widgets.h"
+#include "records/ui/list_window_frame.h"
+#include "store/text_helpers.h"
 #include "store/window_handover.h"
 
 namespace kelto {
 
 using namespace kelto::literals;
-using namespace kelto::search_ui;
+using namespace kelto::record_ui;
 
 namespace {
 
@@ -38,7 +40,7 @@ TfrSbList::TfrSbList(QWidget* parent) : QWidget(parent) {
 }
 
 void TfrSbList::BuildControls() {
-  Label(this, nullptr, "年"_sjv, QRect(72, 12, 16, 16));
+  MakeLabel(this, nullptr, QRect(72, 12, 16, 16), "年"_sjv);
   cboFrYear = Combo(this, "cboFrYear", {}, QRect(8, 8, 60, 22));
   cboKind = Combo(this, "cboKind", SireRanking::KindItems(), QRect(96, 8, 70, 22));
   cboAge = Combo(this, "cboAge", SireRanking::AgeItems(), QRect(172, 8, 60, 22));
@@ -46,21 +48,21 @@ void TfrSbList::BuildControls() {
   cboCrs = Combo(this, "cboCrs", SireRanking::CourseItems(), QRect(306, 8, 60, 22));
   cboTrk = Combo(this, "cboTrk", SireRanking::SurfaceItems(), QRect(370, 8, 44, 22));
   cboDist = Combo(this, "cboDist", SireRanking::DistanceItems(), QRect(418, 8, 70, 22));
-  btnUpd = Button(this, "btnUpd", "表示更新"_sjv, QRect(530, 6, 72, 26));
-  btnCancel = Button(this, "btnCancel", "中止"_sjv, QRect(530, 6, 72, 26));
+  btnUpd = MakeButton(this, "btnUpd", "表示更新"_sjv, QRect(530, 6, 72, 26));
+  btnCancel = MakeButton(this, "btnCancel", "中止"_sjv, QRect(530, 6, 72, 26));
   btnCancel->hide();
-  btnClose = Button(this, "btnClose", "閉じる"_sjv, QRect(640, 6, 65, 26));
-  btnHdWnd = Button(this, "btnHdWnd", "補助D作成"_sjv, QRect(530, 36, 72, 22));
-  lblmsg = Label(this, "lblmsg", "", QRect(8, 40, 500, 16));
+  btnClose = MakeButton(this, "btnClose", "閉じる"_sjv, QRect(640, 6, 65, 26));
+  btnHdWnd = MakeButton(this, "btnHdWnd", "補助D作成"_sjv, QRect(530, 36, 72, 22));
+  lblmsg = MakeLabel(this, "lblmsg", QRect(8, 40, 500, 16));
   lblmsg->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
   stgShRcList = new GridView(this);
   stgShRcList->setObjectName(QStringLiteral("stgShRcList"));
   stgShRcList->SetRowSelect(false);
   stgShRcList->SetGrid(&logic_.stgShRcList);
   ProgressBar1 = Bar(this, "ProgressBar1", QRect(8, 420, 560, 12));
-  stxtRecNum = Label(this, "stxtRecNum", "", QRect(600, 417, 80, 16));
+  stxtRecNum = MakeLabel(this, "stxtRecNum", QRect(600, 417, 80, 16));
   stxtRecNum->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  Label(this, "lblTou", "頭"_sjv, QRect(684, 417, 16, 16));
+  MakeLabel(this, "lblTou", QRect(684, 417, 16, 16), "頭"_sjv);
   lbl_frmID = HiddenLabel(this, "lbl_frmID");
   lbl_srtcol = HiddenLabel(this, "lbl_srtcol");
   lbl_srtasc = HiddenLabel(this, "lbl_srtasc");
@@ -90,9 +92,7 @@ void TfrSbList::resizeEvent(QResizeEvent* event) {
 }
 
 void TfrSbList::FormCreate() {
-  ++WindowCounter;
-  SetWindowTag(this, WindowCounter);
-  lbl_frmID->setText(QString::number(WindowCounter));
+  lbl_frmID->setText(QString::number(list_window::NumberWindow(this)));
   SetWindowCaption(this, "種牡馬成績"_sj);
   AddWindowMenuItem(this);
   for (const std::string& year : SireRanking::FillYears()) cboFrYear->addItem(ToQString(year));

@@ -18,6 +18,7 @@
 #include "platform/ui/grid_view.h"
 #include "platform/ui/mdi_frame.h"
 #include "platform/ui/window_registry.h"
+#include "records/ui/list_window_frame.h"
 #include "store/window_handover.h"
 
 namespace kelto {
@@ -84,9 +85,7 @@ void TfrChokyo::BuildControls() {
 }
 
 void TfrChokyo::FormCreate(const TrainerHandover& handover) {
-  ++WindowCounter;
-  SetWindowTag(this, WindowCounter);
-  lbl_frmID->setText(QString::number(WindowCounter));
+  lbl_frmID->setText(QString::number(list_window::NumberWindow(this)));
   pgcChList->setCurrentWidget(TabSheet1);
   try {
     record_.Open(handover);
@@ -109,20 +108,11 @@ void TfrChokyo::FormCreate(const TrainerHandover& handover) {
 }
 
 void TfrChokyo::cboCondChange() {
-  try {
-    record_.ShowConditionTable(cboCond->currentIndex());
-  } catch (const FileError& error) {
-    record_ui::ShowFileError(error, this);
-  }
-  stgChaList->Refresh();
+  conditions_.ShowChosenPeriod(this, [this](int period) { record_.ShowConditionTable(period); });
 }
 
 void TfrChokyo::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape && conditions_.EscapeCloses(this)) {
-    CloseWindow(this);
-    return;
-  }
-  QWidget::keyPressEvent(event);
+  if (!conditions_.CloseOnEscape(this, event)) QWidget::keyPressEvent(event);
 }
 
 void TfrChokyo::closeEvent(QCloseEvent* event) {

@@ -24,6 +24,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/plain_text.h"
 #include "platform/ui/qt_text.h"
+#include "platform/ui/record_widgets.h"
 #include "platform/ui/window_registry.h"
 #include "platform/ui/progress.h"
 #include "racecard/day_fetch.h"
@@ -51,11 +52,9 @@ constexpr bool kResultsBatchBuilt = true;
 constexpr bool kDayMarksBuilt = true;
 constexpr std::string_view kWin5FormName = "TfrWinF";
 
-QPushButton* MakeButton(QWidget* parent, const char* name, std::string_view text, const QRect& geometry) {
-  auto* b = new QPushButton(ToQString(text), parent);
-  b->setObjectName(QString::fromLatin1(name));
-  b->setGeometry(geometry);
-  b->setAutoDefault(false);
+// The bar's buttons take the focus by Tab only, not by a click.
+QPushButton* BarButton(QWidget* parent, const char* name, std::string_view text, const QRect& geometry) {
+  QPushButton* b = record_ui::MakeButton(parent, name, text, geometry);
   b->setFocusPolicy(Qt::TabFocus);
   return b;
 }
@@ -117,15 +116,15 @@ void TfrRcSel::BuildControls() {
   dtpRcDate->setFont(ProgramFont("ＭＳ Ｐゴシック"_sj, 12, true));
   dtpRcDate->setGeometry(6, 6, 112, 24);
 
-  btnDList = MakeButton(this, "btnDList", "ﾘｽﾄ"_sjv, QRect(122, 6, 40, 24));
+  btnDList = BarButton(this, "btnDList", "ﾘｽﾄ"_sjv, QRect(122, 6, 40, 24));
   btnDList->setToolTip(ToQString("開催日付の画面を開きます（開催日付の画面からも開催日選択ができます）"_sj));
-  btnWin5 = MakeButton(this, "btnWin5", "WIN5", QRect(166, 6, 44, 24));
-  btnTGMark = MakeButton(this, "btnTGMark", "印"_sjv, QRect(214, 6, 30, 24));
+  btnWin5 = BarButton(this, "btnWin5", "WIN5", QRect(166, 6, 44, 24));
+  btnTGMark = BarButton(this, "btnTGMark", "印"_sjv, QRect(214, 6, 30, 24));
   btnTGMark->setToolTip(ToQString("当日のレースについて、PC予想の馬印データを一括作成します"_sj));
-  btnDataGet = MakeButton(this, "btnDataGet", "開催情報取得"_sjv, QRect(248, 6, 82, 24));
-  btnOddsBch = MakeButton(this, "btnOddsBch", "オッズ一括"_sjv, QRect(334, 6, 66, 24));
-  btnRstBch = MakeButton(this, "btnRstBch", "結果一括"_sjv, QRect(404, 6, 56, 24));
-  btnCancel = MakeButton(this, "btnCancel", "中止"_sjv, QRect(248, 6, 212, 24));
+  btnDataGet = BarButton(this, "btnDataGet", "開催情報取得"_sjv, QRect(248, 6, 82, 24));
+  btnOddsBch = BarButton(this, "btnOddsBch", "オッズ一括"_sjv, QRect(334, 6, 66, 24));
+  btnRstBch = BarButton(this, "btnRstBch", "結果一括"_sjv, QRect(404, 6, 56, 24));
+  btnCancel = BarButton(this, "btnCancel", "中止"_sjv, QRect(248, 6, 212, 24));
 
   prgRcSel = new QProgressBar(this);
   prgRcSel->setObjectName(QStringLiteral("prgRcSel"));

@@ -23,6 +23,7 @@
 #include "platform/ui/race_video_popup.h"
 #include "platform/ui/window_registry.h"
 #include "records/ui/list_window_frame.h"
+#include "store/text_helpers.h"
 #include "store/window_handover.h"
 
 namespace kelto {
@@ -70,9 +71,9 @@ void TfrGrcList::BuildControls() {
   auto* year_label = NewLabel(ToQString("年"_sj), this);
   year_label->setGeometry(82, 8, 16, 24);
 
-  chkT01 = search_ui::Check(this, "chkT01", "中央"_sjv, QRect(110, 10, 52, 20), true);
-  chkT02 = search_ui::Check(this, "chkT02", "地方"_sjv, QRect(166, 10, 52, 20), false);
-  chkT03 = search_ui::Check(this, "chkT03", "海外"_sjv, QRect(222, 10, 52, 20), false);
+  chkT01 = record_ui::Check(this, "chkT01", "中央"_sjv, QRect(110, 10, 52, 20), true);
+  chkT02 = record_ui::Check(this, "chkT02", "地方"_sjv, QRect(166, 10, 52, 20), false);
+  chkT03 = record_ui::Check(this, "chkT03", "海外"_sjv, QRect(222, 10, 52, 20), false);
 
   btnClose = list_window::CloseButton(this, QRect(446, 6, 75, 28), [this] { btnCloseClick(); });
 
@@ -141,7 +142,7 @@ void TfrGrcList::SortByColumn(int col) {
 }
 
 void TfrGrcList::stgRcListDblClick(int row) {
-  const QPoint place = search_ui::WindowPlace(this);
+  const QPoint place = record_ui::WindowPlace(this);
   OpenerTop = place.y();
   OpenerLeft = place.x();
   const std::string form = logic_.OpenTargetOf(row);

@@ -9,22 +9,20 @@
 #include "platform/ui/mdi_frame.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/window_registry.h"
-#include "records/ui/race_search_controls.h"
+#include "platform/ui/record_widgets.h"
+#include "records/ui/list_window_frame.h"
+#include "store/text_helpers.h"
 #include "store/window_handover.h"
 
 namespace kelto {
 
 using namespace kelto::literals;
-using namespace kelto::search_ui;
+using namespace kelto::record_ui;
 
 namespace {
 
 constexpr int kWindowWidth = 882;
 constexpr int kWindowHeight = 480;
-
-void ShowFileError(const std::exception& error, QWidget* window) {
-  ShowMessage(Utf8ToCp932(error.what()), MessageIcon::kError, MessageButtons::kOk, window);
-}
 
 }  // namespace
 
@@ -41,23 +39,21 @@ TfrHcList::TfrHcList(QWidget* parent) : QWidget(parent) {
 
 void TfrHcList::BuildControls() {
   dtpHcDate = DatePicker(this, "dtpHcDate", QRect(8, 8, 110, 22), Now());
-  btnUpdList = Button(this, "btnUpdList", "一覧取得"_sjv, QRect(124, 6, 72, 26));
+  btnUpdList = MakeButton(this, "btnUpdList", "一覧取得"_sjv, QRect(124, 6, 72, 26));
   btnUpdList->setStatusTip(ToQString("指定日の坂路調教データを一覧に出力します"_sj));
-  btnCancel = Button(this, "btnCancel", "取得中止"_sjv, QRect(124, 6, 72, 26));
+  btnCancel = MakeButton(this, "btnCancel", "取得中止"_sjv, QRect(124, 6, 72, 26));
   btnCancel->hide();
-  btnClose = Button(this, "btnClose", "閉じる"_sjv, QRect(793, 0, 65, 26));
+  btnClose = MakeButton(this, "btnClose", "閉じる"_sjv, QRect(793, 0, 65, 26));
   stgHcList = new GridView(this);
   stgHcList->setObjectName(QStringLiteral("stgHcList"));
   stgHcList->SetRowSelect(false);
   stgHcList->SetGrid(&logic_.stgHcList);
   stgHcList->setGeometry(8, 40, 850, 365);
   ProgressBar1 = Bar(this, "ProgressBar1", QRect(8, 416, 729, 12));
-  stxtDataNum = Label(this, "stxtDataNum", "", QRect(750, 413, 89, 16));
+  stxtDataNum = MakeLabel(this, "stxtDataNum", QRect(750, 413, 89, 16));
   stxtDataNum->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  Label(this, nullptr, "件"_sjv, QRect(842, 413, 16, 16));
-  lbl_ClNum = HiddenLabel(this, "lbl_ClNum");
-  lbl_SrtAsc = HiddenLabel(this, "lbl_SrtAsc");
-  lbl_frmID = HiddenLabel(this, "lbl_frmID");
+  MakeLabel(this, nullptr, QRect(842, 413, 16, 16), "件"_sjv);
+  list_window::AddHiddenLabels(this, {lbl_frmID, lbl_ClNum, lbl_SrtAsc});
 
   connect(btnUpdList, &QPushButton::clicked, this, [this] { btnUpdListClick(); });
   connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
@@ -68,9 +64,7 @@ void TfrHcList::BuildControls() {
 }
 
 void TfrHcList::FormCreate() {
-  ++WindowCounter;
-  SetWindowTag(this, WindowCounter);
-  lbl_frmID->setText(QString::number(WindowCounter));
+  lbl_frmID->setText(QString::number(list_window::NumberWindow(this)));
   SetWindowCaption(this, "坂路調教一覧"_sj);
   AddWindowMenuItem(this);
   CheckHillDataPresent();
@@ -96,8 +90,7 @@ void TfrHcList::SetBuilding(bool building) {
 }
 
 void TfrHcList::ShowSortState() {
-  lbl_ClNum->setText(QString::fromStdString(IntToStr(logic_.sort_col)));
-  lbl_SrtAsc->setText(logic_.sort_asc ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+  list_window::ShowSortState(logic_.sort_col, logic_.sort_asc, lbl_ClNum, lbl_SrtAsc);
 }
 
 void TfrHcList::btnUpdListClick() {
@@ -109,21 +102,16 @@ void TfrHcList::btnUpdListClick() {
   std::snprintf(year, sizeof year, "%.4d", d.year());
   std::snprintf(month_day, sizeof month_day, "%.2d%.2d", d.month(), d.day());
   HillListOutcome outcome = HillListOutcome::kListed;
-  {
-    UiLockGuard lock(WindowTag(this), true);
-    SetBuilding(true);
-    try {
-      outcome = logic_.BuildList(year, month_day, progress_);
-    } catch (const FileError& error) {
-      ShowFileError(error, this);
-    }
-    SetWindowCaption(this, logic_.caption.empty() ? "坂路調教一覧"_sj : logic_.caption);
-    RenameWindowMenuItem(WindowTag(this), WindowCaption(this));
-    stgHcList->Refresh();
-    SetText(stxtDataNum, logic_.stxtDataNum);
-    ShowSortState();
-    SetBuilding(false);
-  }
+  list_window::RunLocked(
+      this, [this](bool building) { SetBuilding(building); },
+      [&] { outcome = logic_.BuildList(year, month_day, progress_); },
+      [this] {
+        SetWindowCaption(this, logic_.caption.empty() ? "坂路調教一覧"_sj : logic_.caption);
+        RenameWindowMenuItem(WindowTag(this), WindowCaption(this));
+        stgHcList->Refresh();
+        SetText(stxtDataNum, logic_.stxtDataNum);
+        ShowSortState();
+      });
   if (outcome == HillListOutcome::kNoFile)
     ShowMessage(HillTrainingList::NoFileMessage(year, month_day), MessageIcon::kInformation, MessageButtons::kOk, this);
   if (outcome != HillListOutcome::kListed) CheckHillDataPresent();
@@ -131,10 +119,7 @@ void TfrHcList::btnUpdListClick() {
 
 void TfrHcList::stgHcListHeaderDblClick(int col) {
   if (IsWindowBusy(this)) return;
-  stgHcList->setEnabled(false);
-  logic_.SortByColumn(col);
-  stgHcList->Refresh();
-  stgHcList->setEnabled(true);
+  list_window::SortShownList(stgHcList, [&] { logic_.SortByColumn(col); });
   ShowSortState();
 }
 

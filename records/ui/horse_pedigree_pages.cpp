@@ -8,7 +8,7 @@
 #include "platform/ui/record_widgets.h"
 #include "platform/ui/window_registry.h"
 #include "records/ui/horse_record_summary_panel.h"
-#include "records/ui/race_search_controls.h"
+#include "store/text_helpers.h"
 
 namespace kelto {
 
@@ -101,7 +101,7 @@ void PedigreePage::ShowPedigree(std::string_view ketto_num) {
 }
 
 void PedigreePage::PanelDblClick(int panel) {
-  const QPoint place = search_ui::WindowPlace(place_of_);
+  const QPoint place = record_ui::WindowPlace(place_of_);
   OpenIfRegistered(PreparePedigreeDoubleClick(pedigree_, panel, place.y(), place.x()));
 }
 
@@ -144,7 +144,7 @@ void SiblingsPage::SortSiblings(int col) {
 }
 
 void SiblingsPage::stgUmaListDblClick(int col, int row) {
-  const QPoint place = search_ui::WindowPlace(place_of_);
+  const QPoint place = record_ui::WindowPlace(place_of_);
   OpenIfRegistered(logic_.PrepareDoubleClick(col, row, place.y(), place.x()));
 }
 

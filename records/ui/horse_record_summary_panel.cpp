@@ -7,6 +7,7 @@
 #include "platform/ui/fonts.h"
 #include "platform/ui/plain_text.h"
 #include "platform/ui/qt_text.h"
+#include "platform/ui/record_widgets.h"
 
 namespace kelto {
 
@@ -28,10 +29,9 @@ constexpr int kColumnB = 150;
 constexpr int kTodayCaptionWidth = 50;
 constexpr int kTodayCountX = 8 + kTodayCaptionWidth + 12;
 
-QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, const QRect& geometry) {
-  auto* label = NewLabel(text, parent);
-  label->setObjectName(name);
-  label->setGeometry(geometry);
+// The panel's labels are in the fixed-pitch font, so the counts line up.
+QLabel* FixedPitchLabel(QWidget* parent, const char* name, std::string_view text, const QRect& geometry) {
+  QLabel* label = record_ui::MakeLabel(parent, name, geometry, text);
   label->setFont(ProgramFont("ＭＳ ゴシック"_sj, 12));
   return label;
 }
@@ -51,9 +51,9 @@ HorseRecordSummaryPanel::HorseRecordSummaryPanel(QWidget* parent) : QWidget(pare
                                             {kColumnB, 32}};
   for (int c = 0; c < kRecordCategories; ++c) {
     const QPoint at = places[c];
-    if (c < 10) MakeLabel(this, QString(), ToQString(captions[c]), QRect(at.x(), at.y(), kCaptionWidth, 16));
-    counts[static_cast<std::size_t>(c)] = MakeLabel(this, QString::fromLatin1(kCountNames[c]), QString(),
-                                                    QRect(at.x() + kCaptionWidth + 2, at.y(), kCountWidth, 16));
+    if (c < 10) FixedPitchLabel(this, nullptr, captions[c], QRect(at.x(), at.y(), kCaptionWidth, 16));
+    counts[static_cast<std::size_t>(c)] =
+        FixedPitchLabel(this, kCountNames[c], {}, QRect(at.x() + kCaptionWidth + 2, at.y(), kCountWidth, 16));
   }
   // The today captions sit in brackets before their counts.
   QLabel** captions_today[3] = {&lbl_RaceCrs, &lbl_SameDist, &lbl_RaceDst};
@@ -61,12 +61,11 @@ HorseRecordSummaryPanel::HorseRecordSummaryPanel(QWidget* parent) : QWidget(pare
   for (int i = 0; i < 3; ++i) {
     const QPoint at = places[kRecTodayCourse + i];
     brackets[static_cast<std::size_t>(2 * i)] =
-        MakeLabel(this, QString::fromLatin1(kBracketNames[2 * i]), QStringLiteral("("), QRect(at.x(), at.y(), 8, 16));
-    *captions_today[i] = MakeLabel(this, QString::fromLatin1(caption_names[i]), QString(),
-                                   QRect(at.x() + 8, at.y(), kTodayCaptionWidth, 16));
+        FixedPitchLabel(this, kBracketNames[2 * i], "(", QRect(at.x(), at.y(), 8, 16));
+    *captions_today[i] =
+        FixedPitchLabel(this, caption_names[i], {}, QRect(at.x() + 8, at.y(), kTodayCaptionWidth, 16));
     brackets[static_cast<std::size_t>(2 * i + 1)] =
-        MakeLabel(this, QString::fromLatin1(kBracketNames[2 * i + 1]), ToQString("）"_sjv),
-                  QRect(at.x() + 8 + kTodayCaptionWidth, at.y(), 12, 16));
+        FixedPitchLabel(this, kBracketNames[2 * i + 1], "）"_sjv, QRect(at.x() + 8 + kTodayCaptionWidth, at.y(), 12, 16));
     counts[static_cast<std::size_t>(kRecTodayCourse + i)]->move(at.x() + kTodayCountX, at.y());
   }
   resize(kColumnB + kTodayCountX + kCountWidth, 116);

@@ -12,13 +12,15 @@
 #include "platform/ui/mdi_frame.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/window_registry.h"
-#include "records/ui/race_search_controls.h"
+#include "platform/ui/record_widgets.h"
+#include "records/ui/list_window_frame.h"
+#include "store/text_helpers.h"
 #include "store/window_handover.h"
 
 namespace kelto {
 
 using namespace kelto::literals;
-using namespace kelto::search_ui;
+using namespace kelto::record_ui;
 
 namespace {
 
@@ -48,13 +50,13 @@ void TfrUmaSch::BuildControls() {
   static const std::array<std::string_view, 4> kCaptions = {"競争馬名"_sjv, "父馬名"_sjv, "母馬名"_sjv, "母父名"_sjv};
   for (int i = 0; i < 4; ++i) {
     const int x = 8 + (i % 2) * 280, y = 8 + (i / 2) * 26;
-    Label(this, nullptr, kCaptions[i], QRect(x, y + 3, 56, 16));
+    MakeLabel(this, nullptr, QRect(x, y + 3, 56, 16), kCaptions[i]);
     nameEdits[i] = Place(new QLineEdit(this), kEdits[i], QRect(x + 58, y, 170, 22));
     completeBoxes[i] = Check(this, kChecks[i], "完"_sjv, QRect(x + 232, y + 2, 36, 18), false);
     completeBoxes[i]->setStatusTip(ToQString("チェックを付けると完全一致で検索します"_sj));
   }
   const auto person = [this](const char* name, std::string_view caption, int x, int y) {
-    Label(this, nullptr, caption, QRect(x, y + 3, 44, 16));
+    MakeLabel(this, nullptr, QRect(x, y + 3, 44, 16), caption);
     return Place(new QLineEdit(this), name, QRect(x + 46, y, 140, 22));
   };
   edt_Chokyo = person("edt_Chokyo", "調教師"_sjv, 8, 60);
@@ -64,25 +66,25 @@ void TfrUmaSch::BuildControls() {
   sexBoxes[0] = Check(this, "chkOsu", "牡"_sjv, QRect(8, 88, 40, 18));
   sexBoxes[1] = Check(this, "chkMesu", "牝"_sjv, QRect(48, 88, 40, 18));
   sexBoxes[2] = Check(this, "chkSen", "セン"_sjv, QRect(88, 88, 48, 18));
-  Label(this, nullptr, "年齢"_sjv, QRect(150, 89, 30, 16));
+  MakeLabel(this, nullptr, QRect(150, 89, 30, 16), "年齢"_sjv);
   cboFrom = Combo(this, "cboFrom", AgeItems(), QRect(180, 86, 46, 22), true);
-  Label(this, nullptr, "～"_sjv, QRect(228, 89, 14, 16));
+  MakeLabel(this, nullptr, QRect(228, 89, 14, 16), "～"_sjv);
   cboTo = Combo(this, "cboTo", AgeItems(), QRect(242, 86, 46, 22), true);
   cboFrom->setEditText(QStringLiteral("2"));
   cboTo->setEditText(QStringLiteral("11"));
   for (QComboBox* box : {cboFrom, cboTo})
     box->lineEdit()->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), box));
-  Label(this, nullptr, "歳"_sjv, QRect(290, 89, 14, 16));
+  MakeLabel(this, nullptr, QRect(290, 89, 14, 16), "歳"_sjv);
   chkGen = Check(this, "chkGen", "現役のみ"_sjv, QRect(316, 88, 80, 18), false);
   chkGen->setStatusTip(ToQString("地方馬・海外馬を検索する場合はチェックを付けないでください"_sj));
-  QLabel* notice = Label(this, "lblNotice", "※中央レースに出走のない地方馬・海外馬は検索対象に含まれません"_sjv,
-                         QRect(404, 89, 400, 16));
+  QLabel* notice = MakeLabel(this, "lblNotice",
+                         QRect(404, 89, 400, 16), "※中央レースに出走のない地方馬・海外馬は検索対象に含まれません"_sjv);
   notice->setStyleSheet(QStringLiteral("color: red;"));
 
-  btnStart = Button(this, "btnStart", "検索実行"_sjv, QRect(600, 6, 76, 26));
-  btnStop = Button(this, "btnStop", "検索中止"_sjv, QRect(680, 6, 76, 26));
+  btnStart = MakeButton(this, "btnStart", "検索実行"_sjv, QRect(600, 6, 76, 26));
+  btnStop = MakeButton(this, "btnStop", "検索中止"_sjv, QRect(680, 6, 76, 26));
   btnStop->setEnabled(false);
-  btnClose = Button(this, "btnClose", "閉じる"_sjv, QRect(760, 6, 76, 26));
+  btnClose = MakeButton(this, "btnClose", "閉じる"_sjv, QRect(760, 6, 76, 26));
 
   stgUmaList = new GridView(this);
   stgUmaList->setObjectName(QStringLiteral("stgUmaList"));
@@ -92,12 +94,10 @@ void TfrUmaSch::BuildControls() {
   stgUmaList->hide();
   stgUmaList->setMouseTracking(true);
   ProgressBar1 = Bar(this, "ProgressBar1", QRect(8, 476, 700, 12));
-  stxtPickCnt = Label(this, "stxtPickCnt", "", QRect(740, 473, 70, 16));
+  stxtPickCnt = MakeLabel(this, "stxtPickCnt", QRect(740, 473, 70, 16));
   stxtPickCnt->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  Label(this, nullptr, "頭"_sjv, QRect(814, 473, 16, 16));
-  lbl_ClNum = HiddenLabel(this, "lbl_ClNum");
-  lbl_SrtAsc = HiddenLabel(this, "lbl_SrtAsc");
-  lbl_frmID = HiddenLabel(this, "lbl_frmID");
+  MakeLabel(this, nullptr, QRect(814, 473, 16, 16), "頭"_sjv);
+  list_window::AddHiddenLabels(this, {lbl_frmID, lbl_ClNum, lbl_SrtAsc});
 
   for (QLineEdit* e : nameEdits) criteria_controls_.push_back(e), enter_starts_.push_back(e);
   for (QCheckBox* b : completeBoxes) criteria_controls_.push_back(b);
@@ -120,9 +120,7 @@ void TfrUmaSch::BuildControls() {
 }
 
 void TfrUmaSch::FormCreate() {
-  ++WindowCounter;
-  SetWindowTag(this, WindowCounter);
-  lbl_frmID->setText(QString::number(WindowCounter));
+  lbl_frmID->setText(QString::number(list_window::NumberWindow(this)));
   SetWindowCaption(this, "競争馬の検索"_sj);
   AddWindowMenuItem(this);
 }
@@ -152,8 +150,7 @@ void TfrUmaSch::SetSearching(bool searching) {
 }
 
 void TfrUmaSch::ShowSortState() {
-  lbl_ClNum->setText(QString::fromStdString(logic_.lbl_ClNum()));
-  lbl_SrtAsc->setText(QString::fromStdString(logic_.lbl_SrtAsc()));
+  list_window::ShowSortState(logic_.sort_col, logic_.sort_asc, lbl_ClNum, lbl_SrtAsc);
 }
 
 void TfrUmaSch::RunHorseSearch() {
@@ -162,25 +159,14 @@ void TfrUmaSch::RunHorseSearch() {
   const HorseSearchCriteria criteria = Criteria();
   cancel_ = false;
   stxtPickCnt->clear();
-  UiLockGuard lock(WindowTag(this), true);
-  SetSearching(true);
-  try {
-    logic_.Run(criteria, Now().year, progress_);
-  } catch (const FileError& error) {
-    ShowMessage(Utf8ToCp932(error.what()), MessageIcon::kError, MessageButtons::kOk, this);
-  }
-  stgUmaList->Refresh();
-  SetText(stxtPickCnt, logic_.stxtPickCnt);
-  ShowSortState();
-  SetSearching(false);
+  list_window::RunListSearch(
+      this, [this](bool searching) { SetSearching(searching); }, [&] { logic_.Run(criteria, Now().year, progress_); },
+      stgUmaList, stxtPickCnt, logic_.stxtPickCnt, [this] { ShowSortState(); });
 }
 
 void TfrUmaSch::stgUmaListHeaderDblClick(int col) {
   if (IsWindowBusy(this)) return;
-  stgUmaList->setEnabled(false);
-  logic_.SortResults(col);
-  stgUmaList->Refresh();
-  stgUmaList->setEnabled(true);
+  list_window::SortShownList(stgUmaList, [&] { logic_.SortResults(col); });
   ShowSortState();
 }
 

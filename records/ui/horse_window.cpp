@@ -22,6 +22,7 @@
 #include "racecard/ui/race_video_popup_menu.h"
 #include "records/ui/horse_pedigree_pages.h"
 #include "records/ui/horse_record_summary_panel.h"
+#include "records/ui/list_window_frame.h"
 #include "store/course_codes.h"
 #include "store/text_helpers.h"
 #include "store/window_handover.h"
@@ -221,9 +222,7 @@ void TfrUmaRes::BuildVideoTab() {
 }
 
 void TfrUmaRes::FormCreate(const HorseHandover& handover) {
-  ++WindowCounter;
-  SetWindowTag(this, WindowCounter);
-  lbl_frmID->setText(QString::number(WindowCounter));
+  lbl_frmID->setText(QString::number(list_window::NumberWindow(this)));
   handover_ = handover;
   hill_.cancel = false;
   SetText(lbl_Uname, handover_.name);

@@ -1,16 +1,20 @@
 #pragma once
-// What the two list windows that fill one grid from the store (TfrGrcList, TfrRecList) share: the window's
-// number and the sort state kept in hidden labels, the close button with Escape as its key, and the
-// opening in the main window's area with the first fill.
+// What the list and search windows share: the window's number and the sort state kept in hidden labels,
+// the heading sort of the shown list, the locked run of a store search, the close button with Escape as its
+// key, and the opening in the main window's area with the first fill. The columns themselves (headings,
+// widths, sorts) are the logic's table (store/grid_columns.h).
 #include <QKeySequence>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
 #include <QString>
+#include <string>
 
+#include "platform/fs/files.h"
+#include "platform/ui/grid_view.h"
 #include "platform/ui/mdi_frame.h"
-#include "records/ui/race_search_controls.h"
+#include "platform/ui/record_widgets.h"
 #include "store/window_handover.h"
 
 namespace kelto::list_window {
@@ -30,16 +34,20 @@ inline int NumberWindow(QWidget* window) {
 }
 
 inline void AddHiddenLabels(QWidget* window, HiddenState labels) {
-  labels.frmID = search_ui::HiddenLabel(window, "lbl_frmID");
-  labels.ClNum = search_ui::HiddenLabel(window, "lbl_ClNum");
-  labels.SrtAsc = search_ui::HiddenLabel(window, "lbl_SrtAsc");
+  labels.frmID = record_ui::HiddenLabel(window, "lbl_frmID");
+  labels.ClNum = record_ui::HiddenLabel(window, "lbl_ClNum");
+  labels.SrtAsc = record_ui::HiddenLabel(window, "lbl_SrtAsc");
 }
 
-// The sort state of the logic into its labels.
+// The sort state into its labels: the column's number and "TRUE" or "FALSE" for ascending.
+inline void ShowSortState(int col, bool ascending, QLabel* ClNum, QLabel* SrtAsc) {
+  ClNum->setText(QString::number(col));
+  SrtAsc->setText(ascending ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+}
+
 template <typename Logic>
 void ShowSortState(const Logic& logic, QLabel* ClNum, QLabel* SrtAsc) {
-  ClNum->setText(QString::number(logic.sort_col));
-  SrtAsc->setText(logic.sort_ascending ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+  ShowSortState(logic.sort_col, logic.sort_ascending, ClNum, SrtAsc);
 }
 
 // A header double-click: the logic sorts by `col` from the state the labels keep, and the labels take the new
@@ -52,11 +60,48 @@ void SortByColumn(Logic& logic, QLabel* ClNum, QLabel* SrtAsc, int col) {
   ShowSortState(logic, ClNum, SrtAsc);
 }
 
+// A heading double-click: the list is disabled while `sort` reorders its grid, then shown afresh.
+template <typename Sort>
+void SortShownList(GridView* list, Sort sort) {
+  list->setEnabled(false);
+  sort();
+  list->Refresh();
+  list->setEnabled(true);
+}
+
+// The locked part of a store search or list build: `set_searching(true)` shows the searching state while
+// `run` scans with the window locked, a store file that cannot be read is reported, `show` puts up the
+// results and `set_searching(false)` ends the searching state.
+template <typename SetSearching, typename Run, typename Show>
+void RunLocked(QWidget* window, SetSearching set_searching, Run run, Show show) {
+  UiLockGuard lock(WindowTag(window), true);
+  set_searching(true);
+  try {
+    run();
+  } catch (const FileError& error) {
+    record_ui::ShowFileError(error, window);
+  }
+  show();
+  set_searching(false);
+}
+
+// A search that fills `list`: RunLocked, then the list, its count label (`count_text`, read once the run
+// has returned) and the sort state (`show_sort`) shown afresh.
+template <typename SetSearching, typename Run, typename ShowSort>
+void RunListSearch(QWidget* window, SetSearching set_searching, Run run, GridView* list, QLabel* count,
+                   const std::string& count_text, ShowSort show_sort) {
+  RunLocked(window, set_searching, run, [&] {
+    list->Refresh();
+    record_ui::SetText(count, count_text);
+    show_sort();
+  });
+}
+
 // "閉じる" at `geometry`, calling `on_click`; Escape anywhere in the window clicks it while it is enabled.
 template <typename OnClick>
 QPushButton* CloseButton(QWidget* window, const QRect& geometry, OnClick on_click) {
   using namespace kelto::literals;
-  QPushButton* close = search_ui::Button(window, "btnClose", "閉じる"_sjv, geometry);
+  QPushButton* close = record_ui::MakeButton(window, "btnClose", "閉じる"_sjv, geometry);
   auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);
   escape->setContext(Qt::WidgetWithChildrenShortcut);
   QObject::connect(close, &QPushButton::clicked, window, on_click);
@@ -70,7 +115,7 @@ QPushButton* CloseButton(QWidget* window, const QRect& geometry, OnClick on_clic
 // Window-menu item, then runs its first fill. Returns the window (nullptr when it was closed meanwhile).
 template <typename W, typename FirstFill>
 W* OpenListWindow(W* list, const char* base_name, int width, int height, QWidget* owner, FirstFill first_fill) {
-  search_ui::ShowChild(list, base_name, 10, 10, width, height);
+  record_ui::ShowChild(list, base_name, 10, 10, width, height);
   if (owner) SetWindowOwner(list, owner);
   AddWindowMenuItem(list);
   QPointer<W> alive(list);

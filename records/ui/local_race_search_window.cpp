@@ -27,6 +27,7 @@
 #include "platform/ui/plain_text.h"
 #include "platform/ui/progress.h"
 #include "platform/ui/qt_text.h"
+#include "platform/ui/record_widgets.h"
 #include "platform/ui/window_registry.h"
 #include "racecard/race_list.h"
 #include "racecard/ui/race_card_window.h"
@@ -40,6 +41,8 @@
 namespace kelto {
 
 using namespace kelto::literals;
+using record_ui::MakeButton;
+using record_ui::MakeLabel;
 
 namespace {
 
@@ -48,22 +51,6 @@ namespace {
 // its scroll bar, so neither needs a horizontal scroll bar.
 constexpr int kWindowWidth = 700;
 constexpr int kWindowHeight = 440;
-
-QPushButton* MakeButton(QWidget* parent, const char* name, std::string_view text, const QRect& geometry,
-                        std::string_view hint = {}) {
-  auto* b = new QPushButton(ToQString(text), parent);
-  b->setObjectName(QString::fromLatin1(name));
-  b->setGeometry(geometry);
-  b->setAutoDefault(false);
-  if (!hint.empty()) b->setToolTip(ToQString(hint));
-  return b;
-}
-
-QLabel* MakeLabel(QWidget* parent, std::string_view text, const QRect& geometry) {
-  auto* l = NewLabel(ToQString(text), parent);
-  l->setGeometry(geometry);
-  return l;
-}
 
 }  // namespace
 
@@ -83,7 +70,7 @@ TfrSrch::~TfrSrch() = default;
 
 void TfrSrch::BuildControls() {
   resize(kWindowWidth - 8, kWindowHeight - 30);
-  MakeLabel(this, "馬名"_sjv, QRect(8, 10, 30, 20));
+  MakeLabel(this, nullptr, QRect(8, 10, 30, 20), "馬名"_sjv);
   edtHsName = new QLineEdit(this);
   edtHsName->setObjectName(QStringLiteral("edtHsName"));
   edtHsName->setGeometry(40, 8, 130, 22);
@@ -96,9 +83,9 @@ void TfrSrch::BuildControls() {
   chkMishu->setChecked(true);
   chkMishu->setToolTip(ToQString("チェックを付けると、簡易検索に設定されます"_sj));
   btnSrch = MakeButton(this, "btnSrch", "検索"_sjv, QRect(8, 36, 60, 24));
-  lblNum = MakeLabel(this, "0", QRect(230, 40, 44, 18));
+  lblNum = MakeLabel(this, nullptr, QRect(230, 40, 44, 18), "0");
   lblNum->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  MakeLabel(this, "頭"_sjv, QRect(278, 40, 20, 18));
+  MakeLabel(this, nullptr, QRect(278, 40, 20, 18), "頭"_sjv);
   lstSchResult = new QListWidget(this);
   lstSchResult->setObjectName(QStringLiteral("lstSchResult"));
   lstSchResult->setGeometry(8, 66, 294, 270);
@@ -111,16 +98,16 @@ void TfrSrch::BuildControls() {
   dtpRaceDate->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
   dtpRaceDate->setCalendarPopup(true);
   dtpRaceDate->setGeometry(340, 8, 100, 22);
-  MakeLabel(this, "場名"_sjv, QRect(446, 10, 26, 20));
+  MakeLabel(this, nullptr, QRect(446, 10, 26, 20), "場名"_sjv);
   edtTName = new QLineEdit(this);
   edtTName->setGeometry(474, 8, 40, 22);
   edtTName->setMaxLength(2);
-  MakeLabel(this, "距離"_sjv, QRect(522, 10, 26, 20));
+  MakeLabel(this, nullptr, QRect(522, 10, 26, 20), "距離"_sjv);
   cboDist = new QComboBox(this);
   cboDist->setEditable(true);
   cboDist->setGeometry(550, 8, 80, 22);
   for (const std::string& d : LocalRaceSearch::DistanceItems()) cboDist->addItem(ToQString(d));
-  MakeLabel(this, "レース名"_sjv, QRect(340, 38, 50, 20));
+  MakeLabel(this, nullptr, QRect(340, 38, 50, 20), "レース名"_sjv);
   edtRName = new QLineEdit(this);
   edtRName->setGeometry(392, 36, 226, 22);
   cboNum = new QComboBox(this);

@@ -11,13 +11,15 @@
 #include "platform/ui/mdi_frame.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/window_registry.h"
-#include "records/ui/race_search_controls.h"
+#include "platform/ui/record_widgets.h"
+#include "records/ui/list_window_frame.h"
+#include "store/text_helpers.h"
 #include "store/window_handover.h"
 
 namespace kelto {
 
 using namespace kelto::literals;
-using namespace kelto::search_ui;
+using namespace kelto::record_ui;
 
 namespace {
 
@@ -44,13 +46,13 @@ TfrSkdSch::TfrSkdSch(QWidget* parent) : QWidget(parent) {
 }
 
 void TfrSkdSch::BuildControls() {
-  Label(this, nullptr, "性別"_sjv, QRect(8, 11, 30, 16));
+  MakeLabel(this, nullptr, QRect(8, 11, 30, 16), "性別"_sjv);
   sexBoxes[0] = Check(this, "chkOsu", "牡"_sjv, QRect(42, 10, 40, 18));
   sexBoxes[1] = Check(this, "chkMesu", "牝"_sjv, QRect(82, 10, 40, 18));
   sexBoxes[2] = Check(this, "chkSen", "セン"_sjv, QRect(122, 10, 48, 18));
-  Label(this, nullptr, "年齢"_sjv, QRect(190, 11, 30, 16));
+  MakeLabel(this, nullptr, QRect(190, 11, 30, 16), "年齢"_sjv);
   cboFrom = Combo(this, "cboFrom", AgeItems(), QRect(222, 8, 50, 22));
-  Label(this, nullptr, "～"_sjv, QRect(276, 11, 14, 16));
+  MakeLabel(this, nullptr, QRect(276, 11, 14, 16), "～"_sjv);
   cboTo = Combo(this, "cboTo", AgeItems(), QRect(292, 8, 50, 22));
 
   static const std::array<const char*, 3> kEdits = {"edt_TitiName", "edt_HahaName", "edt_HatiName"};
@@ -58,18 +60,18 @@ void TfrSkdSch::BuildControls() {
   static const std::array<std::string_view, 3> kCaptions = {"父馬名"_sjv, "母馬名"_sjv, "母父名"_sjv};
   for (int i = 0; i < 3; ++i) {
     const int x = 8 + i * 248, y = 42;
-    Label(this, nullptr, kCaptions[i], QRect(x, y + 3, 44, 16));
+    MakeLabel(this, nullptr, QRect(x, y + 3, 44, 16), kCaptions[i]);
     nameEdits[i] = Place(new QLineEdit(this), kEdits[i], QRect(x + 46, y, 150, 22));
     completeBoxes[i] = Check(this, kChecks[i], "完"_sjv, QRect(x + 200, y + 2, 36, 18), false);
     completeBoxes[i]->setStatusTip(ToQString("チェックを付けると完全一致で検索します"_sj));
   }
-  Label(this, nullptr, "生産者"_sjv, QRect(366, 11, 44, 16));
+  MakeLabel(this, nullptr, QRect(366, 11, 44, 16), "生産者"_sjv);
   edt_Breeder = Place(new QLineEdit(this), "edt_Breeder", QRect(412, 8, 180, 22));
 
-  btnStart = Button(this, "btnStart", "検索実行"_sjv, QRect(760, 8, 80, 26));
-  btnStop = Button(this, "btnStop", "検索中止"_sjv, QRect(760, 8, 80, 26));
+  btnStart = MakeButton(this, "btnStart", "検索実行"_sjv, QRect(760, 8, 80, 26));
+  btnStop = MakeButton(this, "btnStop", "検索中止"_sjv, QRect(760, 8, 80, 26));
   btnStop->hide();
-  btnClose = Button(this, "btnClose", "閉じる"_sjv, QRect(760, 40, 80, 26));
+  btnClose = MakeButton(this, "btnClose", "閉じる"_sjv, QRect(760, 40, 80, 26));
 
   ProgressBar1 = Bar(this, "ProgressBar1", QRect(9, 80, 838, 9));
   stgUmaList = new GridView(this);
@@ -78,12 +80,10 @@ void TfrSkdSch::BuildControls() {
   stgUmaList->SetGrid(&logic_.stgUmaList);
   stgUmaList->setGeometry(8, 104, 839, 361);
   stgUmaList->setMouseTracking(true);
-  stxtPickCnt = Label(this, "stxtPickCnt", "", QRect(760, 472, 70, 16));
+  stxtPickCnt = MakeLabel(this, "stxtPickCnt", QRect(760, 472, 70, 16));
   stxtPickCnt->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  Label(this, nullptr, "頭"_sjv, QRect(836, 475, 16, 16));
-  lbl_ClNum = HiddenLabel(this, "lbl_ClNum");
-  lbl_SrtAsc = HiddenLabel(this, "lbl_SrtAsc");
-  lbl_frmID = HiddenLabel(this, "lbl_frmID");
+  MakeLabel(this, nullptr, QRect(836, 475, 16, 16), "頭"_sjv);
+  list_window::AddHiddenLabels(this, {lbl_frmID, lbl_ClNum, lbl_SrtAsc});
 
   for (QCheckBox* b : sexBoxes) criteria_controls_.push_back(b), enter_starts_.push_back(b);
   criteria_controls_.insert(criteria_controls_.end(), {cboFrom, cboTo});
@@ -106,9 +106,7 @@ void TfrSkdSch::BuildControls() {
 }
 
 void TfrSkdSch::FormCreate() {
-  ++WindowCounter;
-  SetWindowTag(this, WindowCounter);
-  lbl_frmID->setText(QString::number(WindowCounter));
+  lbl_frmID->setText(QString::number(list_window::NumberWindow(this)));
   SetWindowCaption(this, "産駒の検索"_sj);
   AddWindowMenuItem(this);
 }
@@ -137,8 +135,7 @@ void TfrSkdSch::SetSearching(bool searching) {
 }
 
 void TfrSkdSch::ShowSortState() {
-  lbl_ClNum->setText(QString::fromStdString(logic_.lbl_ClNum()));
-  lbl_SrtAsc->setText(QString::fromStdString(logic_.lbl_SrtAsc()));
+  list_window::ShowSortState(logic_.sort_col, logic_.sort_asc, lbl_ClNum, lbl_SrtAsc);
 }
 
 void TfrSkdSch::RunOffspringSearch() {
@@ -147,26 +144,15 @@ void TfrSkdSch::RunOffspringSearch() {
   const OffspringSearchCriteria criteria = Criteria();
   cancel_ = false;
   stxtPickCnt->clear();
-  UiLockGuard lock(WindowTag(this), true);
-  SetSearching(true);
-  try {
-    logic_.Run(criteria, Now().year, progress_);
-  } catch (const FileError& error) {
-    ShowMessage(Utf8ToCp932(error.what()), MessageIcon::kError, MessageButtons::kOk, this);
-  }
-  stgUmaList->Refresh();
-  SetText(stxtPickCnt, logic_.stxtPickCnt);
-  ShowSortState();
-  SetSearching(false);
+  list_window::RunListSearch(
+      this, [this](bool searching) { SetSearching(searching); }, [&] { logic_.Run(criteria, Now().year, progress_); },
+      stgUmaList, stxtPickCnt, logic_.stxtPickCnt, [this] { ShowSortState(); });
   setFocus();
 }
 
 void TfrSkdSch::stgUmaListHeaderDblClick(int col) {
   if (IsWindowBusy(this)) return;
-  stgUmaList->setEnabled(false);
-  logic_.SortByColumn(col);
-  stgUmaList->Refresh();
-  stgUmaList->setEnabled(true);
+  list_window::SortShownList(stgUmaList, [&] { logic_.SortByColumn(col); });
   ShowSortState();
 }
 

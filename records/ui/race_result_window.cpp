@@ -21,9 +21,11 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/plain_text.h"
 #include "platform/ui/qt_text.h"
+#include "platform/ui/record_widgets.h"
 #include "platform/ui/window_registry.h"
 #include "racecard/race_video_popup.h"
 #include "racecard/ui/race_list_window.h"
+#include "records/ui/list_window_frame.h"
 #include "records/ui/result_edit_dialog.h"
 #include "store/text_helpers.h"
 #include "store/window_handover.h"
@@ -31,6 +33,8 @@
 namespace kelto {
 
 using namespace kelto::literals;
+using record_ui::MakeButton;
+using record_ui::MakeLabel;
 
 namespace {
 
@@ -50,22 +54,6 @@ void DefaultPlayVideo(TfrResult& window, JVLink& jvlink, const std::string& race
   }
   const std::string text = RaceVideoPlayMessage(jvlink.PlayRaceVideo(race_key));
   if (!text.empty()) ShowMessage(text, MessageIcon::kError, MessageButtons::kOk, &window);
-}
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& geometry, int pixels = 12, bool bold = false) {
-  auto* label = NewLabel(parent);
-  label->setObjectName(QString::fromLatin1(name));
-  label->setGeometry(geometry);
-  label->setFont(ProgramFont("ＭＳ Ｐゴシック"_sj, pixels, bold));
-  return label;
-}
-
-QPushButton* MakeButton(QWidget* parent, const char* name, std::string_view text, const QRect& geometry) {
-  auto* b = new QPushButton(ToQString(text), parent);
-  b->setObjectName(QString::fromLatin1(name));
-  b->setGeometry(geometry);
-  b->setAutoDefault(false);
-  return b;
 }
 
 void ShowFileError(const FileError& e, QWidget* parent) {
@@ -92,13 +80,13 @@ TfrResult::~TfrResult() = default;
 QAbstractButton* TfrResult::RaceVideoButton() { return btnVtr; }
 
 void TfrResult::BuildControls() {
-  lbl_RaceNum = MakeLabel(this, "lbl_RaceNum", QRect(8, 4, 84, 22), 18, true);
-  lbl_RaceName = MakeLabel(this, "lbl_RaceName", QRect(96, 4, 330, 22), 18, true);
-  lbl_Date = MakeLabel(this, "lbl_Date", QRect(8, 30, 64, 16), 13);
-  lbl_h_time = MakeLabel(this, "lbl_h_time", QRect(76, 30, 48, 16), 13, true);
-  lbl_Crs = MakeLabel(this, "lbl_Crs", QRect(128, 30, 96, 16), 13, true);
-  lbl_RaCond = MakeLabel(this, "lbl_RaCond", QRect(228, 30, 170, 16), 13);
-  lbl_biko = MakeLabel(this, "lbl_biko", QRect(400, 30, 355, 16), 12);
+  lbl_RaceNum = MakeLabel(this, "lbl_RaceNum", QRect(8, 4, 84, 22), {}, 18, true);
+  lbl_RaceName = MakeLabel(this, "lbl_RaceName", QRect(96, 4, 330, 22), {}, 18, true);
+  lbl_Date = MakeLabel(this, "lbl_Date", QRect(8, 30, 64, 16), {}, 13);
+  lbl_h_time = MakeLabel(this, "lbl_h_time", QRect(76, 30, 48, 16), {}, 13, true);
+  lbl_Crs = MakeLabel(this, "lbl_Crs", QRect(128, 30, 96, 16), {}, 13, true);
+  lbl_RaCond = MakeLabel(this, "lbl_RaCond", QRect(228, 30, 170, 16), {}, 13);
+  lbl_biko = MakeLabel(this, "lbl_biko", QRect(400, 30, 355, 16), {}, 12);
   lbl_biko->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   for (QLabel** hidden : {&lbl_ShName, &lbl_Fid, &lbl_frmID}) {
     *hidden = MakeLabel(this, "", QRect(0, 0, 10, 10));
@@ -128,13 +116,13 @@ void TfrResult::BuildControls() {
   lstHarai->setGeometry(622, 52, 140, 424);
   lstHarai->setFont(ProgramFont("ＭＳ ゴシック"_sj, 12));
 
-  MakeLabel(this, "Label3cnr", QRect(8, 430, 40, 16))->setText(ToQString("３角："_sjv));
+  MakeLabel(this, "Label3cnr", QRect(8, 430, 40, 16), "３角："_sjv);
   stxt3cnr = MakeLabel(this, "stxt3cnr", QRect(48, 430, 570, 16));
-  MakeLabel(this, "Label4cnr", QRect(8, 446, 40, 16))->setText(ToQString("４角："_sjv));
+  MakeLabel(this, "Label4cnr", QRect(8, 446, 40, 16), "４角："_sjv);
   stxt4cnr = MakeLabel(this, "stxt4cnr", QRect(48, 446, 570, 16));
-  MakeLabel(this, "LabelMae", QRect(8, 462, 100, 16))->setText(ToQString("スタート(3F/4F)"_sjv));
+  MakeLabel(this, "LabelMae", QRect(8, 462, 100, 16), "スタート(3F/4F)"_sjv);
   stxtMae = MakeLabel(this, "stxtMae", QRect(110, 462, 100, 16));
-  MakeLabel(this, "LabelAgari", QRect(230, 462, 100, 16))->setText(ToQString("上がり  (3F/4F)"_sjv));
+  MakeLabel(this, "LabelAgari", QRect(230, 462, 100, 16), "上がり  (3F/4F)"_sjv);
   stxtAgari = MakeLabel(this, "stxtAgari", QRect(332, 462, 100, 16));
 
   connect(btnPrev, &QPushButton::clicked, this, [this] { btnPrevClick(); });
@@ -169,9 +157,7 @@ void TfrResult::UpdateVideoButton() {
 }
 
 void TfrResult::FormCreate() {
-  ++WindowCounter;
-  SetWindowTag(this, WindowCounter);
-  lbl_frmID->setText(QString::number(WindowCounter));
+  lbl_frmID->setText(QString::number(list_window::NumberWindow(this)));
   lbl_Fid->setText(QString::number(WindowCounter));
 
   const ResultOpening opening = ResultOpeningFromHandover();

@@ -1,7 +1,9 @@
 #include "records/ui/race_search_window.h"
 
+#include "records/ui/list_window_frame.h"
 #include "records/ui/offspring_search_window.h"
 
+#include <QGroupBox>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -21,13 +23,14 @@
 #include "racecard/race_list.h"
 #include "records/ui/hill_training_list_window.h"
 #include "records/ui/horse_search_window.h"
-#include "records/ui/race_search_controls.h"
+#include "platform/ui/record_widgets.h"
+#include "store/text_helpers.h"
 #include "store/window_handover.h"
 
 namespace kelto {
 
 using namespace kelto::literals;
-using namespace kelto::search_ui;
+using namespace kelto::record_ui;
 
 namespace {
 
@@ -60,10 +63,6 @@ QGroupBox* Group(QWidget* parent, const char* name, std::string_view title, cons
   return Place(new QGroupBox(ToQString(title), parent), name, geometry);
 }
 
-void ShowFileError(const std::exception& error, QWidget* window) {
-  ShowMessage(Utf8ToCp932(error.what()), MessageIcon::kError, MessageButtons::kOk, window);
-}
-
 }  // namespace
 
 TfrRceSch::TfrRceSch(QWidget* parent) : QWidget(parent) {
@@ -77,11 +76,11 @@ TfrRceSch::TfrRceSch(QWidget* parent) : QWidget(parent) {
 
 void TfrRceSch::BuildControls() {
   const DateTime today = Now();
-  Label(this, nullptr, "期間"_sjv, QRect(8, 9, 30, 16));
+  MakeLabel(this, nullptr, QRect(8, 9, 30, 16), "期間"_sjv);
   dtpFromDate = DatePicker(this, "dtpFromDate", QRect(38, 6, 100, 22), today);
-  Label(this, nullptr, "～"_sjv, QRect(140, 9, 14, 16));
+  MakeLabel(this, nullptr, QRect(140, 9, 14, 16), "～"_sjv);
   dtpToDate = DatePicker(this, "dtpToDate", QRect(154, 6, 100, 22), today);
-  Label(this, nullptr, "場"_sjv, QRect(262, 9, 16, 16));
+  MakeLabel(this, nullptr, QRect(262, 9, 16, 16), "場"_sjv);
   cboCrs = Combo(this, "cboCrs",
                  {"札幌"_sj, "函館"_sj, "福島"_sj, "新潟"_sj, "東京"_sj, "中山"_sj, "中京"_sj, "京都"_sj, "阪神"_sj,
                   "小倉"_sj, "全場"_sj},
@@ -89,7 +88,7 @@ void TfrRceSch::BuildControls() {
   cboCrs->setCurrentIndex(cboCrs->count() - 1);
   cboCrs->lineEdit()->setMaxLength(2);  // four bytes: two full-width characters
   cboCrs->setStatusTip(ToQString("全場を指定すると、中央１０場が対象となります"_sj));
-  Label(this, nullptr, "レース名"_sjv, QRect(352, 9, 50, 16));
+  MakeLabel(this, nullptr, QRect(352, 9, 50, 16), "レース名"_sjv);
   edtRName = Place(new QLineEdit(this), "edtRName", QRect(402, 6, 150, 22));
 
   QGroupBox* ages = Group(this, "grpAge", "年齢"_sjv, QRect(8, 32, 200, 40));
@@ -105,9 +104,9 @@ void TfrRceSch::BuildControls() {
     return box;
   };
   cboFrom = distance_box("cboFrom", "1000", 136);
-  Label(distance, nullptr, "～"_sjv, QRect(200, 16, 14, 16));
+  MakeLabel(distance, nullptr, QRect(200, 16, 14, 16), "～"_sjv);
   cboTo = distance_box("cboTo", "4500", 216);
-  Label(distance, nullptr, "m", QRect(282, 16, 14, 16));
+  MakeLabel(distance, nullptr, QRect(282, 16, 14, 16), "m");
 
   QGroupBox* classes = Group(this, "grpClass", "レース条件"_sjv, QRect(8, 74, 620, 40));
   CheckRow<10>(classes, classBoxes,
@@ -126,21 +125,21 @@ void TfrRceSch::BuildControls() {
   CheckRow<4>(goings, goingBoxes, {"chkB1", "chkB2", "chkB3", "chkB4"}, {"良"_sjv, "稍"_sjv, "重"_sjv, "不"_sjv},
               {40, 40, 40, 40});
   QGroupBox* ranges = Group(this, "grpRange", "範囲"_sjv, QRect(192, 158, 360, 40));
-  Label(ranges, nullptr, "レース"_sjv, QRect(8, 16, 40, 16));
+  MakeLabel(ranges, nullptr, QRect(8, 16, 40, 16), "レース"_sjv);
   cboFrRc = Combo(ranges, "cboFrRc", NumberItems(1, 12), QRect(48, 13, 46, 22));
-  Label(ranges, nullptr, "～"_sjv, QRect(96, 16, 14, 16));
+  MakeLabel(ranges, nullptr, QRect(96, 16, 14, 16), "～"_sjv);
   cboToRc = Combo(ranges, "cboToRc", NumberItems(1, 12), QRect(110, 13, 46, 22));
   cboToRc->setCurrentIndex(11);
-  Label(ranges, nullptr, "頭数"_sjv, QRect(176, 16, 30, 16));
+  MakeLabel(ranges, nullptr, QRect(176, 16, 30, 16), "頭数"_sjv);
   cboFrSh = Combo(ranges, "cboFrSh", NumberItems(1, 24), QRect(206, 13, 46, 22));
-  Label(ranges, nullptr, "～"_sjv, QRect(254, 16, 14, 16));
+  MakeLabel(ranges, nullptr, QRect(254, 16, 14, 16), "～"_sjv);
   cboToSh = Combo(ranges, "cboToSh", NumberItems(1, 24), QRect(268, 13, 46, 22));
   cboToSh->setCurrentIndex(17);
 
-  btnStart = Button(this, "btnStart", "検索開始"_sjv, QRect(0, 6, 80, 26));
-  btnCancel = Button(this, "btnCancel", "検索中止"_sjv, QRect(0, 36, 80, 26));
+  btnStart = MakeButton(this, "btnStart", "検索開始"_sjv, QRect(0, 6, 80, 26));
+  btnCancel = MakeButton(this, "btnCancel", "検索中止"_sjv, QRect(0, 36, 80, 26));
   btnCancel->setEnabled(false);
-  btnClose = Button(this, "btnClose", "閉じる"_sjv, QRect(0, 66, 80, 26));
+  btnClose = MakeButton(this, "btnClose", "閉じる"_sjv, QRect(0, 66, 80, 26));
 
   stgRaceList = new GridView(this);
   stgRaceList->setObjectName(QStringLiteral("stgRaceList"));
@@ -148,12 +147,10 @@ void TfrRceSch::BuildControls() {
   stgRaceList->SetGrid(&logic_.stgRaceList);
   stgRaceList->hide();
   ProgressBar1 = Bar(this, "ProgressBar1", QRect(8, 0, 600, 12));
-  stxtPickNum = Label(this, "stxtPickNum", "", QRect(0, 0, 50, 16));
+  stxtPickNum = MakeLabel(this, "stxtPickNum", QRect(0, 0, 50, 16));
   stxtPickNum->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  lblPickUnit = Label(this, "lblPickUnit", "件"_sjv, QRect(0, 0, 16, 16));
-  lbl_ClNum = HiddenLabel(this, "lbl_ClNum");
-  lbl_SrtAsc = HiddenLabel(this, "lbl_SrtAsc");
-  lbl_frmID = HiddenLabel(this, "lbl_frmID");
+  lblPickUnit = MakeLabel(this, "lblPickUnit", QRect(0, 0, 16, 16), "件"_sjv);
+  list_window::AddHiddenLabels(this, {lbl_frmID, lbl_ClNum, lbl_SrtAsc});
 
   pmnRace = new QMenu(this);
   pmnRace->setObjectName(QStringLiteral("pmnRace"));
@@ -197,9 +194,7 @@ void TfrRceSch::resizeEvent(QResizeEvent* event) {
 }
 
 void TfrRceSch::FormCreate() {
-  ++WindowCounter;
-  SetWindowTag(this, WindowCounter);
-  lbl_frmID->setText(QString::number(WindowCounter));
+  lbl_frmID->setText(QString::number(list_window::NumberWindow(this)));
   SetWindowCaption(this, "レースの検索"_sj);
   AddWindowMenuItem(this);
 }
@@ -234,8 +229,7 @@ void TfrRceSch::SetSearching(bool searching) {
 }
 
 void TfrRceSch::ShowSortState() {
-  lbl_ClNum->setText(QString::fromStdString(logic_.lbl_ClNum()));
-  lbl_SrtAsc->setText(QString::fromStdString(logic_.lbl_SrtAsc()));
+  list_window::ShowSortState(logic_.sort_col, logic_.sort_asc, lbl_ClNum, lbl_SrtAsc);
 }
 
 void TfrRceSch::RunRaceSearch() {
@@ -251,25 +245,14 @@ void TfrRceSch::RunRaceSearch() {
     return;
   }
   cancel_ = false;
-  UiLockGuard lock(WindowTag(this), true);
-  SetSearching(true);
-  try {
-    logic_.Run(criteria, progress_);
-  } catch (const FileError& error) {
-    ShowFileError(error, this);
-  }
-  stgRaceList->Refresh();
-  SetText(stxtPickNum, logic_.stxtPickNum);
-  ShowSortState();
-  SetSearching(false);
+  list_window::RunListSearch(
+      this, [this](bool searching) { SetSearching(searching); }, [&] { logic_.Run(criteria, progress_); },
+      stgRaceList, stxtPickNum, logic_.stxtPickNum, [this] { ShowSortState(); });
 }
 
 void TfrRceSch::stgRaceListHeaderDblClick(int col) {
   if (IsWindowBusy(this)) return;
-  stgRaceList->setEnabled(false);
-  logic_.SortByColumn(col);
-  stgRaceList->Refresh();
-  stgRaceList->setEnabled(true);
+  list_window::SortShownList(stgRaceList, [&] { logic_.SortByColumn(col); });
   ShowSortState();
 }
 

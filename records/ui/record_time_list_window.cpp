@@ -24,6 +24,7 @@
 #include "platform/ui/qt_text.h"
 #include "platform/ui/window_registry.h"
 #include "records/ui/list_window_frame.h"
+#include "store/text_helpers.h"
 #include "store/window_handover.h"
 
 namespace kelto {
@@ -66,7 +67,7 @@ void TfrRecList::BuildControls() {
                                 "中京"_sjv, "京都"_sjv, "阪神"_sjv, "小倉"_sjv, "Ｇ１"_sjv, "JRA"_sjv})
     cboCrs->addItem(ToQString(item));
 
-  chkHDReg = search_ui::Check(this, "chkHDReg", "障害戦のレコードを除外"_sjv, QRect(120, 10, 200, 20), true);
+  chkHDReg = record_ui::Check(this, "chkHDReg", "障害戦のレコードを除外"_sjv, QRect(120, 10, 200, 20), true);
 
   btnClose = list_window::CloseButton(this, QRect(575, 4, 75, 28), [this] { btnCloseClick(); });
 

@@ -11,22 +11,17 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/plain_text.h"
 #include "platform/ui/qt_text.h"
+#include "platform/ui/record_widgets.h"
 #include "platform/ui/window_registry.h"
 
 namespace kelto {
 
 using namespace kelto::literals;
+using record_ui::HiddenLabel;
+using record_ui::MakeButton;
+using record_ui::MakeLabel;
 
 namespace {
-
-QLabel* MakeLabel(QWidget* parent, const char* name, std::string_view text, const QRect& geometry,
-                  bool framed = false) {
-  auto* label = NewLabel(ToQString(text), parent);
-  label->setObjectName(QString::fromLatin1(name));
-  label->setGeometry(geometry);
-  if (framed) label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  return label;
-}
 
 QLineEdit* MakeEdit(QWidget* parent, const char* name, int max_length, const QRect& geometry) {
   auto* edit = new QLineEdit(parent);
@@ -47,34 +42,30 @@ TfrUdtEdit::TfrUdtEdit(QWidget* parent) : QDialog(parent) {
   setFont(ProgramFont("ＭＳ Ｐゴシック"_sj, 12));
   setFixedSize(396, 150);
 
-  MakeLabel(this, "Label1", "日付"_sjv, QRect(8, 6, 70, 16));
-  MakeLabel(this, "Label2", "競馬場"_sjv, QRect(84, 6, 50, 16));
-  MakeLabel(this, "Label3", "レース"_sjv, QRect(140, 6, 40, 16));
-  Label4 = MakeLabel(this, "Label4", "", QRect(186, 6, 120, 16));
-  MakeLabel(this, "Label5", "騎手名"_sjv, QRect(312, 6, 70, 16));
-  stxtRDate = MakeLabel(this, "stxtRDate", "", QRect(8, 24, 70, 20), true);
-  stxtCrs = MakeLabel(this, "stxtCrs", "", QRect(84, 24, 50, 20), true);
-  stxtRnum = MakeLabel(this, "stxtRnum", "", QRect(140, 24, 40, 20), true);
-  stxtRName = MakeLabel(this, "stxtRName", "", QRect(186, 24, 120, 20), true);
-  stxtKishu = MakeLabel(this, "stxtKishu", "", QRect(312, 24, 76, 20), true);
-  MakeLabel(this, "Label6", "位置"_sjv, QRect(8, 54, 100, 16));
+  MakeLabel(this, "Label1", QRect(8, 6, 70, 16), "日付"_sjv);
+  MakeLabel(this, "Label2", QRect(84, 6, 50, 16), "競馬場"_sjv);
+  MakeLabel(this, "Label3", QRect(140, 6, 40, 16), "レース"_sjv);
+  Label4 = MakeLabel(this, "Label4", QRect(186, 6, 120, 16));
+  MakeLabel(this, "Label5", QRect(312, 6, 70, 16), "騎手名"_sjv);
+  stxtRDate = MakeLabel(this, "stxtRDate", QRect(8, 24, 70, 20));
+  stxtCrs = MakeLabel(this, "stxtCrs", QRect(84, 24, 50, 20));
+  stxtRnum = MakeLabel(this, "stxtRnum", QRect(140, 24, 40, 20));
+  stxtRName = MakeLabel(this, "stxtRName", QRect(186, 24, 120, 20));
+  stxtKishu = MakeLabel(this, "stxtKishu", QRect(312, 24, 76, 20));
+  for (QLabel* field : {stxtRDate, stxtCrs, stxtRnum, stxtRName, stxtKishu}) {
+    field->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  }
+  MakeLabel(this, "Label6", QRect(8, 54, 100, 16), "位置"_sjv);
   edtPos2 = MakeEdit(this, "edtPos2", 2, QRect(8, 72, 30, 22));
   edtPos3 = MakeEdit(this, "edtPos3", 2, QRect(42, 72, 30, 22));
   edtPos4 = MakeEdit(this, "edtPos4", 2, QRect(76, 72, 30, 22));
-  MakeLabel(this, "Label7", "上がり"_sjv, QRect(140, 54, 80, 16));
+  MakeLabel(this, "Label7", QRect(140, 54, 80, 16), "上がり"_sjv);
   edtLH = MakeEdit(this, "edtLH", 2, QRect(140, 72, 30, 22));
-  Label8 = MakeLabel(this, "Label8", "．"_sjv, QRect(172, 76, 12, 16));
+  Label8 = MakeLabel(this, "Label8", QRect(172, 76, 12, 16), "．"_sjv);
   edtLH2 = MakeEdit(this, "edtLH2", 1, QRect(186, 72, 22, 22));
-  lbl_ktn = MakeLabel(this, "lbl_ktn", "", QRect(0, 0, 10, 10));
-  lbl_ktn->hide();
-  btnEdit = new QPushButton(ToQString("編集"_sjv), this);
-  btnEdit->setObjectName(QStringLiteral("btnEdit"));
-  btnEdit->setGeometry(220, 112, 80, 28);
-  btnEdit->setAutoDefault(false);
-  btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-  btnCancel->setObjectName(QStringLiteral("btnCancel"));
-  btnCancel->setGeometry(308, 112, 80, 28);
-  btnCancel->setAutoDefault(false);
+  lbl_ktn = HiddenLabel(this, "lbl_ktn");
+  btnEdit = MakeButton(this, "btnEdit", "編集"_sjv, QRect(220, 112, 80, 28));
+  btnCancel = MakeButton(this, "btnCancel", "Cancel", QRect(308, 112, 80, 28));
   connect(btnEdit, &QPushButton::clicked, this, [this] { btnEditClick(); });
   connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
 

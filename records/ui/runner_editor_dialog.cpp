@@ -11,6 +11,7 @@
 #include "platform/ui/plain_text.h"
 #include "platform/ui/progress.h"
 #include "platform/ui/qt_text.h"
+#include "platform/ui/record_widgets.h"
 #include "records/local_race_search.h"
 #include "records/runner_editor.h"
 #include "store/text_helpers.h"
@@ -19,28 +20,8 @@
 namespace kelto {
 
 using namespace kelto::literals;
-
-namespace {
-
-QLabel* MakeLabel(QWidget* parent, std::string_view text, const QRect& geometry, bool bold = false) {
-  auto* l = NewLabel(ToQString(text), parent);
-  l->setGeometry(geometry);
-  if (bold) {
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-  }
-  return l;
-}
-
-QPushButton* MakeButton(QWidget* parent, std::string_view text, const QRect& geometry) {
-  auto* b = new QPushButton(ToQString(text), parent);
-  b->setGeometry(geometry);
-  b->setAutoDefault(false);
-  return b;
-}
-
-}  // namespace
+using record_ui::MakeButton;
+using record_ui::MakeLabel;
 
 TfrChjEdt::TfrChjEdt(Grid* grid, int row, QWidget* parent) : QDialog(parent), grid_(grid), row_(row) {
   setObjectName(QStringLiteral("frChjEdt"));
@@ -50,35 +31,35 @@ TfrChjEdt::TfrChjEdt(Grid* grid, int row, QWidget* parent) : QDialog(parent), gr
   setFixedSize(620, 440);
   move(OpenerLeft + 150, OpenerTop + 150);
 
-  lblUban = MakeLabel(this, "**番"_sjv, QRect(10, 10, 40, 20), true);
-  lblUname = MakeLabel(this, "", QRect(54, 10, 150, 20), true);
-  lblWgt = MakeLabel(this, "**.*", QRect(210, 10, 40, 20), true);
+  lblUban = MakeLabel(this, nullptr, QRect(10, 10, 40, 20), "**番"_sjv, 12, true);
+  lblUname = MakeLabel(this, nullptr, QRect(54, 10, 150, 20), "", 12, true);
+  lblWgt = MakeLabel(this, nullptr, QRect(210, 10, 40, 20), "**.*", 12, true);
   cboWgt = new QComboBox(this);
   cboWgt->setGeometry(256, 8, 64, 22);
   for (const std::string& w : LocalRaceSearch::WeightItems()) cboWgt->addItem(ToQString(w));
-  btnWgtUpd = MakeButton(this, "変更"_sjv, QRect(326, 8, 50, 24));
-  btnUpw = MakeButton(this, "↑"_sjv, QRect(500, 8, 30, 24));
-  btnDnw = MakeButton(this, "↓"_sjv, QRect(534, 8, 30, 24));
+  btnWgtUpd = MakeButton(this, nullptr, "変更"_sjv, QRect(326, 8, 50, 24));
+  btnUpw = MakeButton(this, nullptr, "↑"_sjv, QRect(500, 8, 30, 24));
+  btnDnw = MakeButton(this, nullptr, "↓"_sjv, QRect(534, 8, 30, 24));
 
   auto build_half = [this](int x, std::string_view update_text, std::string_view hint, QLineEdit*& search,
                            QLabel*& current, QLabel*& current_code, QLabel*& new_name, QLineEdit*& direct,
                            QLabel*& new_code, QPushButton*& update, QListWidget*& list) {
-    MakeLabel(this, "検索"_sjv, QRect(x, 42, 30, 20));
+    MakeLabel(this, nullptr, QRect(x, 42, 30, 20), "検索"_sjv);
     search = new QLineEdit(this);
     search->setGeometry(x + 32, 40, 120, 22);
-    MakeLabel(this, "[変更前]"_sjv, QRect(x, 68, 50, 20));
-    current = MakeLabel(this, "", QRect(x + 52, 68, 100, 20));
-    current_code = MakeLabel(this, "", QRect(x + 150, 68, 40, 20));
+    MakeLabel(this, nullptr, QRect(x, 68, 50, 20), "[変更前]"_sjv);
+    current = MakeLabel(this, nullptr, QRect(x + 52, 68, 100, 20));
+    current_code = MakeLabel(this, nullptr, QRect(x + 150, 68, 40, 20));
     current_code->hide();
-    MakeLabel(this, "[後]"_sjv, QRect(x, 92, 50, 20));
-    new_name = MakeLabel(this, "", QRect(x + 52, 92, 100, 20));
+    MakeLabel(this, nullptr, QRect(x, 92, 50, 20), "[後]"_sjv);
+    new_name = MakeLabel(this, nullptr, QRect(x + 52, 92, 100, 20));
     direct = new QLineEdit(this);
     direct->setGeometry(x + 52, 90, 100, 22);
     direct->setMaxLength(4);
     direct->hide();
-    new_code = MakeLabel(this, "", QRect(x + 150, 92, 40, 20));
+    new_code = MakeLabel(this, nullptr, QRect(x + 150, 92, 40, 20));
     new_code->hide();
-    update = MakeButton(this, update_text, QRect(x + 200, 88, 90, 26));
+    update = MakeButton(this, nullptr, update_text, QRect(x + 200, 88, 90, 26));
     update->setToolTip(ToQString(hint));
     list = new QListWidget(this);
     list->setGeometry(x, 120, 290, 240);
@@ -88,10 +69,10 @@ TfrChjEdt::TfrChjEdt(Grid* grid, int row, QWidget* parent) : QDialog(parent), gr
              stxtUpKishu, edtUpKishu, lblUpKshCd, btnKshUpd, lstKishu);
   build_half(316, "調教師変更"_sjv, "変更は一覧から調教師を指定してボタンを押してください"_sjv, edtChoSch, stxtChokyo,
              lblChoCd, stxtUpChokyo, edtUpChokyo, lblUpChoCd, btnChoUpd, lstChokyo);
-  MakeLabel(this, "※騎手（調教師）が一覧に含まれない場合"_sjv, QRect(10, 366, 500, 18));
-  MakeLabel(this, "一覧最上部の[直接入力]を選択、[変更後]欄に入力を行った後で"_sjv, QRect(10, 384, 500, 18));
-  MakeLabel(this, "騎手変更（調教師変更）ボタンを押して変更を行ってください。"_sjv, QRect(10, 402, 500, 18));
-  btnClose = MakeButton(this, "閉じる"_sjv, QRect(540, 404, 70, 26));
+  MakeLabel(this, nullptr, QRect(10, 366, 500, 18), "※騎手（調教師）が一覧に含まれない場合"_sjv);
+  MakeLabel(this, nullptr, QRect(10, 384, 500, 18), "一覧最上部の[直接入力]を選択、[変更後]欄に入力を行った後で"_sjv);
+  MakeLabel(this, nullptr, QRect(10, 402, 500, 18), "騎手変更（調教師変更）ボタンを押して変更を行ってください。"_sjv);
+  btnClose = MakeButton(this, nullptr, "閉じる"_sjv, QRect(540, 404, 70, 26));
 
   jockey_half_ = {edtKshSch, stxtKishu, lblKshCd, stxtUpKishu, edtUpKishu, lblUpKshCd, lstKishu, &jockeys_,
                   kLrJockey, kLrJockeyCode};

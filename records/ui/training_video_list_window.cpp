@@ -13,13 +13,15 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/window_registry.h"
 #include "racecard/training_videos.h"
-#include "records/ui/race_search_controls.h"
+#include "platform/ui/record_widgets.h"
+#include "records/ui/list_window_frame.h"
+#include "store/text_helpers.h"
 #include "store/window_handover.h"
 
 namespace kelto {
 
 using namespace kelto::literals;
-using namespace kelto::search_ui;
+using namespace kelto::record_ui;
 
 namespace {
 
@@ -33,25 +35,23 @@ TfrMvList::TfrMvList(JVLink* jvlink, QWidget* parent) : QWidget(parent), jvlink_
   setObjectName(QStringLiteral("frMvList"));
   setFont(ProgramFont("ＭＳ Ｐゴシック"_sj, 12));
   dtpChDate = DatePicker(this, "dtpChDate", QRect(8, 6, 110, 22), Now());
-  btnUpdList = Button(this, "btnUpdList", "一覧取得"_sjv, QRect(124, 4, 72, 26));
+  btnUpdList = MakeButton(this, "btnUpdList", "一覧取得"_sjv, QRect(124, 4, 72, 26));
   btnUpdList->setToolTip(ToQString(
       "当該週の調教映像一覧を取得します（開催日または調教日を日付欄に指定してクリックしてください）"_sj));
-  btnClose = Button(this, "btnClose", "閉じる"_sjv, QRect(693, 0, 65, 26));
+  btnClose = MakeButton(this, "btnClose", "閉じる"_sjv, QRect(693, 0, 65, 26));
   btnClose->setShortcut(QKeySequence(Qt::Key_Escape));
   stgMvList = new GridView(this);
   stgMvList->setObjectName(QStringLiteral("stgMvList"));
   stgMvList->SetRowSelect(false);
   stgMvList->SetGrid(&logic_.stgMvList);
   stgMvList->setGeometry(8, 40, 753, 365);
-  QLabel* note = Label(this, nullptr, "※賞金の先頭が「*」の馬は、賞金額が最新データの値になっています。"_sjv,
-                       QRect(8, 418, 520, 16));
+  QLabel* note = MakeLabel(this, nullptr,
+                       QRect(8, 418, 520, 16), "※賞金の先頭が「*」の馬は、賞金額が最新データの値になっています。"_sjv);
   note->setStyleSheet(QStringLiteral("color: red"));
-  stxtMvNum = Label(this, "stxtMvNum", "", QRect(665, 416, 72, 16));
+  stxtMvNum = MakeLabel(this, "stxtMvNum", QRect(665, 416, 72, 16));
   stxtMvNum->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  Label(this, nullptr, "件"_sjv, QRect(742, 420, 16, 16));
-  lbl_ClNum = HiddenLabel(this, "lbl_ClNum");
-  lbl_SrtAsc = HiddenLabel(this, "lbl_SrtAsc");
-  lbl_frmID = HiddenLabel(this, "lbl_frmID");
+  MakeLabel(this, nullptr, QRect(742, 420, 16, 16), "件"_sjv);
+  list_window::AddHiddenLabels(this, {lbl_frmID, lbl_ClNum, lbl_SrtAsc});
   PopupMenu1 = new QMenu(this);
   PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
   pmnPlayCHVTR = PopupMenu1->addAction(ToQString("調教映像を再生(&P)"_sj));
@@ -72,17 +72,14 @@ TfrMvList::TfrMvList(JVLink* jvlink, QWidget* parent) : QWidget(parent), jvlink_
 JVLink* TfrMvList::DataControl() const { return jvlink_ ? jvlink_ : (frmTop ? frmTop->jvlink() : nullptr); }
 
 void TfrMvList::FormCreate() {
-  ++WindowCounter;
-  SetWindowTag(this, WindowCounter);
-  lbl_frmID->setText(QString::number(WindowCounter));
+  lbl_frmID->setText(QString::number(list_window::NumberWindow(this)));
   SetWindowCaption(this, "調教映像一覧"_sj);
   btnUpdList->setEnabled(VideoEnabled);
   AddWindowMenuItem(this);
 }
 
 void TfrMvList::ShowSortState() {
-  lbl_ClNum->setText(QString::number(logic_.sort_col));
-  lbl_SrtAsc->setText(logic_.sort_asc ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+  list_window::ShowSortState(logic_.sort_col, logic_.sort_asc, lbl_ClNum, lbl_SrtAsc);
 }
 
 void TfrMvList::btnUpdListClick() {
@@ -109,10 +106,7 @@ void TfrMvList::btnUpdListClick() {
 }
 
 void TfrMvList::stgMvListHeaderDblClick(int col) {
-  stgMvList->setEnabled(false);
-  logic_.SortByColumn(col);
-  stgMvList->Refresh();
-  stgMvList->setEnabled(true);
+  list_window::SortShownList(stgMvList, [&] { logic_.SortByColumn(col); });
   ShowSortState();
 }
 

@@ -10,28 +10,28 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/race_video_popup.h"
 #include "platform/ui/window_registry.h"
-#include "records/ui/race_search_controls.h"
+#include "platform/ui/record_widgets.h"
+#include "records/ui/list_window_frame.h"
+#include "store/text_helpers.h"
 #include "store/window_handover.h"
 
 namespace kelto {
 
 using namespace kelto::literals;
-using namespace kelto::search_ui;
+using namespace kelto::record_ui;
 
 TfrWFList::TfrWFList(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("frWFList"));
   setFont(ProgramFont("ＭＳ Ｐゴシック"_sj, 12));
   cboYear = Combo(this, "cboYear", {}, QRect(8, 0, 80, 20));
-  btnClose = Button(this, "btnClose", "閉じる"_sjv, QRect(914, 0, 65, 17));
+  btnClose = MakeButton(this, "btnClose", "閉じる"_sjv, QRect(914, 0, 65, 17));
   btnClose->setShortcut(QKeySequence(Qt::Key_Escape));
   stgWFList = new GridView(this);
   stgWFList->setObjectName(QStringLiteral("stgWFList"));
   stgWFList->SetRowSelect(false);
   stgWFList->SetGrid(&logic_.stgWFList);
   stgWFList->setGeometry(8, 24, 971, 390);
-  lbl_ClNum = HiddenLabel(this, "lbl_ClNum");
-  lbl_SrtAsc = HiddenLabel(this, "lbl_SrtAsc");
-  lbl_frmID = HiddenLabel(this, "lbl_frmID");
+  list_window::AddHiddenLabels(this, {lbl_frmID, lbl_ClNum, lbl_SrtAsc});
 
   connect(cboYear, &QComboBox::activated, this, [this](int) { cboYearSelect(); });
   connect(btnClose, &QPushButton::clicked, this, [this] { CloseWindow(this); });
@@ -42,9 +42,7 @@ TfrWFList::TfrWFList(QWidget* parent) : QWidget(parent) {
 }
 
 void TfrWFList::FormCreate() {
-  ++WindowCounter;
-  SetWindowTag(this, WindowCounter);
-  lbl_frmID->setText(QString::number(WindowCounter));
+  lbl_frmID->setText(QString::number(list_window::NumberWindow(this)));
   SetWindowCaption(this, "ＷＩＮ５一覧"_sj);
   AddWindowMenuItem(this);
   logic_.ListWin5Years();
@@ -74,8 +72,7 @@ void TfrWFList::Fill(const std::string& year) {
 }
 
 void TfrWFList::ShowSortState() {
-  lbl_ClNum->setText(QString::number(logic_.sort_col));
-  lbl_SrtAsc->setText(logic_.sort_asc ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+  list_window::ShowSortState(logic_.sort_col, logic_.sort_asc, lbl_ClNum, lbl_SrtAsc);
 }
 
 void TfrWFList::cboYearSelect() {

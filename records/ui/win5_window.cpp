@@ -15,30 +15,24 @@
 #include "platform/ui/window_registry.h"
 #include "racecard/ui/race_card_window.h"
 #include "racecard/ui/race_list_window.h"
-#include "records/ui/race_search_controls.h"
+#include "platform/ui/record_widgets.h"
+#include "records/ui/list_window_frame.h"
+#include "store/text_helpers.h"
 #include "store/window_handover.h"
 
 namespace kelto {
 
 using namespace kelto::literals;
-using namespace kelto::search_ui;
-
-namespace {
-
-void ShowFileError(const std::exception& error, QWidget* window) {
-  ShowMessage(Utf8ToCp932(error.what()), MessageIcon::kError, MessageButtons::kOk, window);
-}
-
-}  // namespace
+using namespace kelto::record_ui;
 
 TfrWinF::TfrWinF(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("frWinF"));
   setFont(ProgramFont("ＭＳ Ｐゴシック"_sj, 12));
-  stxtRDate = Label(this, "stxtRDate", "", QRect(8, 8, 80, 20));
-  Label(this, nullptr, "WIN5発売票数"_sjv, QRect(100, 8, 80, 20));
-  stxtWF_Hyo = Label(this, "stxtWF_Hyo", "", QRect(182, 8, 110, 20));
+  stxtRDate = MakeLabel(this, "stxtRDate", QRect(8, 8, 80, 20));
+  MakeLabel(this, nullptr, QRect(100, 8, 80, 20), "WIN5発売票数"_sjv);
+  stxtWF_Hyo = MakeLabel(this, "stxtWF_Hyo", QRect(182, 8, 110, 20));
   stxtWF_Hyo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  btnGetWF = Button(this, "btnGetWF", "WIN5情報取得"_sjv, QRect(480, 4, 120, 26));
+  btnGetWF = MakeButton(this, "btnGetWF", "WIN5情報取得"_sjv, QRect(480, 4, 120, 26));
   btnGetWF->setToolTip(
       ToQString("WIN5情報を取得します（予想のため、オッズ情報(対象レース)と開催情報も併せて取得）"_sj));
   stgRcList = new GridView(this);
@@ -70,9 +64,7 @@ void TfrWinF::ShowView() {
 }
 
 void TfrWinF::FormCreate() {
-  ++WindowCounter;
-  SetWindowTag(this, WindowCounter);
-  lbl_frmID->setText(QString::number(WindowCounter));
+  lbl_frmID->setText(QString::number(list_window::NumberWindow(this)));
   std::string race_list_date;
   if (TfrRcSel* list = RaceListWindow()) race_list_date = FormatDateSep(list->logic().date(), "");
   try {

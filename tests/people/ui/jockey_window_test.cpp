@@ -125,11 +125,11 @@ TEST_F(JockeyWindowTest, ShowsAGeneratedJockeyAndListsItsRuns) {
   EXPECT_EQ(WindowCaption(w), "騎手データ - "_sj + Trim(r.lbl_knam));
   EXPECT_EQ(SubWindowOf(w)->geometry(), QRect(80, 30, 520, 588));
   ASSERT_EQ(frame_->WindowListItems().size(), 1u);
-  EXPECT_EQ(Text(w->lbl_Kname), r.profile.lbl_Kname);
-  EXPECT_EQ(Text(w->lbl_Hon_Year), "（2024年）"_sj);
+  EXPECT_EQ(Text(w->header.title), r.profile.lbl_Kname);
+  EXPECT_EQ(Text(w->header.lbl_Hon_Year), "（2024年）"_sj);
   EXPECT_EQ(Text(w->findChild<QLabel*>("lbl_Hon_Hira_sum")), r.profile.this_flat.total);
   EXPECT_EQ(Text(w->findChild<QLabel*>("lbl_HiraSho")).substr(0, 5), "勝率 "_sj);
-  EXPECT_FALSE(Text(w->stxtGrdWin1).empty());
+  EXPECT_FALSE(Text(w->header.stxtGrdWin1).empty());
   EXPECT_EQ(w->cboCond->count(), 3);
   EXPECT_EQ(w->pgcChList->currentWidget(), w->TabSheet1);
   EXPECT_EQ(w->pgcChList->tabPosition(), QTabWidget::South);
@@ -213,8 +213,8 @@ TEST_F(JockeyWindowTest, WithoutACodeTheHistoryCannotBeListed) {
   auto* w = qobject_cast<TfrKishu*>(OpenRegisteredWindow("TfrKishu"));
   ASSERT_NE(w, nullptr);
   EXPECT_FALSE(w->history()->btnRcPick->isEnabled());
-  EXPECT_EQ(Text(w->lbl_Kname), "誰も居ない"_sj);
-  EXPECT_EQ(Text(w->stxtGrdWin1), "<重賞未勝利>"_sj);
+  EXPECT_EQ(Text(w->header.title), "誰も居ない"_sj);
+  EXPECT_EQ(Text(w->header.stxtGrdWin1), "<重賞未勝利>"_sj);
   EXPECT_TRUE(w->findChild<QLabel*>("lbl_ish_yr")->isHidden());
   EXPECT_EQ(w->cboCond->count(), 0);
 }
