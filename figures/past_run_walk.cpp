@@ -9,10 +9,11 @@
 
 #include "figures/class_points.h"
 #include "figures/compute_options.h"
+#include "figures/copy_short.h"
 #include "figures/evaluation_rules.h"
 #include "figures/past_run_keys.h"
 #include "figures/past_run_prefetch.h"
-#include "figures/past_run_walk_text.h"
+#include "figures/runner_line_finder.h"
 #include "figures/runner_table.h"
 #include "figures/speed_figures.h"
 #include "figures/std_time_tables.h"
@@ -36,6 +37,93 @@ using namespace kelto::literals;
 using evalx::InRange;
 
 namespace {
+
+// A text of the totals that a walk makes of its results' pieces (a few bytes from each result), `text`
+// (empty when the walk starts): gathered in place and appended to `text` when the walk ends, rather than
+// piece by piece.
+class WalkText {
+ public:
+  explicit WalkText(std::string& text) : text_(text) {}
+  [[gnu::always_inline]] void Append(std::string_view piece) {
+    if (passed_ || piece.size() > kShortPiece || size_ + piece.size() > sizeof data_) {
+      // Past the room in place (or a long piece): what was gathered goes to the text, and every piece after it.
+      if (!passed_) text_.append(data_, size_);
+      passed_ = true;
+      text_.append(piece);
+      return;
+    }
+    CopyShort(data_ + size_, piece.data(), piece.size());
+    size_ += piece.size();
+  }
+  // AppendPadded(text, 4) of a figure: a text of four bytes or more as it is, a shorter one padded.
+  [[gnu::always_inline]] void AppendField(std::string_view text) {
+    if (text.size() >= 4) {
+      Append(text);
+      return;
+    }
+    char field[4] = {' ', ' ', ' ', ' '};
+    for (std::size_t i = 0; i < text.size(); ++i) field[i] = text[i];
+    Append(std::string_view(field, 4));
+  }
+  // Appends what is gathered in place to the text (the walk ends).
+  void Hand() const {
+    if (!passed_ && size_ > 0) text_.append(data_, size_);
+  }
+
+ private:
+  static constexpr std::size_t kShortPiece = 16;  // a place (two bytes) or a figure field (four) usually
+  std::string& text_;
+  char data_[32];
+  std::size_t size_ = 0;
+  bool passed_ = false;  // the pieces went to the text since the room in place was passed
+};
+
+// The texts `parts` each padded to its width (AppendPadded, the widths `Widths`), appended to `out` in one
+// piece when they fit a small buffer (a usual line's do).
+template <std::uint8_t... Widths>
+void AppendAllPadded(std::string& out, const std::string_view (&parts)[sizeof...(Widths)]) {
+  constexpr std::size_t N = sizeof...(Widths);
+  static constexpr std::uint8_t widths[N] = {Widths...};
+  // Each text within its width (the usual line): blanks with each text over them at a place known here.
+  constexpr std::size_t kWidthsTotal = (std::size_t{Widths} + ...);
+  bool within = true;
+  for (std::size_t i = 0; i < N; ++i) within = within && parts[i].size() <= widths[i];
+  if (within) {
+    char line[kWidthsTotal + 16];  // slack past the widths: the compiler does not see each text within its own
+    std::memset(line, ' ', kWidthsTotal);
+    std::size_t place = 0;
+    for (std::size_t i = 0; i < N; ++i) {
+      CopyShort(line + place, parts[i].data(), parts[i].size());
+      place += widths[i];
+    }
+    out.append(line, kWidthsTotal);
+    return;
+  }
+  std::size_t total = 0;
+  for (std::size_t i = 0; i < N; ++i) total += std::max<std::size_t>(parts[i].size(), widths[i]);
+  char buffer[96];
+  if (total > sizeof buffer) {  // a long text: piece by piece
+    for (std::size_t i = 0; i < N; ++i) AppendPadded(out, parts[i], widths[i]);
+    return;
+  }
+  // Blanks first, each text over them at its place.
+  std::memset(buffer, ' ', sizeof buffer);
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < N; ++i) {
+    CopyShort(buffer + at, parts[i].data(), parts[i].size());
+    at += std::max<std::size_t>(parts[i].size(), widths[i]);
+  }
+  out.append(buffer, at);
+}
+
+// The first 39 characters of the last-run summary, into `summary`.
+inline void SummaryOf(const RunLine& r, std::string& summary) {
+  const std::string_view parts[] = {r.year,       r.month_day,  r.jyo_cd,
+                                    r.race_num,   r.ryakusyo6,  r.jyoken_cd5,
+                                    r.grade_cd.empty() ? "_" : r.grade_cd, r.syubetu_cd, r.kakutei_jyuni,
+                                    r.time_diff,  r.ba_taijyu};
+  AppendAllPadded<4, 4, 2, 2, 12, 3, 1, 2, 2, 4, 3>(summary, parts);
+}
 
 constexpr int kMaxResults = 5;
 
@@ -97,7 +185,7 @@ class PastRunWalk {
         t_(TheTotals()),
         texts_(t_),
         today_day_(TodayDayNumber(today.date)),
-        ketto_number_(DigitsOfWidth(today.ketto_num, 10)) {
+        lines_(today.ketto_num) {
     t_.Reset();
     race_card_ = IsRaceCardForm(today.form_name);
     abroad_ = today.tozai_cd == "4";
@@ -125,9 +213,6 @@ class PastRunWalk {
   RaceFacts& FactsOf(const RunLine& r);
 
  private:
-  // Finds the horse's line on a day in the day's file of the course group: found_line_ views it until the
-  // next call; false when there is none.
-  bool FindLineOfDay(std::string_view date, std::string_view jyo_cd);
   void Examine(PastRun& p, bool& walk_ends);
   void AnalyseOverseas(PastRun& p, const RunLine& r);
 
@@ -177,8 +262,6 @@ class PastRunWalk {
     if (t_.summary.empty()) KeepSummary(r, with_corners);
   }
   void KeepSummary(const RunLine& r, bool with_corners);
-  // AverageTop3TimeByArrival of the run's race: from its day file's content where the scope holds it.
-  int Top3ByArrival(const RunLine& r);
   void AddToAbroadCells(const PastRunCell& cell);
 
   const PastRunToday& today_;
@@ -239,87 +322,11 @@ class PastRunWalk {
   mutable const PastRun* terms_run_ = nullptr;  // the run whose time figures' terms `terms_` are
   mutable TimeFigureTerms terms_;
   std::string race_key_;
-  RunLine run_line_;    // of the run being examined
-  std::string wanted_;  // the key of the line FindLineOfDay looks for
-  std::string line_;    // the line a scan found
-  std::string_view found_line_;  // the line it found: in line_, or in line_content_
-  std::shared_ptr<const FileContent> line_content_;  // the day file's content it was found in, if any
+  RunLine run_line_;  // of the run being examined
   std::optional<std::int64_t> today_day_;       // day number of today's race
-  std::optional<std::uint64_t> ketto_number_;   // the horse number's ten digits as a number
+  RunnerLineFinder lines_;                      // of the horse
   std::optional<std::int64_t> last_valid_day_;  // and of t_.last_valid_date
 };
-
-bool PastRunWalk::FindLineOfDay(std::string_view date, std::string_view jyo_cd) {
-  line_content_.reset();
-  // Within a scope a day file is known by its day and course group, and its path made once.
-  PastRunStore::DayFile* day = nullptr;
-  const std::optional<std::uint64_t> day_number = DateDigits(date);
-  if (store_ && day_number)
-    if (const auto day_key = DayKey(*day_number, SeFileGroupView(jyo_cd))) day = &store_->DayFileOf(*day_key);
-  std::string own_path;
-  const auto path_of_day = [&]() -> const std::string& {
-    if (!day || day->path.empty()) {
-      own_path = SeFilePath(CopyView(date, 1, 4), CopyView(date, 5, 4), jyo_cd);
-      if (day && !own_path.empty()) store_->PathMade(*day, std::move(own_path));
-    }
-    return day ? day->path : own_path;
-  };
-  // A day file that is gone (deleted, or never taken in) leaves the entry without a line, like a line
-  // missing from its file; a file that is there but unreadable still raises FileError.
-  // A day file looked into often is read once (from the read cache) and its horses' lines are placed by key;
-  // while the content they were placed in lives, a look needs neither the path nor the cache.
-  if (day && store_->AskedOften(*day)) {
-    if (ketto_number_) {
-      // DigitKey(date, ketto_num): the day's eight digits, then the horse's ten.
-      const std::uint64_t key = *day_number * 10'000'000'000ull + *ketto_number_;
-      std::shared_ptr<const FileContent> content = day->content.lock();
-      if (!content) {
-        const std::string& path = path_of_day();
-        if (path.empty()) return false;
-        content = ReadFileShared(path);
-        if (!content) return false;
-        store_->Place(*day, content);
-      }
-      // The line of the key is the first line whose trimmed Year, MonthDay and KettoNum join to it, as a
-      // scan finds it.
-      const std::optional<std::size_t> at = day->lines.Find(key);
-      if (!at) return false;
-      std::size_t pos = *at;
-      // The line is rarely in the processor's cache any more: all its blocks are asked for at once, rather
-      // than one after another as its fields are read.
-      if (pos + kSeLineLength <= content->size())
-        for (std::size_t block = 0; block < kSeLineLength; block += 64) __builtin_prefetch(content->data() + pos + block);
-      const std::string_view line = pos < content->size() ? NextFixedLine(*content, pos, kSeLineLength) : "";
-      if (!day->placed_in_content) wanted_.assign(date).append(today_.ketto_num);
-      if (day->placed_in_content || RunnerKeyIs(line, wanted_)) {
-        found_line_ = line;
-        line_content_ = std::move(content);
-        return true;
-      }
-      // Not where it was noted (changed around the door since): the file is scanned.
-    }
-  }
-  const std::string& path = path_of_day();
-  if (path.empty()) return false;
-  wanted_.assign(date).append(today_.ketto_num);
-  // A horse number of the field's full width can only match a line that holds it as it is.
-  static const FieldSpec* const ketto_field = SeLayout().Find("KettoNum");
-  LineFilter filter;
-  if (ketto_field && today_.ketto_num.size() == static_cast<std::size_t>(ketto_field->length))
-    filter = {static_cast<std::size_t>(ketto_field->start - 1), today_.ketto_num};
-  bool found = false;
-  ScanFixedLines(
-      path, kSeLineLength,
-      [this, &found](std::string_view line) {
-        if (!RunnerKeyIs(line, wanted_)) return false;
-        line_.assign(line);
-        found = true;
-        return true;
-      },
-      filter);
-  if (found) found_line_ = line_;
-  return found;
-}
 
 RaceFacts& PastRunWalk::FactsOf(const RunLine& r) {
   if (run_facts_) return *run_facts_;
@@ -361,8 +368,8 @@ bool PastRunWalk::Run(HorseRuns& horse, PastRunStore* store, PastRunArena& runs,
     if (!slot) {
       // Kept only once looked up whole: a read that fails leaves the entry to the next walk.
       PastRun& run = runs.Make();
-      if (FindLineOfDay(date, entry.substr(8, 2))) {
-        ReadRunLine(found_line_, run.line);
+      if (lines_.Find(store, date, entry.substr(8, 2))) {
+        ReadRunLine(lines_.Line(), run.line);
         run.found = true;
       }
       if (store) store->Added(horse, run);
@@ -517,25 +524,6 @@ FigureView PastRunWalk::LocalFirstFigure(PastRun& p, const RunLine& r, std::stri
   return choice();
 }
 
-int PastRunWalk::Top3ByArrival(const RunLine& r) {
-  // The race's lines are in the day file of its day and course group, which a scope reads whole once it was
-  // looked into often (as FindLineOfDay does).
-  if (store_)
-    if (const auto day_number = DateDigits(r.date))
-      if (const auto day_key = DayKey(*day_number, SeFileGroupView(r.jyo_cd))) {
-        PastRunStore::DayFile& day = store_->DayFileOf(*day_key);
-        if (store_->AskedOften(day)) {
-          std::shared_ptr<const FileContent> content = day.content.lock();
-          if (!content) {
-            if (day.path.empty()) store_->PathMade(day, SeFilePath(r.year, r.month_day, r.jyo_cd));
-            if (!day.path.empty() && (content = ReadFileShared(day.path))) store_->Place(day, content);
-          }
-          if (content) return AverageTop3TimeByArrivalIn(*content, r.year, r.month_day, r.jyo_cd, r.race_num);
-        }
-      }
-  return AverageTop3TimeByArrival(r.year, r.month_day, r.jyo_cd, r.race_num);
-}
-
 void PastRunWalk::KeepSummary(const RunLine& r, bool with_corners) {
   // The walk's first summary: the texts are as the walk's start left them, empty.
   SummaryOf(r, t_.summary);
@@ -685,7 +673,7 @@ FigureView PastRunWalk::JumpFigure(PastRun& p, const RunLine& r) {
     if (FieldNumber(r.time, 0) <= 0) return std::string("-150");
     // The first three of the race are the same for each of its runners.
     std::optional<int>& average = FactsOf(r).top3_arrival;
-    if (!average) average = Top3ByArrival(r);
+    if (!average) average = Top3ByArrivalOf(store_, r);
     return JumpFigureOfAverage(*average, r.jyo_cd, r.time, r.course_key, r.futan, r.jyoken_cd5, r.grade_cd);
   });
 }
