@@ -85,16 +85,6 @@ std::optional<std::int64_t> TodayDayNumber(std::string_view ymd) {
   return last.day;
 }
 
-std::string_view AbnormalOutcomeText(Outcome outcome) {
-  switch (outcome) {
-    case Outcome::kScratched: return "消"_sjv;
-    case Outcome::kExcluded: return "除"_sjv;
-    case Outcome::kDidNotFinish: return "止"_sjv;
-    case Outcome::kFinished: break;
-  }
-  return {};
-}
-
 void ReadRunLine(std::string_view line, StoredRun& stored) {
   static const std::array<RunFieldPlace, kRunFieldCount> places = [] {
     std::array<RunFieldPlace, kRunFieldCount> found{};

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "figures/copy_short.h"
+#include "platform/text/sj.h"
 #include "store/text_helpers.h"
 
 namespace kelto::pastrun {
@@ -248,7 +249,16 @@ inline int DaysFrom(const std::optional<std::int64_t>& from, const std::optional
 }
 
 // The texts "消" (scratched), "除" (excluded) and "止" (did not finish) of an abnormal outcome; "" otherwise.
-std::string_view AbnormalOutcomeText(Outcome outcome);
+inline std::string_view AbnormalOutcomeText(Outcome outcome) {
+  using namespace kelto::literals;
+  switch (outcome) {
+    case Outcome::kScratched: return "消"_sjv;
+    case Outcome::kExcluded: return "除"_sjv;
+    case Outcome::kDidNotFinish: return "止"_sjv;
+    case Outcome::kFinished: break;
+  }
+  return {};
+}
 
 // Reads `line` into `stored`. A line without the course (a runner stored before its race) takes it from
 // the race's RA line. FileError when that file exists but cannot be read.
