@@ -193,9 +193,20 @@ void Run::AggregateRace(std::vector<std::string>& row, std::string_view line, co
   options.analyse = program;
   options.load_compute_settings = false;  // read once when the run started
   options.race_line = HoldRaceLine(line, race_file_count_);
-  const StoredRaceRunners runners = PredictRaceFromStore(
-      "frmShkMain", year, month_day, jyo_cd, race_num, TrimSpaces(Copy(course_key, 1, 6)), going, field("JyokenCD5"),
-      field("GradeCD"), field("JyuryoCD"), field("SyubetuCD"), field("KigoCD"), field("Ryakusyo6"), options);
+  const StoredRaceRunners runners = PredictRaceFromStore({.FormName = "frmShkMain",
+                                                          .Year = year,
+                                                          .MonthDay = month_day,
+                                                          .JyoCD = jyo_cd,
+                                                          .RaceNum = race_num,
+                                                          .CourseText = TrimSpaces(Copy(course_key, 1, 6)),
+                                                          .GoingText = going,
+                                                          .JyokenCD5 = field("JyokenCD5"),
+                                                          .GradeCD = field("GradeCD"),
+                                                          .JyuryoCD = field("JyuryoCD"),
+                                                          .SyubetuCD = field("SyubetuCD"),
+                                                          .KigoCD = field("KigoCD"),
+                                                          .Ryakusyo6 = field("Ryakusyo6")},
+                                                         options);
   if (runners.entries == 0) return;  // unscored: columns 11 to 16 stay empty
 
   const char* kind = program ? "CPU" : "USR";
