@@ -5,6 +5,7 @@
 // or a marker such as "****" out of line but without the counterpart (a real: up to fifteen digits with a
 // fraction). Any other text goes to the counterpart.
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "figures/evaluation_rules.h"
@@ -60,22 +61,14 @@ inline Plain ReadPlain(std::string_view s, bool trailing_blanks) {
   return {1, negative ? -static_cast<int>(value) : static_cast<int>(value)};
 }
 
-// The most usual field: one to nine digits (with `trailing_blanks`, blanks may follow them). True and the value
-// for such a text. Small enough to stay inline where a field is read.
+// The most usual field: one to nine digits (PlainDigits; with `trailing_blanks`, blanks may follow them, the
+// nine bytes counting them). True and the value for such a text.
 [[gnu::always_inline]] inline bool ReadDigits(std::string_view s, bool trailing_blanks, int& out) {
-  if (s.size() - 1 >= 9) return false;
-  const char* q = s.data();
-  const char* const end = q + s.size();
-  unsigned value = 0;
-  do {
-    const unsigned digit = static_cast<unsigned char>(*q) - static_cast<unsigned>('0');
-    if (digit > 9) break;
-    value = value * 10 + digit;
-  } while (++q != end);
-  if (trailing_blanks && q != s.data())
-    while (q != end && *q == ' ') ++q;
-  out = static_cast<int>(value);
-  return q == end;
+  if (trailing_blanks && s.size() <= 9)
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  const std::optional<int> value = PlainDigits(s);
+  if (value) out = *value;
+  return value.has_value();
 }
 
 // The readers below for any other text, out of line.

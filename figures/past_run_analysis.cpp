@@ -16,7 +16,6 @@
 
 namespace kelto {
 
-using pastrun::DateDigits;
 using pastrun::HorseRuns;
 using pastrun::PastRunArena;
 using pastrun::PastRunStore;
@@ -64,7 +63,7 @@ void PrefetchPastRunWalks(std::string_view year, std::string_view month_day,
   if (!store || year.size() + month_day.size() != 8) return;
   std::string date;
   date.append(year).append(month_day);
-  const auto date_number = DateDigits(date);
+  const auto date_number = DigitsOfWidth(date, 8);
   if (date_number) pastrun::PrefetchWalks(*store, static_cast<int>(*date_number), ketto_nums);
 }
 

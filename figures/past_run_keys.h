@@ -13,17 +13,8 @@ namespace kelto::pastrun {
 
 // StrToIntDef(date, 0) of an index entry's date, eight digits read in place (the usual entry).
 inline int DateNumber(std::string_view date) {
-  if (date.size() != 8) return StrToIntDef(date, 0);
-  const std::optional<std::uint32_t> digits = EightDigitsAt(date.data());
+  const std::optional<std::uint64_t> digits = DigitsOfWidth(date, 8);
   return digits ? static_cast<int>(*digits) : StrToIntDef(date, 0);
-}
-
-// DigitsOfWidth(date, 8) of a date, its eight digits read as one word.
-inline std::optional<std::uint64_t> DateDigits(std::string_view date) {
-  if (date.size() != 8) return std::nullopt;
-  const std::optional<std::uint32_t> digits = EightDigitsAt(date.data());
-  if (!digits) return std::nullopt;
-  return *digits;
 }
 
 // A key of 18 digits (Year + MonthDay + KettoNum, trimmed and joined) as a number; nullopt for any other.

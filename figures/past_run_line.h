@@ -42,18 +42,6 @@ inline std::string_view TrimmedField(std::string_view line, const RunFieldPlace&
   return TrimmedText(line.substr(at.start, at.length));
 }
 
-// StrToIntDef(text, def), a text of a few digits (the usual field) read in place.
-inline int FieldNumber(std::string_view text, int def) {
-  if (text.empty() || text.size() > 9) return StrToIntDef(text, def);
-  int value = 0;
-  for (char c : text) {
-    const unsigned digit = static_cast<unsigned>(static_cast<unsigned char>(c)) - unsigned{'0'};
-    if (digit > 9) return StrToIntDef(text, def);
-    value = value * 10 + static_cast<int>(digit);
-  }
-  return value;
-}
-
 // Whether a GradeCD is one of the graded races' "A" to "D".
 inline bool IsGradedCode(std::string_view grade_cd) {
   return grade_cd == "A" || grade_cd == "B" || grade_cd == "C" || grade_cd == "D";

@@ -67,7 +67,7 @@ void PrefetchWalks(PastRunStore& store, int date_number, const std::vector<std::
     for (std::size_t next = k + 1; next < std::min(k + 3, horse.entries.size()); ++next)
       Prefetch(horse.entries[next].run);
     const std::string_view entry = std::string_view(horse.index).substr(k * kRaceIndexEntryLength);
-    const auto day_number = DateDigits(entry.substr(0, 8));
+    const auto day_number = DigitsOfWidth(entry.substr(0, 8), 8);
     const auto day_key = day_number ? DayKey(*day_number, SeFileGroupView(entry.substr(8, 2))) : std::nullopt;
     if (!day_key) continue;
     a.day_key = *day_key;

@@ -22,17 +22,6 @@ namespace {
 
 bool InRange(int v, int low, int high) { return v >= low && v <= high; }
 
-// StrToIntDef(s, def); the usual text of a few digits read in place.
-int NumberOf(std::string_view s, int def) {
-  if (s.empty() || s.size() > 9) return StrToIntDef(s, def);
-  int value = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') return StrToIntDef(s, def);
-    value = value * 10 + (c - '0');
-  }
-  return value;
-}
-
 // StrToFloatDef(s, def); the usual kilograms ("55", "57.5") read in place. Whole tenths divided by ten give
 // the double nearest the decimal, as the general reader does.
 double KilogramsOf(std::string_view s, double def) {
@@ -40,7 +29,7 @@ double KilogramsOf(std::string_view s, double def) {
   std::size_t whole = 0;
   while (whole < s.size() && whole < 3 && digit(whole)) ++whole;
   if (whole == 0) return StrToFloatDef(s, def);
-  const int units = NumberOf(s.substr(0, whole), 0);
+  const int units = StrToIntDef(s.substr(0, whole), 0);
   if (whole == s.size()) return units;
   if (whole + 2 == s.size() && s[whole] == '.' && digit(whole + 1))
     return static_cast<double>(units * 10 + (s[whole + 1] - '0')) / 10.0;
@@ -650,7 +639,7 @@ class RowItems {
   w.EndItem();  // 22
 
   const long long weight_mean = t.weight_count == 0 ? 0 : t.weight_sum / t.weight_count;
-  const long long weights[6] = {NumberOf(today_.ba_taijyu, 0), t.weight_min, t.weight_max, weight_mean,
+  const long long weights[6] = {StrToIntDef(today_.ba_taijyu, 0), t.weight_min, t.weight_max, weight_mean,
                                 t.weight_count, t.finished_runs};
   static constexpr int kWeightDigits[6] = {3, 3, 3, 3, 1, 1};
   for (int k = 0; k < 6; ++k) {
@@ -758,25 +747,6 @@ std::string_view SurfaceOfCourseText(std::string_view course_text) {
   return TrimSpacesView(head);
 }
 
-// The number of the usual text of four digits (a year, a month and day, a distance) read at once; -1 for
-// any other text.
-int FourDigits(std::string_view s) {
-  if (s.size() != 4) return -1;
-  unsigned value = 0;
-  bool digits = true;
-  for (int k = 0; k < 4; ++k) {
-    const unsigned digit = static_cast<unsigned char>(s[k]) - unsigned{'0'};
-    digits &= digit <= 9;
-    value = value * 10 + digit;  // unsigned: a byte that is no digit only makes it wrap
-  }
-  return digits ? static_cast<int>(value) : -1;
-}
-// NumberOf(s, def), four digits read at once.
-int NumberOfToday(std::string_view s, int def) {
-  const int four = FourDigits(s);
-  return four >= 0 ? four : NumberOf(s, def);
-}
-
 // 03, 04, 07 and 10.
 bool IsSmallCourse(std::string_view jyo_cd) {
   if (jyo_cd.size() != 2) return false;
@@ -788,22 +758,19 @@ bool IsSmallCourse(std::string_view jyo_cd) {
 
 void DeriveToday(PastRunToday& today) {
   AssignJoined(today.date, today.year, today.month_day);
-  const int year_digits = FourDigits(today.year), month_day_digits = FourDigits(today.month_day);
-  const int year = year_digits >= 0 ? year_digits : NumberOf(today.year, 0);
-  const int month_day = month_day_digits >= 0 ? month_day_digits : NumberOf(today.month_day, 0);
-  // Eight digits read as two fours.
-  const bool eight_digits = year_digits >= 0 && month_day_digits >= 0;
-  today.date_number = eight_digits ? year * 10000 + month_day : NumberOf(today.date, 0);
+  const int year = StrToIntDef(today.year, 0);
+  const int month_day = StrToIntDef(today.month_day, 0);
+  today.date_number = StrToIntDef(today.date, 0);
   const std::string_view jyo_cd = today.jyo_cd;
-  today.course = NumberOf(jyo_cd, 0);
+  today.course = StrToIntDef(jyo_cd, 0);
   today.small_course = IsSmallCourse(jyo_cd);
-  const int birth_year = NumberOfToday(CopyView(today.ketto_num, 1, 4), 0);
+  const int birth_year = StrToIntDef(CopyView(today.ketto_num, 1, 4), 0);
   today.age = (year > 0 && birth_year > 0) ? year - birth_year : 0;
-  today.class_number = NumberOf(today.jyoken_cd5, 0);
+  today.class_number = StrToIntDef(today.jyoken_cd5, 0);
   const std::string_view surface = SurfaceOfCourseText(today.course_text);
   if (today.surface.size() != surface.size() || !SameShortBytes(today.surface.data(), surface))
     today.surface.assign(surface);
-  today.distance = NumberOfToday(CopyView(today.course_text, 3, 4), 0);
+  today.distance = StrToIntDef(CopyView(today.course_text, 3, 4), 0);
   today.futan = KilogramsOf(today.futan_kg, 55.0);
   today.weight = static_cast<float>((static_cast<long double>(today.futan) - 55.0L) * WeightPerKg);
 

@@ -142,14 +142,6 @@ void Lower(int& best, int value) {
 // An empty cell of a day line reads "***", a value whose figures are "**", but present all the same.
 bool VariantPresent(std::string_view value) { return !value.empty() && value != "****"; }
 
-// A code of exactly two digits as its number ("08" is 8); -1 for any other text.
-int TwoDigitCode(std::string_view code) {
-  if (code.size() != 2) return -1;
-  const unsigned tens = static_cast<unsigned char>(code[0]) - unsigned{'0'};
-  const unsigned ones = static_cast<unsigned char>(code[1]) - unsigned{'0'};
-  return tens > 9 || ones > 9 ? -1 : static_cast<int>(tens * 10 + ones);
-}
-
 // How a finished result compares with today's race.
 struct ResultPlace {
   bool graded = false;        // a graded race (GradeCD "A" to "D")
@@ -670,7 +662,7 @@ FigureView PastRunWalk::FirstFigure(PastRun& p, const RunLine& r, std::string_vi
 FigureView PastRunWalk::JumpFigure(PastRun& p, const RunLine& r) {
   return Once(p.jump_figure, made_first_, [&] {
     // Without a time the race's lines are not read.
-    if (FieldNumber(r.time, 0) <= 0) return std::string("-150");
+    if (StrToIntDef(r.time, 0) <= 0) return std::string("-150");
     // The first three of the race are the same for each of its runners.
     std::optional<int>& average = FactsOf(r).top3_arrival;
     if (!average) average = Top3ByArrivalOf(store_, r);
@@ -699,7 +691,7 @@ std::optional<FigureView> PastRunWalk::SecondFigure(PastRun& p, const RunLine& r
   return OnceNumber(p.second_figure, [&] {
     // WeightedTimeFigureNumber: no figure for a steeplechase or without a course.
     if (r.course_key.empty() || r.surface_kind == Surface::kJump) return kStarsFigure;
-    if (FieldNumber(variant2, kNoFigure) == kNoFigure) return kStarsFigure;
+    if (StrToIntDef(variant2, kNoFigure) == kNoFigure) return kStarsFigure;
     return WeightedTimeFigureNumberOf(StandardWeightedValue(r.jyo_cd, r.course_key), TermsOf(p, r), r.time,
                                       r.haron_l3, r.time_diff, variant2);
   });
@@ -882,7 +874,7 @@ void PastRunWalk::AddSameSurfaceRun(PastRun& p, const RunLine& r, const ResultPl
   // The pace takes the stored variants, read above unless they were computed.
   const std::optional<int> pace = Once(p.early_pace, [&]() -> std::optional<int> {
     // CalcEarlyPaceFigure's value: without a last 3F the variants are not read.
-    if (FieldNumber(r.haron_l3, 0) == 0) return std::nullopt;
+    if (StrToIntDef(r.haron_l3, 0) == 0) return std::nullopt;
     if (computed_variants)
       return EarlyPaceFigureValue(r.course_key, r.time, r.haron_l3,
                                   ReadTrackVariant(r.date, r.jyo_cd, r.race_num, r.course_key));
@@ -921,7 +913,7 @@ void PastRunWalk::AddSameSurfaceRun(PastRun& p, const RunLine& r, const ResultPl
 void PastRunWalk::AddTurfStartRun(const RunLine& r, int position, const ResultFigures& f) {
   // Turf runs tell about a dirt race that starts on turf.
   const PastRunToday& d = today_;
-  const int c = TwoDigitCode(r.jyo_cd);  // the course codes "01" to "09" by number
+  const int c = evalx::TwoDigitCode(r.jyo_cd);  // the course codes "01" to "09" by number
   const bool class_5_or_703 = d.class_number == 703 || d.class_number == 5;
   const bool turf_start = c == 8 || (c == 9 && d.distance > 1400) || (c == 5 && d.distance == 1600) ||
                           (c == 6 && d.distance == 1200 && class_5_or_703) ||

@@ -44,17 +44,6 @@ void AppendInteger(std::string& out, std::int64_t value) {
   out.append(digits, static_cast<std::size_t>(end - digits));
 }
 
-// A text of one to nine digits as its number (what StrToIntDef reads from it); false for any other text.
-bool DigitsValue(std::string_view text, std::int64_t& value) {
-  if (text.empty() || text.size() > 9) return false;
-  value = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
-  }
-  return true;
-}
-
 }  // namespace
 
 void StoredOddsTextInto(std::string& out, std::string_view odds, std::string_view ijyo_cd, bool one_yen_or_more) {
@@ -75,8 +64,8 @@ void StoredOddsTextInto(std::string& out, std::string_view odds, std::string_vie
     return;
   }
   // The usual four digits read at once, and the text written at once.
-  std::int64_t tenths = 0;
-  if (o.size() == 4 && DigitsValue(o, tenths)) {
+  if (const std::optional<std::uint64_t> four = DigitsOfWidth(o, 4)) {
+    const std::int64_t tenths = static_cast<std::int64_t>(*four);
     if ((one_yen_or_more ? tenths / 10 : tenths) == 0) return;
     char text[8];
     char* const end = std::to_chars(text, text + 3, tenths / 10).ptr;  // at most 999
@@ -85,7 +74,7 @@ void StoredOddsTextInto(std::string& out, std::string_view odds, std::string_vie
     out.assign(text, static_cast<std::size_t>(end + 2 - text));
     return;
   }
-  tenths = StrToIntDef(o, 0);
+  const std::int64_t tenths = StrToIntDef(o, 0);
   if ((one_yen_or_more ? tenths / 10 : tenths) == 0) return;
   AppendInteger(out, StrToIntDef(CopyView(o, 1, 3), 0));
   out.push_back('.');
@@ -100,8 +89,8 @@ std::string StoredOddsText(std::string_view odds, std::string_view ijyo_cd, bool
 
 void FutanKgTextInto(std::string& out, std::string_view futan) {
   out.clear();
-  std::int64_t tenths = 0;
-  if (!DigitsValue(futan, tenths)) tenths = StrToIntDef(TrimSpacesView(futan), 0);
+  const std::optional<int> plain = PlainDigits(futan);
+  const std::int64_t tenths = plain ? *plain : StrToIntDef(TrimSpacesView(futan), 0);
   const std::int64_t magnitude = tenths < 0 ? -tenths : tenths;
   if (tenths < 0) out.push_back('-');
   AppendInteger(out, magnitude / 10);
@@ -184,8 +173,8 @@ using FoundLines = std::vector<std::pair<int, std::string_view>>;
 // The horse number a runner line sorts by (0 when the options keep the file order).
 int SortNumber(std::string_view umaban, const StoredRaceOptions& options) {
   if (!options.horse_number_order) return 0;
-  std::int64_t number = 0;
-  return DigitsValue(umaban, number) ? static_cast<int>(number) : StrToIntDef(TrimSpacesView(umaban), 0);
+  const std::optional<int> plain = PlainDigits(umaban);
+  return plain ? *plain : StrToIntDef(TrimSpacesView(umaban), 0);
 }
 
 // The found lines in the options' order (equal numbers in file order).

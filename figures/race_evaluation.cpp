@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <optional>
 #include <ostream>
 #include <utility>
 
@@ -398,13 +400,10 @@ void ReadThreeFigures(std::string_view list, int& a, int& b, int& c) {
 // The days from the last run's date (its first eight bytes) to the race's, as DaysBetween counts them, when
 // that date reads as 19800101 or later; else 0.
 int RestDaysOf(std::string_view last_date, const RaceContext& r) {
-  if (last_date.size() != 8) return 0;  // seven characters or fewer read below 19800101
-  int value = 0;
-  for (char c : last_date) {
-    if (!fields_detail::IsDigit(c)) return 0;  // blanks or a sign leave seven digits at most
-    value = value * 10 + (c - '0');
-  }
-  if (value < 19800101 || !r.RaceDateValid) return 0;
+  // Anything but eight digits (seven characters or fewer, blanks or a sign) reads below 19800101.
+  const std::optional<std::uint64_t> date = DigitsOfWidth(last_date, 8);
+  if (!date || *date < 19800101 || !r.RaceDateValid) return 0;
+  const int value = static_cast<int>(*date);
   const int year = value / 10000, month = value / 100 % 100, day = value % 100;
   if (!IsValidDate(year, month, day)) return 0;
   return static_cast<int>(r.RaceDayNumber - DaysFromCivil(year, month, day));

@@ -17,7 +17,7 @@ bool RunnerLineFinder::Find(PastRunStore* store, std::string_view date, std::str
   content_.reset();
   // Within a scope a day file is known by its day and course group, and its path made once.
   PastRunStore::DayFile* day = nullptr;
-  const std::optional<std::uint64_t> day_number = DateDigits(date);
+  const std::optional<std::uint64_t> day_number = DigitsOfWidth(date, 8);
   if (store && day_number)
     if (const auto day_key = DayKey(*day_number, SeFileGroupView(jyo_cd))) day = &store->DayFileOf(*day_key);
   std::string own_path;
@@ -88,7 +88,7 @@ int Top3ByArrivalOf(PastRunStore* store, const RunLine& r) {
   // The race's lines are in the day file of its day and course group, which a scope reads whole once it was
   // looked into often (as RunnerLineFinder::Find does).
   if (store)
-    if (const auto day_number = DateDigits(r.date))
+    if (const auto day_number = DigitsOfWidth(r.date, 8))
       if (const auto day_key = DayKey(*day_number, SeFileGroupView(r.jyo_cd))) {
         PastRunStore::DayFile& day = store->DayFileOf(*day_key);
         if (store->AskedOften(day)) {

@@ -72,6 +72,10 @@ inline bool SameText(std::string_view a, std::string_view b) {
 }
 
 // ---- numbers --------------------------------------------------------------------------------------------
+//
+// The readers of fixed-width digits below are the one home of the fast ways the program reads its stored
+// numbers (dates, codes, counts, places): inline, without a call, for the loops that read many fields. Each
+// gives what the general reading (StrToIntDef) gives for the texts it reads, and nullopt for any other.
 
 // The eight bytes at `bytes` as a number when each is a decimal digit (the first the most significant);
 // nullopt otherwise. Read as one word: for the keys that are looked up by the hundred thousand (a day file's
@@ -89,9 +93,15 @@ inline std::optional<std::uint32_t> EightDigitsAt(const char* bytes) {
   return static_cast<std::uint32_t>((word * 10000 + (word >> 32)) & 0xFFFFFFFFull);
 }
 
-// A text of exactly `width` decimal digits as a number; nullopt for any other text (widths up to 19).
+// A text of exactly `width` decimal digits as a number; nullopt for any other text (widths up to 19). Eight
+// digits (a date) are read as one word.
 inline std::optional<std::uint64_t> DigitsOfWidth(std::string_view text, std::size_t width) {
   if (text.size() != width) return std::nullopt;
+  if (width == 8) {
+    const std::optional<std::uint32_t> date = EightDigitsAt(text.data());
+    if (!date) return std::nullopt;
+    return *date;
+  }
   std::uint64_t number = 0;
   for (char c : text) {
     if (c < '0' || c > '9') return std::nullopt;
@@ -100,10 +110,30 @@ inline std::optional<std::uint64_t> DigitsOfWidth(std::string_view text, std::si
   return number;
 }
 
+// A text of one to nine decimal digits and nothing else (the usual stored field) as its number; nullopt for
+// any other text (empty, blanks, a sign, a marker, ten digits or more).
+inline std::optional<int> PlainDigits(std::string_view text) {
+  if (text.empty() || text.size() > 9) return std::nullopt;
+  int value = 0;
+  for (char c : text) {
+    const unsigned digit = static_cast<unsigned char>(c) - unsigned{'0'};
+    if (digit > 9) return std::nullopt;
+    value = value * 10 + static_cast<int>(digit);
+  }
+  return value;
+}
+
+namespace text_detail {
+// StrToIntDef of a text that is not PlainDigits.
+int StrToIntDefOther(std::string_view s, int def);
+}  // namespace text_detail
 
 // "Read as a number": optional leading spaces, optional sign, decimal digits, nothing after.
-// Otherwise `def`. Out-of-range values also give `def`.
-int StrToIntDef(std::string_view s, int def);
+// Otherwise `def`. Out-of-range values also give `def`. The usual stored field (PlainDigits) is read inline.
+inline int StrToIntDef(std::string_view s, int def) {
+  if (const std::optional<int> value = PlainDigits(s)) return *value;
+  return text_detail::StrToIntDefOther(s, def);
+}
 std::int64_t StrToInt64Def(std::string_view s, std::int64_t def);
 // True and the value when s reads as an integer by the rule above.
 bool TryStrToInt(std::string_view s, int& out);
