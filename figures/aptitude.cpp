@@ -5,7 +5,6 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
-#include <optional>
 
 #include "platform/text/sj.h"
 #include "store/runner_counts.h"
@@ -52,16 +51,28 @@ struct CountGroup {
   float Top3Rate() const { return Starts() == 0 ? 0.0f : static_cast<float>(Top3()) / static_cast<float>(Starts()); }
 };
 
+// The six counts of `Width` digits each at the start of `field`, the usual stored group; false when some
+// byte is no digit.
+template <std::size_t Width>
+bool ReadDigitGroup(std::string_view field, CountGroup& g) {
+  if (!AllDigitsAt(field.data(), 6 * Width)) return false;
+  for (std::size_t i = 0; i < 6; ++i)
+    g.counts[i] = static_cast<int>(*DigitsOfWidth(field.substr(i * Width, Width), Width));
+  return true;
+}
+
 // Six counts of `width` characters each from a stored count field, each as StrToIntDef(TrimSpacesView(count), 0)
-// reads it: the usual count, digits to its width, read in place.
+// reads it: the usual group, all digits, tested at once and read in place.
 CountGroup ReadGroup(std::string_view field, int width) {
   CountGroup g;
   const std::size_t w = static_cast<std::size_t>(width);
-  for (std::size_t i = 0; i < 6; ++i) {
-    const std::string_view count = CopyView(field, static_cast<int>(1 + i * w), width);
-    const std::optional<std::uint64_t> digits = DigitsOfWidth(count, w);
-    g.counts[i] = digits ? static_cast<int>(*digits) : StrToIntDef(TrimSpacesView(count), 0);
+  if (field.size() >= 6 * w) {  // the whole field: each count at its place
+    if (w == 3 && ReadDigitGroup<3>(field, g)) return g;
+    if (w == 4 && ReadDigitGroup<4>(field, g)) return g;
+    for (std::size_t i = 0; i < 6; ++i) g.counts[i] = FieldNumber(TrimSpacesView(field.substr(i * w, w)), 0);
+    return g;
   }
+  for (int i = 0; i < 6; ++i) g.counts[i] = FieldNumber(TrimSpacesView(CopyView(field, 1 + i * width, width)), 0);
   return g;
 }
 

@@ -160,19 +160,19 @@ void ReadRunLine(std::string_view line, StoredRun& stored) {
   RunNumbers& n = stored.numbers;
   n = RunNumbers();
   n.day = DayNumber(stored.Date());
-  n.course = StrToIntDef(texts[kJyoCd], 0);
+  n.course = FieldNumber(texts[kJyoCd], 0);
   n.jra = InRange(n.course, 1, 10);
-  n.distance = StrToIntDef(texts[kKyori], 0);
-  n.class_number = StrToIntDef(texts[kJyokenCd5], 0);
-  n.place = StrToIntDef(texts[kKakuteiJyuni], 0);
+  n.distance = FieldNumber(texts[kKyori], 0);
+  n.class_number = FieldNumber(texts[kJyokenCd5], 0);
+  n.place = FieldNumber(texts[kKakuteiJyuni], 0);
   n.time_tenths = TimeToTenths(texts[kTime]);
-  n.l3f = StrToIntDef(texts[kHaronL3], 0);
+  n.l3f = FieldNumber(texts[kHaronL3], 0);
   if (n.time_tenths >= 1 && n.distance >= 1)
     n.speed = RoundOff(static_cast<long double>(n.distance) / static_cast<long double>(n.time_tenths) * 3600.0L);
-  n.body_weight = StrToIntDef(texts[kBaTaijyu], 0);
-  n.style = StrToIntDef(texts[kKyakusitu], 0);
+  n.body_weight = FieldNumber(texts[kBaTaijyu], 0);
+  n.style = FieldNumber(texts[kKyakusitu], 0);
   for (std::size_t corner : {kJyuni2c, kJyuni3c, kJyuni4c}) {
-    const int value = StrToIntDef(texts[corner], 0);
+    const int value = FieldNumber(texts[corner], 0);
     if (value > 0) {
       n.corner_sum += value;
       ++n.corner_count;

@@ -425,7 +425,7 @@ bool IsJraCourse(int course) { return course >= 1 && course <= 10; }
 
 // The JRA course's own column, every other course the shared one.
 int ColumnOf(std::string_view jyo_cd) {
-  const int course = StrToIntDef(jyo_cd, 0);
+  const int course = FieldNumber(jyo_cd, 0);
   return IsJraCourse(course) ? course : kOtherCourseColumn;
 }
 
@@ -457,14 +457,14 @@ void ResetStandardTimeTables() {
 }
 
 std::string LookupStandardTime(std::string_view jyo_cd, std::string_view course_key) {
-  const int course = StrToIntDef(jyo_cd, 0);
+  const int course = FieldNumber(jyo_cd, 0);
   if (course <= 0) return kNotFoundTime;
   return FindValue(kTime, StandardTimeKey(course, course_key), IsJraCourse(course) ? course : kOtherCourseColumn,
                    kNotFoundTime);
 }
 
 int StandardTimeTenths(std::string_view jyo_cd, std::string_view course_key) {
-  const int course = StrToIntDef(jyo_cd, 0);
+  const int course = FieldNumber(jyo_cd, 0);
   if (course <= 0) return 0;
   const IndexedTable::Number* const cell =
       FindNumber(kTime, StandardTimeKey(course, course_key), IsJraCourse(course) ? course : kOtherCourseColumn);
@@ -500,7 +500,7 @@ std::string LookupVariantStandardWeighted(std::string_view course_key, std::stri
 }
 
 std::string LookupStandardL3F(std::string_view jyo_cd, std::string_view course_key) {
-  if (!IsJraCourse(StrToIntDef(jyo_cd, 0))) return kNotFoundTenths;
+  if (!IsJraCourse(FieldNumber(jyo_cd, 0))) return kNotFoundTenths;
   return LookupTenths(kPaceThreeF, jyo_cd, course_key);
 }
 

@@ -328,8 +328,15 @@ std::string ReplaceAll(std::string_view text, std::string_view old_pattern, std:
 
 bool TryStrToInt(std::string_view s, int& out) { return ParseInteger(s, out); }
 
-int text_detail::StrToIntDefOther(std::string_view s, int def) {
-  // A signed field (a margin "+003") is read in place; anything else takes the general reading.
+int StrToIntDef(std::string_view s, int def) {
+  // The usual stored field, one to nine digits, read in place, and so is a signed one (a margin "+003");
+  // anything else takes the general reading.
+  if (!s.empty() && s.size() <= 9) {
+    int value = 0;
+    std::size_t i = 0;
+    for (; i < s.size() && IsAsciiDigit(s[i]); ++i) value = value * 10 + (s[i] - '0');
+    if (i == s.size()) return value;
+  }
   if (s.size() >= 2 && s.size() <= 10 && (s[0] == '-' || s[0] == '+')) {
     int value = 0;
     std::size_t i = 1;

@@ -302,6 +302,7 @@ TEST(TextNumbers, FixedWidthDigitReadersReadAsStrToIntDef) {
       "", " ", "0", "7", "00", "01", "12", "99", " 1", "1 ", "+1", "-1", "+01", "-01", "1a", "a1", "/1", ":1",
       "**", "--", "****", "0428", "2024", " 428", "042 ", "-428", "20240428", "2024042", "2024 428", "+2024042",
       "202404280", "123456789", "1234567890", "2020100001", "99999999", "00000000", std::string("12\0", 3),
+      "012003004005006007", "012003004005006 07", "012003004005006:07", "0120030040050060071234",
       "\x82\x4f\x82\x50", "12\x81\x40", "\x81\x40" "12"};
   const auto all_digits = [](std::string_view s) {
     for (char c : s)
@@ -312,7 +313,8 @@ TEST(TextNumbers, FixedWidthDigitReadersReadAsStrToIntDef) {
     SCOPED_TRACE('"' + s + '"');
     const int general = StrToIntDef(s, -999);
     int parsed = 0;
-    EXPECT_EQ(general, TryStrToInt(s, parsed) ? parsed : -999);  // the inline way against the general one
+    EXPECT_EQ(general, TryStrToInt(s, parsed) ? parsed : -999);  // the usual field read in place
+    EXPECT_EQ(FieldNumber(s, -999), general);
 
     const std::optional<int> plain = PlainDigits(s);
     EXPECT_EQ(plain.has_value(), !s.empty() && s.size() <= 9 && all_digits(s));
@@ -329,6 +331,9 @@ TEST(TextNumbers, FixedWidthDigitReadersReadAsStrToIntDef) {
       if (digits && width <= 9) {
         EXPECT_EQ(*digits, static_cast<std::uint64_t>(general)) << width;
       }
+    }
+    if (s.size() >= 8) {
+      EXPECT_EQ(AllDigitsAt(s.data(), s.size()), all_digits(s));
     }
     if (s.size() == 8) {
       const std::optional<std::uint32_t> word = EightDigitsAt(s.data());
