@@ -3,7 +3,9 @@
 // counterpart in figures/evaluation_rules.h gives (ReadInt, ReadIntTrimmed, ReadReal, and TrimSpacesView), but
 // reads the usual stored field in place: one to nine digits inline where the field is read; blanks, a sign
 // or a marker such as "****" out of line but without the counterpart (a real: up to fifteen digits with a
-// fraction). Any other text goes to the counterpart.
+// fraction). Any other text goes to the counterpart. The readers of the usual field are forced inline and
+// those of the rest kept out of line: left to the compiler, predicting a season (bench/predict_season) runs
+// 1.3% more instructions (callgrind).
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -61,8 +63,8 @@ inline Plain ReadPlain(std::string_view s, bool trailing_blanks) {
   return {1, negative ? -static_cast<int>(value) : static_cast<int>(value)};
 }
 
-// The most usual field: one to nine digits (PlainDigits; with `trailing_blanks`, blanks may follow them, the
-// nine bytes counting them). True and the value for such a text.
+// The most usual field: one to nine digits (with `trailing_blanks`, blanks may follow them). True and the value
+// for such a text. Small enough to stay inline where a field is read.
 [[gnu::always_inline]] inline bool ReadDigits(std::string_view s, bool trailing_blanks, int& out) {
   if (trailing_blanks && s.size() <= 9)
     while (!s.empty() && s.back() == ' ') s.remove_suffix(1);

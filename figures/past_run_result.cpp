@@ -8,6 +8,7 @@
 #include <cstring>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "figures/compute_options.h"
@@ -29,7 +30,7 @@ double KilogramsOf(std::string_view s, double def) {
   std::size_t whole = 0;
   while (whole < s.size() && whole < 3 && digit(whole)) ++whole;
   if (whole == 0) return StrToFloatDef(s, def);
-  const int units = StrToIntDef(s.substr(0, whole), 0);
+  const int units = FieldNumber(s.substr(0, whole), 0);
   if (whole == s.size()) return units;
   if (whole + 2 == s.size() && s[whole] == '.' && digit(whole + 1))
     return static_cast<double>(units * 10 + (s[whole + 1] - '0')) / 10.0;
@@ -64,7 +65,8 @@ constexpr SmallNumbers kSmallNumbers = [] {
 // whole row before (RowRoom): a piece is a copy with no check of the room, and a number or a padding may write
 // a few bytes past its end, which the next piece writes over. The writer lives in the function that writes
 // the row and its address is never taken, so its cursor stays in a register: a byte written through it can
-// not be the cursor itself.
+// not be the cursor itself. Its pieces are forced inline (and the rare long numbers kept out of line): left to
+// the compiler, predicting a season (bench/predict_season) runs 3.4% more instructions (callgrind).
 class RowWriter {
  public:
   // Bytes a piece other than a text of the totals or of today writes at most, past where it starts.
@@ -305,7 +307,7 @@ int CornerMeanTenths(int sum, int count) {
   return RoundOff(mean * 10.0L);
 }
 
-[[gnu::always_inline]] inline void PutStyleMean(RowWriter& out, int sum, int count) {
+inline void PutStyleMean(RowWriter& out, int sum, int count) {
   if (count == 0) {
     out.Put("-.--");
     return;
@@ -318,7 +320,7 @@ int CornerMeanTenths(int sum, int count) {
 }
 
 // Rest-days points of item 19, "**" for an age the rule does not cover; the number written (0 for "**").
-[[gnu::always_inline]] inline long long PutRestDaysPoints(RowWriter& out, const PastRunToday& today,
+inline long long PutRestDaysPoints(RowWriter& out, const PastRunToday& today,
                                                           const PastRunTotals& t) {
   const long double d = t.days_since_last_valid;
   const bool filly = t.last_sex_cd == "2";
@@ -347,7 +349,7 @@ int BestOfNewestThree(const std::array<int, 5>& figures) {
   return best;
 }
 
-[[gnu::always_inline]] inline void PutLastRunSummary(RowWriter& out, const PastRunToday& today, const PastRunTotals& t) {
+inline void PutLastRunSummary(RowWriter& out, const PastRunToday& today, const PastRunTotals& t) {
   if (t.summary.empty()) return;
   out.Put(t.summary);
   out.PutDigits(t.interval_before_last, 4);
@@ -365,7 +367,7 @@ int BestOfNewestThree(const std::array<int, 5>& figures) {
 }
 
 // Item 25; its first six fields as numbers into `near`, and whether each fits its digits.
-[[gnu::always_inline]] inline bool PutNearRange(RowWriter& out, const PastRunTotals& t, std::array<int, 6>& near) {
+inline bool PutNearRange(RowWriter& out, const PastRunTotals& t, std::array<int, 6>& near) {
   bool fit = true;
   if (t.near_count == 0) {
     out.Put("000000000000");
@@ -387,7 +389,7 @@ int BestOfNewestThree(const std::array<int, 5>& figures) {
   return fit;
 }
 
-[[gnu::always_inline]] inline void PutFigureList(RowWriter& out, const std::string& list) {
+inline void PutFigureList(RowWriter& out, const std::string& list) {
   out.PutPadRight(list.empty() ? std::string_view("**") : std::string_view(list), 20);
 }
 
@@ -469,7 +471,7 @@ class RowItems {
                                                   : half_.Of(x);
   }
   // A figure item read whole: the figure, or -150 for its marker.
-  [[gnu::always_inline]] int FigureItem(int value, std::string_view marker) {
+  int FigureItem(int value, std::string_view marker) {
     w_.PutFigureOr(value, marker);
     exact_ &= PlainFigure(value);
     return value;
@@ -485,7 +487,7 @@ class RowItems {
   FigureShift half_;
 };
 
-[[gnu::always_inline]] inline void RowItems::PutFigures() {
+inline void RowItems::PutFigures() {
   RowWriter& w = w_;
   const PastRunTotals& t = t_;
   v_.last_first = Corrected(t.last_first);
@@ -529,7 +531,7 @@ class RowItems {
   w.EndItem();  // 7
 }
 
-[[gnu::always_inline]] inline void RowItems::PutNewestRuns() {
+inline void RowItems::PutNewestRuns() {
   RowWriter& w = w_;
   const PastRunTotals& t = t_;
   // The three newest runs on today's surface; failing those, turf runs that tell about a turf start.
@@ -588,7 +590,7 @@ class RowItems {
   w.EndItem();  // 15
 }
 
-[[gnu::always_inline]] inline void RowItems::PutDistances() {
+inline void RowItems::PutDistances() {
   RowWriter& w = w_;
   const PastRunTotals& t = t_;
   const int by_distance[3] = {t.best_at_distance, t.best_below_distance, t.best_above_distance};
@@ -639,7 +641,7 @@ class RowItems {
   w.EndItem();  // 22
 
   const long long weight_mean = t.weight_count == 0 ? 0 : t.weight_sum / t.weight_count;
-  const long long weights[6] = {StrToIntDef(today_.ba_taijyu, 0), t.weight_min, t.weight_max, weight_mean,
+  const long long weights[6] = {FieldNumber(today_.ba_taijyu, 0), t.weight_min, t.weight_max, weight_mean,
                                 t.weight_count, t.finished_runs};
   static constexpr int kWeightDigits[6] = {3, 3, 3, 3, 1, 1};
   for (int k = 0; k < 6; ++k) {
@@ -650,7 +652,7 @@ class RowItems {
   w.EndItem();  // 23
 }
 
-[[gnu::always_inline]] inline void RowItems::PutRecord() {
+inline void RowItems::PutRecord() {
   RowWriter& w = w_;
   const PastRunTotals& t = t_;
   PutLastRunSummary(w, today_, t);
@@ -747,6 +749,12 @@ std::string_view SurfaceOfCourseText(std::string_view course_text) {
   return TrimSpacesView(head);
 }
 
+// FieldNumber(s, def), the usual four digits (a year, a distance) read at once.
+int FourDigitNumber(std::string_view s, int def) {
+  const std::optional<std::uint64_t> four = DigitsOfWidth(s, 4);
+  return four ? static_cast<int>(*four) : FieldNumber(s, def);
+}
+
 // 03, 04, 07 and 10.
 bool IsSmallCourse(std::string_view jyo_cd) {
   if (jyo_cd.size() != 2) return false;
@@ -758,19 +766,22 @@ bool IsSmallCourse(std::string_view jyo_cd) {
 
 void DeriveToday(PastRunToday& today) {
   AssignJoined(today.date, today.year, today.month_day);
-  const int year = StrToIntDef(today.year, 0);
-  const int month_day = StrToIntDef(today.month_day, 0);
-  today.date_number = StrToIntDef(today.date, 0);
+  const std::optional<std::uint64_t> year_digits = DigitsOfWidth(today.year, 4);
+  const std::optional<std::uint64_t> month_day_digits = DigitsOfWidth(today.month_day, 4);
+  const int year = year_digits ? static_cast<int>(*year_digits) : FieldNumber(today.year, 0);
+  const int month_day = month_day_digits ? static_cast<int>(*month_day_digits) : FieldNumber(today.month_day, 0);
+  // Eight digits read as two fours.
+  today.date_number = year_digits && month_day_digits ? year * 10000 + month_day : FieldNumber(today.date, 0);
   const std::string_view jyo_cd = today.jyo_cd;
-  today.course = StrToIntDef(jyo_cd, 0);
+  today.course = FieldNumber(jyo_cd, 0);
   today.small_course = IsSmallCourse(jyo_cd);
-  const int birth_year = StrToIntDef(CopyView(today.ketto_num, 1, 4), 0);
+  const int birth_year = FourDigitNumber(CopyView(today.ketto_num, 1, 4), 0);
   today.age = (year > 0 && birth_year > 0) ? year - birth_year : 0;
-  today.class_number = StrToIntDef(today.jyoken_cd5, 0);
+  today.class_number = FieldNumber(today.jyoken_cd5, 0);
   const std::string_view surface = SurfaceOfCourseText(today.course_text);
   if (today.surface.size() != surface.size() || !SameShortBytes(today.surface.data(), surface))
     today.surface.assign(surface);
-  today.distance = StrToIntDef(CopyView(today.course_text, 3, 4), 0);
+  today.distance = FourDigitNumber(CopyView(today.course_text, 3, 4), 0);
   today.futan = KilogramsOf(today.futan_kg, 55.0);
   today.weight = static_cast<float>((static_cast<long double>(today.futan) - 55.0L) * WeightPerKg);
 

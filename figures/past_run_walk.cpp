@@ -40,7 +40,7 @@ namespace {
 
 // A text of the totals that a walk makes of its results' pieces (a few bytes from each result), `text`
 // (empty when the walk starts): gathered in place and appended to `text` when the walk ends, rather than
-// piece by piece.
+// piece by piece. Its appends are forced inline: see CopyShort.
 class WalkText {
  public:
   explicit WalkText(std::string& text) : text_(text) {}
@@ -249,7 +249,8 @@ class PastRunWalk {
   const TimeFigureTerms& TermsOf(const PastRun& p, const RunLine& r) const;
   // StandardTimeTenths of the run's course, looked up once for the figures that start from it.
   static int StandardTime(PastRun& p, const RunLine& r);
-  // Keeps the last-run summary of the run unless one was kept (told here, without a call: every result asks).
+  // Keeps the last-run summary of the run unless one was kept (told here, without a call: every result asks;
+  // forced inline with the walk's appends, see CopyShort).
   [[gnu::always_inline]] void KeepSummaryOnce(const RunLine& r, bool with_corners) {
     if (t_.summary.empty()) KeepSummary(r, with_corners);
   }
@@ -662,7 +663,7 @@ FigureView PastRunWalk::FirstFigure(PastRun& p, const RunLine& r, std::string_vi
 FigureView PastRunWalk::JumpFigure(PastRun& p, const RunLine& r) {
   return Once(p.jump_figure, made_first_, [&] {
     // Without a time the race's lines are not read.
-    if (StrToIntDef(r.time, 0) <= 0) return std::string("-150");
+    if (FieldNumber(r.time, 0) <= 0) return std::string("-150");
     // The first three of the race are the same for each of its runners.
     std::optional<int>& average = FactsOf(r).top3_arrival;
     if (!average) average = Top3ByArrivalOf(store_, r);
@@ -691,7 +692,7 @@ std::optional<FigureView> PastRunWalk::SecondFigure(PastRun& p, const RunLine& r
   return OnceNumber(p.second_figure, [&] {
     // WeightedTimeFigureNumber: no figure for a steeplechase or without a course.
     if (r.course_key.empty() || r.surface_kind == Surface::kJump) return kStarsFigure;
-    if (StrToIntDef(variant2, kNoFigure) == kNoFigure) return kStarsFigure;
+    if (FieldNumber(variant2, kNoFigure) == kNoFigure) return kStarsFigure;
     return WeightedTimeFigureNumberOf(StandardWeightedValue(r.jyo_cd, r.course_key), TermsOf(p, r), r.time,
                                       r.haron_l3, r.time_diff, variant2);
   });
@@ -874,7 +875,7 @@ void PastRunWalk::AddSameSurfaceRun(PastRun& p, const RunLine& r, const ResultPl
   // The pace takes the stored variants, read above unless they were computed.
   const std::optional<int> pace = Once(p.early_pace, [&]() -> std::optional<int> {
     // CalcEarlyPaceFigure's value: without a last 3F the variants are not read.
-    if (StrToIntDef(r.haron_l3, 0) == 0) return std::nullopt;
+    if (FieldNumber(r.haron_l3, 0) == 0) return std::nullopt;
     if (computed_variants)
       return EarlyPaceFigureValue(r.course_key, r.time, r.haron_l3,
                                   ReadTrackVariant(r.date, r.jyo_cd, r.race_num, r.course_key));

@@ -137,8 +137,9 @@ const RunnerFields& Fields() {
 std::string TrimmedField(std::string_view line, const FieldSpec* f) { return TrimSpaces(FieldView(line, *f)); }
 
 // A runner line's field as FieldView gives it (each field read here is a single one), trimmed as
-// TrimSpacesView trims; the call is left out for a field with nothing to trim at either end. Inline: a
-// runner reads about twenty fields.
+// TrimSpacesView trims; the call is left out for a field with nothing to trim at either end. Forced inline, as
+// is the runner table's StoreText: a runner reads about twenty fields, and left to the compiler the two cost
+// predicting a season (bench/predict_season) 0.3% more instructions (callgrind).
 [[gnu::always_inline]] inline std::string_view TrimmedView(std::string_view line, const FieldSpec* spec) {
   const std::string_view v = CopyView(line, spec->start, spec->length);
   if (v.empty() || (v.front() != ' ' && v.front() != '\x81' && v.back() != ' ' && v.back() != '\x40')) return v;

@@ -368,7 +368,7 @@ void ReadThreeFigures(std::string_view list, int& a, int& b, int& c) {
 }
 
 // A place text of column 32 (10 characters from `from`), trimmed, and its five two-character placings.
-[[gnu::always_inline]] inline std::string_view ReadPlaceList(std::string_view col32, int from, int* const items[5]) {
+inline std::string_view ReadPlaceList(std::string_view col32, int from, int* const items[5]) {
   const std::string_view field = FieldAt(col32, from, 10);
   // The usual field: digits, then half-width blanks or none; its text is the digits (nothing else to trim).
   std::size_t digits = 0;
@@ -415,7 +415,7 @@ constexpr std::size_t kLastRunLength = 76;
 // The last-run block's values; at(from, width) gives its field of `width` bytes from byte `from` on (1-based),
 // as FieldAt gives it (for a whole block, a field of that width: its reads know their widths).
 template <typename At>
-[[gnu::always_inline]] inline void UnpackLastRun(At at, EntryValues& e) {
+inline void UnpackLastRun(At at, EntryValues& e) {
   e.LastRunYear.See(at(1, 4));
   e.LastRunMonthDay.See(at(5, 4));
   const std::string_view last_jyo = at(9, 2);
