@@ -90,8 +90,19 @@ std::vector<SeasonRace> NewestSeason() {
 }
 
 void Predict(const SeasonRace& r) {
-  PredictRaceFromStore("frResult", r.year, r.month_day, r.jyo_cd, r.race_num, r.course, r.going, r.jyoken, r.grade,
-                       r.jyuryo, r.syubetu, r.kigo, r.ryakusyo6);
+  PredictRaceFromStore({.FormName = "frResult",
+                        .Year = r.year,
+                        .MonthDay = r.month_day,
+                        .JyoCD = r.jyo_cd,
+                        .RaceNum = r.race_num,
+                        .CourseText = r.course,
+                        .GoingText = r.going,
+                        .JyokenCD5 = r.jyoken,
+                        .GradeCD = r.grade,
+                        .JyuryoCD = r.jyuryo,
+                        .SyubetuCD = r.syubetu,
+                        .KigoCD = r.kigo,
+                        .Ryakusyo6 = r.ryakusyo6});
 }
 
 struct Workload {

@@ -232,9 +232,20 @@ void Run::AggregateRace(std::vector<std::string>& row, std::string_view line, co
   options.analyse = program;
   options.load_compute_settings = false;  // read once when the run started
   options.race_line = HoldRaceLine(line, race_file_count_);
-  const StoredRaceRunners runners = PredictRaceFromStore(
-      "frmShkMain", year, month_day, jyo_cd, race_num, TrimSpaces(Copy(course_key, 1, 6)), going, field(ra.jyoken),
-      field(ra.grade), field(ra.jyuryo), field(ra.syubetu), field(ra.kigo), field(ra.ryakusyo6), options);
+  const StoredRaceRunners runners = PredictRaceFromStore({.FormName = "frmShkMain",
+                                                          .Year = year,
+                                                          .MonthDay = month_day,
+                                                          .JyoCD = jyo_cd,
+                                                          .RaceNum = race_num,
+                                                          .CourseText = TrimSpaces(Copy(course_key, 1, 6)),
+                                                          .GoingText = going,
+                                                          .JyokenCD5 = field(ra.jyoken),
+                                                          .GradeCD = field(ra.grade),
+                                                          .JyuryoCD = field(ra.jyuryo),
+                                                          .SyubetuCD = field(ra.syubetu),
+                                                          .KigoCD = field(ra.kigo),
+                                                          .Ryakusyo6 = field(ra.ryakusyo6)},
+                                                         options);
   if (runners.entries == 0) return;  // unscored: columns 11 to 16 stay empty
 
   const char* kind = program ? "CPU" : "USR";

@@ -51,60 +51,28 @@ struct CountGroup {
   float Top3Rate() const { return Starts() == 0 ? 0.0f : static_cast<float>(Top3()) / static_cast<float>(Starts()); }
 };
 
-// One count of a stored count field as StrToIntDef(TrimSpacesView(count), 0) reads it: digits after leading
-// blanks, the usual stored count, read directly; anything else as a text.
-int CountOf(std::string_view count) {
-  std::size_t at = 0;
-  while (at < count.size() && count[at] == ' ') ++at;
-  if (at == count.size()) return StrToIntDef(TrimSpacesView(count), 0);
-  int value = 0;
-  for (std::size_t k = at; k < count.size(); ++k) {
-    const unsigned digit = static_cast<unsigned char>(count[k]) - unsigned{'0'};
-    if (digit > 9) return StrToIntDef(TrimSpacesView(count), 0);
-    value = value * 10 + static_cast<int>(digit);
-  }
-  return value;
-}
-
-// Whether the `n` (8 or more) bytes at `p` are all digits, eight at a time: each byte's high half is 3, and
-// still 3 after adding 6 (0x30-0x39, not 0x3a-0x3f).
-bool AllDigits(const char* p, std::size_t n) {
-  constexpr std::uint64_t kHigh = 0xf0f0f0f0f0f0f0f0ull, kThrees = 0x3030303030303030ull,
-                          kSixes = 0x0606060606060606ull;
-  const auto digits = [&](std::size_t at) {
-    std::uint64_t word;
-    std::memcpy(&word, p + at, 8);
-    return (word & kHigh) == kThrees && ((word + kSixes) & kHigh) == kThrees;
-  };
-  for (std::size_t at = 0; at + 8 <= n; at += 8)
-    if (!digits(at)) return false;
-  return n % 8 == 0 || digits(n - 8);  // the last eight again
-}
-
 // The six counts of `Width` digits each at the start of `field`, the usual stored group; false when some
 // byte is no digit.
 template <std::size_t Width>
-bool ReadDigitGroup(const char* field, CountGroup& g) {
-  if (!AllDigits(field, 6 * Width)) return false;
-  for (std::size_t i = 0; i < 6; ++i) {
-    int value = 0;
-    for (std::size_t k = 0; k < Width; ++k) value = value * 10 + (field[i * Width + k] - '0');
-    g.counts[i] = value;
-  }
+bool ReadDigitGroup(std::string_view field, CountGroup& g) {
+  if (!AllDigitsAt(field.data(), 6 * Width)) return false;
+  for (std::size_t i = 0; i < 6; ++i)
+    g.counts[i] = static_cast<int>(*DigitsOfWidth(field.substr(i * Width, Width), Width));
   return true;
 }
 
-// Six counts of `width` characters each from a stored count field.
+// Six counts of `width` characters each from a stored count field, each as StrToIntDef(TrimSpacesView(count), 0)
+// reads it: the usual group, all digits, tested at once and read in place.
 CountGroup ReadGroup(std::string_view field, int width) {
   CountGroup g;
   const std::size_t w = static_cast<std::size_t>(width);
   if (field.size() >= 6 * w) {  // the whole field: each count at its place
-    if (w == 3 && ReadDigitGroup<3>(field.data(), g)) return g;
-    if (w == 4 && ReadDigitGroup<4>(field.data(), g)) return g;
-    for (std::size_t i = 0; i < 6; ++i) g.counts[i] = CountOf(field.substr(i * w, w));
+    if (w == 3 && ReadDigitGroup<3>(field, g)) return g;
+    if (w == 4 && ReadDigitGroup<4>(field, g)) return g;
+    for (std::size_t i = 0; i < 6; ++i) g.counts[i] = FieldNumber(TrimSpacesView(field.substr(i * w, w)), 0);
     return g;
   }
-  for (int i = 0; i < 6; ++i) g.counts[i] = CountOf(CopyView(field, 1 + i * width, width));
+  for (int i = 0; i < 6; ++i) g.counts[i] = FieldNumber(TrimSpacesView(CopyView(field, 1 + i * width, width)), 0);
   return g;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A copy of a short text without a call to memcpy, for loops that copy many texts of a few bytes (the past-run
-// row's pieces and items).
+// row's pieces and items). Forced inline, as are the walk's appends that call it (WalkText): left to the
+// compiler, the two cost predicting a season (bench/predict_season) 0.8% more instructions (callgrind).
 #include <cstddef>
 #include <cstring>
 

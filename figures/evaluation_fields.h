@@ -3,8 +3,11 @@
 // counterpart in figures/evaluation_rules.h gives (ReadInt, ReadIntTrimmed, ReadReal, and TrimSpacesView), but
 // reads the usual stored field in place: one to nine digits inline where the field is read; blanks, a sign
 // or a marker such as "****" out of line but without the counterpart (a real: up to fifteen digits with a
-// fraction). Any other text goes to the counterpart.
+// fraction). Any other text goes to the counterpart. The readers of the usual field are forced inline and
+// those of the rest kept out of line: left to the compiler, predicting a season (bench/predict_season) runs
+// 1.3% more instructions (callgrind).
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "figures/evaluation_rules.h"
@@ -63,19 +66,11 @@ inline Plain ReadPlain(std::string_view s, bool trailing_blanks) {
 // The most usual field: one to nine digits (with `trailing_blanks`, blanks may follow them). True and the value
 // for such a text. Small enough to stay inline where a field is read.
 [[gnu::always_inline]] inline bool ReadDigits(std::string_view s, bool trailing_blanks, int& out) {
-  if (s.size() - 1 >= 9) return false;
-  const char* q = s.data();
-  const char* const end = q + s.size();
-  unsigned value = 0;
-  do {
-    const unsigned digit = static_cast<unsigned char>(*q) - static_cast<unsigned>('0');
-    if (digit > 9) break;
-    value = value * 10 + digit;
-  } while (++q != end);
-  if (trailing_blanks && q != s.data())
-    while (q != end && *q == ' ') ++q;
-  out = static_cast<int>(value);
-  return q == end;
+  if (trailing_blanks && s.size() <= 9)
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  const std::optional<int> value = PlainDigits(s);
+  if (value) out = *value;
+  return value.has_value();
 }
 
 // The readers below for any other text, out of line.

@@ -2,6 +2,8 @@
 // The single rules of the race evaluation and the small tests they share. Each rule reads the race-wide
 // values and the entry's record and sets the values it names; EvaluateFirstGroup runs them in this order.
 // A rule of a later group is written the same way and called from its group function.
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -37,6 +39,13 @@ inline constexpr std::string_view kGoingGood = "良"_sjv;
 inline constexpr std::string_view kGoingYielding = "稍"_sjv;
 inline constexpr std::string_view kGoingSoft = "重"_sjv;
 inline constexpr std::string_view kGoingHeavy = "不"_sjv;
+
+// The number of a course code of exactly two ASCII digits ("01" is 1), -1 for any other text: some rules
+// name their courses by the code as written.
+inline int TwoDigitCode(std::string_view code) {
+  const std::optional<std::uint64_t> number = DigitsOfWidth(code, 2);
+  return number ? static_cast<int>(*number) : -1;
+}
 
 // A figure is present when it is -149 or more (-150 marks no data).
 inline bool Present(int v) { return v >= -149; }

@@ -15,15 +15,6 @@ using namespace kelto::evalx;
 
 namespace {
 
-// The number of a course code of exactly two ASCII digits ("01" is 1), -1 for any other text: the draw rules
-// name their courses by the code as written.
-int TwoDigitCode(std::string_view code) {
-  if (code.size() != 2) return -1;
-  const unsigned hi = static_cast<unsigned char>(code[0]) - static_cast<unsigned>('0');
-  const unsigned lo = static_cast<unsigned char>(code[1]) - static_cast<unsigned>('0');
-  return hi > 9 || lo > 9 ? -1 : static_cast<int>(hi * 10 + lo);
-}
-
 // RunningStylePoints from the values its texts read as: course number c, distance d (a distance that is no
 // number may come as 0 or -150, which meet the same bounds), the surface, whether the grade is A to D and
 // the condition code is "703", and the mean position p.

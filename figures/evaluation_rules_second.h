@@ -19,9 +19,6 @@ namespace kelto {
 
 namespace evalx {
 
-// Whether `text` holds `part` starting on a character boundary of the CP932 text (a plain byte search could
-// match the trail byte of one character followed by the lead byte of the next). An empty part is contained.
-
 inline bool IsMainCourse(int jyo) { return jyo == 5 || jyo == 6 || jyo == 8 || jyo == 9; }
 inline bool IsGraded(const RaceContext& r) { return GradeAtoD(r.Params.GradeCD); }
 inline bool IsNewcomer(const RaceContext& r) { return r.JyokenNum == 701; }
@@ -37,7 +34,8 @@ inline bool Within200(const RaceContext& r, const EntryValues& e) {
   return e.LastRunDistance >= r.RaceDistance - 200 && e.LastRunDistance <= r.RaceDistance + 200;
 }
 inline bool GoodGoing(const RaceContext& r) { return !HeavyGoing(r.Params.GoingText); }
-// The short race name holds `part`.
+// The short race name holds `part`, starting on a character boundary (a plain byte search could match the
+// trail byte of one character followed by the lead byte of the next).
 inline bool RaceNameContains(const RaceContext& r, std::string_view part) {
   return ContainsOnCharBoundary(r.Params.Ryakusyo6, part);
 }
@@ -50,7 +48,10 @@ inline bool LastRaceContains(const EntryValues& e, std::string_view part) {
 
 }  // namespace evalx
 
-// ---- rules 1 to 24 ----
+// ---- the rules, in the group's order ----
+// Each is defined in the file of its subject: evaluation_rules_second_style.cpp (running style and pace),
+// _weights.cpp (weights and rests), _figures.cpp (figure levels), _records.cpp (records and classes) and
+// _maidens.cpp (maidens and first starters).
 void RuleOpenNoClassedLastRun(const RaceContext& r, EntryValues& e);     // 1
 void RuleFieldBestSpeed(const RaceContext& r, EntryValues& e);           // 2
 void RuleLocalTrackBackRunner(const RaceContext& r, EntryValues& e);     // 3
@@ -75,8 +76,6 @@ void RuleYoungOpenEarlyPaceGain(const RaceContext& r, EntryValues& e);   // 21
 void RuleGradedTurfSpecialist(const RaceContext& r, EntryValues& e);     // 22
 void RuleNakayamaWinterSprint(const RaceContext& r, EntryValues& e);     // 23
 void RuleMainCourseHeavyDefeat(const RaceContext& r, EntryValues& e);    // 24
-
-// ---- rules 25 to 47 ----
 void RuleOlderFigureLevel(const RaceContext& r, EntryValues& e);         // 25
 void RuleOpenWinStreak(const RaceContext& r, EntryValues& e);            // 26
 void RuleClassWinStreak(const RaceContext& r, EntryValues& e);           // 27
@@ -100,8 +99,6 @@ void RuleKyoto2000SlowBack(const RaceContext& r, EntryValues& e);        // 44
 void RuleOpenFigureRise(const RaceContext& r, EntryValues& e);           // 45
 void RuleOffJraNoSpeed(const RaceContext& r, EntryValues& e);            // 46
 void RuleFukushimaSprintRelief(const RaceContext& r, EntryValues& e);    // 47
-
-// ---- rules 48 to 70 ----
 void RuleJuvenileClassWinner(const RaceContext& r, EntryValues& e);      // 48
 void RuleNakayamaSprintAptitude(const RaceContext& r, EntryValues& e);   // 49
 void RuleSlowPaceCloser(const RaceContext& r, EntryValues& e);           // 50
@@ -125,8 +122,6 @@ void RuleOpenCategoryFigureBlend(const RaceContext& r, EntryValues& e);  // 67
 void RuleNiigataStraightRepeat(const RaceContext& r, EntryValues& e);    // 68
 void RuleNiigataInnerSlowBack(const RaceContext& r, EntryValues& e);     // 69
 void RuleLocalDirtUnbeaten(const RaceContext& r, EntryValues& e);        // 70
-
-// ---- rules 71 to 94 ----
 void RuleOpenConsistent(const RaceContext& r, EntryValues& e);           // 71
 void RuleOffJraDirtDistance(const RaceContext& r, EntryValues& e);       // 72
 void RuleOffJraDirtFigure(const RaceContext& r, EntryValues& e);         // 73

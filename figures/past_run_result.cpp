@@ -8,6 +8,7 @@
 #include <cstring>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "figures/compute_options.h"
@@ -22,17 +23,6 @@ namespace {
 
 bool InRange(int v, int low, int high) { return v >= low && v <= high; }
 
-// StrToIntDef(s, def); the usual text of a few digits read in place.
-int NumberOf(std::string_view s, int def) {
-  if (s.empty() || s.size() > 9) return StrToIntDef(s, def);
-  int value = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') return StrToIntDef(s, def);
-    value = value * 10 + (c - '0');
-  }
-  return value;
-}
-
 // StrToFloatDef(s, def); the usual kilograms ("55", "57.5") read in place. Whole tenths divided by ten give
 // the double nearest the decimal, as the general reader does.
 double KilogramsOf(std::string_view s, double def) {
@@ -40,7 +30,7 @@ double KilogramsOf(std::string_view s, double def) {
   std::size_t whole = 0;
   while (whole < s.size() && whole < 3 && digit(whole)) ++whole;
   if (whole == 0) return StrToFloatDef(s, def);
-  const int units = NumberOf(s.substr(0, whole), 0);
+  const int units = FieldNumber(s.substr(0, whole), 0);
   if (whole == s.size()) return units;
   if (whole + 2 == s.size() && s[whole] == '.' && digit(whole + 1))
     return static_cast<double>(units * 10 + (s[whole + 1] - '0')) / 10.0;
@@ -75,7 +65,8 @@ constexpr SmallNumbers kSmallNumbers = [] {
 // whole row before (RowRoom): a piece is a copy with no check of the room, and a number or a padding may write
 // a few bytes past its end, which the next piece writes over. The writer lives in the function that writes
 // the row and its address is never taken, so its cursor stays in a register: a byte written through it can
-// not be the cursor itself.
+// not be the cursor itself. Its pieces are forced inline (and the rare long numbers kept out of line): left to
+// the compiler, predicting a season (bench/predict_season) runs 3.4% more instructions (callgrind).
 class RowWriter {
  public:
   // Bytes a piece other than a text of the totals or of today writes at most, past where it starts.
@@ -316,7 +307,7 @@ int CornerMeanTenths(int sum, int count) {
   return RoundOff(mean * 10.0L);
 }
 
-[[gnu::always_inline]] inline void PutStyleMean(RowWriter& out, int sum, int count) {
+inline void PutStyleMean(RowWriter& out, int sum, int count) {
   if (count == 0) {
     out.Put("-.--");
     return;
@@ -329,7 +320,7 @@ int CornerMeanTenths(int sum, int count) {
 }
 
 // Rest-days points of item 19, "**" for an age the rule does not cover; the number written (0 for "**").
-[[gnu::always_inline]] inline long long PutRestDaysPoints(RowWriter& out, const PastRunToday& today,
+inline long long PutRestDaysPoints(RowWriter& out, const PastRunToday& today,
                                                           const PastRunTotals& t) {
   const long double d = t.days_since_last_valid;
   const bool filly = t.last_sex_cd == "2";
@@ -358,7 +349,7 @@ int BestOfNewestThree(const std::array<int, 5>& figures) {
   return best;
 }
 
-[[gnu::always_inline]] inline void PutLastRunSummary(RowWriter& out, const PastRunToday& today, const PastRunTotals& t) {
+inline void PutLastRunSummary(RowWriter& out, const PastRunToday& today, const PastRunTotals& t) {
   if (t.summary.empty()) return;
   out.Put(t.summary);
   out.PutDigits(t.interval_before_last, 4);
@@ -376,7 +367,7 @@ int BestOfNewestThree(const std::array<int, 5>& figures) {
 }
 
 // Item 25; its first six fields as numbers into `near`, and whether each fits its digits.
-[[gnu::always_inline]] inline bool PutNearRange(RowWriter& out, const PastRunTotals& t, std::array<int, 6>& near) {
+inline bool PutNearRange(RowWriter& out, const PastRunTotals& t, std::array<int, 6>& near) {
   bool fit = true;
   if (t.near_count == 0) {
     out.Put("000000000000");
@@ -398,7 +389,7 @@ int BestOfNewestThree(const std::array<int, 5>& figures) {
   return fit;
 }
 
-[[gnu::always_inline]] inline void PutFigureList(RowWriter& out, const std::string& list) {
+inline void PutFigureList(RowWriter& out, const std::string& list) {
   out.PutPadRight(list.empty() ? std::string_view("**") : std::string_view(list), 20);
 }
 
@@ -448,65 +439,101 @@ std::size_t RowRoomNeeded(const PastRunToday& today, const PastRunTotals& t) {
   return kPieces * RowWriter::kPieceRoom + texts;
 }
 
-// The row's items into `room` (with room for RowRoomNeeded bytes), and into `v` the numbers they read back as.
-void WriteRow(RowRoom& room, const PastRunToday& today, const PastRunTotals& t, PastRunRowValues& v) {
-  RowWriter w(room.bytes.data(), room.ends.data());
-  bool exact = true;
+// The writing of one row's items into its room, in steps of a few items each, in the row's order; the
+// numbers the items read back as go into `v`, and whether each reads back exactly into v.exact. A row is
+// written by one object made for it in WriteRow, whose steps are inlined there, so that the writer's cursor
+// stays in a register (RowWriter).
+class RowItems {
+ public:
+  RowItems(RowRoom& room, const PastRunToday& today, const PastRunTotals& t, PastRunRowValues& v)
+      : w_(room.bytes.data(), room.ends.data()), today_(today), t_(t), v_(v),
+        whole_(today.weight), class_weight_(ClassWeightOf(today)),
+        half_(class_weight_ == ClassWeight::kHalf ? static_cast<long double>(today.weight) / 2.0L : 0.0L) {}
+
+  void PutFigures();     // items 0 to 7: the last run's and the best figures, the means
+  void PutNewestRuns();  // items 8 to 15: the newest runs on today's surface, more means, the rest
+  void PutDistances();   // items 16 to 23: figures by distance, distances, reference values, weights
+  void PutRecord();      // items 24 to 32: summary, places, last 3F, speed, bests, style, codes, lists
+
+  // The row's size and items into `room`.
+  void Finish(RowRoom& room) {
+    v_.exact = exact_;
+    room.size = w_.Size();
+    room.items = w_.Items();
+  }
+
+ private:
   // WeightCorrected and ClassWeightCorrected of the row's figures.
-  const long double weight = today.weight;
-  const FigureShift whole(weight);
-  const ClassWeight class_weight = ClassWeightOf(today);
-  const FigureShift half(class_weight == ClassWeight::kHalf ? weight / 2.0L : 0.0L);
-  const auto corrected = [&whole](int x) { return whole.Of(x); };
-  const auto class_corrected = [&](int x) {
-    return class_weight == ClassWeight::kNone ? x : class_weight == ClassWeight::kWhole ? whole.Of(x) : half.Of(x);
-  };
+  int Corrected(int x) const { return whole_.Of(x); }
+  int ClassCorrected(int x) const {
+    return class_weight_ == ClassWeight::kNone    ? x
+           : class_weight_ == ClassWeight::kWhole ? whole_.Of(x)
+                                                  : half_.Of(x);
+  }
   // A figure item read whole: the figure, or -150 for its marker.
-  const auto figure_item = [&w, &exact](int value, std::string_view marker) __attribute__((always_inline)) {
-    w.PutFigureOr(value, marker);
-    exact &= PlainFigure(value);
+  int FigureItem(int value, std::string_view marker) {
+    w_.PutFigureOr(value, marker);
+    exact_ &= PlainFigure(value);
     return value;
-  };
-  v.last_first = corrected(t.last_first);
-  v.overseas = t.overseas;
-  w.PutFigure(v.last_first, "****", 4);
-  w.PutFigure(v.overseas, "****", 4);
-  exact &= FigureFits(v.last_first, 4) && FigureFits(v.overseas, 4);
+  }
+
+  RowWriter w_;
+  const PastRunToday& today_;
+  const PastRunTotals& t_;
+  PastRunRowValues& v_;
+  bool exact_ = true;
+  FigureShift whole_;
+  ClassWeight class_weight_;
+  FigureShift half_;
+};
+
+inline void RowItems::PutFigures() {
+  RowWriter& w = w_;
+  const PastRunTotals& t = t_;
+  v_.last_first = Corrected(t.last_first);
+  v_.overseas = t.overseas;
+  w.PutFigure(v_.last_first, "****", 4);
+  w.PutFigure(v_.overseas, "****", 4);
+  exact_ &= FigureFits(v_.last_first, 4) && FigureFits(v_.overseas, 4);
   w.EndItem();  // 0
-  v.best_first = figure_item(class_corrected(t.best_first), "**");
+  v_.best_first = FigureItem(ClassCorrected(t.best_first), "**");
   w.EndItem();  // 1
-  v.best_second = figure_item(class_corrected(t.best_second), "**");
+  v_.best_second = FigureItem(ClassCorrected(t.best_second), "**");
   w.EndItem();  // 2
   if (t.first_count == 0) w.Put("**");
-  else w.PutNumber(MeanCorrected(MeanOf(t.first_sum, t.first_count), today));
+  else w.PutNumber(MeanCorrected(MeanOf(t.first_sum, t.first_count), today_));
   w.EndItem();  // 3
   if (t.second_count == 0) w.Put("**");
-  else w.PutNumber(MeanCorrected(MeanOf(t.second_sum, t.second_count), today));
+  else w.PutNumber(MeanCorrected(MeanOf(t.second_sum, t.second_count), today_));
   w.EndItem();  // 4
   if (t.corner_count == 0) {
     w.Put("--");
-    v.corner_tenths = 0;
+    v_.corner_tenths = 0;
   } else {
     w.Put(CornerMeanText(t.corner_sum, t.corner_count));
     // Tenths of a mean below ten million are an int.
     const bool small = t.corner_sum > -10000000 && t.corner_sum < 10000000;
-    v.corner_tenths = small ? CornerMeanTenths(t.corner_sum, t.corner_count) : 0;
-    exact &= small;
+    v_.corner_tenths = small ? CornerMeanTenths(t.corner_sum, t.corner_count) : 0;
+    exact_ &= small;
   }
   w.EndItem();  // 5
   if (t.early_pace_count == 0) {
     w.Put("***");
-    v.early_pace = 0;
+    v_.early_pace = 0;
   } else {
     const int mean = RoundOff(MeanOf(t.early_pace_sum, t.early_pace_count));
     w.PutNumber(mean);
-    v.early_pace = mean;
-    exact &= PlainFigure(mean);
+    v_.early_pace = mean;
+    exact_ &= PlainFigure(mean);
   }
   w.EndItem();  // 6
-  v.best_run = figure_item(class_corrected(t.best_run), "--");
+  v_.best_run = FigureItem(ClassCorrected(t.best_run), "--");
   w.EndItem();  // 7
+}
 
+inline void RowItems::PutNewestRuns() {
+  RowWriter& w = w_;
+  const PastRunTotals& t = t_;
   // The three newest runs on today's surface; failing those, turf runs that tell about a turf start.
   const std::array<int, 5>* first = nullptr;
   const std::array<int, 5>* second = nullptr;
@@ -516,80 +543,85 @@ void WriteRow(RowRoom& room, const PastRunToday& today, const PastRunTotals& t, 
   } else if (t.turf_dirt_stored) {
     first = &t.turf_dirt_first, second = &t.turf_dirt_second, run = &t.turf_dirt_run;
   }
-  const auto newest = [&](const std::array<int, 5>* figures) {
-    return corrected(figures ? BestOfNewestThree(*figures) : kNoFigure);
+  const auto newest = [this](const std::array<int, 5>* figures) {
+    return Corrected(figures ? BestOfNewestThree(*figures) : kNoFigure);
   };
   w.PutFigureOr(newest(first), "**");
   w.EndItem();  // 8
   w.PutFigureOr(newest(second), "**");
   w.EndItem();  // 9
-  v.newest_run = newest(run);
-  w.PutNumber(v.newest_run);
-  exact &= PlainFigure(v.newest_run);
+  v_.newest_run = newest(run);
+  w.PutNumber(v_.newest_run);
+  exact_ &= PlainFigure(v_.newest_run);
   w.EndItem();  // 10
-  v.best_recent_run = figure_item(t.best_recent_run, "**");
+  v_.best_recent_run = FigureItem(t.best_recent_run, "**");
   w.EndItem();  // 11
 
   // Means without the worst run and up to today's distance, "****" for none; numbers as they come.
   int mean_without_worst = kNoFigure;
   if (t.run_count >= 3) {
     const long long abs_lowest = std::llabs(static_cast<long long>(t.lowest_run));
-    mean_without_worst = MeanCorrected(MeanOf(t.run_abs_sum - abs_lowest, t.run_count - 1), today);
+    mean_without_worst = MeanCorrected(MeanOf(t.run_abs_sum - abs_lowest, t.run_count - 1), today_);
     w.PutNumberField(mean_without_worst, 5);
-    exact &= NumberFits(mean_without_worst, 5);
+    exact_ &= NumberFits(mean_without_worst, 5);
   } else if (t.run_count >= 1 && t.best_run != kNoFigure) {
-    mean_without_worst = corrected(t.best_run);
+    mean_without_worst = Corrected(t.best_run);
     w.PutNumberField(mean_without_worst, 5);
-    exact &= NumberFits(mean_without_worst, 5);
+    exact_ &= NumberFits(mean_without_worst, 5);
   } else {
     w.Put("**** ");
   }
-  v.mean_without_worst = mean_without_worst;
+  v_.mean_without_worst = mean_without_worst;
   if (t.surface_up_to_distance_count > 0)
-    w.PutNumberField(MeanCorrected(MeanOf(t.surface_up_to_distance_sum, t.surface_up_to_distance_count), today), 5);
+    w.PutNumberField(MeanCorrected(MeanOf(t.surface_up_to_distance_sum, t.surface_up_to_distance_count), today_), 5);
   else
     w.Put("**** ");
   w.EndItem();  // 12
 
   const int second_best = t.second_best_run != kNoFigure ? t.second_best_run : t.best_run;
-  v.second_best = figure_item(corrected(second_best), "**");
+  v_.second_best = FigureItem(Corrected(second_best), "**");
   w.EndItem();  // 13
-  v.course_key = figure_item(t.course_key, "***");
+  v_.course_key = FigureItem(t.course_key, "***");
   w.EndItem();  // 14
-  const int rest = RestIntervalPoints(today.jyoken_cd5, today.grade_cd, t.days_since_last_run);
+  const int rest = RestIntervalPoints(today_.jyoken_cd5, today_.grade_cd, t.days_since_last_run);
   if (rest < 0) w.Put("**");
   else w.PutNumber(rest);
-  v.rest_points = rest < 0 ? kNoFigure : rest;
+  v_.rest_points = rest < 0 ? kNoFigure : rest;
   w.EndItem();  // 15
+}
+
+inline void RowItems::PutDistances() {
+  RowWriter& w = w_;
+  const PastRunTotals& t = t_;
   const int by_distance[3] = {t.best_at_distance, t.best_below_distance, t.best_above_distance};
   for (int k = 0; k < 3; ++k) {
     const std::size_t from = w.Size();
     w.PutDigits(by_distance[k], 3);
     w.PadFrom(from, 4);
-    v.by_distance[k] = by_distance[k];
-    exact &= DigitsFit(by_distance[k], 3, 4);
+    v_.by_distance[k] = by_distance[k];
+    exact_ &= DigitsFit(by_distance[k], 3, 4);
   }
   w.EndItem();  // 16
-  v.to_window_top = figure_item(t.best_to_window_top, "**");
+  v_.to_window_top = FigureItem(t.best_to_window_top, "**");
   w.EndItem();  // 17
-  v.in_window = figure_item(t.best_in_window, "**");
+  v_.in_window = FigureItem(t.best_in_window, "**");
   w.EndItem();  // 18
-  const long long rest_days_points = PutRestDaysPoints(w, today, t);
-  v.rest_days_points = static_cast<int>(rest_days_points);
-  exact &= PlainFigure(rest_days_points);
+  const long long rest_days_points = PutRestDaysPoints(w, today_, t);
+  v_.rest_days_points = static_cast<int>(rest_days_points);
+  exact_ &= PlainFigure(rest_days_points);
   w.EndItem();  // 19
 
   if (t.distance_min > 3999 || t.distance_count == 0) {
     w.Put("************");
-    v.distances.fill(kNoFigure);
+    v_.distances.fill(kNoFigure);
   } else {
     const int mean = RoundOff(static_cast<long double>(t.distance_sum) / static_cast<long double>(t.distance_count));
     const int distances[3] = {t.distance_min, t.distance_max, mean};
     for (int k = 0; k < 3; ++k) {
       w.PutNumberField(distances[k], 4);
-      v.distances[k] = distances[k];
+      v_.distances[k] = distances[k];
       // A shorter number is followed by blanks, which a field read without trimming refuses.
-      exact &= FourWide(distances[k]);
+      exact_ &= FourWide(distances[k]);
     }
   }
   w.EndItem();  // 20
@@ -603,57 +635,62 @@ void WriteRow(RowRoom& room, const PastRunToday& today, const PastRunTotals& t, 
   w.PutFigure(t.common_time, "xxxx", 4);
   w.PutFigure(t.common_l3f, "xxxx", 4);
   for (int k = 0; k < 4; ++k) {
-    v.reference[k] = reference[k];
-    exact &= FigureFits(reference[k], 4);
+    v_.reference[k] = reference[k];
+    exact_ &= FigureFits(reference[k], 4);
   }
   w.EndItem();  // 22
 
   const long long weight_mean = t.weight_count == 0 ? 0 : t.weight_sum / t.weight_count;
-  const long long weights[6] = {NumberOf(today.ba_taijyu, 0), t.weight_min, t.weight_max, weight_mean,
+  const long long weights[6] = {FieldNumber(today_.ba_taijyu, 0), t.weight_min, t.weight_max, weight_mean,
                                 t.weight_count, t.finished_runs};
   static constexpr int kWeightDigits[6] = {3, 3, 3, 3, 1, 1};
   for (int k = 0; k < 6; ++k) {
     w.PutDigits(weights[k], kWeightDigits[k]);
-    v.weights[k] = static_cast<int>(weights[k]);
-    exact &= weights[k] >= 0 && DigitsFit(weights[k], kWeightDigits[k], kWeightDigits[k]);
+    v_.weights[k] = static_cast<int>(weights[k]);
+    exact_ &= weights[k] >= 0 && DigitsFit(weights[k], kWeightDigits[k], kWeightDigits[k]);
   }
   w.EndItem();  // 23
-  PutLastRunSummary(w, today, t);
+}
+
+inline void RowItems::PutRecord() {
+  RowWriter& w = w_;
+  const PastRunTotals& t = t_;
+  PutLastRunSummary(w, today_, t);
   w.EndItem();  // 24
-  exact &= PutNearRange(w, t, v.near);
+  exact_ &= PutNearRange(w, t, v_.near);
   w.EndItem();  // 25
   w.PutDigits(t.best_l3f_surface, 3);
   w.PutDigits(t.best_l3f_all, 3);
-  v.l3f_surface = t.best_l3f_surface;
-  exact &= t.best_l3f_surface >= 0 && t.best_l3f_surface <= 999;
+  v_.l3f_surface = t.best_l3f_surface;
+  exact_ &= t.best_l3f_surface >= 0 && t.best_l3f_surface <= 999;
   w.EndItem();  // 26
   if (t.best_speed > 0) {
     w.PutDigits(t.best_speed, 4);
-    v.speed_tenths = t.best_speed / 10;
-    exact &= t.best_speed <= 9999;
+    v_.speed_tenths = t.best_speed / 10;
+    exact_ &= t.best_speed <= 9999;
   } else {
     w.Put("0000");
-    v.speed_tenths = 0;
+    v_.speed_tenths = 0;
   }
   w.Put('_');
-  w.Put(today.futan_kg);
+  w.Put(today_.futan_kg);
   w.EndItem();  // 27
 
   const int figures[10] = {t.class_relevant, t.course_surface, t.course_distance, t.surface, t.surface_distance,
                            t.graded_surface, t.open_surface, t.open_course, t.graded_course, t.course_window};
   for (int k = 0; k < 10; ++k) {
     w.PutFigure(figures[k], "****", 4);
-    v.figures[k] = figures[k];
-    exact &= FigureFits(figures[k], 4);
+    v_.figures[k] = figures[k];
+    exact_ &= FigureFits(figures[k], 4);
   }
   w.EndItem();  // 28
 
   if (InRange(t.best_graded_place, 1, 29)) {
     w.PutDigits(t.best_graded_place, 2);
-    v.best_graded_place = t.best_graded_place;
+    v_.best_graded_place = t.best_graded_place;
   } else {
     w.Put("**");
-    v.best_graded_place = kNoFigure;
+    v_.best_graded_place = kNoFigure;
   }
   w.Put(t.graded_places.empty() ? std::string_view("**") : std::string_view(t.graded_places));
   w.EndItem();  // 29
@@ -665,17 +702,24 @@ void WriteRow(RowRoom& room, const PastRunToday& today, const PastRunTotals& t, 
   w.Put('@');
   w.PutDigits(t.style_all_count, 1);
   w.EndItem();  // 30
-  w.PutPadRight(today.kisyu_code, 5);
-  w.PutPadRight(today.kisyu_code_before, 5);
-  w.PutPadRight(today.chokyosi_code, 5);
-  w.PutPadRight(today.tozai_cd, 1);
+  w.PutPadRight(today_.kisyu_code, 5);
+  w.PutPadRight(today_.kisyu_code_before, 5);
+  w.PutPadRight(today_.chokyosi_code, 5);
+  w.PutPadRight(today_.tozai_cd, 1);
   w.EndItem();  // 31
   for (const std::string* list : {&t.graded_figures, &t.all_figures, &t.surface_figures, &t.surface_window_figures})
     PutFigureList(w, *list);
   w.EndItem();  // 32
-  v.exact = exact;
-  room.size = w.Size();
-  room.items = w.Items();
+}
+
+// The row's items into `room` (with room for RowRoomNeeded bytes), and into `v` the numbers they read back as.
+void WriteRow(RowRoom& room, const PastRunToday& today, const PastRunTotals& t, PastRunRowValues& v) {
+  RowItems row(room, today, t, v);
+  row.PutFigures();
+  row.PutNewestRuns();
+  row.PutDistances();
+  row.PutRecord();
+  row.Finish(room);
 }
 
 }  // namespace
@@ -705,23 +749,10 @@ std::string_view SurfaceOfCourseText(std::string_view course_text) {
   return TrimSpacesView(head);
 }
 
-// The number of the usual text of four digits (a year, a month and day, a distance) read at once; -1 for
-// any other text.
-int FourDigits(std::string_view s) {
-  if (s.size() != 4) return -1;
-  unsigned value = 0;
-  bool digits = true;
-  for (int k = 0; k < 4; ++k) {
-    const unsigned digit = static_cast<unsigned char>(s[k]) - unsigned{'0'};
-    digits &= digit <= 9;
-    value = value * 10 + digit;  // unsigned: a byte that is no digit only makes it wrap
-  }
-  return digits ? static_cast<int>(value) : -1;
-}
-// NumberOf(s, def), four digits read at once.
-int NumberOfToday(std::string_view s, int def) {
-  const int four = FourDigits(s);
-  return four >= 0 ? four : NumberOf(s, def);
+// FieldNumber(s, def), the usual four digits (a year, a distance) read at once.
+int FourDigitNumber(std::string_view s, int def) {
+  const std::optional<std::uint64_t> four = DigitsOfWidth(s, 4);
+  return four ? static_cast<int>(*four) : FieldNumber(s, def);
 }
 
 // 03, 04, 07 and 10.
@@ -735,22 +766,22 @@ bool IsSmallCourse(std::string_view jyo_cd) {
 
 void DeriveToday(PastRunToday& today) {
   AssignJoined(today.date, today.year, today.month_day);
-  const int year_digits = FourDigits(today.year), month_day_digits = FourDigits(today.month_day);
-  const int year = year_digits >= 0 ? year_digits : NumberOf(today.year, 0);
-  const int month_day = month_day_digits >= 0 ? month_day_digits : NumberOf(today.month_day, 0);
+  const std::optional<std::uint64_t> year_digits = DigitsOfWidth(today.year, 4);
+  const std::optional<std::uint64_t> month_day_digits = DigitsOfWidth(today.month_day, 4);
+  const int year = year_digits ? static_cast<int>(*year_digits) : FieldNumber(today.year, 0);
+  const int month_day = month_day_digits ? static_cast<int>(*month_day_digits) : FieldNumber(today.month_day, 0);
   // Eight digits read as two fours.
-  const bool eight_digits = year_digits >= 0 && month_day_digits >= 0;
-  today.date_number = eight_digits ? year * 10000 + month_day : NumberOf(today.date, 0);
+  today.date_number = year_digits && month_day_digits ? year * 10000 + month_day : FieldNumber(today.date, 0);
   const std::string_view jyo_cd = today.jyo_cd;
-  today.course = NumberOf(jyo_cd, 0);
+  today.course = FieldNumber(jyo_cd, 0);
   today.small_course = IsSmallCourse(jyo_cd);
-  const int birth_year = NumberOfToday(CopyView(today.ketto_num, 1, 4), 0);
+  const int birth_year = FourDigitNumber(CopyView(today.ketto_num, 1, 4), 0);
   today.age = (year > 0 && birth_year > 0) ? year - birth_year : 0;
-  today.class_number = NumberOf(today.jyoken_cd5, 0);
+  today.class_number = FieldNumber(today.jyoken_cd5, 0);
   const std::string_view surface = SurfaceOfCourseText(today.course_text);
   if (today.surface.size() != surface.size() || !SameShortBytes(today.surface.data(), surface))
     today.surface.assign(surface);
-  today.distance = NumberOfToday(CopyView(today.course_text, 3, 4), 0);
+  today.distance = FourDigitNumber(CopyView(today.course_text, 3, 4), 0);
   today.futan = KilogramsOf(today.futan_kg, 55.0);
   today.weight = static_cast<float>((static_cast<long double>(today.futan) - 55.0L) * WeightPerKg);
 

@@ -44,17 +44,6 @@ void AppendInteger(std::string& out, std::int64_t value) {
   out.append(digits, static_cast<std::size_t>(end - digits));
 }
 
-// A text of one to nine digits as its number (what StrToIntDef reads from it); false for any other text.
-bool DigitsValue(std::string_view text, std::int64_t& value) {
-  if (text.empty() || text.size() > 9) return false;
-  value = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
-  }
-  return true;
-}
-
 }  // namespace
 
 void StoredOddsTextInto(std::string& out, std::string_view odds, std::string_view ijyo_cd, bool one_yen_or_more) {
@@ -75,8 +64,8 @@ void StoredOddsTextInto(std::string& out, std::string_view odds, std::string_vie
     return;
   }
   // The usual four digits read at once, and the text written at once.
-  std::int64_t tenths = 0;
-  if (o.size() == 4 && DigitsValue(o, tenths)) {
+  if (const std::optional<std::uint64_t> four = DigitsOfWidth(o, 4)) {
+    const std::int64_t tenths = static_cast<std::int64_t>(*four);
     if ((one_yen_or_more ? tenths / 10 : tenths) == 0) return;
     char text[8];
     char* const end = std::to_chars(text, text + 3, tenths / 10).ptr;  // at most 999
@@ -85,7 +74,7 @@ void StoredOddsTextInto(std::string& out, std::string_view odds, std::string_vie
     out.assign(text, static_cast<std::size_t>(end + 2 - text));
     return;
   }
-  tenths = StrToIntDef(o, 0);
+  const std::int64_t tenths = StrToIntDef(o, 0);
   if ((one_yen_or_more ? tenths / 10 : tenths) == 0) return;
   AppendInteger(out, StrToIntDef(CopyView(o, 1, 3), 0));
   out.push_back('.');
@@ -100,8 +89,8 @@ std::string StoredOddsText(std::string_view odds, std::string_view ijyo_cd, bool
 
 void FutanKgTextInto(std::string& out, std::string_view futan) {
   out.clear();
-  std::int64_t tenths = 0;
-  if (!DigitsValue(futan, tenths)) tenths = StrToIntDef(TrimSpacesView(futan), 0);
+  const std::optional<int> plain = PlainDigits(futan);
+  const std::int64_t tenths = plain ? *plain : StrToIntDef(TrimSpacesView(futan), 0);
   const std::int64_t magnitude = tenths < 0 ? -tenths : tenths;
   if (tenths < 0) out.push_back('-');
   AppendInteger(out, magnitude / 10);
@@ -148,8 +137,9 @@ const RunnerFields& Fields() {
 std::string TrimmedField(std::string_view line, const FieldSpec* f) { return TrimSpaces(FieldView(line, *f)); }
 
 // A runner line's field as FieldView gives it (each field read here is a single one), trimmed as
-// TrimSpacesView trims; the call is left out for a field with nothing to trim at either end. Inline: a
-// runner reads about twenty fields.
+// TrimSpacesView trims; the call is left out for a field with nothing to trim at either end. Forced inline, as
+// is the runner table's StoreText: a runner reads about twenty fields, and left to the compiler the two cost
+// predicting a season (bench/predict_season) 0.3% more instructions (callgrind).
 [[gnu::always_inline]] inline std::string_view TrimmedView(std::string_view line, const FieldSpec* spec) {
   const std::string_view v = CopyView(line, spec->start, spec->length);
   if (v.empty() || (v.front() != ' ' && v.front() != '\x81' && v.back() != ' ' && v.back() != '\x40')) return v;
@@ -184,8 +174,8 @@ using FoundLines = std::vector<std::pair<int, std::string_view>>;
 // The horse number a runner line sorts by (0 when the options keep the file order).
 int SortNumber(std::string_view umaban, const StoredRaceOptions& options) {
   if (!options.horse_number_order) return 0;
-  std::int64_t number = 0;
-  return DigitsValue(umaban, number) ? static_cast<int>(number) : StrToIntDef(TrimSpacesView(umaban), 0);
+  const std::optional<int> plain = PlainDigits(umaban);
+  return plain ? *plain : StrToIntDef(TrimSpacesView(umaban), 0);
 }
 
 // The found lines in the options' order (equal numbers in file order).
@@ -278,51 +268,75 @@ std::vector<std::string_view> RaceRunnerLinesOfDay(const DayFileRaces& day, std:
   return InOptionsOrder(found, options);
 }
 
-}  // namespace
+// What the predictions of a thread use again from race to race, keeping their room. The analysis stores each
+// runner's row straight into the set and hands its numbers over to the evaluation (the texts of the set's
+// past-run columns are not touched again before it); a row it gives back as items (a horse without a race
+// index, an item with a quote) is stored from them. One today's texts serve every runner; the race's own texts
+// are set once.
+struct PredictionRoom {
+  std::vector<std::string> items;
+  PastRunToday today;
+  std::vector<PastRunRowValues> row_values;
+  std::vector<std::string_view> ketto_nums;
+};
 
-StoredRaceRunners PredictRaceFromStore(std::string_view FormName, std::string_view Year, std::string_view MonthDay,
-                                       std::string_view JyoCD, std::string_view RaceNum,
-                                       std::string_view CourseText, std::string_view GoingText,
-                                       std::string_view JyokenCD5, std::string_view GradeCD,
-                                       std::string_view JyuryoCD, std::string_view SyubetuCD,
-                                       std::string_view KigoCD, std::string_view Ryakusyo6,
-                                       const StoredRaceOptions& options) {
-  StoredRaceRunners result;
+PredictionRoom& RoomOfThread() {
+  thread_local PredictionRoom room;
+  return room;
+}
+
+// The prediction of one race, step by step: its runner lines, the set sized and cleared for them, then entry by
+// entry the runner line's values, the past-run analysis and the aptitude columns, and last the evaluation and
+// the marks.
+class StoredRacePrediction {
+ public:
+  StoredRacePrediction(const StoredRaceParams& race, const StoredRaceOptions& options)
+      : race_(race), options_(options), set_(SelectRunnerTableSet(race.FormName)) {}
+
+  StoredRaceRunners Run();
+
+ private:
+  // The race's runner lines into lines_ (content_ keeps what they view). A missing day file, or one gone
+  // since it was counted, leaves none.
+  void ReadRunnerLines();
+  // The analysis's texts of the race, set once for all its entries.
+  void PrepareAnalysis();
+  // Entry i's values that the runner line gives as they stand.
+  void FillEntry(int i, std::string_view line);
+  // Entry i's past-run analysis, stored into the set (or handed over), and its sex and age.
+  void AnalyseEntry(int i, std::string_view line);
+  // Entry i's aptitude columns, at the JRA courses with the options on.
+  void FillAptitude(int i, std::string_view line);
+
+  const StoredRaceParams& race_;
+  const StoredRaceOptions& options_;
+  const RunnerTableSet set_;
+  PredictionRoom& room_ = RoomOfThread();
+  PastRunToday& today_ = room_.today;
+  std::string course8_;  // the first 8 bytes of CourseText, trimmed
+  StoredRaceRunners result_;
+  std::shared_ptr<const FileContent> content_;
+  std::vector<std::string_view> lines_;
+  PastRunHandOver hand_over_;
+  // The race's CK lines: views into the day's CK file the scope keeps, or else copies read for the race; read
+  // once, for its first runner that needs them.
+  std::shared_ptr<const FileContent> ck_content_;
+  std::vector<std::string> ck_copies_;
+  std::vector<std::string_view> ck_lines_;
+  bool ck_lines_read_ = false;
+};
+
+StoredRaceRunners StoredRacePrediction::Run() {
   // Every runner's past runs read the same day files, race lines and variants again: one read each.
   const ScopedReadCache read_cache;
-  if (options.load_compute_settings) LoadComputeSettings();
-  const std::string c8 = TrimSpaces(Copy(CourseText, 1, 8));
-  result.course_text = c8;
-
-  // The race's runner lines. A missing day file, or one gone since it was counted, leaves the set empty.
-  // With the key pieces at their fields' widths the lines read are exactly those a runner count counts, so
-  // the count would never cut them.
-  const int limit = options.max_entries > 0                             ? options.max_entries
-                    : KeyAtFullWidth(Year, MonthDay, JyoCD, RaceNum) ? std::numeric_limits<int>::max()
-                                                                      : CountRunners(Year, MonthDay, JyoCD, RaceNum);
-  std::string race_key;
-  race_key.append(Year).append(MonthDay).append(JyoCD).append(RaceNum);
-  // Within a scope the day file's lines are grouped by race once for all its races; otherwise the file is
-  // read whole and walked. `content` keeps what `lines` point into.
-  static const char kSeDay = 0;
-  const DayFileRaces* day = limit > 0 && KeyAtFullWidth(Year, MonthDay, JyoCD, RaceNum)
-                                ? DayFileRacesOfScope(&kSeDay, SeFilePath, Year, MonthDay, JyoCD, kSeLineLength,
-                                                      SeKeyPieces())
-                                : nullptr;
-  std::shared_ptr<const FileContent> content;
-  std::vector<std::string_view> lines;
-  if (day) {
-    content = day->content();
-    lines = RaceRunnerLinesOfDay(*day, race_key, limit, options);
-  } else {
-    const std::string path = SeFilePath(Year, MonthDay, JyoCD);
-    content = (path.empty() || limit <= 0) ? nullptr : ReadFileShared(path);
-    if (content) lines = RaceRunnerLines(*content, race_key, limit, options);
-  }
-  const int count = static_cast<int>(lines.size());
-  InitRaceCardArrays(FormName, count, options.analyse ? RowColumns::kLeftForTheRows : RowColumns::kCleared);
-  result.entries = count;
-  if (count == 0) return result;
+  if (options_.load_compute_settings) LoadComputeSettings();
+  course8_ = TrimSpaces(Copy(race_.CourseText, 1, 8));
+  result_.course_text = course8_;
+  ReadRunnerLines();
+  const int count = static_cast<int>(lines_.size());
+  InitRaceCardArrays(race_.FormName, count, options_.analyse ? RowColumns::kLeftForTheRows : RowColumns::kCleared);
+  result_.entries = count;
+  if (count == 0) return std::move(result_);
   // The row columns keep the last race's texts until each entry's row is stored over them: should an error
   // end the race first, the entries not reached are emptied on the way out, so that none shows another
   // horse's past runs.
@@ -332,131 +346,191 @@ StoredRaceRunners PredictRaceFromStore(std::string_view FormName, std::string_vi
     ~EmptyRowsNotStored() {
       for (; next < count; ++next) StorePastRunItems(form_name, next, std::vector<std::string>{});
     }
-  } rows_not_stored{FormName, 0, options.analyse ? count : 0};
+  } rows_not_stored{race_.FormName, 0, options_.analyse ? count : 0};
   const RunnerFields& f = Fields();
-  result.kaiji = TrimmedField(lines[0], f.kaiji);
-  result.nichiji = TrimmedField(lines[0], f.nichiji);
-  result.track_cd = TrimmedField(lines[0], f.track_cd);
-  if (options.outer_course_mark && (result.track_cd == "12" || result.track_cd == "18"))
-    result.course_text = c8 + "外"_sj;
+  result_.kaiji = TrimmedField(lines_[0], f.kaiji);
+  result_.nichiji = TrimmedField(lines_[0], f.nichiji);
+  result_.track_cd = TrimmedField(lines_[0], f.track_cd);
+  if (options_.outer_course_mark && (result_.track_cd == "12" || result_.track_cd == "18"))
+    result_.course_text = course8_ + "外"_sj;
 
   // One entry per line.
-  const RunnerTableSet set = SelectRunnerTableSet(FormName);
-  TRunnerTable& values = *set.values;
-  const int course = StrToIntDef(JyoCD, 0);
-  const bool jra_course = course >= 1 && course <= 10;
-  result.umaban.reserve(static_cast<std::size_t>(count));
-  result.kakutei_jyuni.reserve(static_cast<std::size_t>(count));
-  result.ijyo_cd.reserve(static_cast<std::size_t>(count));
-  // The race's CK lines: views into the day's CK file the scope keeps, or else copies read for the race.
-  std::shared_ptr<const FileContent> ck_content;
-  std::vector<std::string> ck_copies;
-  std::vector<std::string_view> ck_lines;
-  bool ck_lines_read = false;
-  // The analysis stores each runner's row straight into the set and hands its numbers over to the evaluation
-  // (the texts of the set's past-run columns are not touched again before it); a row it gives back as items
-  // (a horse without a race index, an item with a quote) is stored from them. One today's texts serve every
-  // runner, so their room is kept; the race's own texts are set once.
-  thread_local std::vector<std::string> items;
-  thread_local PastRunToday today;
-  thread_local std::vector<PastRunRowValues> row_values;
-  PastRunHandOver hand_over;
-  hand_over.set = set;
-  today.hand_over = nullptr;
-  if (options.analyse) {
-    row_values.assign(static_cast<std::size_t>(count), PastRunRowValues{});
-    today.form_name = FormName;
-    today.year = Year;
-    today.month_day = MonthDay;
-    today.jyo_cd = JyoCD;
-    today.course_text = c8;
-    today.jyoken_cd5 = JyokenCD5;
-    today.grade_cd = GradeCD;
-    today.jyuryo_cd = JyuryoCD;
-    // The runners' walks start with what a read cache scope keeps of each horse: asked for all at once.
-    thread_local std::vector<std::string_view> ketto_nums;
-    ketto_nums.clear();
-    for (const std::string_view line : lines) ketto_nums.push_back(TrimmedView(line, f.ketto_num));
-    PrefetchPastRunWalks(TrimSpacesView(Year), TrimSpacesView(MonthDay), ketto_nums);
-  }
+  result_.umaban.reserve(static_cast<std::size_t>(count));
+  result_.kakutei_jyuni.reserve(static_cast<std::size_t>(count));
+  result_.ijyo_cd.reserve(static_cast<std::size_t>(count));
+  hand_over_.set = set_;
+  today_.hand_over = nullptr;
+  if (options_.analyse) PrepareAnalysis();
+  const int course = StrToIntDef(race_.JyoCD, 0);
+  const bool aptitude = course >= 1 && course <= 10 && (UseDistanceAptitude || UseJockeyAptitude);
   for (int i = 0; i < count; ++i) {
-    const std::string_view line = lines[i];
-    // Fields trimmed in place (TrimmedView); the set's texts take them over without a text of their own.
-    const std::string_view ketto_num = TrimmedView(line, f.ketto_num);
-    const std::string_view ijyo_cd = TrimmedView(line, f.ijyo_cd);
-    result.umaban.emplace_back(CopyView(line, f.umaban->start, f.umaban->length));
-    result.kakutei_jyuni.emplace_back(TrimmedView(line, f.kakutei_jyuni));
-    result.ijyo_cd.emplace_back(ijyo_cd);
-
-    StoredOddsTextInto((*set.odds)[i], TrimmedView(line, f.odds), ijyo_cd, options.odds_of_one_yen_or_more);
-    SetText((*set.popularity)[i], TrimmedView(line, f.ninki));
-    SetText(values[1][i], TrimmedView(line, f.user_yoso));
-    SetText(values[25][i], TrimmedView(line, f.umaban));
-    if (!options.analyse) continue;
-
-    SetText((*set.ketto_nums)[i], ketto_num);
-    std::string_view futan = TrimmedView(line, f.futan);
-    if (options.futan_before_fallback && StrToIntDef(futan, 0) / 10 == 0) futan = TrimmedView(line, f.futan_before);
-    const std::string_view sex_cd = TrimmedView(line, f.sex_cd);
-    SetText(today.ketto_num, ketto_num);
-    SetText(today.kisyu_code, TrimmedView(line, f.kisyu_code));
-    SetText(today.kisyu_code_before, TrimmedView(line, f.kisyu_code_before));
-    SetText(today.chokyosi_code, TrimmedView(line, f.chokyosi_code));
-    FutanKgTextInto(today.futan_kg, futan);
-    SetText(today.syubetu_cd, TrimmedView(line, f.syubetu_cd));
-    SetText(today.ba_taijyu, TrimmedView(line, f.ba_taijyu));
-    SetText(today.sex_cd, sex_cd);
-    SetText(today.tozai_cd, TrimmedView(line, f.tozai_cd));
-    today.row_index = i + 1;
-    hand_over.entry = i;
-    hand_over.values = &row_values[static_cast<std::size_t>(i)];
-    hand_over.values->exact = false;
-    hand_over.stored = false;
-    today.hand_over = &hand_over;
-    AnalysePastRunItemsInto(today, items);
-    today.hand_over = nullptr;
-    // The next runner's line, gone from the nearer caches during the walk, is asked for while this
-    // runner's last fields are read.
-    if (i + 1 < count)
-      for (std::size_t block = 0; block < lines[i + 1].size(); block += 64) __builtin_prefetch(lines[i + 1].data() + block);
-    if (!hand_over.stored) TakePastRunItems(FormName, i, items);
+    const std::string_view line = lines_[i];
+    FillEntry(i, line);
+    if (!options_.analyse) continue;
+    AnalyseEntry(i, line);
     rows_not_stored.next = i + 1;
-    std::string& sex_age = values[30][i];
-    sex_age.clear();
-    AppendPadRight(sex_age, SexText(sex_cd), 2);
-    AppendPadRight(sex_age, TrimmedView(line, f.barei), 2);
-
-    if (!jra_course || !(UseDistanceAptitude || UseJockeyAptitude)) continue;
-    const std::string_view track_cd = TrimmedView(line, f.track_cd);
-    const std::string_view kyori = TrimmedView(line, f.kyori);
-    // The race's CK lines are read once, for its first runner that needs them.
-    if (!ck_lines_read) {
-      if (auto scoped = FindRaceCKLinesOfScope(Year, MonthDay, JyoCD, RaceNum, ck_content)) {
-        ck_lines = std::move(*scoped);
-      } else {
-        ck_copies = FindRaceCKRecords(Year, MonthDay, JyoCD, RaceNum);
-        ck_lines.assign(ck_copies.begin(), ck_copies.end());
-      }
-      ck_lines_read = true;
-    }
-    const std::string_view ck_line = CKRecordOfHorse(ck_lines, ketto_num);
-    if (UseDistanceAptitude) HorseAptitudeTextOfLineInto(values[18][i], ck_line, JyoCD, track_cd, kyori, GradeCD);
-    if (UseJockeyAptitude) {
-      const std::string flags = JockeyAptitudeFlagsOfLine(ck_line, track_cd, kyori, TrimmedView(line, f.kisyu_code));
-      values[19][i].assign(1, flags[0]);
-      values[20][i].assign(1, flags[1]);
-    }
+    if (aptitude) FillAptitude(i, line);
   }
 
   // Evaluation and marks only for more than four entries.
-  if (options.analyse && count > 4) {
-    const std::string& course_text = result.course_text;
-    EvaluateRace(FormName, Year, MonthDay, JyoCD, RaceNum, course_text, GoingText, GradeCD, JyokenCD5, SyubetuCD,
-                 KigoCD, JyuryoCD, Ryakusyo6, options.race_line, row_values);
-    AssignPredictionMarks(FormName, Year, MonthDay, JyoCD, RaceNum, course_text, GoingText, GradeCD, JyokenCD5,
-                          SyubetuCD, KigoCD, count);
+  if (options_.analyse && count > 4) {
+    const std::string& course_text = result_.course_text;
+    EvaluateRace(race_.FormName, race_.Year, race_.MonthDay, race_.JyoCD, race_.RaceNum, course_text, race_.GoingText,
+                 race_.GradeCD, race_.JyokenCD5, race_.SyubetuCD, race_.KigoCD, race_.JyuryoCD, race_.Ryakusyo6,
+                 options_.race_line, room_.row_values);
+    AssignPredictionMarks(race_.FormName, race_.Year, race_.MonthDay, race_.JyoCD, race_.RaceNum, course_text,
+                          race_.GoingText, race_.GradeCD, race_.JyokenCD5, race_.SyubetuCD, race_.KigoCD, count);
   }
-  return result;
+  return std::move(result_);
+}
+
+void StoredRacePrediction::ReadRunnerLines() {
+  const std::string_view year = race_.Year, month_day = race_.MonthDay, jyo_cd = race_.JyoCD;
+  const std::string_view race_num = race_.RaceNum;
+  // With the key pieces at their fields' widths the lines read are exactly those a runner count counts, so
+  // the count would never cut them.
+  const bool full_width = KeyAtFullWidth(year, month_day, jyo_cd, race_num);
+  const int limit = options_.max_entries > 0 ? options_.max_entries
+                    : full_width            ? std::numeric_limits<int>::max()
+                                            : CountRunners(year, month_day, jyo_cd, race_num);
+  std::string race_key;
+  race_key.append(year).append(month_day).append(jyo_cd).append(race_num);
+  // Within a scope the day file's lines are grouped by race once for all its races; otherwise the file is
+  // read whole and walked.
+  static const char kSeDay = 0;
+  const DayFileRaces* day =
+      limit > 0 && full_width
+          ? DayFileRacesOfScope(&kSeDay, SeFilePath, year, month_day, jyo_cd, kSeLineLength, SeKeyPieces())
+          : nullptr;
+  if (day) {
+    content_ = day->content();
+    lines_ = RaceRunnerLinesOfDay(*day, race_key, limit, options_);
+  } else {
+    const std::string path = SeFilePath(year, month_day, jyo_cd);
+    content_ = (path.empty() || limit <= 0) ? nullptr : ReadFileShared(path);
+    if (content_) lines_ = RaceRunnerLines(*content_, race_key, limit, options_);
+  }
+}
+
+void StoredRacePrediction::PrepareAnalysis() {
+  room_.row_values.assign(lines_.size(), PastRunRowValues{});
+  today_.form_name = race_.FormName;
+  today_.year = race_.Year;
+  today_.month_day = race_.MonthDay;
+  today_.jyo_cd = race_.JyoCD;
+  today_.course_text = course8_;
+  today_.jyoken_cd5 = race_.JyokenCD5;
+  today_.grade_cd = race_.GradeCD;
+  today_.jyuryo_cd = race_.JyuryoCD;
+  // The runners' walks start with what a read cache scope keeps of each horse: asked for all at once.
+  std::vector<std::string_view>& ketto_nums = room_.ketto_nums;
+  ketto_nums.clear();
+  for (const std::string_view line : lines_) ketto_nums.push_back(TrimmedView(line, Fields().ketto_num));
+  PrefetchPastRunWalks(TrimSpacesView(race_.Year), TrimSpacesView(race_.MonthDay), ketto_nums);
+}
+
+void StoredRacePrediction::FillEntry(int i, std::string_view line) {
+  const RunnerFields& f = Fields();
+  // Fields trimmed in place (TrimmedView); the set's texts take them over without a text of their own.
+  const std::string_view ijyo_cd = TrimmedView(line, f.ijyo_cd);
+  result_.umaban.emplace_back(CopyView(line, f.umaban->start, f.umaban->length));
+  result_.kakutei_jyuni.emplace_back(TrimmedView(line, f.kakutei_jyuni));
+  result_.ijyo_cd.emplace_back(ijyo_cd);
+  TRunnerTable& values = *set_.values;
+  StoredOddsTextInto((*set_.odds)[i], TrimmedView(line, f.odds), ijyo_cd, options_.odds_of_one_yen_or_more);
+  SetText((*set_.popularity)[i], TrimmedView(line, f.ninki));
+  SetText(values[1][i], TrimmedView(line, f.user_yoso));
+  SetText(values[25][i], TrimmedView(line, f.umaban));
+}
+
+void StoredRacePrediction::AnalyseEntry(int i, std::string_view line) {
+  const RunnerFields& f = Fields();
+  const std::string_view ketto_num = TrimmedView(line, f.ketto_num);
+  SetText((*set_.ketto_nums)[i], ketto_num);
+  std::string_view futan = TrimmedView(line, f.futan);
+  if (options_.futan_before_fallback && StrToIntDef(futan, 0) / 10 == 0) futan = TrimmedView(line, f.futan_before);
+  const std::string_view sex_cd = TrimmedView(line, f.sex_cd);
+  SetText(today_.ketto_num, ketto_num);
+  SetText(today_.kisyu_code, TrimmedView(line, f.kisyu_code));
+  SetText(today_.kisyu_code_before, TrimmedView(line, f.kisyu_code_before));
+  SetText(today_.chokyosi_code, TrimmedView(line, f.chokyosi_code));
+  FutanKgTextInto(today_.futan_kg, futan);
+  SetText(today_.syubetu_cd, TrimmedView(line, f.syubetu_cd));
+  SetText(today_.ba_taijyu, TrimmedView(line, f.ba_taijyu));
+  SetText(today_.sex_cd, sex_cd);
+  SetText(today_.tozai_cd, TrimmedView(line, f.tozai_cd));
+  today_.row_index = i + 1;
+  hand_over_.entry = i;
+  hand_over_.values = &room_.row_values[static_cast<std::size_t>(i)];
+  hand_over_.values->exact = false;
+  hand_over_.stored = false;
+  today_.hand_over = &hand_over_;
+  AnalysePastRunItemsInto(today_, room_.items);
+  today_.hand_over = nullptr;
+  // The next runner's line, gone from the nearer caches during the walk, is asked for while this runner's
+  // last fields are read.
+  if (static_cast<std::size_t>(i) + 1 < lines_.size()) {
+    const std::string_view next = lines_[static_cast<std::size_t>(i) + 1];
+    for (std::size_t block = 0; block < next.size(); block += 64) __builtin_prefetch(next.data() + block);
+  }
+  if (!hand_over_.stored) TakePastRunItems(race_.FormName, i, room_.items);
+  std::string& sex_age = (*set_.values)[30][i];
+  sex_age.clear();
+  AppendPadRight(sex_age, SexText(sex_cd), 2);
+  AppendPadRight(sex_age, TrimmedView(line, f.barei), 2);
+}
+
+void StoredRacePrediction::FillAptitude(int i, std::string_view line) {
+  const RunnerFields& f = Fields();
+  const std::string_view track_cd = TrimmedView(line, f.track_cd);
+  const std::string_view kyori = TrimmedView(line, f.kyori);
+  if (!ck_lines_read_) {
+    if (auto scoped = FindRaceCKLinesOfScope(race_.Year, race_.MonthDay, race_.JyoCD, race_.RaceNum, ck_content_)) {
+      ck_lines_ = std::move(*scoped);
+    } else {
+      ck_copies_ = FindRaceCKRecords(race_.Year, race_.MonthDay, race_.JyoCD, race_.RaceNum);
+      ck_lines_.assign(ck_copies_.begin(), ck_copies_.end());
+    }
+    ck_lines_read_ = true;
+  }
+  const std::string_view ck_line = CKRecordOfHorse(ck_lines_, TrimmedView(line, f.ketto_num));
+  TRunnerTable& values = *set_.values;
+  if (UseDistanceAptitude)
+    HorseAptitudeTextOfLineInto(values[18][i], ck_line, race_.JyoCD, track_cd, kyori, race_.GradeCD);
+  if (UseJockeyAptitude) {
+    const std::string flags = JockeyAptitudeFlagsOfLine(ck_line, track_cd, kyori, TrimmedView(line, f.kisyu_code));
+    values[19][i].assign(1, flags[0]);
+    values[20][i].assign(1, flags[1]);
+  }
+}
+
+}  // namespace
+
+StoredRaceRunners PredictRaceFromStore(const StoredRaceParams& race, const StoredRaceOptions& options) {
+  return StoredRacePrediction(race, options).Run();
+}
+
+StoredRaceRunners PredictRaceFromStore(std::string_view FormName, std::string_view Year, std::string_view MonthDay,
+                                       std::string_view JyoCD, std::string_view RaceNum,
+                                       std::string_view CourseText, std::string_view GoingText,
+                                       std::string_view JyokenCD5, std::string_view GradeCD,
+                                       std::string_view JyuryoCD, std::string_view SyubetuCD,
+                                       std::string_view KigoCD, std::string_view Ryakusyo6,
+                                       const StoredRaceOptions& options) {
+  return PredictRaceFromStore({.FormName = std::string(FormName),
+                               .Year = std::string(Year),
+                               .MonthDay = std::string(MonthDay),
+                               .JyoCD = std::string(JyoCD),
+                               .RaceNum = std::string(RaceNum),
+                               .CourseText = std::string(CourseText),
+                               .GoingText = std::string(GoingText),
+                               .JyokenCD5 = std::string(JyokenCD5),
+                               .GradeCD = std::string(GradeCD),
+                               .JyuryoCD = std::string(JyuryoCD),
+                               .SyubetuCD = std::string(SyubetuCD),
+                               .KigoCD = std::string(KigoCD),
+                               .Ryakusyo6 = std::string(Ryakusyo6)},
+                              options);
 }
 
 }  // namespace kelto

@@ -48,6 +48,23 @@ struct StoredRaceRunners {
   std::vector<std::string> kakutei_jyuni, ijyo_cd;  // per entry, trimmed
 };
 
+// The race a prediction of a stored race is of: the texts PredictRaceFromStore takes (see there).
+struct StoredRaceParams {
+  std::string FormName;    // selects the runner-table set: "frmMain" set A, any other name set B
+  std::string Year;        // four digits
+  std::string MonthDay;    // four digits
+  std::string JyoCD;       // two characters
+  std::string RaceNum;     // two characters
+  std::string CourseText;  // 芝, ダ or 障, the four-digit distance, an optional 2-byte side mark
+  std::string GoingText;   // 良, 稍, 重 or 不
+  std::string JyokenCD5;
+  std::string GradeCD;
+  std::string JyuryoCD;
+  std::string SyubetuCD;
+  std::string KigoCD;
+  std::string Ryakusyo6;  // short race name
+};
+
 // Runs the whole prediction sequence on the runner-table set of FormName ("frmMain" set A, any other name
 // set B): reads the options, sizes and clears the set for the race's runners (runner lines whose Umaban is
 // not "00" in the day's SE file), fills it entry by entry (the runner line's values, one past-run analysis
@@ -66,6 +83,8 @@ StoredRaceRunners PredictRaceFromStore(std::string_view FormName, std::string_vi
                                        std::string_view JyuryoCD, std::string_view SyubetuCD,
                                        std::string_view KigoCD, std::string_view Ryakusyo6,
                                        const StoredRaceOptions& options = {});
+// The same with the race's texts gathered in one StoredRaceParams.
+StoredRaceRunners PredictRaceFromStore(const StoredRaceParams& race, const StoredRaceOptions& options = {});
 
 // The odds text of a runner line: Odds "0123" gives "12.3" (its first three digits as an integer, ".", its
 // fourth digit), "0000" or a text that is no number gives ""; IJyoCD "1" gives "取消", "2" or "3" "除外",

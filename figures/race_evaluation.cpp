@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <optional>
 #include <ostream>
 #include <utility>
 
@@ -366,7 +368,7 @@ void ReadThreeFigures(std::string_view list, int& a, int& b, int& c) {
 }
 
 // A place text of column 32 (10 characters from `from`), trimmed, and its five two-character placings.
-[[gnu::always_inline]] inline std::string_view ReadPlaceList(std::string_view col32, int from, int* const items[5]) {
+inline std::string_view ReadPlaceList(std::string_view col32, int from, int* const items[5]) {
   const std::string_view field = FieldAt(col32, from, 10);
   // The usual field: digits, then half-width blanks or none; its text is the digits (nothing else to trim).
   std::size_t digits = 0;
@@ -398,13 +400,10 @@ void ReadThreeFigures(std::string_view list, int& a, int& b, int& c) {
 // The days from the last run's date (its first eight bytes) to the race's, as DaysBetween counts them, when
 // that date reads as 19800101 or later; else 0.
 int RestDaysOf(std::string_view last_date, const RaceContext& r) {
-  if (last_date.size() != 8) return 0;  // seven characters or fewer read below 19800101
-  int value = 0;
-  for (char c : last_date) {
-    if (!fields_detail::IsDigit(c)) return 0;  // blanks or a sign leave seven digits at most
-    value = value * 10 + (c - '0');
-  }
-  if (value < 19800101 || !r.RaceDateValid) return 0;
+  // Anything but eight digits (seven characters or fewer, blanks or a sign) reads below 19800101.
+  const std::optional<std::uint64_t> date = DigitsOfWidth(last_date, 8);
+  if (!date || *date < 19800101 || !r.RaceDateValid) return 0;
+  const int value = static_cast<int>(*date);
   const int year = value / 10000, month = value / 100 % 100, day = value % 100;
   if (!IsValidDate(year, month, day)) return 0;
   return static_cast<int>(r.RaceDayNumber - DaysFromCivil(year, month, day));
@@ -416,7 +415,7 @@ constexpr std::size_t kLastRunLength = 76;
 // The last-run block's values; at(from, width) gives its field of `width` bytes from byte `from` on (1-based),
 // as FieldAt gives it (for a whole block, a field of that width: its reads know their widths).
 template <typename At>
-[[gnu::always_inline]] inline void UnpackLastRun(At at, EntryValues& e) {
+inline void UnpackLastRun(At at, EntryValues& e) {
   e.LastRunYear.See(at(1, 4));
   e.LastRunMonthDay.See(at(5, 4));
   const std::string_view last_jyo = at(9, 2);

@@ -116,7 +116,7 @@ struct RaceContext {
 
   int MaxUmaban = 0;
   std::string MaxUmabanText;
-  int MaxFig8 = -150;
+  int MaxFig8 = -150;  // the field's highest Fig8 (best run figure)
   int ZeroPaceCount = 0;
   int StarterCount = 0;
   int FieldSameDistBestAvg = 0;
@@ -196,22 +196,39 @@ struct EntryValues {
   EntryText JockeyCode, PrevJockeyCode, TrainerTozai;
   EntryText SexText;
   int Age = 0;
-  int Fig2 = 0, Fig3 = 0, Fig8 = 0;
+  // The figures are items of the past-run row (figures/past_run_result.h) as the runner table holds them:
+  // columns 2-16 are items 1-15, 17 item 0, 21-24 items 16-19, 26-29 items 20-23, 31-39 items 24-32.
+  int Fig2 = 0;  // column 2: the best first figure (class-weight rule)
+  int Fig3 = 0;  // column 3: the best second figure (class-weight rule)
+  int Fig8 = 0;  // column 8: the best run figure (class-weight rule)
   int RestPts = 0;
-  int Fig11 = 0, Fig12 = 0, Fig14 = 0, Fig15 = 0;
-  int Fig13a = 0;
-  int LatestFig = 0, LatestFigRaw = 0;
-  int Col35Fig1 = 0, Col35Fig2 = 0, Col35Fig3 = 0, Col35Fig4 = 0, Col35Fig5 = 0, Col35Fig6 = 0, Col35Fig7 = 0,
-      Col35Fig8 = 0, Col35Fig9 = 0, Col35Fig10 = 0;
+  int Fig11 = 0;   // column 11: the best run figure of the three newest results on today's surface
+  int Fig12 = 0;   // column 12: the best recent run figure
+  int Fig14 = 0;   // column 14: the second-best run figure
+  int Fig15 = 0;   // column 15: the best run figure at today's course key
+  int Fig13a = 0;  // column 13, first field: the mean run figure without the worst
+  int LatestFig = 0;     // column 17, first field: the last run's first figure (the overseas one if there is one)
+  int LatestFigRaw = 0;  // column 17, second field: the overseas figure
+  // Column 35: the best run figures by course, surface and class.
+  int Col35Fig1 = 0;   // the class-relevant best
+  int Col35Fig2 = 0;   // at today's course on today's surface
+  int Col35Fig3 = 0;   // at today's course and distance
+  int Col35Fig4 = 0;   // on today's surface
+  int Col35Fig5 = 0;   // on today's surface at today's distance
+  int Col35Fig6 = 0;   // graded, on today's surface
+  int Col35Fig7 = 0;   // open special, on today's surface
+  int Col35Fig8 = 0;   // open special, at today's course
+  int Col35Fig9 = 0;   // graded, at today's course
+  int Col35Fig10 = 0;  // at today's course inside the distance window
   int BestGradedPlace = 0;
   EntryText GradedPlacingsText;
   int GradedPlace1 = 0, GradedPlace2 = 0, GradedPlace3 = 0, GradedPlace4 = 0;
-  int AllFig1 = 0, AllFig2 = 0, AllFig3 = 0;
-  int Last3FigBest = 0, Last3FigSecond = 0;
-  int SurfaceFig1 = 0, SurfaceFig2 = 0, SurfaceFig3 = 0;
-  int SurfDistFig1 = 0, SurfDistFig2 = 0, SurfDistFig3 = 0;
-  int SurfaceBestFig = 0;
-  int Col28Fig4 = 0;
+  int AllFig1 = 0, AllFig2 = 0, AllFig3 = 0;  // column 39: the three newest run figures of all results
+  int Last3FigBest = 0, Last3FigSecond = 0;    // the best and second best of AllFig1-3
+  int SurfaceFig1 = 0, SurfaceFig2 = 0, SurfaceFig3 = 0;     // column 39: the same on today's surface
+  int SurfDistFig1 = 0, SurfDistFig2 = 0, SurfDistFig3 = 0;  // column 39: the same, inside the window too
+  int SurfaceBestFig = 0;  // column 28, first field: the best standard-time difference on today's surface
+  int Col28Fig4 = 0;       // column 28, fourth field: the best standard time minus the run's time
   int TodayBodyWeight = 0, MinBodyWeight = 0, MaxBodyWeight = 0, AvgBodyWeight = 0;
   int WeighedRunCount = 0, PastRunCount = 0;
 
@@ -269,7 +286,11 @@ struct EntryValues {
   int LastRunPts = 0, LastWinPts = 0;
   int OddsValue = 0;
   int MainFigure = 0;
-  int Fig21a = 0, Fig21b = 0, Fig21c = 0, Fig22 = 0, Fig23 = 0;
+  int Fig21a = 0;  // column 21: the best run figure at today's distance
+  int Fig21b = 0;  // column 21: the best below today's distance, inside the window
+  int Fig21c = 0;  // column 21: the best above today's distance, inside the window
+  int Fig22 = 0;   // column 22: the best from today's distance to the window's top
+  int Fig23 = 0;   // column 23: the best inside the distance window
   int PaceFigBase = 0;
   int PaceFigure = 0;
   int HeavyGoingDistPts = 0;

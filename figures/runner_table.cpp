@@ -102,6 +102,7 @@ constexpr ItemColumns kItemColumns = [] {
 
 // `value` made `text` (which does not overlap it). A text no longer than the one there is written over it in
 // place, with no call for a short one: a row's texts are mostly as long as those of the entry's last race.
+// Forced inline: see TrimmedView (figures/predict_stored_race.cpp).
 [[gnu::always_inline]] inline void StoreText(std::string& value, std::string_view text) {
   const std::size_t n = text.size();
   if (n > value.size()) {

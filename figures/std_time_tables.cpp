@@ -422,16 +422,9 @@ const std::string& FindValue(TableId id, std::string_view course_key, int column
   return cell ? cell->text : not_found;
 }
 
-// JyoCD as StrToIntDef(jyo_cd, 0) reads it; the usual two digits read in place.
-int CourseNumber(std::string_view jyo_cd) {
-  if (jyo_cd.size() == 2 && jyo_cd[0] >= '0' && jyo_cd[0] <= '9' && jyo_cd[1] >= '0' && jyo_cd[1] <= '9')
-    return (jyo_cd[0] - '0') * 10 + (jyo_cd[1] - '0');
-  return StrToIntDef(jyo_cd, 0);
-}
-
 // The JRA course's own column, every other course the shared one.
 int ColumnOf(std::string_view jyo_cd) {
-  const int course = CourseNumber(jyo_cd);
+  const int course = FieldNumber(jyo_cd, 0);
   return IsJraCourse(course) ? course : kOtherCourseColumn;
 }
 
@@ -463,14 +456,14 @@ void ResetStandardTimeTables() {
 }
 
 std::string LookupStandardTime(std::string_view jyo_cd, std::string_view course_key) {
-  const int course = CourseNumber(jyo_cd);
+  const int course = FieldNumber(jyo_cd, 0);
   if (course <= 0) return kNotFoundTime;
   return FindValue(kTime, StandardTimeKey(course, course_key), IsJraCourse(course) ? course : kOtherCourseColumn,
                    kNotFoundTime);
 }
 
 int StandardTimeTenths(std::string_view jyo_cd, std::string_view course_key) {
-  const int course = CourseNumber(jyo_cd);
+  const int course = FieldNumber(jyo_cd, 0);
   if (course <= 0) return 0;
   const IndexedTable::Number* const cell =
       FindNumber(kTime, StandardTimeKey(course, course_key), IsJraCourse(course) ? course : kOtherCourseColumn);
@@ -506,7 +499,7 @@ std::string LookupVariantStandardWeighted(std::string_view course_key, std::stri
 }
 
 std::string LookupStandardL3F(std::string_view jyo_cd, std::string_view course_key) {
-  if (!IsJraCourse(CourseNumber(jyo_cd))) return kNotFoundTenths;
+  if (!IsJraCourse(FieldNumber(jyo_cd, 0))) return kNotFoundTenths;
   return LookupTenths(kPaceThreeF, jyo_cd, course_key);
 }
 

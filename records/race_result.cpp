@@ -341,8 +341,19 @@ bool TrackAdjustAllowed(const CardRaceKey& key, const ResultRaceTexts& texts, bo
 namespace {
 
 void PredictAndFill(RaceResult& result, const CardRaceKey& key, std::string_view caller, const ResultRaceTexts& t) {
-  PredictRaceFromStore(caller, key.year, key.month_day, key.jyo_cd, key.race_num, t.course_text, t.going_text,
-                       t.JyokenCD5, t.GradeCD, t.JyuryoCD, t.SyubetuCD, t.KigoCD, t.Ryakusyo6);
+  PredictRaceFromStore({.FormName = std::string(caller),
+                        .Year = key.year,
+                        .MonthDay = key.month_day,
+                        .JyoCD = key.jyo_cd,
+                        .RaceNum = key.race_num,
+                        .CourseText = t.course_text,
+                        .GoingText = t.going_text,
+                        .JyokenCD5 = t.JyokenCD5,
+                        .GradeCD = t.GradeCD,
+                        .JyuryoCD = t.JyuryoCD,
+                        .SyubetuCD = t.SyubetuCD,
+                        .KigoCD = t.KigoCD,
+                        .Ryakusyo6 = t.Ryakusyo6});
   FillResultGrid(result, caller, key.year, key.month_day, key.jyo_cd, key.race_num);
 }
 

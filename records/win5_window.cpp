@@ -162,9 +162,19 @@ void Win5View::FillWin5Grid() {
 
     LegMarks marks;
     if (!ra.empty()) {
-      PredictRaceFromStore("frWinF", year, month_day, jyo, race_num, course_text, going, ra_field("JyokenCD5"),
-                           ra_field("GradeCD"), ra_field("JyuryoCD"), ra_field("SyubetuCD"), ra_field("KigoCD"),
-                           ra_field("Ryakusyo6"));
+      PredictRaceFromStore({.FormName = "frWinF",
+                            .Year = year,
+                            .MonthDay = month_day,
+                            .JyoCD = jyo,
+                            .RaceNum = race_num,
+                            .CourseText = course_text,
+                            .GoingText = going,
+                            .JyokenCD5 = ra_field("JyokenCD5"),
+                            .GradeCD = ra_field("GradeCD"),
+                            .JyuryoCD = ra_field("JyuryoCD"),
+                            .SyubetuCD = ra_field("SyubetuCD"),
+                            .KigoCD = ra_field("KigoCD"),
+                            .Ryakusyo6 = ra_field("Ryakusyo6")});
       marks = MarksOfLeg(winners);
     }
     const std::size_t rows_of_leg = winners.empty() ? 1 : winners.size();

@@ -72,6 +72,19 @@ inline bool SameText(std::string_view a, std::string_view b) {
 }
 
 // ---- numbers --------------------------------------------------------------------------------------------
+//
+// The readers of fixed-width digits below are the one home of the fast ways the program reads its stored
+// numbers (dates, codes, counts, places): inline, without a call, for the loops that read many fields. Each
+// gives what the general reading (StrToIntDef) gives for the texts it reads, and nullopt for any other.
+
+namespace text_detail {
+// Whether each of the eight bytes of `word` (the first byte lowest) is a decimal digit: '0'-'9' have the high
+// half 3 and stay below ':' with 6 added (a byte that could carry fails the first test).
+inline bool EightDigitBytes(std::uint64_t word) {
+  constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ull, kThrees = 0x3030303030303030ull;
+  return (word & kHigh) == kThrees && ((word + 0x0606060606060606ull) & kHigh) == kThrees;
+}
+}  // namespace text_detail
 
 // The eight bytes at `bytes` as a number when each is a decimal digit (the first the most significant);
 // nullopt otherwise. Read as one word: for the keys that are looked up by the hundred thousand (a day file's
@@ -80,30 +93,69 @@ inline std::optional<std::uint32_t> EightDigitsAt(const char* bytes) {
   std::uint64_t word = 0;
   std::memcpy(&word, bytes, sizeof word);
   if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);  // first byte lowest
-  // '0'-'9' have the high half 3 and stay below ':' with 6 added (a byte that could carry fails the first test).
-  constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ull, kThrees = 0x3030303030303030ull;
-  if ((word & kHigh) != kThrees || ((word + 0x0606060606060606ull) & kHigh) != kThrees) return std::nullopt;
+  if (!text_detail::EightDigitBytes(word)) return std::nullopt;
+  constexpr std::uint64_t kThrees = 0x3030303030303030ull;
   word -= kThrees;
   word = (word * 10 + (word >> 8)) & 0x00FF00FF00FF00FFull;    // pairs of digits
   word = (word * 100 + (word >> 16)) & 0x0000FFFF0000FFFFull;  // fours
   return static_cast<std::uint32_t>((word * 10000 + (word >> 32)) & 0xFFFFFFFFull);
 }
 
-// A text of exactly `width` decimal digits as a number; nullopt for any other text (widths up to 19).
+// Whether the `n` (eight or more) bytes at `bytes` are all decimal digits, tested eight at a time.
+inline bool AllDigitsAt(const char* bytes, std::size_t n) {
+  const auto eight_at = [bytes](std::size_t at) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes + at, sizeof word);
+    return text_detail::EightDigitBytes(word);  // the order of the bytes does not matter here
+  };
+  for (std::size_t at = 0; at + 8 <= n; at += 8)
+    if (!eight_at(at)) return false;
+  return n % 8 == 0 || eight_at(n - 8);  // the last eight again
+}
+
+// A text of exactly `width` decimal digits as a number; nullopt for any other text (widths up to 19). Eight
+// digits (a date) are read as one word; the others digit by digit, without a branch per digit.
 inline std::optional<std::uint64_t> DigitsOfWidth(std::string_view text, std::size_t width) {
   if (text.size() != width) return std::nullopt;
-  std::uint64_t number = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    number = number * 10 + static_cast<std::uint64_t>(c - '0');
+  if (width == 8) {
+    const std::optional<std::uint32_t> date = EightDigitsAt(text.data());
+    if (!date) return std::nullopt;
+    return *date;
   }
+  std::uint64_t number = 0;
+  bool digits = true;
+  for (char c : text) {
+    const unsigned digit = static_cast<unsigned char>(c) - unsigned{'0'};
+    digits &= digit <= 9;
+    number = number * 10 + digit;  // a byte that is no digit only makes a number that is not returned
+  }
+  if (!digits) return std::nullopt;
   return number;
 }
 
+// A text of one to nine decimal digits and nothing else (the usual stored field) as its number; nullopt for
+// any other text (empty, blanks, a sign, a marker, ten digits or more).
+inline std::optional<int> PlainDigits(std::string_view text) {
+  if (text.empty() || text.size() > 9) return std::nullopt;
+  int value = 0;
+  for (char c : text) {
+    const unsigned digit = static_cast<unsigned char>(c) - unsigned{'0'};
+    if (digit > 9) return std::nullopt;
+    value = value * 10 + static_cast<int>(digit);
+  }
+  return value;
+}
 
 // "Read as a number": optional leading spaces, optional sign, decimal digits, nothing after.
 // Otherwise `def`. Out-of-range values also give `def`.
 int StrToIntDef(std::string_view s, int def);
+
+// StrToIntDef(s, def) for the loops that read many stored fields: the usual field (PlainDigits) is read
+// inline, any other text by StrToIntDef.
+inline int FieldNumber(std::string_view s, int def) {
+  if (const std::optional<int> value = PlainDigits(s)) return *value;
+  return StrToIntDef(s, def);
+}
 std::int64_t StrToInt64Def(std::string_view s, std::int64_t def);
 // True and the value when s reads as an integer by the rule above.
 bool TryStrToInt(std::string_view s, int& out);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -342,6 +343,57 @@ TEST(TextNumbers, EightDigitsAtMatchesTheDigitByDigitReading) {
   EXPECT_EQ(EightDigitsAt("20240428"), 20240428u);
   EXPECT_EQ(EightDigitsAt("99999999"), 99999999u);
   EXPECT_EQ(EightDigitsAt("00000000"), 0u);
+}
+
+// The readers of fixed-width digits are the fast ways of StrToIntDef: for every text each of them reads, it
+// gives what StrToIntDef gives, and it reads exactly the texts of its digits (nothing for blanks, a sign, a
+// short text, another byte next to the digits, a full-width digit).
+TEST(TextNumbers, FixedWidthDigitReadersReadAsStrToIntDef) {
+  const std::string cases[] = {
+      "", " ", "0", "7", "00", "01", "12", "99", " 1", "1 ", "+1", "-1", "+01", "-01", "1a", "a1", "/1", ":1",
+      "**", "--", "****", "0428", "2024", " 428", "042 ", "-428", "20240428", "2024042", "2024 428", "+2024042",
+      "202404280", "123456789", "1234567890", "2020100001", "99999999", "00000000", std::string("12\0", 3),
+      "012003004005006007", "012003004005006 07", "012003004005006:07", "0120030040050060071234",
+      "\x82\x4f\x82\x50", "12\x81\x40", "\x81\x40" "12"};
+  const auto all_digits = [](std::string_view s) {
+    for (char c : s)
+      if (c < '0' || c > '9') return false;
+    return true;
+  };
+  for (const std::string& s : cases) {
+    SCOPED_TRACE('"' + s + '"');
+    const int general = StrToIntDef(s, -999);
+    int parsed = 0;
+    EXPECT_EQ(general, TryStrToInt(s, parsed) ? parsed : -999);  // the usual field read in place
+    EXPECT_EQ(FieldNumber(s, -999), general);
+
+    const std::optional<int> plain = PlainDigits(s);
+    EXPECT_EQ(plain.has_value(), !s.empty() && s.size() <= 9 && all_digits(s));
+    if (plain) {
+      EXPECT_EQ(*plain, general);
+    }
+
+    for (std::size_t width : {std::size_t{2}, std::size_t{4}, std::size_t{8}, std::size_t{10}}) {
+      const std::optional<std::uint64_t> digits = DigitsOfWidth(s, width);
+      EXPECT_EQ(digits.has_value(), s.size() == width && all_digits(s)) << width;
+      if (digits) {
+        EXPECT_EQ(*digits, static_cast<std::uint64_t>(StrToInt64Def(s, -1))) << width;
+      }
+      if (digits && width <= 9) {
+        EXPECT_EQ(*digits, static_cast<std::uint64_t>(general)) << width;
+      }
+    }
+    if (s.size() >= 8) {
+      EXPECT_EQ(AllDigitsAt(s.data(), s.size()), all_digits(s));
+    }
+    if (s.size() == 8) {
+      const std::optional<std::uint32_t> word = EightDigitsAt(s.data());
+      EXPECT_EQ(word.has_value(), all_digits(s));
+      if (word) {
+        EXPECT_EQ(*word, static_cast<std::uint32_t>(general));
+      }
+    }
+  }
 }
 
 TEST(TextNumbers, RealReadingRuleIgnoresTheProcessLocale) {
