@@ -3,9 +3,9 @@
 #include <QComboBox>
 #include <QTabWidget>
 
-#include "people/ui/record_widgets.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/grid_view.h"
+#include "platform/ui/record_widgets.h"
 
 namespace kelto {
 

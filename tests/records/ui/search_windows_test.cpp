@@ -28,15 +28,15 @@
 #include "platform/ui/window_registry.h"
 #include "racecard/race_list.h"
 #include "records/ui/hill_training_list_window.h"
-#include "records/ui/offspring_search_window.h"
 #include "records/ui/horse_search_window.h"
+#include "records/ui/offspring_search_window.h"
 #include "records/ui/race_search_window.h"
 #include "store/course_record.h"
 #include "store/folders.h"
 #include "store/store_frame.h"
 #include "store/text_helpers.h"
 #include "store/window_handover.h"
-#include "tests/records/generated_store.h"
+#include "tests/common/generated_store.h"
 
 namespace kelto {
 namespace {
