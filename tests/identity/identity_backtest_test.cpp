@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "export/backtest.h"
-#include "export/backtest_window.h"
+#include "export/backtest_results.h"
 #include "figures/std_time_tables.h"
 #include "platform/text/sj.h"
 #include "platform/ui/progress_iface.h"

@@ -1,4 +1,4 @@
-#include "export/backtest_window.h"
+#include "export/backtest_results.h"
 
 #include <utility>
 
