@@ -4,7 +4,7 @@
 
 #include "platform/fs/files.h"
 #include "platform/text/sj.h"
-#include "records/win5_window.h"
+#include "records/win5_day.h"
 #include "store/code_tables.h"
 #include "store/file_utils.h"
 #include "store/folders.h"
