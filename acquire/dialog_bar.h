@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/ui/progress_iface.h"
+#include "platform/base/progress.h"
 
 namespace kelto {
 

@@ -15,7 +15,7 @@
 
 #include "export/backtest_scoring.h"
 #include "export/backtest_summary.h"
-#include "platform/ui/progress_iface.h"
+#include "platform/base/progress.h"
 #include "store/grid.h"
 
 namespace kelto {

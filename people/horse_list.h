@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/ui/progress_iface.h"
+#include "platform/base/progress.h"
 #include "store/grid.h"
 
 namespace kelto {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "people/person_results.h"
-#include "platform/ui/progress_iface.h"
+#include "platform/base/progress.h"
 #include "store/grid.h"
 #include "store/text_helpers.h"
 

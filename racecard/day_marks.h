@@ -4,7 +4,7 @@
 // the TARGET mark file of the race's meeting.
 #include <string_view>
 
-#include "platform/ui/progress_iface.h"
+#include "platform/base/progress.h"
 #include "store/grid.h"
 
 namespace kelto {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/ui/progress_iface.h"
+#include "platform/base/progress.h"
 #include "records/horse_search.h"
 #include "store/grid.h"
 
