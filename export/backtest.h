@@ -15,8 +15,8 @@
 
 #include "export/backtest_scoring.h"
 #include "export/backtest_summary.h"
+#include "platform/base/grid.h"
 #include "platform/base/progress.h"
-#include "store/grid.h"
 
 namespace kelto {
 

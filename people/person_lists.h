@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "people/person_results.h"
+#include "platform/base/grid.h"
 #include "platform/base/progress.h"
-#include "store/grid.h"
 
 namespace kelto {
 

@@ -4,8 +4,8 @@
 // the TARGET mark file of the race's meeting.
 #include <string_view>
 
+#include "platform/base/grid.h"
 #include "platform/base/progress.h"
-#include "store/grid.h"
 
 namespace kelto {
 

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/grid.h"
 #include "platform/base/progress.h"
-#include "store/grid.h"
 
 namespace kelto {
 

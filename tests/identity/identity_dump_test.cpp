@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/base/grid.h"
 #include "platform/text/sj.h"
-#include "store/grid.h"
 
 namespace kelto::identity {
 namespace {

@@ -1,4 +1,4 @@
-#include "store/grid.h"
+#include "platform/base/grid.h"
 
 #include <gtest/gtest.h>
 
