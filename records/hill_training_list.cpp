@@ -8,6 +8,7 @@
 #include "store/code_tables.h"
 #include "store/course_record.h"
 #include "store/folders.h"
+#include "store/grid_sort.h"
 #include "store/horse_master.h"
 #include "store/person_masters.h"
 #include "store/store_frame.h"

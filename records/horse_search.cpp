@@ -9,6 +9,7 @@
 #include "store/cp932_find.h"
 #include "store/file_utils.h"
 #include "store/folders.h"
+#include "store/grid_sort.h"
 #include "store/horse_master.h"
 #include "store/person_masters.h"
 #include "store/store_frame.h"

@@ -7,6 +7,7 @@
 #include "racecard/training_videos.h"
 #include "store/code_tables.h"
 #include "store/course_codes.h"
+#include "store/grid_sort.h"
 #include "store/horse_master.h"
 #include "store/horse_race_index.h"
 #include "store/runner_counts.h"

@@ -6,6 +6,7 @@
 
 #include "platform/base/grid.h"
 #include "platform/text/sj.h"
+#include "store/grid_sort.h"
 
 namespace kelto::identity {
 namespace {

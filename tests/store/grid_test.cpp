@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "store/grid_sort.h"
+
 using namespace kelto;
 
 namespace {
