@@ -37,6 +37,7 @@
 #include "store/text_helpers.h"
 #include "store/window_handover.h"
 #include "tests/common/generated_store.h"
+#include "tests/common/screenshots.h"
 
 namespace kelto {
 namespace {
@@ -105,9 +106,8 @@ class SearchWindowsTest : public ::testing::Test {
   }
 
   static void Shot(QWidget* w, const char* name) {
-    std::filesystem::create_directories("/tmp/kelto_shots");
     QApplication::processEvents();
-    EXPECT_TRUE(SubWindowOf(w)->grab().save(QString::fromLatin1("/tmp/kelto_shots/") + QString::fromLatin1(name)));
+    test::SaveShotFile(*SubWindowOf(w), name);
   }
 
   struct Opened {
