@@ -22,9 +22,9 @@
 #include <string_view>
 
 #include "acquire/record_dispatch.h"
+#include "platform/base/message_icon.h"
+#include "platform/base/progress.h"
 #include "platform/jvlink/jvlink.h"
-#include "platform/ui/message_box.h"  // MessageIcon only: the logic shows messages through its sink
-#include "platform/ui/progress_iface.h"
 
 namespace kelto {
 

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "acquire/data_download.h"
+#include "platform/base/message_icon.h"
+#include "platform/base/progress.h"
 #include "platform/jvlink/jvlink.h"
-#include "platform/ui/message_box.h"
-#include "platform/ui/progress_iface.h"
 
 namespace kelto {
 

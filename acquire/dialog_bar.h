@@ -4,7 +4,7 @@
 // (`cancel` must outlive the bar).
 #include <functional>
 
-#include "platform/ui/progress_iface.h"
+#include "platform/base/progress.h"
 
 namespace kelto {
 

@@ -3,7 +3,7 @@
 // whether the dialog closes.
 #include <string>
 
-#include "platform/ui/message_box.h"
+#include "platform/base/message_icon.h"
 
 namespace kelto {
 

@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "acquire/dialog_bar.h"
+#include "platform/base/message_icon.h"
 #include "platform/jvlink/jvlink.h"
-#include "platform/ui/message_box.h"  // MessageIcon only
 
 namespace kelto {
 

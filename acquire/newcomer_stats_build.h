@@ -17,7 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/ui/progress_iface.h"
+#include "platform/base/progress.h"
 #include "store/horse_master.h"
 
 namespace kelto {

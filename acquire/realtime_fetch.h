@@ -18,9 +18,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/grid.h"
+#include "platform/base/message_icon.h"
 #include "platform/jvlink/jvlink.h"
-#include "platform/ui/message_box.h"  // MessageIcon only: messages go through the hook
-#include "store/grid.h"
 
 namespace kelto {
 

@@ -15,8 +15,8 @@
 
 #include "acquire/dialog_bar.h"
 #include "acquire/jv_read_loop.h"
+#include "platform/base/message_icon.h"
 #include "platform/jvlink/jvlink.h"
-#include "platform/ui/message_box.h"  // MessageIcon only
 
 namespace kelto {
 

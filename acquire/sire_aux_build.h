@@ -4,7 +4,7 @@
 // that tells the sire ranking to read the SD lines.
 #include <string>
 
-#include "platform/ui/progress_iface.h"
+#include "platform/base/progress.h"
 
 namespace kelto {
 

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/ui/message_box.h"
+#include "platform/base/message_icon.h"
 
 namespace kelto {
 

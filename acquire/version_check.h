@@ -13,7 +13,7 @@
 // size in MB (both shown as they stand), 6 the installer's SHA-256 in 64 hex digits. An installer is saved
 // only when the download's SHA-256 equals that field.
 //
-// Every request takes the caller's Progress (platform/ui/progress_iface.h): it is pumped while the request
+// Every request takes the caller's Progress (platform/base/progress.h): it is pumped while the request
 // waits, and its cancel stops the request, which then counts as never made (no message, nothing written).
 // Each request has its own deadline (version_check.cpp gives them with their reasons).
 #include <string>

@@ -21,8 +21,8 @@
 
 #include "acquire/newcomer_stats_build.h"
 #include "acquire/sire_aux_build.h"
+#include "platform/base/progress.h"
 #include "platform/fs/files.h"
-#include "platform/ui/progress_iface.h"
 #include "store/folders.h"
 #include "store/text_helpers.h"
 #include "bench_peer.h"

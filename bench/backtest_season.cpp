@@ -20,8 +20,8 @@
 
 #include "export/backtest.h"
 #include "figures/std_time_tables.h"
+#include "platform/base/progress.h"
 #include "platform/fs/files.h"
-#include "platform/ui/progress_iface.h"
 #include "store/folders.h"
 #include "store/race_kinds.h"
 #include "store/store_frame.h"

@@ -26,7 +26,7 @@
 #include "figures/std_time_tables.h"
 #include "platform/fs/files.h"
 #include "platform/text/cp932.h"
-#include "platform/ui/progress_iface.h"
+#include "platform/base/progress.h"
 #include "platform/ui/qt_text.h"
 #include "store/folders.h"
 #include "store/text_helpers.h"

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/progress.h"
 #include "platform/fs/files.h"
-#include "platform/ui/progress_iface.h"
 #include "records/graded_race_list.h"
 #include "store/text_helpers.h"
 #include "bench_peer.h"

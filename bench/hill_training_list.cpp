@@ -16,7 +16,7 @@
 
 #include "acquire/hill_training_add.h"
 #include "platform/jvlink/local_jvlink.h"
-#include "platform/ui/progress_iface.h"
+#include "platform/base/progress.h"
 #include "records/hill_training_list.h"
 #include "store/folders.h"
 #include "store/text_helpers.h"

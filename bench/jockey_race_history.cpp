@@ -18,8 +18,8 @@
 
 #include "people/person_results.h"
 #include "people/race_history.h"
+#include "platform/base/progress.h"
 #include "platform/fs/files.h"
-#include "platform/ui/progress_iface.h"
 #include "store/folders.h"
 #include "store/person_masters.h"
 #include "store/store_frame.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/progress.h"
 #include "platform/fs/files.h"
-#include "platform/ui/progress_iface.h"
 #include "records/local_race_search.h"
 #include "store/file_utils.h"
 #include "store/folders.h"

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/progress.h"
 #include "platform/fs/files.h"
-#include "platform/ui/progress_iface.h"
 #include "records/offspring_search.h"
 #include "store/folders.h"
 #include "store/text_helpers.h"

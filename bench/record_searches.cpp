@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/progress.h"
 #include "platform/fs/files.h"
 #include "platform/text/sj.h"
-#include "platform/ui/progress_iface.h"
 #include "records/horse_search.h"
 #include "records/race_search.h"
 #include "store/folders.h"

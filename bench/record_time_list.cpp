@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/text/sj.h"
-#include "platform/ui/progress_iface.h"
+#include "platform/base/progress.h"
 #include "records/record_time_list.h"
 #include "bench_peer.h"
 #include "bench_ratio.h"

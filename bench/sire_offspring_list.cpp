@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "people/horse_list.h"
+#include "platform/base/progress.h"
 #include "platform/fs/files.h"
-#include "platform/ui/progress_iface.h"
 #include "store/breeding_kinds.h"
 #include "store/file_utils.h"
 #include "store/folders.h"

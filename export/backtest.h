@@ -15,8 +15,8 @@
 
 #include "export/backtest_scoring.h"
 #include "export/backtest_summary.h"
-#include "platform/ui/progress_iface.h"
-#include "store/grid.h"
+#include "platform/base/grid.h"
+#include "platform/base/progress.h"
 
 namespace kelto {
 

@@ -5,7 +5,7 @@
 // break is quoted (RFC 4180), every other field is written as it stands.
 #include <string>
 
-#include "store/grid.h"
+#include "platform/base/grid.h"
 
 namespace kelto {
 

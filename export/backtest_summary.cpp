@@ -8,6 +8,7 @@
 #include "export/backtest.h"
 #include "platform/text/sj.h"
 #include "store/course_codes.h"
+#include "store/grid_sort.h"
 #include "store/text_helpers.h"
 
 namespace kelto {

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "export/backtest_scoring.h"
-#include "store/grid.h"
+#include "platform/base/grid.h"
 
 namespace kelto {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "export/race_card_export.h"
-#include "platform/ui/progress_iface.h"
+#include "platform/base/progress.h"
 
 namespace kelto {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "export/race_card_export.h"
-#include "platform/ui/progress_iface.h"
+#include "platform/base/progress.h"
 
 namespace kelto {
 

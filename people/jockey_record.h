@@ -14,7 +14,7 @@
 #include "people/person_profile.h"
 #include "people/person_results.h"
 #include "people/race_history.h"
-#include "store/grid.h"
+#include "platform/base/grid.h"
 
 namespace kelto {
 

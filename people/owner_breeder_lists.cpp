@@ -9,6 +9,7 @@
 #include "platform/text/width.h"
 #include "store/file_utils.h"
 #include "store/folders.h"
+#include "store/grid_sort.h"
 #include "store/master_store.h"
 #include "store/owner_breeder_masters.h"
 #include "store/store_frame.h"

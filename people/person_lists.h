@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "people/person_results.h"
-#include "platform/ui/progress_iface.h"
-#include "store/grid.h"
+#include "platform/base/grid.h"
+#include "platform/base/progress.h"
 
 namespace kelto {
 

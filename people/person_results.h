@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "store/grid.h"
+#include "platform/base/grid.h"
 
 namespace kelto {
 

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "people/person_results.h"
-#include "platform/ui/progress_iface.h"
-#include "store/grid.h"
+#include "platform/base/grid.h"
+#include "platform/base/progress.h"
 #include "store/text_helpers.h"
 
 namespace kelto {

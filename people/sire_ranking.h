@@ -18,8 +18,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/ui/progress_iface.h"
-#include "store/grid.h"
+#include "platform/base/grid.h"
+#include "platform/base/progress.h"
 
 namespace kelto {
 

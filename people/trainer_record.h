@@ -13,7 +13,7 @@
 #include "people/horse_list.h"
 #include "people/person_profile.h"
 #include "people/race_history.h"
-#include "store/grid.h"
+#include "platform/base/grid.h"
 
 namespace kelto {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/grid.h"
 #include "racecard/race_card.h"
 #include "racecard/race_video_popup.h"
-#include "store/grid.h"
 
 namespace kelto {
 

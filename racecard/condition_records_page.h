@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/ui/progress_iface.h"
+#include "platform/base/grid.h"
+#include "platform/base/progress.h"
 #include "racecard/card_interaction.h"
 #include "racecard/race_card.h"
-#include "store/grid.h"
 
 namespace kelto {
 

@@ -15,9 +15,9 @@
 #include <string_view>
 
 #include "acquire/realtime_fetch.h"
-#include "platform/ui/progress_iface.h"
+#include "platform/base/grid.h"
+#include "platform/base/progress.h"
 #include "racecard/race_card.h"
-#include "store/grid.h"
 
 namespace kelto {
 

@@ -4,8 +4,8 @@
 // the TARGET mark file of the race's meeting.
 #include <string_view>
 
-#include "platform/ui/progress_iface.h"
-#include "store/grid.h"
+#include "platform/base/grid.h"
+#include "platform/base/progress.h"
 
 namespace kelto {
 

@@ -2,6 +2,7 @@
 
 #include "platform/text/sj.h"
 #include "racecard/pedigree_page.h"
+#include "store/grid_sort.h"
 #include "store/text_helpers.h"
 #include "store/window_handover.h"
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "figures/past_run_result.h"  // kNoFigure: a figure that cannot be computed never counts
+#include "platform/base/grid.h"
 #include "racecard/card_interaction.h"
 #include "racecard/race_card.h"
-#include "store/grid.h"
 
 namespace kelto {
 

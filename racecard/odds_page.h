@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/grid.h"
 #include "platform/text/sj.h"
 #include "racecard/race_card.h"
-#include "store/grid.h"
 
 namespace kelto {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/grid.h"
 #include "racecard/card_interaction.h"
 #include "racecard/race_card.h"
-#include "store/grid.h"
 
 namespace kelto {
 

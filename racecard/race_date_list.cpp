@@ -9,6 +9,7 @@
 #include "store/course_codes.h"
 #include "store/file_utils.h"
 #include "store/folders.h"
+#include "store/grid_sort.h"
 #include "store/race_kinds.h"
 #include "store/store_paths.h"
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "store/grid.h"
+#include "platform/base/grid.h"
 #include "store/text_helpers.h"
 
 namespace kelto {

@@ -11,6 +11,7 @@
 #include "store/course_codes.h"
 #include "store/cp932_find.h"
 #include "store/grid_columns.h"
+#include "store/grid_sort.h"
 #include "store/race_kinds.h"
 #include "store/runner_kind.h"
 #include "store/store_paths.h"

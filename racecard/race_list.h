@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/grid.h"
 #include "racecard/race_video_popup.h"  // PlayRaceVideoMessage of the popup
-#include "store/grid.h"
 #include "store/text_helpers.h"
 
 namespace kelto {

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "store/grid.h"
+#include "platform/base/grid.h"
 
 namespace kelto {
 

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/grid.h"
 #include "racecard/race_card.h"
-#include "store/grid.h"
 
 namespace kelto {
 

@@ -13,6 +13,7 @@
 #include "store/cp932_find.h"
 #include "store/file_utils.h"
 #include "store/folders.h"
+#include "store/grid_sort.h"
 #include "store/race_kinds.h"
 #include "store/store_frame.h"
 #include "store/store_paths.h"

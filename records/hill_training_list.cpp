@@ -11,6 +11,7 @@
 #include "store/course_record.h"
 #include "store/folders.h"
 #include "store/grid_columns.h"
+#include "store/grid_sort.h"
 #include "store/horse_master.h"
 #include "store/person_masters.h"
 #include "store/store_frame.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/ui/progress_iface.h"
+#include "platform/base/grid.h"
+#include "platform/base/progress.h"
 #include "records/horse_search.h"
-#include "store/grid.h"
 
 namespace kelto {
 

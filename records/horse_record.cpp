@@ -16,6 +16,7 @@
 #include "store/course_record.h"
 #include "store/file_utils.h"
 #include "store/folders.h"
+#include "store/grid_sort.h"
 #include "store/horse_master.h"
 #include "store/horse_race_index.h"
 #include "store/owner_breeder_masters.h"

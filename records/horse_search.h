@@ -16,9 +16,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/base/grid.h"
+#include "platform/base/progress.h"
 #include "platform/fs/files.h"
-#include "platform/ui/progress_iface.h"
-#include "store/grid.h"
 
 namespace kelto {
 

@@ -9,7 +9,7 @@
 // a cancelled progress stops it at the next runner (false).
 #include <string>
 
-#include "platform/ui/progress_iface.h"
+#include "platform/base/progress.h"
 #include "racecard/race_card.h"
 #include "records/local_race_search.h"
 

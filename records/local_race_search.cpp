@@ -14,6 +14,7 @@
 #include "store/code_tables.h"
 #include "store/file_utils.h"
 #include "store/folders.h"
+#include "store/grid_sort.h"
 #include "store/horse_master.h"
 #include "store/person_masters.h"
 #include "store/horse_race_index.h"

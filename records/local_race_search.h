@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/ui/progress_iface.h"
-#include "store/grid.h"
+#include "platform/base/grid.h"
+#include "platform/base/progress.h"
 #include "store/text_helpers.h"
 
 namespace kelto {

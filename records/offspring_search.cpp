@@ -13,6 +13,7 @@
 #include "store/file_utils.h"
 #include "store/folders.h"
 #include "store/grid_columns.h"
+#include "store/grid_sort.h"
 #include "store/horse_master.h"
 #include "store/owner_breeder_masters.h"
 #include "store/store_frame.h"

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/grid.h"
 #include "racecard/race_card.h"  // CardRaceKey
-#include "store/grid.h"
 
 namespace kelto {
 

@@ -13,6 +13,7 @@
 #include "store/file_utils.h"
 #include "store/folders.h"
 #include "store/grid_columns.h"
+#include "store/grid_sort.h"
 #include "store/race_kinds.h"
 #include "store/runner_kind.h"
 #include "store/store_frame.h"

@@ -8,6 +8,7 @@
 #include "store/code_tables.h"
 #include "store/course_codes.h"
 #include "store/grid_columns.h"
+#include "store/grid_sort.h"
 #include "store/horse_master.h"
 #include "store/horse_race_index.h"
 #include "store/runner_counts.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/grid.h"
 #include "records/horse_search.h"
-#include "store/grid.h"
 
 namespace kelto {
 

@@ -4,11 +4,12 @@
 
 #include "platform/fs/files.h"
 #include "platform/text/sj.h"
-#include "records/win5_window.h"
+#include "records/win5_day.h"
 #include "store/code_tables.h"
 #include "store/file_utils.h"
 #include "store/folders.h"
 #include "store/grid_columns.h"
+#include "store/grid_sort.h"
 #include "store/race_kinds.h"
 #include "store/runner_kind.h"
 #include "store/store_frame.h"

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "store/grid_sort.h"
+
 namespace kelto {
 
 void SetHeadings(Grid& grid, std::span<const GridColumn> columns) {

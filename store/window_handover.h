@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "store/grid.h"
+#include "platform/base/grid.h"
 
 namespace kelto {
 

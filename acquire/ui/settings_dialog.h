@@ -1,6 +1,6 @@
 #pragma once
 // TfrOption: the modal settings dialog "KELTO2の本体設定" (menu "本体設定(&S)"). Binds SettingsDialogLogic
-// (acquire/settings_dialog.h) to its widgets. Beyond the logic it shows the messages, runs the file and folder
+// (acquire/settings_edit.h) to its widgets. Beyond the logic it shows the messages, runs the file and folder
 // browsers, tells the open windows that the video settings changed (ProgramNotice::kVideoSettingsChanged),
 // starts or stops the main window's race-video poll, and repaints the open race cards when the past-run
 // colouring changes.
@@ -10,7 +10,7 @@
 #include <QDialog>
 #include <QSpinBox>
 
-#include "acquire/settings_dialog.h"
+#include "acquire/settings_edit.h"
 
 class QCheckBox;
 class QGroupBox;

@@ -30,8 +30,8 @@
 namespace kelto {
 
 void RegisterProgramWindows(JVLink& jvlink) {
-  // One call per window folder, in folder order (acquire, racecard, records, people, export), added as
-  // each folder's windows are built.
+  // Each call registers one window (or a few related ones) by form name; none opens a window, so the order
+  // does not matter: a window looks another up only when the user asks for it, after all are registered.
   RegisterSettingsDialog(jvlink);
   RegisterDataGetDialog(jvlink);
   RegisterDataConvDialog(jvlink);

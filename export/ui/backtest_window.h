@@ -1,5 +1,5 @@
 #pragma once
-// TfrShkMain: the back-test window "予想結果の集計". Binds BacktestWindow (export/backtest_window.h) and
+// TfrShkMain: the back-test window "予想結果の集計". Binds BacktestWindow (export/backtest_results.h) and
 // RunBacktest (export/backtest.h) to the criteria controls, the run buttons, the totals fields and the
 // eight result grids on their tabs.
 //
@@ -15,7 +15,7 @@
 #include <functional>
 #include <string>
 
-#include "export/backtest_window.h"
+#include "export/backtest_results.h"
 
 class QButtonGroup;
 class QCheckBox;

@@ -6,12 +6,12 @@
 #include <QPushButton>
 #include <QResizeEvent>
 
-#include "people/ui/record_widgets.h"
 #include "platform/fs/files.h"
 #include "platform/ui/busy_window.h"
 #include "platform/ui/grid_view.h"
 #include "platform/ui/mdi_frame.h"
 #include "platform/ui/plain_text.h"
+#include "platform/ui/record_widgets.h"
 #include "platform/ui/window_registry.h"
 
 namespace kelto {

@@ -4,12 +4,12 @@
 #include <QKeyEvent>
 #include <QTabWidget>
 
-#include "people/ui/record_widgets.h"
 #include "platform/fs/files.h"
 #include "platform/ui/busy_window.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/grid_view.h"
 #include "platform/ui/mdi_frame.h"
+#include "platform/ui/record_widgets.h"
 
 namespace kelto {
 

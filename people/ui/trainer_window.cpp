@@ -12,11 +12,11 @@
 
 #include "people/ui/horse_list_tab.h"
 #include "people/ui/race_history_tab.h"
-#include "people/ui/record_widgets.h"
 #include "platform/fs/files.h"
 #include "platform/ui/busy_window.h"
 #include "platform/ui/grid_view.h"
 #include "platform/ui/mdi_frame.h"
+#include "platform/ui/record_widgets.h"
 #include "platform/ui/window_registry.h"
 #include "records/ui/list_window_frame.h"
 #include "store/window_handover.h"

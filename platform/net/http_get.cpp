@@ -8,8 +8,8 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/base/progress.h"
 #include "platform/text/cp932.h"
-#include "platform/ui/progress_iface.h"
 
 namespace kelto {
 

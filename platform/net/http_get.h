@@ -7,7 +7,7 @@
 // written to disk here (callers save what they accept through WriteFileAtomic).
 //
 // A request runs on the calling thread, as all the program's work does, but never freezes it: while it
-// waits it pumps the caller's Progress (platform/ui/progress_iface.h), so windows repaint and take clicks,
+// waits it pumps the caller's Progress (platform/base/progress.h), so windows repaint and take clicks,
 // and the Progress's cancel stops it. Every request has an overall deadline besides.
 #include <chrono>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
-// Shows a plain Grid (store/grid.h) in a QTableView. The Grid owned by the window is the truth: the model
-// reads its cells and styles at paint time and keeps nothing of its own, so after the window changes the
-// Grid it calls Refresh. Sorting goes through SortGridAscending / SortGridDescending in the window's
+// Shows a plain Grid (platform/base/grid.h) in a QTableView. The Grid owned by the window is the truth: the
+// model reads its cells and styles at paint time and keeps nothing of its own, so after the window changes
+// the Grid it calls Refresh. Sorting goes through SortGridAscending / SortGridDescending in the window's
 // handler of headerDoubleClicked, never through Qt's sort.
 //
 // Coordinates in the signals and accessors are the Grid's: (col, row) with row 0 the first fixed row.
@@ -25,7 +25,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 
-#include "store/grid.h"
+#include "platform/base/grid.h"
 
 namespace kelto {
 

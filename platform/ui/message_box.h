@@ -5,13 +5,14 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/message_icon.h"
+
 class QWidget;
 
 namespace kelto {
 
 inline constexpr std::string_view kMessageCaption = "KELTO2 Ver.2.01";
 
-enum class MessageIcon { kNone, kInformation, kWarning, kError, kQuestion };
 enum class MessageButtons { kOk, kOkCancel, kYesNo, kYesNoCancel };
 enum class MessageResult { kOk, kCancel, kYes, kNo };
 

@@ -1,12 +1,12 @@
 #pragma once
 // Progress bound to the widgets of a window: a QProgressBar, an optional status label, and the Qt event
-// loop as the pump. Long work takes it as a plain Progress& (platform/ui/progress_iface.h).
+// loop as the pump. Long work takes it as a plain Progress& (platform/base/progress.h).
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
 
-#include "platform/ui/progress_iface.h"
+#include "platform/base/progress.h"
 
 namespace kelto {
 

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "acquire/realtime_fetch.h"
-#include "platform/ui/progress_iface.h"
+#include "platform/base/progress.h"
 #include "racecard/race_date_list.h"
 #include "racecard/race_list.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "store/grid.h"
+#include "platform/base/grid.h"
 
 class QComboBox;
 class QLabel;

@@ -1,5 +1,5 @@
 #pragma once
-// TfrWinF: the WIN5 window "ＷＩＮ５情報". Binds Win5View (records/win5_window.h) to its widgets: the day,
+// TfrWinF: the WIN5 window "ＷＩＮ５情報". Binds Win5View (records/win5_day.h) to its widgets: the day,
 // the sales, the leg grid stgRcList, the result list lstResult and "WIN5情報取得".
 //
 // Opened through the registry name "TfrWinF": by the race list's "WIN5" button (the race list's date, the
@@ -7,7 +7,7 @@
 // locks the other child windows and reloads the open race cards of the legs still running.
 #include <QWidget>
 
-#include "records/win5_window.h"
+#include "records/win5_day.h"
 
 class QLabel;
 class QListWidget;

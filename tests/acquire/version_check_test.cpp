@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/base/progress.h"
 #include "platform/net/sha256.h"
 #include "platform/text/sj.h"
-#include "platform/ui/progress_iface.h"
 #include "store/folders.h"
 #include "tests/acquire/settings_test_support.h"
 #include "tests/common/loopback_http_server.h"

@@ -30,7 +30,7 @@ ScoredRunners Runners(const std::vector<std::string>& marks, const std::vector<s
 }
 
 // Twelve runners with ◎ on 7, ○ on 3, ▲ on 12 and △ on 1.
-ScoredRunners SpecMarks(bool with_delta) {
+ScoredRunners MarkedTwelve(bool with_delta) {
   std::vector<std::string> m(12);
   m[6] = "◎"_sj;
   m[2] = "○"_sj;
@@ -40,10 +40,10 @@ ScoredRunners SpecMarks(bool with_delta) {
 }
 
 TEST(BacktestTickets, EachBetTypeBuildsItsPiecesFromTheMarks) {
-  EXPECT_EQ(BuildTickets(BetKind::kWin, SpecMarks(false)), "07");
-  EXPECT_EQ(BuildTickets(BetKind::kQuinella, SpecMarks(false)), "03070712");
-  EXPECT_EQ(BuildTickets(BetKind::kExacta, SpecMarks(false)), "07030712");
-  EXPECT_EQ(BuildTickets(BetKind::kTrio, SpecMarks(true)), "010307030712");
+  EXPECT_EQ(BuildTickets(BetKind::kWin, MarkedTwelve(false)), "07");
+  EXPECT_EQ(BuildTickets(BetKind::kQuinella, MarkedTwelve(false)), "03070712");
+  EXPECT_EQ(BuildTickets(BetKind::kExacta, MarkedTwelve(false)), "07030712");
+  EXPECT_EQ(BuildTickets(BetKind::kTrio, MarkedTwelve(true)), "010307030712");
   EXPECT_EQ(SortThree("12", "03", "07"), "030712");
 }
 
@@ -104,7 +104,7 @@ std::string HrLine(const std::vector<std::pair<std::string, std::string>>& umare
 }
 
 TEST(BacktestScoring, ADeadHeatPaysBothCombinations) {
-  ScoredRunners r = SpecMarks(false);  // tickets 0307 and 0712
+  ScoredRunners r = MarkedTwelve(false);  // tickets 0307 and 0712
   BacktestTotals totals;
   const RaceScoreTexts t =
       ScoreRace(BetKind::kQuinella, r, HrLine({{"0307", "000001230"}, {"0712", "000002450"}}), totals);

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "export/race_card_export.h"
-#include "platform/ui/progress_iface.h"
+#include "platform/base/progress.h"
 #include "racecard/race_card.h"
 #include "store/window_handover.h"
 #include "tests/racecard/race_card_fixture.h"

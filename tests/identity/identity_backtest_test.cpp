@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "export/backtest.h"
-#include "export/backtest_window.h"
+#include "export/backtest_results.h"
 #include "figures/std_time_tables.h"
+#include "platform/base/progress.h"
 #include "platform/text/sj.h"
-#include "platform/ui/progress_iface.h"
 #include "store/text_helpers.h"
 #include "tests/identity/identity_dump.h"
 #include "tests/identity/identity_store.h"

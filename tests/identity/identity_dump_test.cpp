@@ -4,8 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/base/grid.h"
 #include "platform/text/sj.h"
-#include "store/grid.h"
+#include "store/grid_sort.h"
 
 namespace kelto::identity {
 namespace {

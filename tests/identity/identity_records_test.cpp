@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/progress.h"
 #include "platform/jvlink/local_jvlink.h"
 #include "platform/text/sj.h"
-#include "platform/ui/progress_iface.h"
 #include "records/graded_race_list.h"
 #include "records/hill_training_list.h"
 #include "records/horse_search.h"

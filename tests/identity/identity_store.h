@@ -35,7 +35,7 @@
 
 #include <string>
 
-#include "platform/ui/progress_iface.h"
+#include "platform/base/progress.h"
 #include "store/text_helpers.h"
 #include "tools/source_generator.h"
 

@@ -14,8 +14,8 @@
 #include "store/store_frame.h"
 #include "store/store_paths.h"
 #include "store/window_handover.h"
+#include "tests/common/generated_store.h"
 #include "tests/common/test_files.h"
-#include "tests/people/generated_store.h"
 #include "tests/people/person_line.h"
 #include "tests/store/store_test_support.h"
 

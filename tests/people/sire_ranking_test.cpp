@@ -17,8 +17,8 @@
 #include "store/store_frame.h"
 #include "store/store_paths.h"
 #include "store/window_handover.h"
+#include "tests/common/generated_store.h"
 #include "tests/common/record_builder.h"
-#include "tests/people/generated_store.h"
 
 namespace kelto {
 namespace {

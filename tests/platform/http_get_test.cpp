@@ -7,8 +7,8 @@
 #include <chrono>
 #include <string>
 
+#include "platform/base/progress.h"
 #include "platform/net/sha256.h"
-#include "platform/ui/progress_iface.h"
 #include "tests/common/loopback_http_server.h"
 
 namespace kelto {

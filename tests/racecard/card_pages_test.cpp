@@ -6,9 +6,9 @@
 #include <filesystem>
 
 #include "acquire/settings_file.h"
+#include "platform/base/progress.h"
 #include "platform/jvlink/local_jvlink.h"
 #include "platform/text/sj.h"
-#include "platform/ui/progress_iface.h"
 #include "racecard/changes_page.h"
 #include "racecard/condition_records_page.h"
 #include "racecard/index_page.h"

@@ -22,7 +22,7 @@
 #include "store/race_kinds.h"
 #include "store/store_frame.h"
 #include "store/text_helpers.h"
-#include "tests/records/generated_store.h"
+#include "tests/common/generated_store.h"
 
 namespace kelto {
 namespace {

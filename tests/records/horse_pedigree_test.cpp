@@ -17,7 +17,7 @@
 #include "store/store_paths.h"
 #include "store/text_helpers.h"
 #include "store/window_handover.h"
-#include "tests/records/generated_store.h"
+#include "tests/common/generated_store.h"
 #include "tests/records/produce_lines.h"
 
 namespace kelto {

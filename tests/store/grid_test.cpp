@@ -1,9 +1,11 @@
-#include "store/grid.h"
+#include "platform/base/grid.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "store/grid_sort.h"
 
 using namespace kelto;
 

@@ -7,7 +7,6 @@
 #include <QPlainTextEdit>
 #include <QPixmap>
 #include <QPushButton>
-#include <filesystem>
 #include <vector>
 
 #include "acquire/old_format_files.h"
@@ -55,9 +54,7 @@ TEST_F(DataConvDialogTest, ARunFillsTheLogAndLeavesOnlyCloseToPress) {
   EXPECT_TRUE(dialog.btnExec->isVisible());
   EXPECT_FALSE(dialog.btnCancel->isVisible());
   EXPECT_EQ(dialog.windowTitle(), ToQString("新形式データの変換処理 (KELTO2)"_sjv));
-  QApplication::processEvents();
-  std::filesystem::create_directories("/work/notes/shots");
-  EXPECT_TRUE(dialog.grab().save(QStringLiteral("/work/notes/shots/34-data-conv-open.png")));
+  test::SaveShot(dialog, "data_conv_open.png");
   dialog.btnExec->click();
   EXPECT_TRUE(shown_.empty());
   EXPECT_TRUE(ConversionDone);
@@ -70,8 +67,7 @@ TEST_F(DataConvDialogTest, ARunFillsTheLogAndLeavesOnlyCloseToPress) {
   EXPECT_TRUE(dialog.btnClose->isEnabled());
   EXPECT_EQ(dialog.Label2->text(), ToQString("閉じるボタンを押して、画面を閉じてください。"_sjv));
 
-  QApplication::processEvents();
-  EXPECT_TRUE(dialog.grab().save(QStringLiteral("/work/notes/shots/34-data-conv-done.png")));
+  test::SaveShot(dialog, "data_conv_done.png");
   dialog.btnClose->click();
   EXPECT_FALSE(dialog.isVisible());
 }

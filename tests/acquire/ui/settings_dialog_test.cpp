@@ -69,9 +69,9 @@ class TfrOptionTest : public test::SettingsFolderTest {
 void SaveShot(QWidget& widget, const char* name) {
   const QPixmap shot = test::SaveShot(widget, name);
   // A twice-as-large copy for looking at details.
-  QString large = QString::fromUtf8("/tmp/kelto_shots/") + QString::fromUtf8(name);
-  large.replace(QStringLiteral(".png"), QStringLiteral("_x2.png"));
-  shot.scaled(shot.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation).save(large);
+  std::string large = name;
+  large.replace(large.rfind(".png"), 4, "_x2.png");
+  test::SaveShotFile(shot.scaled(shot.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation), large);
 }
 
 TEST_F(TfrOptionTest, ScreenshotsOfTheThreeTabs) {

@@ -29,6 +29,7 @@
 #include "store/window_handover.h"
 #include "tests/acquire/settings_test_support.h"
 #include "tests/common/loopback_http_server.h"
+#include "tests/common/screenshots.h"
 
 namespace kelto {
 namespace {
@@ -196,14 +197,13 @@ TEST_F(MainWindowTest, SixMenusWithTheirItems) {
   EXPECT_EQ(FromQString(Item("mnuDwBaba")->statusTip()), "サポートサイトから地方馬場データをダウンロードします"_sj);
 
   // A look at the window and its menus.
-  fs::create_directories("/tmp/kelto_shots");
-  EXPECT_TRUE(top_->grab().save(QStringLiteral("/tmp/kelto_shots/main_window.png")));
+  test::SaveShotFile(*top_, "main_window.png");
   const char* names[] = {"file", "view", "search", "settings", "update", "help"};
   QMenu* menus[] = {top_->mntop_File, top_->mntop_Dsp, top_->mntop_Sch,
                     top_->mntop_Set,  top_->mntop_Upd, top_->mntop_Help};
   for (int i = 0; i < 6; ++i) {
     menus[i]->adjustSize();
-    menus[i]->grab().save(QString::fromLatin1("/tmp/kelto_shots/main_menu_%1.png").arg(QLatin1String(names[i])));
+    test::SaveShotFile(*menus[i], std::string("main_menu_") + names[i] + ".png");
   }
 }
 

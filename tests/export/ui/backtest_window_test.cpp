@@ -27,7 +27,7 @@
 #include "platform/ui/busy_window.h"
 #include "platform/ui/grid_view.h"
 #include "platform/ui/message_box.h"
-#include "platform/ui/progress_iface.h"
+#include "platform/base/progress.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/race_video_popup.h"
 #include "platform/ui/window_registry.h"

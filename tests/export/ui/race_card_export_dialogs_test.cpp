@@ -19,6 +19,7 @@
 #include "platform/ui/qt_text.h"
 #include "platform/ui/window_registry.h"
 #include "store/file_utils.h"
+#include "tests/common/screenshots.h"
 #include "tests/export/export_test_support.h"
 
 namespace kelto {
@@ -31,9 +32,12 @@ struct Shown {
   MessageIcon icon;
 };
 
-void SaveShot(QWidget& w, const char* name) {
-  fs::create_directories("/tmp/kelto_shots");
-  EXPECT_TRUE(w.grab().save(QString::fromUtf8("/tmp/kelto_shots/") + QString::fromUtf8(name)));
+void SaveShot(QWidget& w, const char* name) { test::SaveShotFile(w, name); }
+
+// Keeps a copy of a written file beside the screenshots, for a look.
+void KeepForALook(const std::string& path, const char* name) {
+  fs::create_directories(test::ShotsDir());
+  fs::copy_file(path, test::ShotsDir() + "/" + name, fs::copy_options::overwrite_existing);
 }
 
 class ExportDialogsTest : public export_test::ExportStoreTest {
@@ -105,7 +109,7 @@ TEST_F(ExportDialogsTest, PdfDialogShowsTheCardWritesTheFileAndRemembersIt) {
   EXPECT_TRUE(dialog.btnFnSet->isEnabled());
   EXPECT_TRUE(dialog.btnClose->isEnabled());
   EXPECT_EQ(dialog.ProgressBar1->value(), dialog.ProgressBar1->maximum());
-  fs::copy_file(path, "/tmp/kelto_shots/38-card.pdf", fs::copy_options::overwrite_existing);
+  KeepForALook(path, "race_card.pdf");
 
   // The next export starts from the remembered file.
   TfrPdfWrite again;
@@ -166,7 +170,7 @@ TEST_F(ExportDialogsTest, HtmlDialogWritesThePageAndOpensItWhenAsked) {
   ASSERT_TRUE(page.has_value());
   EXPECT_EQ(page->substr(0, 17), "<!DOCTYPE html>\r\n");
   EXPECT_EQ(ReadSettingString("FILE_OUT", "htm_sfile"), Utf8ToCp932(path));
-  fs::copy_file(path, "/tmp/kelto_shots/38-card.html", fs::copy_options::overwrite_existing);
+  KeepForALook(path, "race_card.html");
 
   dialog.htmOpen->setChecked(true);
   dialog.btnFnSet->click();

@@ -24,7 +24,6 @@
 #include "people/ui/race_history_tab.h"
 #include "platform/fs/files.h"
 #include "platform/text/sj.h"
-#include "store/store_frame.h"
 #include "platform/ui/busy_window.h"
 #include "platform/ui/grid_view.h"
 #include "platform/ui/mdi_frame.h"
@@ -32,9 +31,10 @@
 #include "platform/ui/window_registry.h"
 #include "store/folders.h"
 #include "store/person_masters.h"
+#include "store/store_frame.h"
 #include "store/text_helpers.h"
 #include "store/window_handover.h"
-#include "tests/people/generated_store.h"
+#include "tests/common/generated_store.h"
 #include "tests/people/ui/record_window_frame.h"
 
 namespace kelto {

@@ -30,7 +30,7 @@
 #include "store/store_paths.h"
 #include "store/text_helpers.h"
 #include "store/window_handover.h"
-#include "tests/people/generated_store.h"
+#include "tests/common/generated_store.h"
 #include "tests/people/person_line.h"
 #include "tests/people/ui/record_window_frame.h"
 

@@ -5,14 +5,13 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <cstdlib>
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 
 #include "platform/text/sj.h"
 #include "platform/ui/mdi_frame.h"
 #include "platform/ui/qt_text.h"
+#include "tests/common/screenshots.h"
 
 namespace kelto::test {
 
@@ -32,13 +31,10 @@ class RecordWindowFrame : public MdiFrame {
   bool VideoPollWanted() const override { return false; }
 };
 
-// Saves the window's frame as <folder>/<name>: the folder KELTO_SHOTS_DIR names, else /tmp/kelto_shots.
+// Saves the window's frame in the screenshot folder (tests/common/screenshots.h).
 inline void SaveWindowShot(QWidget* window, const char* name) {
-  const char* chosen = std::getenv("KELTO_SHOTS_DIR");
-  const std::string folder = std::string(chosen && *chosen ? chosen : "/tmp/kelto_shots") + "/";
-  std::filesystem::create_directories(folder);
   QApplication::processEvents();
-  EXPECT_TRUE(SubWindowOf(window)->grab().save(QString::fromStdString(folder + name)));
+  SaveShotFile(*SubWindowOf(window), name);
 }
 
 }  // namespace kelto::test

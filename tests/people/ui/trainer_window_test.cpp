@@ -35,7 +35,7 @@
 #include "store/store_frame.h"
 #include "store/text_helpers.h"
 #include "store/window_handover.h"
-#include "tests/people/generated_store.h"
+#include "tests/common/generated_store.h"
 #include "tests/people/ui/record_window_frame.h"
 
 namespace kelto {

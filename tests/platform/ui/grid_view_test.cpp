@@ -355,12 +355,10 @@ TEST(GridViewCellsTest, APictureCellWithoutAPictureShowsNothing) {
 TEST_F(GridViewTest, ScreenshotOfTheSampleGrid) {
   view_.SetCurrentCell(1, 2);
   QApplication::processEvents();
-  std::filesystem::create_directories("/tmp/kelto_shots");
   const QPixmap shot = view_.grab();
-  ASSERT_TRUE(shot.save(QStringLiteral("/tmp/kelto_shots/grid_view.png")));
+  test::SaveShotFile(shot, "grid_view.png");
   // A three-times copy for looking at single pixels.
-  shot.scaled(shot.size() * 3, Qt::IgnoreAspectRatio, Qt::FastTransformation)
-      .save(QStringLiteral("/tmp/kelto_shots/grid_view_x3.png"));
+  test::SaveShotFile(shot.scaled(shot.size() * 3, Qt::IgnoreAspectRatio, Qt::FastTransformation), "grid_view_x3.png");
   const QImage image = shot.toImage();
   // The coloured block of a "2" row is painted (column 1 of row 2, which is not the selected row).
   const QPoint inside = view_.visualRect(view_.grid_model()->IndexOf(1, 3)).topLeft() + QPoint(1, 1);

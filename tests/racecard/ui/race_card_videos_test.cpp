@@ -31,6 +31,7 @@
 #include "racecard/ui/race_list_window.h"
 #include "racecard/ui/race_video_popup_menu.h"
 #include "store/window_handover.h"
+#include "tests/common/screenshots.h"
 #include "tests/common/test_files.h"
 #include "tests/racecard/race_card_fixture.h"
 #include "tools/course_picture.h"
@@ -65,9 +66,8 @@ class VideoFrame : public MdiFrame {
 };
 
 void Shot(QWidget& widget, const char* name) {
-  std::filesystem::create_directories("/work/notes/shots");
   Pump();
-  EXPECT_TRUE(widget.grab().save(QString::fromUtf8("/work/notes/shots/") + QString::fromUtf8(name)));
+  test::SaveShotFile(widget, name);
 }
 
 class RaceCardVideosTest : public card_test::RaceCardStoreTest {
@@ -189,7 +189,7 @@ TEST_F(RaceCardVideosTest, CourseWindowShowsThePictureAndTextOrTheMessage) {
   EXPECT_TRUE(messages_.empty());
   const QRect placed = SubWindowOf(derby)->geometry();
   EXPECT_EQ(SubWindowOf(course)->geometry(), QRect(placed.left() + 50, placed.top() + 50, 603, 290));
-  Shot(*SubWindowOf(course), "30-course-window.png");
+  Shot(*SubWindowOf(course), "course_window.png");
 
   // 2500 m has no picture: the message, and the window stays open, empty and listed.
   QPointer<TfrMain> r12 = Open("12");
@@ -223,7 +223,7 @@ TEST_F(RaceCardVideosTest, TrainingVideoPageAndTheSharedPopup) {
   ASSERT_EQ(jvlink_->CallsNamed("PlayVideoOfKind").size(), 1u);
   EXPECT_EQ(jvlink_->CallsNamed("PlayVideoOfKind")[0].args, "11 202305282020100003");
   derby->pgcMain->setCurrentWidget(derby->tbsChokyo);
-  Shot(*SubWindowOf(derby), "30-training-video-tab.png");
+  Shot(*SubWindowOf(derby), "training_video_tab.png");
 
   // The shared popup, reached as the list windows of the higher folders reach it (platform/ui's hook), on a
   // race without a video: play is off; chosen anyway, it says there is none.
@@ -235,7 +235,7 @@ TEST_F(RaceCardVideosTest, TrainingVideoPageAndTheSharedPopup) {
   EXPECT_FALSE(menu->pmnPlayVTR->isEnabled());
   EXPECT_TRUE(menu->pmnOpnShu->isEnabled());
   EXPECT_EQ(FromQString(menu->pmnPlayVTR->text()), "レース動画を再生 [20230528.東京12R.目黒記念] (&R)"_sj);
-  Shot(*menu, "30-race-video-popup.png");
+  Shot(*menu, "race_video_popup.png");
   menu->hide();
   menu->pmnPlayVTRClick();
   ASSERT_EQ(messages_.size(), 1u);

@@ -34,6 +34,7 @@
 #include "racecard/ui/race_date_list_window.h"
 #include "store/folders.h"
 #include "store/window_handover.h"
+#include "tests/common/screenshots.h"
 #include "tests/racecard/race_list_fixture.h"
 
 namespace kelto {
@@ -302,9 +303,8 @@ TEST_F(RaceListWindowTest, OneWindowOutOfTheWindowListWithCaptionAndButtons) {
   RegisterWindowClass("TfrWinF", [](QWidget*) -> QWidget* { return nullptr; });
   list->RefreshLists();
   EXPECT_TRUE(list->btnWin5->isEnabled());
-  std::filesystem::create_directories("/work/notes/shots");
   QApplication::processEvents();
-  ASSERT_TRUE(SubWindowOf(list)->grab().save(QStringLiteral("/work/notes/shots/30-race-list-batch-buttons.png")));
+  test::SaveShotFile(*SubWindowOf(list), "race_list_batch_buttons.png");
   EXPECT_TRUE(list->btnTGMark->isEnabled());
   EXPECT_TRUE(list->btnDList->isEnabled());
   EXPECT_TRUE(list->btnCancel->isHidden());
@@ -318,21 +318,19 @@ TEST_F(RaceListWindowTest, OneWindowOutOfTheWindowListWithCaptionAndButtons) {
   list->pgcRcSel->setCurrentWidget(list->tbsShutu);
   EXPECT_TRUE(list->logic().buttons.btnWin5);
 
-  std::filesystem::create_directories("/tmp/kelto_shots");
   QApplication::processEvents();
-  ASSERT_TRUE(SubWindowOf(list)->grab().save(QStringLiteral("/tmp/kelto_shots/race_list.png")));
+  test::SaveShotFile(*SubWindowOf(list), "race_list.png");
   list->pgcRcSel->setCurrentWidget(list->tbsToroku);
   QApplication::processEvents();
-  ASSERT_TRUE(SubWindowOf(list)->grab().save(QStringLiteral("/tmp/kelto_shots/race_list_toroku.png")));
+  test::SaveShotFile(*SubWindowOf(list), "race_list_toroku.png");
 }
 
 TEST_F(RaceListWindowTest, DayMarksRunOverTheDayAndCancelStopsAfterTheRaceInHand) {
   TfrRcSel* list = OpenList();
   ASSERT_NE(list, nullptr);
   std::filesystem::create_directories(MarkDir);
-  std::filesystem::create_directories("/work/notes/shots");
   QApplication::processEvents();
-  ASSERT_TRUE(SubWindowOf(list)->grab().save(QStringLiteral("/work/notes/shots/27-race_list.png")));
+  test::SaveShotFile(*SubWindowOf(list), "race_list_before_day_marks.png");
 
   // The one race with a runner line (東京 7R, entries) gets its line in meeting 2's file.
   list->btnTGMark->click();
@@ -500,8 +498,7 @@ TEST_F(RaceListWindowTest, DateListNewestFirstAndADoubleClickSetsTheDate) {
   // The next race day after the picked date is selected.
   EXPECT_EQ(dialog.stgRcDateList->CurrentRow(), 3);
 
-  std::filesystem::create_directories("/tmp/kelto_shots");
-  ASSERT_TRUE(dialog.grab().save(QStringLiteral("/tmp/kelto_shots/race_date_list.png")));
+  test::SaveShotFile(dialog, "race_date_list.png");
 
   // Another year refills the grid.
   dialog.cboYear->setCurrentIndex(0);

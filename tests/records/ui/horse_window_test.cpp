@@ -52,6 +52,7 @@
 #include "store/store_paths.h"
 #include "store/text_helpers.h"
 #include "store/window_handover.h"
+#include "tests/common/screenshots.h"
 #include "tools/setup_load.h"
 #include "tests/records/result_test_support.h"
 #include "tools/source_generator.h"
@@ -69,13 +70,7 @@ void Pump() {
   }
 }
 
-// Screenshots go to KELTO_SHOTS_DIR, else /tmp/kelto_shots.
-void SaveShot(QWidget* w, const char* name) {
-  const char* dir = std::getenv("KELTO_SHOTS_DIR");
-  const std::string folder = std::string(dir && *dir ? dir : "/tmp/kelto_shots") + "/";
-  fs::create_directories(folder);
-  EXPECT_TRUE(w->grab().save(QString::fromStdString(folder + name)));
-}
+void SaveShot(QWidget* w, const char* name) { test::SaveShotFile(*w, name); }
 
 class Frame : public MdiFrame {
  public:

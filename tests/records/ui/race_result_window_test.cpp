@@ -37,6 +37,7 @@
 #include "store/race_queries.h"
 #include "store/text_helpers.h"
 #include "store/window_handover.h"
+#include "tests/common/screenshots.h"
 #include "tools/setup_load.h"
 #include "tools/source_generator.h"
 
@@ -53,10 +54,7 @@ void Pump() {
   }
 }
 
-void SaveShot(const QPixmap& shot, const char* name) {
-  fs::create_directories("/work/notes/shots");
-  EXPECT_TRUE(shot.save(QString::fromUtf8("/work/notes/shots/") + QString::fromUtf8(name)));
-}
+void SaveShot(const QPixmap& shot, const char* name) { test::SaveShotFile(shot, name); }
 
 class Frame : public MdiFrame {
  public:

@@ -28,6 +28,7 @@
 #include "records/ui/graded_race_list_window.h"
 #include "records/ui/record_time_list_window.h"
 #include "store/window_handover.h"
+#include "tests/common/screenshots.h"
 #include "tests/records/record_list_fixture.h"
 
 namespace kelto {
@@ -51,14 +52,6 @@ class TestFrame : public MdiFrame {
  protected:
   bool VideoPollWanted() const override { return false; }
 };
-
-// Screenshots go to KELTO_SHOTS_DIR, else /tmp/kelto_shots.
-QString ShotPath(const char* name) {
-  const char* dir = std::getenv("KELTO_SHOTS_DIR");
-  const std::string folder = dir && *dir ? dir : "/tmp/kelto_shots";
-  std::filesystem::create_directories(folder);
-  return QString::fromStdString(folder + "/" + name);
-}
 
 class RecordListWindowsTest : public RecordStoreTest {
  protected:
@@ -176,7 +169,7 @@ TEST_F(RecordListWindowsTest, RecordTimeListOpensOnSapporoAndFollowsTheComboBox)
   EXPECT_EQ(g.col_widths[kRlCourseName], -1);
   EXPECT_EQ(g.col_widths[kRlJraCourseName], 30);
   QApplication::processEvents();
-  ASSERT_TRUE(SubWindowOf(list)->grab().save(ShotPath("45-record-time-list-jra.png")));
+  test::SaveShotFile(*SubWindowOf(list), "record_time_list_jra.png");
 
   list->cboCrs->setCurrentIndex(list->cboCrs->findText(ToQString("Ｇ１"_sj)));
   ASSERT_EQ(list->logic().RecordCount(), 1);
@@ -192,7 +185,7 @@ TEST_F(RecordListWindowsTest, RecordTimeListOpensOnSapporoAndFollowsTheComboBox)
   list->SortByColumn(kRlBamei);
   EXPECT_EQ(list->lbl_SrtAsc->text(), QStringLiteral("FALSE"));
   QApplication::processEvents();
-  ASSERT_TRUE(SubWindowOf(list)->grab().save(ShotPath("45-record-time-list.png")));
+  test::SaveShotFile(*SubWindowOf(list), "record_time_list.png");
   EXPECT_TRUE(messages_.empty());
 }
 
@@ -268,7 +261,7 @@ TEST_F(RecordListWindowsTest, GradedListOpensOnTheNewestYearOfCentralRaces) {
   EXPECT_EQ(list->lbl_ClNum->text(), QStringLiteral("7"));
   EXPECT_EQ(list->logic().stgRcList.Cell(kGlGrade, 4), "Jpn2");  // after Ｇ１ 1, 2 and 4
   QApplication::processEvents();
-  ASSERT_TRUE(SubWindowOf(list)->grab().save(ShotPath("45-graded-race-list.png")));
+  test::SaveShotFile(*SubWindowOf(list), "graded_race_list.png");
 
   list->cboYear->setCurrentIndex(1);
   EXPECT_EQ(list->logic().RaceCount(), 1);
@@ -330,23 +323,23 @@ TEST_F(RecordListWindowsTest, ScreenshotsOverAGeneratedStore) {
   SetFolders(WithTrailingSlash(program));
   TfrRecList* records = OpenRecList();
   ASSERT_NE(records, nullptr);
-  for (const auto& [item, shot] : {std::pair{"全場"_sj, "45-record-time-list-all-courses.png"},
-                                   std::pair{"JRA"_sj, "45-record-time-list-jra.png"},
-                                   std::pair{"Ｇ１"_sj, "45-record-time-list-g1.png"}}) {
+  for (const auto& [item, shot] : {std::pair{"全場"_sj, "store_record_time_list_all_courses.png"},
+                                   std::pair{"JRA"_sj, "store_record_time_list_jra.png"},
+                                   std::pair{"Ｇ１"_sj, "store_record_time_list_g1.png"}}) {
     records->cboCrs->setCurrentIndex(records->cboCrs->findText(ToQString(item)));
     QApplication::processEvents();
-    ASSERT_TRUE(SubWindowOf(records)->grab().save(ShotPath(shot)));
+    test::SaveShotFile(*SubWindowOf(records), shot);
   }
   TfrGrcList* graded = OpenGrcList();
   ASSERT_NE(graded, nullptr);
   graded->chkT02->click();
   graded->chkT03->click();
   QApplication::processEvents();
-  ASSERT_TRUE(SubWindowOf(graded)->grab().save(ShotPath("45-graded-race-list.png")));
+  test::SaveShotFile(*SubWindowOf(graded), "store_graded_race_list.png");
   graded->SortByColumn(kGlGrade);
   QApplication::processEvents();
-  ASSERT_TRUE(SubWindowOf(graded)->grab().save(ShotPath("45-graded-race-list-by-grade.png")));
-  ASSERT_TRUE(frame_->grab().save(ShotPath("45-both-windows.png")));
+  test::SaveShotFile(*SubWindowOf(graded), "store_graded_race_list_by_grade.png");
+  test::SaveShotFile(*frame_, "store_both_windows.png");
 }
 
 }  // namespace

@@ -28,15 +28,16 @@
 #include "platform/ui/window_registry.h"
 #include "racecard/race_list.h"
 #include "records/ui/hill_training_list_window.h"
-#include "records/ui/offspring_search_window.h"
 #include "records/ui/horse_search_window.h"
+#include "records/ui/offspring_search_window.h"
 #include "records/ui/race_search_window.h"
 #include "store/course_record.h"
 #include "store/folders.h"
 #include "store/store_frame.h"
 #include "store/text_helpers.h"
 #include "store/window_handover.h"
-#include "tests/records/generated_store.h"
+#include "tests/common/generated_store.h"
+#include "tests/common/screenshots.h"
 
 namespace kelto {
 namespace {
@@ -105,9 +106,8 @@ class SearchWindowsTest : public ::testing::Test {
   }
 
   static void Shot(QWidget* w, const char* name) {
-    std::filesystem::create_directories("/tmp/kelto_shots");
     QApplication::processEvents();
-    EXPECT_TRUE(SubWindowOf(w)->grab().save(QString::fromLatin1("/tmp/kelto_shots/") + QString::fromLatin1(name)));
+    test::SaveShotFile(*SubWindowOf(w), name);
   }
 
   struct Opened {

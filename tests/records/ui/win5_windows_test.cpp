@@ -65,15 +65,7 @@ class TestFrame : public MdiFrame {
   bool VideoPollWanted() const override { return false; }
 };
 
-// Screenshots go to KELTO_SHOTS_DIR, else /tmp/kelto_shots.
-void Shot(QWidget* w, const char* name) {
-  const char* dir = std::getenv("KELTO_SHOTS_DIR");
-  const std::string folder = dir && *dir ? dir : "/tmp/kelto_shots";
-  std::error_code ec;
-  fs::create_directories(folder, ec);
-  if (ec) return;
-  w->grab().save(QString::fromStdString(folder + "/" + name));
-}
+void Shot(QWidget* w, const char* name) { test::SaveShotFile(*w, name); }
 
 DateTime clock_now;
 DateTime InjectedClock() { return clock_now; }

@@ -8,7 +8,7 @@
 
 #include "export/backtest.h"
 #include "export/backtest_csv.h"
-#include "store/grid.h"
+#include "platform/base/grid.h"
 
 namespace kelto {
 

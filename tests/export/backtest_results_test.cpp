@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "export/backtest_window.h"
+#include "export/backtest_results.h"
 #include "platform/fs/files.h"
 #include "records/record_time_list.h"
 #include "store/window_handover.h"

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "acquire/realtime_fetch.h"
+#include "platform/base/grid.h"
 #include "racecard/race_card.h"
-#include "store/grid.h"
 
 namespace kelto {
 

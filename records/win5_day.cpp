@@ -1,4 +1,4 @@
-#include "records/win5_window.h"
+#include "records/win5_day.h"
 
 #include "figures/predict_stored_race.h"
 #include "figures/runner_table.h"

@@ -1,4 +1,4 @@
-#include "acquire/settings_dialog.h"
+#include "acquire/settings_edit.h"
 
 #include <algorithm>
 

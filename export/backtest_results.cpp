@@ -1,10 +1,11 @@
-#include "export/backtest_window.h"
+#include "export/backtest_results.h"
 
 #include <utility>
 
 #include "platform/fs/files.h"
 #include "platform/text/sj.h"
 #include "records/record_time_list.h"
+#include "store/grid_sort.h"
 #include "store/text_helpers.h"
 #include "store/window_handover.h"
 

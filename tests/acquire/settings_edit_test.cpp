@@ -1,6 +1,6 @@
 // The settings dialog's logic: which kelto2.ini keys each control writes and when (on open, at once, on
 // close), the mirrors it sets, and what the controls show when it opens.
-#include "acquire/settings_dialog.h"
+#include "acquire/settings_edit.h"
 
 #include <gtest/gtest.h>
 

@@ -74,9 +74,4 @@ class Grid {
   std::vector<Row> rows_;
 };
 
-// Stable top-down merge sort of the data rows (below fixed_rows) by column `col`. Numeric: keys read as
-// real numbers, a non-number counting 0; text: byte order. Equal keys keep their order in both directions.
-void SortGridAscending(Grid& grid, int col, bool numeric);
-void SortGridDescending(Grid& grid, int col, bool numeric);
-
 }  // namespace kelto

@@ -1,2 +1,0 @@
-#pragma once
-#include "tests/common/generated_store.h"  // GeneratedStore, GeneratedRecordStore
