@@ -168,7 +168,7 @@ TEST_F(UpdateMenuDialogsTest, TheClosingMessageComesOverTheFinishedDialog) {
     SCOPED_TRACE("TfrBabaUpd");
     TfrBabaUpd dialog;
     dialog.show();
-    ExpectFinished(RunToTheClosingMessage(dialog, dialog.btnStart, "54-rebuild-all-end.png"));
+    ExpectFinished(RunToTheClosingMessage(dialog, dialog.btnStart, "rebuild-all-end.png"));
   }
   {
     SCOPED_TRACE("TfrBbUpdrg");
@@ -176,7 +176,7 @@ TEST_F(UpdateMenuDialogsTest, TheClosingMessageComesOverTheFinishedDialog) {
     dialog.dtpFrmDate->setDate(QDate(2023, 5, 21));
     dialog.dtpToDate->setDate(QDate(2023, 5, 21));
     dialog.show();
-    ExpectFinished(RunToTheClosingMessage(dialog, dialog.btnUpd, "54-rebuild-period-end.png"));
+    ExpectFinished(RunToTheClosingMessage(dialog, dialog.btnUpd, "rebuild-period-end.png"));
     EXPECT_TRUE(dialog.dtpFrmDate->isEnabled());
   }
 }

@@ -181,11 +181,11 @@ TEST_F(BacktestWindowUiTest, ARunOnTheGoldenStoreShowsTheEnginesGridsAndTotals) 
   EXPECT_FALSE(w->btnCancel->isEnabled());
   EXPECT_FALSE(frame_->IsCloseLocked());
   Pump();
-  SaveShot(*SubWindowOf(w), "37-backtest-races.png");
+  SaveShot(*SubWindowOf(w), "backtest-races.png");
   w->pgcList->setCurrentIndex(static_cast<int>(BacktestTab::kClass));
   w->SortByColumn(BacktestTab::kClass, 9);
   Pump();
-  SaveShot(*SubWindowOf(w), "37-backtest-class-sorted.png");
+  SaveShot(*SubWindowOf(w), "backtest-class-sorted.png");
 }
 
 // The race label follows the run only when the event loop runs, yet a finished run leaves it on the last

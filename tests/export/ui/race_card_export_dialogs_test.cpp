@@ -89,7 +89,7 @@ TEST_F(ExportDialogsTest, PdfDialogShowsTheCardWritesTheFileAndRemembersIt) {
   EXPECT_EQ(dialog.texts.lbl_RcTime, "15:40");
   EXPECT_EQ(dialog.size(), QSize(403, 130));
   dialog.show();
-  SaveShot(dialog, "38-pdf-dialog.png");
+  SaveShot(dialog, "pdf-dialog.png");
 
   const std::string path = (root_ / "out" / "card.pdf").string();
   fs::create_directories(root_ / "out");
@@ -160,7 +160,7 @@ TEST_F(ExportDialogsTest, HtmlDialogWritesThePageAndOpensItWhenAsked) {
   EXPECT_EQ(dialog.size(), QSize(403, 124));
   EXPECT_FALSE(dialog.htmOpen->isChecked());
   dialog.show();
-  SaveShot(dialog, "38-html-dialog.png");
+  SaveShot(dialog, "html-dialog.png");
 
   const std::string path = (root_ / "card.html").string();
   ChooseFile(path);

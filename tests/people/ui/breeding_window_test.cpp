@@ -108,7 +108,7 @@ TEST_F(BreedingWindowTest, SireWindowShowsThePedigreeAndListsTheOffspring) {
   EXPECT_EQ(SubWindowOf(w)->pos(), QPoint(45, 35));
   EXPECT_EQ(FromQString(w->lbl_ha_num->text()), sire);
   EXPECT_FALSE(w->offspring()->btnDpk->isHidden());
-  Shot(w, "41-sire-pedigree.png");
+  Shot(w, "sire-pedigree.png");
 
   HorseListTab* list = w->offspring();
   w->PageControl1->setCurrentWidget(list);
@@ -125,7 +125,7 @@ TEST_F(BreedingWindowTest, SireWindowShowsThePedigreeAndListsTheOffspring) {
   // Oldest first.
   for (int r = 2; r <= logic.rows_written; ++r)
     EXPECT_GE(StrToIntDef(logic.stgUmaList.Cell(kUlAgeKey, r - 1), 0), StrToIntDef(logic.stgUmaList.Cell(kUlAgeKey, r), 0));
-  Shot(w, "41-sire-offspring.png");
+  Shot(w, "sire-offspring.png");
 
   // A title double-click sorts by the prize, descending first.
   list->stgUmaListHeaderDblClick(kUlPrize);
@@ -155,7 +155,7 @@ TEST_F(BreedingWindowTest, DamWindowListsHerFoalsAtOnceWithoutListControls) {
   std::set<std::string> years;
   for (int r = 1; r <= logic.rows_written; ++r) EXPECT_TRUE(years.insert(logic.stgUmaList.Cell(kUlAgeKey, r)).second);
   w->PageControl1->setCurrentWidget(list);
-  Shot(w, "41-dam-offspring.png");
+  Shot(w, "dam-offspring.png");
 }
 
 }  // namespace

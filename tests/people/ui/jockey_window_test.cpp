@@ -134,7 +134,7 @@ TEST_F(JockeyWindowTest, ShowsAGeneratedJockeyAndListsItsRuns) {
   EXPECT_EQ(w->pgcChList->currentWidget(), w->TabSheet1);
   EXPECT_EQ(w->pgcChList->tabPosition(), QTabWidget::South);
   EXPECT_EQ(r.stgChaList.Cell(kCondLabel, 16), "ダ2201m以上"_sj);
-  Shot(w, "40-jockey-conditions.png");
+  Shot(w, "jockey-conditions.png");
 
   w->cboCond->setCurrentIndex(2);
   EXPECT_EQ(r.stgChaList.Cell(kCondTotal, 1), IntToStr(ConditionRows(PersonKind::kJockey, FindKSRecord(code), 3)[0].counts.total()));
@@ -154,7 +154,7 @@ TEST_F(JockeyWindowTest, ShowsAGeneratedJockeyAndListsItsRuns) {
   EXPECT_TRUE(h->btnRPccl->isHidden());
   EXPECT_TRUE(w->cboCond->isEnabled());
   EXPECT_EQ(h->ProgressBar2->value(), h->ProgressBar2->maximum());
-  Shot(w, "40-jockey-history.png");
+  Shot(w, "jockey-history.png");
 
   // Esc from the condition grid closes the window.
   w->pgcChList->setCurrentWidget(w->TabSheet1);
@@ -182,7 +182,7 @@ TEST_F(JockeyWindowTest, TheHeaderShowsFourDigitYearsWhole) {
     ++checked;
   }
   EXPECT_GT(checked, 60);
-  Shot(w, "40-jockey-header.png");
+  Shot(w, "jockey-header.png");
 }
 
 TEST_F(JockeyWindowTest, AClosingWindowCancelsItsScanAndClosesAfterIt) {

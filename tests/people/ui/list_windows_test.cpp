@@ -84,7 +84,7 @@ TEST_F(ListWindowsTest, SireRankingBuildsSortsAndHandsOverAStallion) {
   EXPECT_EQ(FromQString(w->lbl_srtcol->text()), "2");
   EXPECT_TRUE(w->btnUpd->isVisible());
   EXPECT_TRUE(w->btnClose->isEnabled());
-  Shot(w, "44-sire-ranking.png");
+  Shot(w, "sire-ranking.png");
 
   w->stgShRcListHeaderDblClick(kRkPrize);
   EXPECT_EQ(FromQString(w->lbl_srtasc->text()), "false");
@@ -122,7 +122,7 @@ TEST_F(ListWindowsTest, ASireBuildTakesTheBuildOfferFromTheOpenRanking) {
   EXPECT_TRUE(w->btnHdWnd->isHidden());
   w->btnUpdClick();
   EXPECT_GT(w->logic().stgShRcList.row_count(), 3);
-  Shot(w, "44-sire-ranking-after-build.png");
+  Shot(w, "sire-ranking-after-build.png");
   w->close();
   QApplication::processEvents();
   ResetFolders();
@@ -144,7 +144,7 @@ TEST_F(ListWindowsTest, JockeyAndTrainerListsBuildAtCreationAndSortByTheirLabels
     EXPECT_TRUE(w->btnUpdate->isEnabled());
     for (int r = 1; r < g.row_count(); ++r)
       EXPECT_GE(StrToInt64Def(g.Cell(kPlFirst, r - 1), 0), StrToInt64Def(g.Cell(kPlFirst, r), 0));
-    Shot(w, std::string(form) == "TfrKshList" ? "44-jockey-list.png" : "44-trainer-list.png");
+    Shot(w, std::string(form) == "TfrKshList" ? "jockey-list.png" : "trainer-list.png");
     w->lbl_NameClick("lbl_Tonum");
     EXPECT_EQ(FromQString(w->lbl_sort_jun->text()), "dsc");
     for (int r = 1; r < g.row_count(); ++r)
@@ -166,7 +166,7 @@ TEST_F(ListWindowsTest, OwnerAndBreederListsBuildAtCreationAndSortByTheirHeaders
     EXPECT_EQ(Text(w->stxtBnCnt), IntToStr(g.row_count() - 1));
     EXPECT_EQ(FromQString(w->lbl_srtcol->text()), "5");
     EXPECT_TRUE(w->btnUpd->isEnabled());
-    Shot(w, std::string(form) == "TfrBnList" ? "44-owner-list.png" : "44-breeder-list.png");
+    Shot(w, std::string(form) == "TfrBnList" ? "owner-list.png" : "breeder-list.png");
     w->GridHeaderDblClick(kObPrize);
     for (int r = 2; r < g.row_count(); ++r)
       EXPECT_GE(StrToInt64Def(g.Cell(kObPrizeNum, r - 1), 0), StrToInt64Def(g.Cell(kObPrizeNum, r), 0));

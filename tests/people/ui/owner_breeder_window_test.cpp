@@ -117,7 +117,7 @@ TEST_F(OwnerBreederWindowTest, AnOwnerWithHisSilksDrawnOnceThenLoaded) {
     if (!g.Cell(kUlKettoNum, r).empty()) {
       EXPECT_EQ(g.Cell(kUlOwnerCode, r), code);
     }
-  test::SaveWindowShot(w, "42-owner.png");
+  test::SaveWindowShot(w, "owner.png");
 
   // A second window loads the stored picture without asking the data control.
   jvlink_->ClearCallLog();
@@ -189,7 +189,7 @@ TEST_F(OwnerBreederWindowTest, AnEightDigitPrizeAndTheCountsSeparatedByDashes) {
     ++checked;
   }
   EXPECT_GT(checked, 40);
-  test::SaveWindowShot(w, "42-owner-eight-digit-prize.png");
+  test::SaveWindowShot(w, "owner-eight-digit-prize.png");
   SubWindowOf(w)->close();
   QApplication::processEvents();
   ResetFolders();
@@ -215,7 +215,7 @@ TEST_F(OwnerBreederWindowTest, ABreederWithHisAddress) {
     if (!g.Cell(kUlKettoNum, r).empty()) {
       EXPECT_EQ(g.Cell(kUlBreederCode, r), code);
     }
-  test::SaveWindowShot(w, "42-breeder.png");
+  test::SaveWindowShot(w, "breeder.png");
 }
 
 }  // namespace

@@ -111,7 +111,7 @@ TEST_F(TrainerWindowTest, ListsTheManagedHorsesOfTheRangeInNameOrder) {
   EXPECT_EQ(SubWindowOf(w)->pos(), QPoint(70, 30));
   EXPECT_FALSE(FromQString(w->header.title->text()).empty());
   EXPECT_EQ(w->pgcChList->count(), 3);
-  Shot(w, "41-trainer-conditions.png");
+  Shot(w, "trainer-conditions.png");
 
   HorseListTab* list = w->managed();
   w->pgcChList->setCurrentWidget(list);
@@ -129,7 +129,7 @@ TEST_F(TrainerWindowTest, ListsTheManagedHorsesOfTheRangeInNameOrder) {
   EXPECT_EQ(FromQString(list->stxtPickCnt->text()), IntToStr(logic.rows_written));
   EXPECT_TRUE(w->cboCond->isEnabled());
   EXPECT_TRUE(w->history()->btnRcPick->isEnabled());
-  Shot(w, "41-trainer-managed.png");
+  Shot(w, "trainer-managed.png");
 
   // The race history's cancel button stops the managed-horse job too: one flag for the window.
   w->history()->btnRPcclClick();

@@ -338,7 +338,7 @@ TEST(GridViewCellsTest, AChosenCellKeepsAColourThatMeansSomething) {
   EXPECT_EQ(test::PaintedCellColour(view, 0, 1), QColor(Qt::white));
   view.SetCurrentCell(1, 1);
   EXPECT_NE(test::PaintedCellColour(view, 1, 1), QColor(Qt::white));  // a plain cell shows the choice
-  test::SaveShotFile(view, "54-grid-kept-colour.png");
+  test::SaveShotFile(view, "grid-kept-colour.png");
 }
 
 TEST(GridViewCellsTest, APictureCellWithoutAPictureShowsNothing) {

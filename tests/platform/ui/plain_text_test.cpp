@@ -41,7 +41,7 @@ TEST(PlainTextTest, AMessageBoxShowsMarkupAsText) {
     ASSERT_NE(box, nullptr);
     shown_text = box->text();
     shown_format = box->textFormat();
-    test::SaveShotFile(*box, "54-message-box-markup.png");
+    test::SaveShotFile(*box, "message-box-markup.png");
     box->accept();
   });
   ShowMessage(FromQString(kMarkup) + "\r\n"_sj + "レース名"_sj, MessageIcon::kError, MessageButtons::kOk, nullptr);
@@ -63,7 +63,7 @@ TEST(PlainTextTest, ATooltipShowsMarkupAsText) {
   QTextDocument shown;
   shown.setHtml(tip->text());
   EXPECT_EQ(shown.toPlainText(), kMarkup + QStringLiteral("\n2"));
-  test::SaveShotFile(*tip, "54-tooltip-markup.png");
+  test::SaveShotFile(*tip, "tooltip-markup.png");
   QToolTip::hideText();
 
   SetPlainToolTip(&widget, std::string());

@@ -60,7 +60,7 @@ TEST(TranslationsTest, TheSaveDialogAndItsOverwriteQuestionSpeakJapanese) {
     EXPECT_FALSE(shown.contains(QString::fromLatin1(english)));
   }
   EXPECT_NE(dialog.windowTitle(), QStringLiteral("Save As"));
-  test::SaveShotFile(dialog, "54-save-dialog.png");
+  test::SaveShotFile(dialog, "save-dialog.png");
 
   // Saving over the existing file asks first, in Japanese too.
   QString question;
@@ -68,7 +68,7 @@ TEST(TranslationsTest, TheSaveDialogAndItsOverwriteQuestionSpeakJapanese) {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     ASSERT_NE(box, nullptr);
     question = box->text();
-    test::SaveShotFile(*box, "54-save-dialog-overwrite.png");
+    test::SaveShotFile(*box, "save-dialog-overwrite.png");
     box->button(QMessageBox::No)->click();
   });
   auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));

@@ -118,7 +118,7 @@ TEST_F(CardInteractionWindowTest, HintInTheStatusBarAndPopupOnAPastRun) {
     inside.setX(std::min(inside.x(), shot.width() - menu.width() - 4));
     painter.drawPixmap(inside, menu);
   }
-  SaveShot(shot, "27-card_hint_popup.png");
+  SaveShot(shot, "card_hint_popup.png");
   card_->PopupMenu1->hide();
 
   // Opening the popup's race: a second card on that race.
@@ -140,7 +140,7 @@ TEST_F(CardInteractionWindowTest, DoubleClickInTheUsColumnSetsAndStoresTheMark) 
     EXPECT_EQ(dialog->lbl_Unum->text(), QStringLiteral("02") + QString::fromUtf16(u"番"));
     EXPECT_TRUE(dialog->rbtn[7]->isChecked());
     dialog->rbtn[0]->setChecked(true);
-    SaveShot(dialog->grab(), "27-user_mark_dialog.png");
+    SaveShot(dialog->grab(), "user_mark_dialog.png");
     dialog->btnEntry->click();
   });
   emit card_->stgUmaList->cellDoubleClicked(kRcUsMark, 2);
@@ -158,7 +158,7 @@ TEST_F(CardInteractionWindowTest, DoubleClickInTheUsColumnSetsAndStoresTheMark) 
     shown = true;
     EXPECT_FALSE(dialog->rbtn[0]->isEnabled());
     EXPECT_TRUE(dialog->rbtn[1]->isEnabled());
-    SaveShot(dialog->grab(), "27-user_mark_dialog_taken.png");
+    SaveShot(dialog->grab(), "user_mark_dialog_taken.png");
     dialog->btnCancel->click();
   });
   emit card_->stgUmaList->cellDoubleClicked(kRcUsMark, 5);

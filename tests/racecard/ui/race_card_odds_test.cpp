@@ -165,7 +165,7 @@ TEST_F(RaceCardOddsWindowTest, ViewsOfAFinishedRaceShowItsWinnersAndTheBetPanelI
   EXPECT_FALSE(data.stgUmaren.Cell(2, 1).empty());
   const std::string caption = FromQString(card->lbl_Umaren->text());
   EXPECT_TRUE(caption == "馬連<的中>"_sj || caption == "馬連<ﾊｽﾞﾚ>"_sj);
-  SaveShot(card->pgcKaiFuku->grab(), "28-bets.png");
+  SaveShot(card->pgcKaiFuku->grab(), "bets.png");
 
   // 単複枠: the confirmed odds, the winner's and the places' cells filled.
   card->pgcMain->setCurrentWidget(card->tbsOdds);
@@ -176,7 +176,7 @@ TEST_F(RaceCardOddsWindowTest, ViewsOfAFinishedRaceShowItsWinnersAndTheBetPanelI
   EXPECT_GE(Hits(data.stg_Kumi), 4);  // a winner and at least three places
   EXPECT_GE(Hits(data.stg_Kumi2), 1);
   EXPECT_FALSE(data.stgTanfuku.Cell(12, 1).empty());
-  SaveShot(card->grab(), "28-tanfuku.png");
+  SaveShot(card->grab(), "tanfuku.png");
 
   // 馬連: "****" down the diagonal, one winning pair (both halves of the matrix).
   card->rdbUmaren->click();
@@ -187,7 +187,7 @@ TEST_F(RaceCardOddsWindowTest, ViewsOfAFinishedRaceShowItsWinnersAndTheBetPanelI
   EXPECT_EQ(Hits(data.stg_Kumi), 2);
   card->stgOddsList->SetCurrentCell(2, 1);
   EXPECT_EQ(FromQString(card->stxtKumi->text()).substr(0, 3), "1番"_sj);
-  SaveShot(card->grab(), "28-umaren.png");
+  SaveShot(card->grab(), "umaren.png");
 
   // 3連単 with the winner as the axis.
   const std::string winner = TrimSpaces(GetHRField(FindHRRecord(key.year, key.month_day, key.jyo_cd, key.race_num),
@@ -201,7 +201,7 @@ TEST_F(RaceCardOddsWindowTest, ViewsOfAFinishedRaceShowItsWinnersAndTheBetPanelI
   Pump();
   EXPECT_EQ(data.stgOddsList.row_count(), data.runner_count);
   EXPECT_EQ(Hits(data.stg_Kumi), 1);
-  SaveShot(card->grab(), "28-santan.png");
+  SaveShot(card->grab(), "santan.png");
 
   // The result button waits for the result window; a final result opens it without fetching anything.
   EXPECT_FALSE(card->btnResult->isEnabled());
@@ -246,7 +246,7 @@ TEST_F(RaceCardOddsWindowTest, OddsRefreshOnTheComingDayAndTheResultButton) {
   EXPECT_FALSE(data.stgUmaList.Cell(kRcOdds, 1).empty());
   EXPECT_FALSE(data.stgTanfuku.Cell(12, 1).empty());
   EXPECT_EQ(data.stgTanfuku.Cell(11, 1), data.stgUmaList.Cell(kRcOdds, 1));
-  SaveShot(card->grab(), "28-odds-refreshed.png");
+  SaveShot(card->grab(), "odds-refreshed.png");
 
   // The forbidden mode: the result button re-evaluates from the store and fetches nothing.
   UpdateMode = "禁止"_sj;
@@ -314,7 +314,7 @@ TEST_F(RaceCardOddsWindowTest, CardsReloadedUnderALockKeepTheirOddsAndResultButt
   list->btnOddsBchClick();
   Pump();
   expect_usable("odds batch");
-  SaveShot(SubWindowOf(card)->grab(), "54-card-after-odds-batch.png");
+  SaveShot(SubWindowOf(card)->grab(), "card-after-odds-batch.png");
   list->btnDataGetClick();
   Pump();
   expect_usable("day information");
@@ -362,9 +362,9 @@ TEST_F(RaceCardOddsWindowTest, PagesBesideTheGridFollowTheOddsRefresh) {
   const struct {
     QWidget* page;
     const char* shot;
-  } pages[] = {{card->tbsSub1, "54-pedigree-after-odds.png"},
-               {card->tbsKyori, "54-records-after-odds.png"},
-               {card->tbsChokyo, "54-training-after-odds.png"}};
+  } pages[] = {{card->tbsSub1, "pedigree-after-odds.png"},
+               {card->tbsKyori, "records-after-odds.png"},
+               {card->tbsChokyo, "training-after-odds.png"}};
   for (const auto& p : pages) {
     card->pgcMain->setCurrentWidget(p.page);
     Pump();
@@ -372,7 +372,7 @@ TEST_F(RaceCardOddsWindowTest, PagesBesideTheGridFollowTheOddsRefresh) {
   }
   card->pgcMain->setCurrentWidget(card->tbsMain);
   Pump();
-  SaveShot(card->grab(), "54-runners-after-odds.png");
+  SaveShot(card->grab(), "runners-after-odds.png");
 }
 
 TEST_F(RaceCardOddsWindowTest, FrameCellsKeepTheirColourWhenChosen) {
@@ -393,14 +393,14 @@ TEST_F(RaceCardOddsWindowTest, FrameCellsKeepTheirColourWhenChosen) {
   Pump();
   EXPECT_EQ(card->stgWakuren->CurrentRow(), -1);
   EXPECT_EQ(test::PaintedCellColour(*card->stgWakuren, 0, 0), QColor(Qt::white));  // the "(枠番)" corner
-  SaveShot(card->grab(), "54-wakuren-after-load.png");
+  SaveShot(card->grab(), "wakuren-after-load.png");
 
   // A chosen frame cell keeps its frame's colour: frame 1 stays white and does not pass for frame 4.
   card->stgWakuren->SetCurrentCell(1, 0);
   EXPECT_EQ(test::PaintedCellColour(*card->stgWakuren, 1, 0), QColor(Qt::white));
   card->stgWakuren->SetCurrentCell(0, 4);
   EXPECT_EQ(test::PaintedCellColour(*card->stgWakuren, 0, 4), QColor(0, 0, 255));
-  SaveShot(card->stgWakuren->grab(), "54-wakuren-frame4-chosen.png");
+  SaveShot(card->stgWakuren->grab(), "wakuren-frame4-chosen.png");
   card->stgTanfuku->SetCurrentCell(0, 1);
   EXPECT_EQ(test::PaintedCellColour(*card->stgTanfuku, 0, 1), QColor(Qt::white));
 
@@ -411,7 +411,7 @@ TEST_F(RaceCardOddsWindowTest, FrameCellsKeepTheirColourWhenChosen) {
   card->stgUmaList->SetCurrentCell(kRcName, 1);
   EXPECT_NE(test::PaintedCellColour(*card->stgUmaList, kRcName, 1), QColor(Qt::white));  // other cells show it
   card->stgUmaList->SetCurrentCell(kRcFrame, 1);
-  SaveShot(card->grab(), "54-frame1-chosen.png");
+  SaveShot(card->grab(), "frame1-chosen.png");
 }
 
 TEST_F(RaceCardOddsWindowTest, SilksPicturesBeforeAnySilksAreEmpty) {
@@ -428,8 +428,8 @@ TEST_F(RaceCardOddsWindowTest, SilksPicturesBeforeAnySilksAreEmpty) {
     SCOPED_TRACE(r);
     EXPECT_EQ(test::DarkPixelsInCell(*card->dgrFuku, 2, r), 0);
   }
-  SaveShot(card->grab(), "54-silks-before-any.png");
-  SaveShot(card->dgrFuku->grab(), "54-silks-panel-before-any.png");
+  SaveShot(card->grab(), "silks-before-any.png");
+  SaveShot(card->dgrFuku->grab(), "silks-panel-before-any.png");
   card->pgcMain->setCurrentWidget(card->tbsSub1);
   Pump();
   EXPECT_EQ(test::DarkPixelsInCell(*card->stgSubList1, 20, 1), 0);

@@ -202,11 +202,11 @@ TEST_F(RaceCardPagesWindowTest, EveryPageOfAGeneratedCardWithChanges) {
   EXPECT_GE(pictures, 1);
   card_->pgcKaiFuku->setCurrentWidget(card_->tbsFuku);
   Pump();
-  SaveShot(*sub, "29-silks.png");
+  SaveShot(*sub, "silks.png");
 
   card_->pgcMain->setCurrentWidget(card_->tbsSub1);
   Pump();
-  SaveShot(*sub, "29-pedigree.png");
+  SaveShot(*sub, "card-pedigree.png");
 
   card_->pgcMain->setCurrentWidget(card_->tbsKyori);
   card_->btnGetJknClick();
@@ -214,7 +214,7 @@ TEST_F(RaceCardPagesWindowTest, EveryPageOfAGeneratedCardWithChanges) {
   EXPECT_EQ(card_->prgKyori->value(), card_->prgKyori->maximum());
   EXPECT_FALSE(card.stgSubList2.Cell(14, 1).empty());
   EXPECT_TRUE(card_->btnGetJkn->isEnabled());
-  SaveShot(*sub, "29-condition_records.png");
+  SaveShot(*sub, "condition_records.png");
 
   card_->pgcMain->setCurrentWidget(card_->tbsChange);
   Pump();
@@ -224,14 +224,14 @@ TEST_F(RaceCardPagesWindowTest, EveryPageOfAGeneratedCardWithChanges) {
   EXPECT_EQ(card.stgChange.row_count(), 3);
   EXPECT_EQ(card.stgCancel.Cell(1, 1), "取消"_sj);
   EXPECT_EQ(card.stgCancel.Cell(1, 2), "除外"_sj);
-  SaveShot(*sub, "29-changes.png");
+  SaveShot(*sub, "changes.png");
 
   card_->pgcMain->setCurrentWidget(card_->tbsIdx);
   emit card_->stgIdxList->headerDoubleClicked(25, 0);
   Pump();
   EXPECT_EQ(FromQString(card_->lbl_SrCol->text()), "25");
   EXPECT_EQ(FromQString(card_->lbl_SrAsc->text()), "FALSE");
-  SaveShot(*sub, "29-index.png");
+  SaveShot(*sub, "index.png");
   // The other scope refills the page and returns to horse-number order.
   card_->rdbTgtCrs->click();
   EXPECT_EQ(FromQString(card_->lbl_SrCol->text()), "1");

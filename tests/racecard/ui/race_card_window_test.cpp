@@ -431,7 +431,7 @@ TEST_F(RaceCardWindowTest, ARaceNameThatLooksLikeMarkupShowsAsItStands) {
   markup.setFont(card->lbl_RaceName->font());
   markup.setTextFormat(Qt::RichText);
   EXPECT_GT(card->lbl_RaceName->sizeHint().width(), markup.sizeHint().width());
-  SaveShot(*SubWindowOf(card), "54-card-header-markup.png");
+  SaveShot(*SubWindowOf(card), "card-header-markup.png");
   EXPECT_TRUE(messages_.empty());
 }
 

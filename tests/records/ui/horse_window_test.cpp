@@ -217,19 +217,19 @@ TEST_F(HorseWindowTest, OpenedFromAResultListsEveryRunNewestFirst) {
   for (int bin = 0; bin < 4; ++bin) counted += RecordCounters[kRecOverall][bin];
   EXPECT_GT(counted, 0);
 
-  SaveShot(SubWindowOf(w), "39-profile-runs.png");
+  SaveShot(SubWindowOf(w), "profile-runs.png");
   // The pedigree page: the 14 panels from the UM line; the sibling page lists the dam's other foals.
   w->pgcUma->setCurrentWidget(w->tabPedigree);
   const std::string um = FindUMRecord(run.ketto_num);
   for (int i : {1, 2, 5, 14})
     EXPECT_EQ(FromQString(w->pedigree->lbl_nm[i - 1]->text()), TrimSpaces(GetUMField(um, "Ketto3InfoBamei" + std::to_string(i))));
   EXPECT_EQ(FromQString(w->pedigree->lbl_ha_num->text()), TrimSpaces(GetUMField(um, "Ketto3InfoHansyokuNum2")));
-  SaveShot(SubWindowOf(w), "42-pedigree.png");
+  SaveShot(SubWindowOf(w), "horse-pedigree.png");
   w->pgcUma->setCurrentWidget(w->tabSiblings);
   const Grid& sib = w->siblings->logic().stgUmaList;
   for (int r = 1; r < sib.row_count(); ++r) EXPECT_NE(sib.Cell(kHsKettoNum, r), run.ketto_num);
   EXPECT_EQ(FromQString(w->siblings->lbl_ClNum->text()), "4");
-  SaveShot(SubWindowOf(w), "42-siblings.png");
+  SaveShot(SubWindowOf(w), "siblings.png");
   std::cout << "siblings shown: " << sib.row_count() - 1 << std::endl;
 
   // The race name opens the result window by date, course name and race number.
@@ -375,7 +375,7 @@ TEST_F(HorseWindowTest, HillTrainingKeepsAWorkoutStoredTwiceOnce) {
   EXPECT_TRUE(w->btnHCesc->isHidden());
   w->pgcUma->setCurrentWidget(w->tabHill);
   Pump();
-  SaveShot(SubWindowOf(w), "39-hill-training.png");
+  SaveShot(SubWindowOf(w), "horse-hill-training.png");
   // To before From: nothing happens.
   w->dtpHCto->setDate(QDate(2024, 10, 1));
   w->btnHCgetClick();
@@ -410,7 +410,7 @@ TEST_F(HorseWindowTest, TrainingVideoListFromTheStandIn) {
   EXPECT_TRUE(messages_.empty()) << Cp932ToUtf8(messages_.empty() ? "" : messages_[0]);
   w->pgcUma->setCurrentWidget(w->tabVideo);
   Pump();
-  SaveShot(SubWindowOf(w), "39-training-videos.png");
+  SaveShot(SubWindowOf(w), "horse-training-videos.png");
   VideoEnabled = false;
 }
 
@@ -425,7 +425,7 @@ TEST_F(HorseWindowTest, AnUnregisteredFoalOpensOnItsPedigree) {
   EXPECT_TRUE(w->summary->isHidden());
   EXPECT_TRUE(w->lbl_HiraShu->isHidden());
   EXPECT_EQ(w->past_runs().Cell(0, 1), "(未出走)"_sj);
-  SaveShot(SubWindowOf(w), "39-foal.png");
+  SaveShot(SubWindowOf(w), "foal.png");
 }
 
 TEST(TrainingVideoEntries, OnlyDateAndHorseDigitsMakeARow) {
@@ -506,7 +506,7 @@ TEST_F(HorseWindowTest, FromACardTheRecordSummaryLeavesCloseFreeToClick) {
     EXPECT_FALSE(caption->text().isEmpty());
   }
   for (QLabel* count : panel->counts) EXPECT_FALSE(count->text().isEmpty()) << count->objectName().toStdString();
-  SaveShot(SubWindowOf(w), "39-horse-from-card.png");
+  SaveShot(SubWindowOf(w), "horse-from-card.png");
 
   const QRect window = w->rect();
   int checked = 0;
@@ -658,7 +658,7 @@ TEST_F(HorseWindowTest, EditorFromTheLast3fColumnWritesTheRowBack) {
   EXPECT_EQ(p.lbl_HiraShu, "----");
   EXPECT_EQ(p.lbl_Titi, "父：--------"_sj);
   EXPECT_TRUE(w->btnRewrite->isHidden());
-  SaveShot(SubWindowOf(w), "39-local-run-no-master.png");
+  SaveShot(SubWindowOf(w), "local-run-no-master.png");
 
   UpdateMode = "禁止"_sj;
   EXPECT_EQ(PreparePastRunDoubleClick(g, kPrLast3f, row, run.ketto_num), "");

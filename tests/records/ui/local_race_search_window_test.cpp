@@ -139,7 +139,7 @@ TEST_F(LocalRaceWindowTest, BuildEditSaveOpenAndShowTheLocalCard) {
     editor.btnChoUpdClick();
     editor.show();
     Pump();
-    SaveShot(editor, "36-runner-editor.png");
+    SaveShot(editor, "runner-editor.png");
   }
   const Grid& g = w->logic().stgUmaList;
   EXPECT_EQ(g.Cell(kLrJockey, 2), "杉丸"_sj);
@@ -150,7 +150,7 @@ TEST_F(LocalRaceWindowTest, BuildEditSaveOpenAndShowTheLocalCard) {
   w->stgUmaList->Refresh();
   QMdiSubWindow* sub = SubWindowOf(w);
   ASSERT_NE(sub, nullptr);
-  SaveShot(*sub, "36-local-race-window.png");
+  SaveShot(*sub, "local-race-window.png");
 
   // SAVE, CLR, OPEN: the list comes back; the settings name the file.
   const std::string path = AppDir + "race/oi.rfl";
@@ -194,7 +194,7 @@ TEST_F(LocalRaceWindowTest, BuildEditSaveOpenAndShowTheLocalCard) {
   EXPECT_EQ(test::ReadAll(SeFilePath("2023", "0528", "05")), se_before);
   (void)form;
   Pump();
-  SaveShot(*SubWindowOf(card), "36-local-card.png");
+  SaveShot(*SubWindowOf(card), "local-card.png");
 }
 
 TEST_F(LocalRaceWindowTest, TheLocalCardWaitsWhileAnotherCardFillsTheSharedTable) {
@@ -338,7 +338,7 @@ TEST_F(LocalRaceWindowTest, ARunnerWhoseWeightIsNotInTheListOpensWithNoWeightCho
     EXPECT_EQ(FromQString(editor.lblWgt->text()), "53.3");
     editor.show();
     Pump();
-    SaveShot(editor, "36-runner-editor-weight-not-listed.png");
+    SaveShot(editor, "runner-editor-weight-not-listed.png");
     // Stepping on to a listed weight chooses it; stepping back keeps that choice.
     editor.btnDnwClick();
     EXPECT_EQ(FromQString(editor.cboWgt->currentText()), "55.0");
@@ -359,7 +359,7 @@ TEST_F(LocalRaceWindowTest, TheRaceBoxesHaveCaptionsAndNoListNeedsAHorizontalScr
   Pump();
   QMdiSubWindow* sub = SubWindowOf(w);
   ASSERT_NE(sub, nullptr);
-  SaveShot(*sub, "36-local-race-window-5.png");
+  SaveShot(*sub, "local-race-window-5.png");
 
   // Each race box has its caption just left of it, on its line.
   const QList<QLabel*> labels = w->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
@@ -402,7 +402,7 @@ TEST_F(LocalRaceWindowTest, TheRaceBoxesHaveCaptionsAndNoListNeedsAHorizontalScr
   EXPECT_FALSE(w->lstSchResult->horizontalScrollBar()->isVisible());
   EXPECT_TRUE(w->stgUmaList->verticalScrollBar()->isVisible());
   EXPECT_FALSE(w->stgUmaList->horizontalScrollBar()->isVisible());
-  SaveShot(*sub, "36-local-race-window-18.png");
+  SaveShot(*sub, "local-race-window-18.png");
 }
 
 TEST_F(LocalRaceWindowTest, ACloseDuringTheSearchWaitsForTheLoopAndASecondSearchIsIgnored) {

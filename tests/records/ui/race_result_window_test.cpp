@@ -202,7 +202,7 @@ TEST_F(ResultWindowTest, PastRunOnACardOpensTheResult) {
   EXPECT_EQ(FromQString(w->lstHarai->item(0)->text()), "単勝"_sj);
   EXPECT_TRUE(w->btnVtr->isEnabled() == false);  // videos are off
   EXPECT_FALSE(w->btnBbAdj->isEnabled());         // the adjustment dialog is not registered here
-  SaveShot(SubWindowOf(w)->grab(), "31-result-window.png");
+  SaveShot(SubWindowOf(w)->grab(), "result-window.png");
 }
 
 TEST_F(ResultWindowTest, NextAcrossCoursesSwitchesToTheWindowsOwnCallerName) {
@@ -234,7 +234,7 @@ TEST_F(ResultWindowTest, NextAcrossCoursesSwitchesToTheWindowsOwnCallerName) {
   EXPECT_EQ(w->caller_name(), "frmResult");
   EXPECT_TRUE(w->btnPrev->isEnabled());
   EXPECT_EQ(FromQString(w->lbl_RaceNum->text()), w->result().lbl_RaceNum);
-  SaveShot(SubWindowOf(w)->grab(), "31-result-next.png");
+  SaveShot(SubWindowOf(w)->grab(), "result-next.png");
   w->btnPrev->click();
   Pump();
   EXPECT_EQ(ResultRaceKey(w->result()), from);
@@ -260,7 +260,7 @@ TEST_F(ResultWindowTest, EditorWarnsAndStaysOpenWhenNothingWasStored) {
   EXPECT_EQ(FromQString(dialog.stxtCrs->text()), "大井"_sj);
   EXPECT_EQ(FromQString(dialog.edtLH->text()), "36");
   EXPECT_EQ(FromQString(dialog.edtLH2->text()), "5");
-  SaveShot(dialog.grab(), "31-editor.png");
+  SaveShot(dialog.grab(), "editor.png");
   dialog.edtPos2->setText(QStringLiteral("5"));
   dialog.btnEdit->click();
   ASSERT_EQ(messages_.size(), 1u);
@@ -284,7 +284,7 @@ TEST_F(ResultWindowTest, RecordSummaryPanel) {
   EXPECT_EQ(FromQString(panel.counts[kRecOverall]->text()), " 3- 1- 0-12");
   EXPECT_EQ(FromQString(panel.lbl_RaceCrs->text()), "東京芝"_sj);
   EXPECT_FALSE(panel.lbl_RaceCrs->isHidden());
-  SaveShot(panel.grab(), "31-record-summary.png");
+  SaveShot(panel.grab(), "record-summary.png");
   panel.ShowRecordSummary(17, "東京"_sj, "障3000"_sj);
   EXPECT_TRUE(panel.lbl_RaceCrs->isHidden());
   EXPECT_TRUE(panel.brackets[0]->isHidden());

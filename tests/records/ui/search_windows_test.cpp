@@ -134,7 +134,7 @@ TEST_F(SearchWindowsTest, TheRaceSearchListsHitsAndItsResultAndCardWindowsCloseW
   EXPECT_EQ(Text(w->lbl_ClNum), "0");
   EXPECT_TRUE(w->btnStart->isEnabled());
   EXPECT_FALSE(w->btnCancel->isEnabled());
-  Shot(w, "32-race-search.png");
+  Shot(w, "race-search.png");
 
   w->stgRaceListDblClick(kSrRaceName, 1);
   w->stgRaceListDblClick(kSrBamei, 1);
@@ -206,7 +206,7 @@ TEST_F(SearchWindowsTest, TheHorseSearchListsHorsesOfAName) {
   w->RunHorseSearch();
   w->stgUmaListHeaderDblClick(kHsPrize);
   EXPECT_EQ(Text(w->lbl_SrtAsc), "FALSE");
-  Shot(w, "32-horse-search.png");
+  Shot(w, "horse-search.png");
   w->stgUmaListDblClick(kHsBamei, 1);
   ASSERT_EQ(opened_.size(), 1u);
   EXPECT_EQ(HorseOpenKind, "検索"_sj);
@@ -227,7 +227,7 @@ TEST_F(SearchWindowsTest, TheHillTrainingListShowsADateAndOpensItsHorses) {
   EXPECT_GT(StrToIntDef(Text(w->stxtDataNum), 0), 0);
   EXPECT_EQ(WindowCaption(w), w->logic().caption);
   EXPECT_TRUE(w->btnCancel->isHidden());
-  Shot(w, "32-hill-training.png");
+  Shot(w, "hill-training-list.png");
   w->stgHcListDblClick(kHlBamei, 1);
   ASSERT_EQ(opened_.size(), 1u);
   EXPECT_EQ(HorseOpenKind, "坂路"_sj);
@@ -288,7 +288,7 @@ TEST_F(SearchWindowsTest, TheOffspringSearchListsFoalsAndItsStopShowsTheMarkers)
   EXPECT_LE(shown, all);
   w->stgUmaListHeaderDblClick(kOsAge);
   EXPECT_EQ(Text(w->lbl_SrtAsc), "FALSE");
-  Shot(w, "42-offspring-search.png");
+  Shot(w, "offspring-search.png");
   w->stgUmaListDblClick(kOsBamei, 1);
   ASSERT_EQ(opened_.size(), 1u);
   EXPECT_EQ(HorseOpenKind, "競走馬"_sj);

@@ -131,7 +131,7 @@ TEST_F(Win5WindowsTest, HistoryOpensTheWin5WindowOfTheRowsDay) {
   const Grid& g = history->logic().stgWFList;
   ASSERT_GT(g.row_count(), 1);
   ASSERT_FALSE(g.Cell(kWhDate, 1).empty());
-  Shot(history, "43-win5-history.png");
+  Shot(history, "win5-history.png");
 
   history->stgWFListDblClick(kWhPayout, 1);
   TfrWinF* win5 = nullptr;
@@ -141,7 +141,7 @@ TEST_F(Win5WindowsTest, HistoryOpensTheWin5WindowOfTheRowsDay) {
   EXPECT_EQ(win5->logic().lblRDate, g.Cell(kWhDateKey, 1));
   EXPECT_GE(win5->logic().stgRcList.row_count(), 6);
   EXPECT_GT(win5->lstResult->count(), 0);
-  Shot(win5, "43-win5.png");
+  Shot(win5, "win5.png");
 }
 
 TEST_F(Win5WindowsTest, FetchStoresTheWin5AndReloadsAnOpenCardOfALeg) {
@@ -207,7 +207,7 @@ TEST_F(Win5WindowsTest, TrainingListTakesTheWeekendOfTheInjectedToday) {
   EXPECT_GT(list->logic().stgMvList.row_count(), 2);
   EXPECT_EQ(FromQString(list->stxtMvNum->text()), IntToStr(list->logic().stgMvList.row_count() - 1));
   EXPECT_TRUE(messages_.empty());
-  Shot(list, "43-training-videos.png");
+  Shot(list, "training-video-list.png");
 
   // A Monday two days after the weekend asks for the same weekend.
   link_->ClearCallLog();
@@ -275,7 +275,7 @@ TEST_F(Win5WindowsTest, OpenWindowsFollowTheVideoSettingAtOnce) {
   SendNotice(ProgramNotice::kVideoSettingsChanged);
   expect_buttons(true);
   EXPECT_TRUE(card->card().vtr_button_enabled);
-  test::SaveShotFile(*SubWindowOf(card), "54-card-videos-turned-on.png");
+  test::SaveShotFile(*SubWindowOf(card), "card-videos-turned-on.png");
   VideoEnabled = false;
   SendNotice(ProgramNotice::kVideoSettingsChanged);
   expect_buttons(false);
