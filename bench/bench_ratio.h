@@ -45,17 +45,24 @@ inline void PrintPeakResidentSize() {
   std::printf("peak resident size %.1f MB (%s the 256 MB limit)\n", megabytes, megabytes < 256 ? "under" : "over");
 }
 
-// Runs the benchmarks asked for, then prints the time of `work` as a ratio to that of `floor` (when both
-// ran): "<what> takes R x the time of reading its N files once", and the peak resident size.
-inline void RunAndPrintRatio(const std::string& work, const std::string& floor, const std::string& what,
-                             std::size_t files) {
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+// Prints the time of `work` as a ratio to that of `floor` (when both ran): "<what> takes R x the time of
+// reading its N files once".
+inline void PrintRatio(const RatioReporter& reporter, const std::string& work, const std::string& floor,
+                       const std::string& what, std::size_t files) {
   const double work_time = reporter.Time(work);
   const double floor_time = reporter.Time(floor);
   if (work_time > 0 && floor_time > 0)
     std::printf("%s takes %.1f x the time of reading its %zu files once\n", what.c_str(), work_time / floor_time,
                 files);
+}
+
+// Runs the benchmarks asked for, then prints the ratio of `work` to `floor` (PrintRatio) and the peak
+// resident size.
+inline void RunAndPrintRatio(const std::string& work, const std::string& floor, const std::string& what,
+                             std::size_t files) {
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  PrintRatio(reporter, work, floor, what, files);
   PrintPeakResidentSize();
 }
 

@@ -53,17 +53,13 @@ int BuildOnce(const std::string& date) {
 
 void BM_ReadHillListFilesOnce(benchmark::State& state) {
   const Workload& w = TheWorkload();
-  bench::ReadFilesOnce(state, w.read, w.repetitions);
-  state.counters["repetitions"] = w.repetitions;
+  bench::ReadFilesRepeated(state, w.read, w.repetitions);
 }
 
 void BM_HillTrainingList(benchmark::State& state) {
   const Workload& w = TheWorkload();
-  for (auto _ : state)
-    for (int i = 0; i < w.repetitions; ++i)
-      if (BuildOnce(w.date) != w.rows) state.SkipWithError("the list gave another number of rows");
-  state.counters["rows"] = w.rows;
-  state.counters["repetitions"] = w.repetitions;
+  bench::TimeRepeated(state, w.repetitions, [&w] { return BuildOnce(w.date); }, w.rows, "rows",
+                      "the list gave another number of rows");
 }
 
 BENCHMARK(BM_ReadHillListFilesOnce)->Unit(benchmark::kMillisecond)->Iterations(5);

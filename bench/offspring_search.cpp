@@ -69,16 +69,9 @@ int main(int argc, char** argv) {
   using namespace kelto;
   benchmark::Initialize(&argc, argv);
   Workload& w = TheWorkload();
-  int first = 9999, last = 0;
   try {
     bench::PrepareStore("kelto_bench_offspring_search");
-    for (const DirEntry& y : ListDirectory(DataDir + "SK/")) {
-      const int year = StrToIntDef(y.name, 0);
-      if (!y.is_directory || year < 1900) continue;
-      first = std::min(first, year);
-      last = std::max(last, year);
-    }
-    if (last == 0) throw std::runtime_error("no SK folders in the store");
+    const auto [first, last] = bench::StoreYearFolders("SK");
     w.current_year = last;
     w.criteria.age_from = "0";
     w.criteria.age_to = IntToStr(last - first);
@@ -90,14 +83,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "offspring_search: %s\n", e.what());
     return 1;
   }
-  bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double floor = reporter.Time("BM_ReadOffspringSearchFilesOnce");
-  const double search = reporter.Time("BM_OffspringSearch");
-  if (floor > 0 && search > 0)
-    std::printf("the offspring search over every birth year takes %.1f x the time of reading its %zu files once\n",
-                search / floor, w.read.files.size());
-  bench::PrintPeakResidentSize();
+  bench::RunAndPrintRatio("BM_OffspringSearch", "BM_ReadOffspringSearchFilesOnce",
+                          "the offspring search over every birth year", w.read.files.size());
   benchmark::Shutdown();
   return 0;
 }

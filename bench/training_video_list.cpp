@@ -115,16 +115,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "training_video_list: %s\n", e.what());
     return 1;
   }
-  bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  bench::RunAndPrintRatio("BM_TrainingVideoList", "BM_ReadTrainingListFilesOnce", "the weekly training-video list",
+                          w.files.files.size());
   w.link.reset();
   fs::remove_all(fs::temp_directory_path() / ("kelto_bench_videos_" + std::to_string(::getpid())));
-  const double floor = reporter.Time("BM_ReadTrainingListFilesOnce");
-  const double list = reporter.Time("BM_TrainingVideoList");
-  if (floor > 0 && list > 0)
-    std::printf("the weekly training-video list takes %.1f x the time of reading its %zu files once\n",
-                list / floor, w.files.files.size());
-  bench::PrintPeakResidentSize();
   benchmark::Shutdown();
   return 0;
 }

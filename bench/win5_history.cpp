@@ -43,20 +43,16 @@ int FillOnce(Win5History& history, const std::string& year) {
 
 void BM_ReadWin5FilesOnce(benchmark::State& state) {
   const Workload& w = TheWorkload();
-  bench::ReadFilesOnce(state, w.read, w.repetitions);
-  state.counters["repetitions"] = w.repetitions;
+  bench::ReadFilesRepeated(state, w.read, w.repetitions);
 }
 
 void BM_Win5History(benchmark::State& state) {
   const Workload& w = TheWorkload();
-  for (auto _ : state) {
-    for (int i = 0; i < w.repetitions; ++i) {
-      Win5History history;
-      if (FillOnce(history, w.year) != w.rows) state.SkipWithError("the fill gave another number of rows");
-    }
-  }
-  state.counters["rows"] = w.rows;
-  state.counters["repetitions"] = w.repetitions;
+  const auto fill = [&w] {
+    Win5History history;
+    return FillOnce(history, w.year);
+  };
+  bench::TimeRepeated(state, w.repetitions, fill, w.rows, "rows", "the fill gave another number of rows");
 }
 
 BENCHMARK(BM_ReadWin5FilesOnce)->Unit(benchmark::kMillisecond)->Iterations(5);
