@@ -3,13 +3,14 @@
 // iteration of every run, by the benchmark's function name, for the ratio printed at the end; with
 // repetitions, their median.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <cstdio>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "bench_memory.h"
 
 namespace kelto::bench {
 
@@ -39,9 +40,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 // The largest resident size the benchmark program reached (getrusage), against the 256 MB a whole-store
 // search or list may take.
 inline void PrintPeakResidentSize() {
-  rusage usage{};
-  ::getrusage(RUSAGE_SELF, &usage);
-  const double megabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  const double megabytes = PeakResidentMegabytes();
   std::printf("peak resident size %.1f MB (%s the 256 MB limit)\n", megabytes, megabytes < 256 ? "under" : "over");
 }
 
