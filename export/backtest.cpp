@@ -101,7 +101,6 @@ struct RaceFields {
   }
 };
 
-std::string_view FieldOf(std::string_view line, const FieldSpec* f) { return f ? FieldView(line, *f) : std::string_view(); }
 
 // The table without its blank row, for rows added one by one.
 Grid TitleOnly(Grid table) {
