@@ -229,15 +229,15 @@ void Run::AggregateRace(std::vector<std::string>& row, std::string_view line, co
   options.analyse = program;
   options.load_compute_settings = false;  // read once when the run started
   options.race_line = HoldRaceLine(line, race_file_count_);
-  const StoredRaceRunners runners = PredictRaceFromStore(WithRaceLineTexts({.FormName = "frmShkMain",
-                                                                            .Year = year,
-                                                                            .MonthDay = month_day,
-                                                                            .JyoCD = jyo_cd,
-                                                                            .RaceNum = race_num,
-                                                                            .CourseText = TrimSpaces(Copy(course_key, 1, 6)),
-                                                                            .GoingText = going},
-                                                                           line),
-                                                         options);
+  const StoredRaceParams race = WithRaceLineTexts({.FormName = "frmShkMain",
+                                                   .Year = year,
+                                                   .MonthDay = month_day,
+                                                   .JyoCD = jyo_cd,
+                                                   .RaceNum = race_num,
+                                                   .CourseText = TrimSpaces(Copy(course_key, 1, 6)),
+                                                   .GoingText = going},
+                                                  line);
+  const StoredRaceRunners runners = PredictRaceFromStore(race, options);
   if (runners.entries == 0) return;  // unscored: columns 11 to 16 stay empty
 
   const char* kind = program ? "CPU" : "USR";
