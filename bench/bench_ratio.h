@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <exception>
 #include <map>
 #include <set>
 #include <string>
@@ -63,6 +64,22 @@ inline void RunAndPrintRatio(const std::string& work, const std::string& floor, 
   benchmark::RunSpecifiedBenchmarks(&reporter);
   PrintRatio(reporter, work, floor, what, files);
   PrintPeakResidentSize();
+}
+
+// The main of a benchmark program: `set_up` prepares the workload (an exception ends the program with its
+// message after `program` on stderr), then `report` runs the benchmarks asked for and prints what they show.
+template <class SetUp, class Report>
+int RunBenchmarkProgram(int argc, char** argv, const char* program, const SetUp& set_up, const Report& report) {
+  benchmark::Initialize(&argc, argv);
+  try {
+    set_up();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: %s\n", program, e.what());
+    return 1;
+  }
+  report();
+  benchmark::Shutdown();
+  return 0;
 }
 
 }  // namespace kelto::bench

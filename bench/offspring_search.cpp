@@ -67,9 +67,8 @@ BENCHMARK(BM_OffspringSearch)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {
   using namespace kelto;
-  benchmark::Initialize(&argc, argv);
   Workload& w = TheWorkload();
-  try {
+  const auto set_up = [&] {
     bench::PrepareStore("kelto_bench_offspring_search");
     const auto [first, last] = bench::StoreYearFolders("SK");
     w.current_year = last;
@@ -79,12 +78,10 @@ int main(int argc, char** argv) {
     if (w.hits < 100) throw std::runtime_error("the offspring search found " + std::to_string(w.hits) + " foals");
     std::printf("offspring search, birth years %d-%d: %d foals, %zu files read, %.1f MB\n", first, last, w.hits,
                 w.read.files.size(), static_cast<double>(w.read.bytes) / 1e6);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "offspring_search: %s\n", e.what());
-    return 1;
-  }
-  bench::RunAndPrintRatio("BM_OffspringSearch", "BM_ReadOffspringSearchFilesOnce",
-                          "the offspring search over every birth year", w.read.files.size());
-  benchmark::Shutdown();
-  return 0;
+  };
+  const auto report = [&] {
+    bench::RunAndPrintRatio("BM_OffspringSearch", "BM_ReadOffspringSearchFilesOnce",
+                            "the offspring search over every birth year", w.read.files.size());
+  };
+  return bench::RunBenchmarkProgram(argc, argv, "offspring_search", set_up, report);
 }

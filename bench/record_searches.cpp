@@ -95,9 +95,8 @@ BENCHMARK(BM_HorseSearch)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {
   using namespace kelto;
-  benchmark::Initialize(&argc, argv);
   Workload& w = TheWorkload();
-  try {
+  const auto set_up = [&] {
     bench::PrepareStore("kelto_bench_record_searches");
     const auto [first_race, last_race] = bench::StoreYearFolders("RA");
     w.races.from_date = first_race * 10000 + 101;
@@ -123,21 +122,19 @@ int main(int argc, char** argv) {
                 w.race_files.files.size(), static_cast<double>(w.race_files.bytes) / 1e6);
     std::printf("horse search, birth years %d-%d: %d horses, %zu files read, %.1f MB\n", first_birth, last_birth,
                 w.horse_hits, w.horse_files.files.size(), static_cast<double>(w.horse_files.bytes) / 1e6);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "record_searches: %s\n", e.what());
-    return 1;
-  }
-  bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  bench::PrintRatio(reporter, "BM_RaceSearch", "BM_ReadRaceSearchFilesOnce", "the race search over every season",
-                    w.race_files.files.size());
-  const double race = reporter.Time("BM_RaceSearch");
-  if (race > 0)
-    std::printf("the first race search after start took %.1f ms, a later one %.1f ms: %.2f x\n",
-                w.first_race_search, race, w.first_race_search / race);
-  bench::PrintRatio(reporter, "BM_HorseSearch", "BM_ReadHorseSearchFilesOnce", "the horse search over every birth year",
-                    w.horse_files.files.size());
-  bench::PrintPeakResidentSize();
-  benchmark::Shutdown();
-  return 0;
+  };
+  const auto report = [&] {
+    bench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    bench::PrintRatio(reporter, "BM_RaceSearch", "BM_ReadRaceSearchFilesOnce", "the race search over every season",
+                      w.race_files.files.size());
+    const double race = reporter.Time("BM_RaceSearch");
+    if (race > 0)
+      std::printf("the first race search after start took %.1f ms, a later one %.1f ms: %.2f x\n",
+                  w.first_race_search, race, w.first_race_search / race);
+    bench::PrintRatio(reporter, "BM_HorseSearch", "BM_ReadHorseSearchFilesOnce",
+                      "the horse search over every birth year", w.horse_files.files.size());
+    bench::PrintPeakResidentSize();
+  };
+  return bench::RunBenchmarkProgram(argc, argv, "record_searches", set_up, report);
 }

@@ -63,9 +63,8 @@ BENCHMARK(BM_Win5History)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv) {
   using namespace kelto;
-  benchmark::Initialize(&argc, argv);
   Workload& w = TheWorkload();
-  try {
+  const auto set_up = [&] {
     bench::PrepareStore("kelto_bench_record_searches");
     Win5History history;
     history.ListWin5Years();
@@ -84,12 +83,10 @@ int main(int argc, char** argv) {
     std::printf("WIN5 history of %s: %d rows, %zu files read, %.1f MB; %d repetition(s) per iteration\n",
                 w.year.c_str(), w.rows, w.read.files.size(), static_cast<double>(w.read.bytes) / 1e6,
                 w.repetitions);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "win5_history: %s\n", e.what());
-    return 1;
-  }
-  bench::RunAndPrintRatio("BM_Win5History", "BM_ReadWin5FilesOnce", "the WIN5 history of " + w.year,
-                          w.read.files.size());
-  benchmark::Shutdown();
-  return 0;
+  };
+  const auto report = [&] {
+    bench::RunAndPrintRatio("BM_Win5History", "BM_ReadWin5FilesOnce", "the WIN5 history of " + w.year,
+                            w.read.files.size());
+  };
+  return bench::RunBenchmarkProgram(argc, argv, "win5_history", set_up, report);
 }
