@@ -101,7 +101,6 @@ struct RaceFields {
   }
 };
 
-
 // The table without its blank row, for rows added one by one.
 Grid TitleOnly(Grid table) {
   table.SetRowCount(1);

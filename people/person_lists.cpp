@@ -142,7 +142,6 @@ namespace {
 
 const KindLayout& LayoutOf(PersonKind kind) { return kind == PersonKind::kJockey ? KsLayout() : ChLayout(); }
 
-
 // The fields a list reads, looked up by name once per file instead of once per line.
 struct PersonFields {
   const FieldSpec *name, *kana, *code, *make_date, *set_year1, *set_year2, *tozai, *birth, *del_kubun, *career;

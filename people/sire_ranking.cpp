@@ -100,7 +100,6 @@ struct Builder {
   }
 };
 
-
 // The fields of a runner line a build reads (SD or SE lines), looked up by name once per build.
 struct RunnerFields {
   const FieldSpec *kubun, *syubetu, *jyo, *track, *kyori, *ijyo, *ketto, *jyuni, *hon, *fuka;
