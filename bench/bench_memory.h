@@ -7,11 +7,16 @@
 
 namespace kelto::bench {
 
-inline void PrintPeakMemory() {
+// The maximum resident size the system counted for the whole process, in MB; 0 when it cannot be told.
+inline double PeakResidentMegabytes() {
   struct rusage usage {};
-  if (::getrusage(RUSAGE_SELF, &usage) != 0) return;
-  std::printf("peak memory (maximum resident size of the process): %.1f MB\n",
-              static_cast<double>(usage.ru_maxrss) / 1024.0);
+  if (::getrusage(RUSAGE_SELF, &usage) != 0) return 0.0;
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+inline void PrintPeakMemory() {
+  const double megabytes = PeakResidentMegabytes();
+  if (megabytes > 0) std::printf("peak memory (maximum resident size of the process): %.1f MB\n", megabytes);
 }
 
 }  // namespace kelto::bench

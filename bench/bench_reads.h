@@ -50,6 +50,25 @@ inline void ReadFilesOnce(benchmark::State& state, const FileSet& set, int repet
   state.counters["MB"] = static_cast<double>(set.bytes) / 1e6;
 }
 
+// The floor's body when `repetitions` reads of the set are timed together, their number among its counters.
+inline void ReadFilesRepeated(benchmark::State& state, const FileSet& set, int repetitions) {
+  ReadFilesOnce(state, set, repetitions);
+  state.counters["repetitions"] = repetitions;
+}
+
+// The body of the benchmark the floor is set against: `once` (giving the count of what it listed) run
+// `repetitions` times per iteration; an error when it gives another count than `expected`, learnt when the
+// workload was set up. The count, under `counter`, and the repetitions are among its counters.
+template <class Once>
+void TimeRepeated(benchmark::State& state, int repetitions, const Once& once, int expected, const char* counter,
+                  const char* error) {
+  for (auto _ : state)
+    for (int i = 0; i < repetitions; ++i)
+      if (once() != expected) state.SkipWithError(error);
+  state.counters[counter] = expected;
+  state.counters["repetitions"] = repetitions;
+}
+
 // How many repetitions one iteration of a benchmark over `set` times together: 100 when reading the set
 // once takes under a millisecond (the best of five reads), else 1.
 inline int RepetitionsFor(const FileSet& set) {

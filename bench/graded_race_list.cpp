@@ -60,18 +60,14 @@ std::map<char, int> RowsByVenue(const GradedRaceList& list) {
 
 void BM_ReadFilesOnce(benchmark::State& state) {
   const Workload& w = TheWorkload();
-  bench::ReadFilesOnce(state, w.read, w.repetitions);
-  state.counters["repetitions"] = w.repetitions;
+  bench::ReadFilesRepeated(state, w.read, w.repetitions);
 }
 
 void BM_GradedRaceList(benchmark::State& state) {
   const Workload& w = TheWorkload();
   GradedRaceList list;
-  for (auto _ : state)
-    for (int i = 0; i < w.repetitions; ++i)
-      if (FillYear(list, w.year) != w.races) state.SkipWithError("the fill did not list the year's graded races");
-  state.counters["races"] = w.races;
-  state.counters["repetitions"] = w.repetitions;
+  bench::TimeRepeated(state, w.repetitions, [&] { return FillYear(list, w.year); }, w.races, "races",
+                      "the fill did not list the year's graded races");
 }
 
 BENCHMARK(BM_ReadFilesOnce)->Unit(benchmark::kMillisecond);

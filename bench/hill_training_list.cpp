@@ -53,17 +53,13 @@ int BuildOnce(const std::string& date) {
 
 void BM_ReadHillListFilesOnce(benchmark::State& state) {
   const Workload& w = TheWorkload();
-  bench::ReadFilesOnce(state, w.read, w.repetitions);
-  state.counters["repetitions"] = w.repetitions;
+  bench::ReadFilesRepeated(state, w.read, w.repetitions);
 }
 
 void BM_HillTrainingList(benchmark::State& state) {
   const Workload& w = TheWorkload();
-  for (auto _ : state)
-    for (int i = 0; i < w.repetitions; ++i)
-      if (BuildOnce(w.date) != w.rows) state.SkipWithError("the list gave another number of rows");
-  state.counters["rows"] = w.rows;
-  state.counters["repetitions"] = w.repetitions;
+  bench::TimeRepeated(state, w.repetitions, [&w] { return BuildOnce(w.date); }, w.rows, "rows",
+                      "the list gave another number of rows");
 }
 
 BENCHMARK(BM_ReadHillListFilesOnce)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -102,9 +98,8 @@ std::string AddHillTraining(const fs::path& program, const fs::path& source) {
 
 int main(int argc, char** argv) {
   using namespace kelto;
-  benchmark::Initialize(&argc, argv);
   Workload& w = TheWorkload();
-  try {
+  const auto set_up = [&] {
     const fs::path program = bench::PrepareStore("kelto_bench_record_searches");
     const fs::path source = program.parent_path() / ("source_" + bench::Env("KELTO_BENCH_SIZE", "large"));
     const std::string first = AddHillTraining(program, source);
@@ -124,12 +119,10 @@ int main(int argc, char** argv) {
     std::printf("hill training of %s: %d rows, %zu files read, %.1f MB; %d repetition(s) per iteration\n",
                 w.date.c_str(), w.rows, w.read.files.size(), static_cast<double>(w.read.bytes) / 1e6,
                 w.repetitions);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "hill_training_list: %s\n", e.what());
-    return 1;
-  }
-  bench::RunAndPrintRatio("BM_HillTrainingList", "BM_ReadHillListFilesOnce",
-                          "the hill-training list of " + w.date, w.read.files.size());
-  benchmark::Shutdown();
-  return 0;
+  };
+  const auto report = [&] {
+    bench::RunAndPrintRatio("BM_HillTrainingList", "BM_ReadHillListFilesOnce",
+                            "the hill-training list of " + w.date, w.read.files.size());
+  };
+  return bench::RunBenchmarkProgram(argc, argv, "hill_training_list", set_up, report);
 }

@@ -137,10 +137,8 @@ int main(int argc, char** argv) {
   bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const auto ratio = [&](const char* floor_name, const char* scan_name, const char* what, PersonKind kind) {
-    const double floor = reporter.Time(floor_name), scan = reporter.Time(scan_name);
-    if (floor > 0 && scan > 0)
-      std::printf("a %s's race history over the store takes %.1f x the time of reading its %zu files once\n", what,
-                  scan / floor, TheWorkload(kind).read.files.size());
+    bench::PrintRatio(reporter, scan_name, floor_name, std::string("a ") + what + "'s race history over the store",
+                      TheWorkload(kind).read.files.size());
   };
   ratio("BM_ReadJockeyScanFilesOnce", "BM_JockeyRaceHistory", "jockey", PersonKind::kJockey);
   ratio("BM_ReadTrainerScanFilesOnce", "BM_TrainerRaceHistory", "trainer", PersonKind::kTrainer);

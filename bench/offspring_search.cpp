@@ -67,18 +67,10 @@ BENCHMARK(BM_OffspringSearch)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {
   using namespace kelto;
-  benchmark::Initialize(&argc, argv);
   Workload& w = TheWorkload();
-  int first = 9999, last = 0;
-  try {
+  const auto set_up = [&] {
     bench::PrepareStore("kelto_bench_offspring_search");
-    for (const DirEntry& y : ListDirectory(DataDir + "SK/")) {
-      const int year = StrToIntDef(y.name, 0);
-      if (!y.is_directory || year < 1900) continue;
-      first = std::min(first, year);
-      last = std::max(last, year);
-    }
-    if (last == 0) throw std::runtime_error("no SK folders in the store");
+    const auto [first, last] = bench::StoreYearFolders("SK");
     w.current_year = last;
     w.criteria.age_from = "0";
     w.criteria.age_to = IntToStr(last - first);
@@ -86,18 +78,10 @@ int main(int argc, char** argv) {
     if (w.hits < 100) throw std::runtime_error("the offspring search found " + std::to_string(w.hits) + " foals");
     std::printf("offspring search, birth years %d-%d: %d foals, %zu files read, %.1f MB\n", first, last, w.hits,
                 w.read.files.size(), static_cast<double>(w.read.bytes) / 1e6);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "offspring_search: %s\n", e.what());
-    return 1;
-  }
-  bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double floor = reporter.Time("BM_ReadOffspringSearchFilesOnce");
-  const double search = reporter.Time("BM_OffspringSearch");
-  if (floor > 0 && search > 0)
-    std::printf("the offspring search over every birth year takes %.1f x the time of reading its %zu files once\n",
-                search / floor, w.read.files.size());
-  bench::PrintPeakResidentSize();
-  benchmark::Shutdown();
-  return 0;
+  };
+  const auto report = [&] {
+    bench::RunAndPrintRatio("BM_OffspringSearch", "BM_ReadOffspringSearchFilesOnce",
+                            "the offspring search over every birth year", w.read.files.size());
+  };
+  return bench::RunBenchmarkProgram(argc, argv, "offspring_search", set_up, report);
 }

@@ -181,8 +181,7 @@ int main(int argc, char** argv) {
   bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const auto ratio = [&](const char* floor, const char* run, const char* what, std::size_t files) {
-    const double f = reporter.Time(floor), r = reporter.Time(run);
-    if (f > 0 && r > 0) std::printf("%s takes %.1f x the time of reading its %zu files once\n", what, r / f, files);
+    bench::PrintRatio(reporter, run, floor, what, files);
   };
   ratio("BM_ReadRankingFilesOnce", "BM_SireRanking", "the sire ranking of a year", w.sires.files.files.size());
   ratio("BM_ReadBmsRankingFilesOnce", "BM_BmsRanking", "the broodmare-sire ranking of a year",

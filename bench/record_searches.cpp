@@ -50,19 +50,6 @@ Workload& TheWorkload() {
   return w;
 }
 
-// First and last year among the numbered folders of DataDir + kind.
-std::pair<int, int> YearFolders(const std::string& kind) {
-  int first = 9999, last = 0;
-  for (const DirEntry& y : ListDirectory(DataDir + kind + "/")) {
-    const int year = StrToIntDef(y.name, 0);
-    if (!y.is_directory || year < 1900) continue;
-    first = std::min(first, year);
-    last = std::max(last, year);
-  }
-  if (last == 0) throw std::runtime_error("no " + kind + " folders in the store");
-  return {first, last};
-}
-
 int RaceSearchOnce(const Workload& w) {
   RaceSearch search;
   SilentProgress progress;
@@ -108,11 +95,10 @@ BENCHMARK(BM_HorseSearch)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {
   using namespace kelto;
-  benchmark::Initialize(&argc, argv);
   Workload& w = TheWorkload();
-  try {
+  const auto set_up = [&] {
     bench::PrepareStore("kelto_bench_record_searches");
-    const auto [first_race, last_race] = YearFolders("RA");
+    const auto [first_race, last_race] = bench::StoreYearFolders("RA");
     w.races.from_date = first_race * 10000 + 101;
     w.races.to_date = last_race * 10000 + 1231;
     // The first search of this process, before anything else read the store (its files are in the disk
@@ -125,7 +111,7 @@ int main(int argc, char** argv) {
 
     // Every birth year: ages 0 up to the oldest horse's, counted from the youngest's birth year. A katakana
     // fragment, as a user types it, so every name is tested and the hits are a realistic share.
-    const auto [first_birth, last_birth] = YearFolders("UM");
+    const auto [first_birth, last_birth] = bench::StoreYearFolders("UM");
     w.current_year = last_birth;
     w.horses.age_from = "0";
     w.horses.age_to = IntToStr(last_birth - first_birth);
@@ -136,26 +122,19 @@ int main(int argc, char** argv) {
                 w.race_files.files.size(), static_cast<double>(w.race_files.bytes) / 1e6);
     std::printf("horse search, birth years %d-%d: %d horses, %zu files read, %.1f MB\n", first_birth, last_birth,
                 w.horse_hits, w.horse_files.files.size(), static_cast<double>(w.horse_files.bytes) / 1e6);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "record_searches: %s\n", e.what());
-    return 1;
-  }
-  bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double race_floor = reporter.Time("BM_ReadRaceSearchFilesOnce");
-  const double race = reporter.Time("BM_RaceSearch");
-  const double horse_floor = reporter.Time("BM_ReadHorseSearchFilesOnce");
-  const double horse = reporter.Time("BM_HorseSearch");
-  if (race_floor > 0 && race > 0)
-    std::printf("the race search over every season takes %.1f x the time of reading its %zu files once\n",
-                race / race_floor, w.race_files.files.size());
-  if (race > 0)
-    std::printf("the first race search after start took %.1f ms, a later one %.1f ms: %.2f x\n",
-                w.first_race_search, race, w.first_race_search / race);
-  if (horse_floor > 0 && horse > 0)
-    std::printf("the horse search over every birth year takes %.1f x the time of reading its %zu files once\n",
-                horse / horse_floor, w.horse_files.files.size());
-  bench::PrintPeakResidentSize();
-  benchmark::Shutdown();
-  return 0;
+  };
+  const auto report = [&] {
+    bench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    bench::PrintRatio(reporter, "BM_RaceSearch", "BM_ReadRaceSearchFilesOnce", "the race search over every season",
+                      w.race_files.files.size());
+    const double race = reporter.Time("BM_RaceSearch");
+    if (race > 0)
+      std::printf("the first race search after start took %.1f ms, a later one %.1f ms: %.2f x\n",
+                  w.first_race_search, race, w.first_race_search / race);
+    bench::PrintRatio(reporter, "BM_HorseSearch", "BM_ReadHorseSearchFilesOnce",
+                      "the horse search over every birth year", w.horse_files.files.size());
+    bench::PrintPeakResidentSize();
+  };
+  return bench::RunBenchmarkProgram(argc, argv, "record_searches", set_up, report);
 }

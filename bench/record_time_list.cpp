@@ -51,16 +51,12 @@ int ListOnce(const Listing& listing) {
 }
 
 void ReadListingFilesOnce(benchmark::State& state, const Listing& listing) {
-  bench::ReadFilesOnce(state, listing.read, listing.repetitions);
-  state.counters["repetitions"] = listing.repetitions;
+  bench::ReadFilesRepeated(state, listing.read, listing.repetitions);
 }
 
 void RecordTimeListing(benchmark::State& state, const Listing& listing) {
-  for (auto _ : state)
-    for (int i = 0; i < listing.repetitions; ++i)
-      if (ListOnce(listing) != listing.rows) state.SkipWithError("the listing gave another number of rows");
-  state.counters["rows"] = listing.rows;
-  state.counters["repetitions"] = listing.repetitions;
+  bench::TimeRepeated(state, listing.repetitions, [&listing] { return ListOnce(listing); }, listing.rows, "rows",
+                      "the listing gave another number of rows");
 }
 
 }  // namespace
@@ -96,13 +92,9 @@ int main(int argc, char** argv) {
   }
   bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  for (const Listing& listing : listings) {
-    const double floor = reporter.Time("BM_ReadFilesOnce_" + listing.label);
-    const double list = reporter.Time("BM_RecordTimeList_" + listing.label);
-    if (floor > 0 && list > 0)
-      std::printf("the record-time list (%s) takes %.1f x the time of reading its %zu files once\n",
-                  listing.label.c_str(), list / floor, listing.read.files.size());
-  }
+  for (const Listing& listing : listings)
+    bench::PrintRatio(reporter, "BM_RecordTimeList_" + listing.label, "BM_ReadFilesOnce_" + listing.label,
+                      "the record-time list (" + listing.label + ")", listing.read.files.size());
   bench::PrintPeakResidentSize();
   benchmark::Shutdown();
   return 0;

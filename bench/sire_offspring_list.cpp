@@ -151,16 +151,10 @@ int main(int argc, char** argv) {
   }
   bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double floor = reporter.Time("BM_ReadEveryFileOnce");
-  const double list = reporter.Time("BM_SireOffspringList");
-  if (floor > 0 && list > 0)
-    std::printf("the sire list over every birth year takes %.1f x the time of reading its %zu files once\n",
-                list / floor, TheWorkload().read.files.size());
-  const double dam_floor = reporter.Time("BM_ReadDamListFilesOnce");
-  const double dam_list = reporter.Time("BM_DamOffspringList");
-  if (dam_floor > 0 && dam_list > 0)
-    std::printf("the dam list takes %.1f x the time of reading its %zu files once\n", dam_list / dam_floor,
-                TheWorkload().dam_read.files.size());
+  bench::PrintRatio(reporter, "BM_SireOffspringList", "BM_ReadEveryFileOnce", "the sire list over every birth year",
+                    TheWorkload().read.files.size());
+  bench::PrintRatio(reporter, "BM_DamOffspringList", "BM_ReadDamListFilesOnce", "the dam list",
+                    TheWorkload().dam_read.files.size());
   bench::PrintPeakMemory();
   benchmark::Shutdown();
   return 0;

@@ -94,9 +94,8 @@ std::string ServeNewestWeekend(const std::string& source, const std::string& own
 
 int main(int argc, char** argv) {
   using namespace kelto;
-  benchmark::Initialize(&argc, argv);
   Workload& w = TheWorkload();
-  try {
+  const auto set_up = [&] {
     const std::string program = bench::PrepareStore("kelto_bench_record_searches");
     const std::string base = fs::path(program).parent_path().string();
     const std::string size_name = bench::Env("KELTO_BENCH_SIZE", "large");
@@ -111,20 +110,12 @@ int main(int argc, char** argv) {
     if (w.rows < 100) throw std::runtime_error("the list gave " + std::to_string(w.rows) + " rows");
     std::printf("training videos of the weekend of %s: %d rows, %zu files read, %.1f MB\n", w.saturday.c_str(),
                 w.rows, w.files.files.size(), static_cast<double>(w.files.bytes) / 1e6);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "training_video_list: %s\n", e.what());
-    return 1;
-  }
-  bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  w.link.reset();
-  fs::remove_all(fs::temp_directory_path() / ("kelto_bench_videos_" + std::to_string(::getpid())));
-  const double floor = reporter.Time("BM_ReadTrainingListFilesOnce");
-  const double list = reporter.Time("BM_TrainingVideoList");
-  if (floor > 0 && list > 0)
-    std::printf("the weekly training-video list takes %.1f x the time of reading its %zu files once\n",
-                list / floor, w.files.files.size());
-  bench::PrintPeakResidentSize();
-  benchmark::Shutdown();
-  return 0;
+  };
+  const auto report = [&] {
+    bench::RunAndPrintRatio("BM_TrainingVideoList", "BM_ReadTrainingListFilesOnce", "the weekly training-video list",
+                            w.files.files.size());
+    w.link.reset();
+    fs::remove_all(fs::temp_directory_path() / ("kelto_bench_videos_" + std::to_string(::getpid())));
+  };
+  return bench::RunBenchmarkProgram(argc, argv, "training_video_list", set_up, report);
 }

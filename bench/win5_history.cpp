@@ -43,20 +43,16 @@ int FillOnce(Win5History& history, const std::string& year) {
 
 void BM_ReadWin5FilesOnce(benchmark::State& state) {
   const Workload& w = TheWorkload();
-  bench::ReadFilesOnce(state, w.read, w.repetitions);
-  state.counters["repetitions"] = w.repetitions;
+  bench::ReadFilesRepeated(state, w.read, w.repetitions);
 }
 
 void BM_Win5History(benchmark::State& state) {
   const Workload& w = TheWorkload();
-  for (auto _ : state) {
-    for (int i = 0; i < w.repetitions; ++i) {
-      Win5History history;
-      if (FillOnce(history, w.year) != w.rows) state.SkipWithError("the fill gave another number of rows");
-    }
-  }
-  state.counters["rows"] = w.rows;
-  state.counters["repetitions"] = w.repetitions;
+  const auto fill = [&w] {
+    Win5History history;
+    return FillOnce(history, w.year);
+  };
+  bench::TimeRepeated(state, w.repetitions, fill, w.rows, "rows", "the fill gave another number of rows");
 }
 
 BENCHMARK(BM_ReadWin5FilesOnce)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -67,9 +63,8 @@ BENCHMARK(BM_Win5History)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv) {
   using namespace kelto;
-  benchmark::Initialize(&argc, argv);
   Workload& w = TheWorkload();
-  try {
+  const auto set_up = [&] {
     bench::PrepareStore("kelto_bench_record_searches");
     Win5History history;
     history.ListWin5Years();
@@ -88,12 +83,10 @@ int main(int argc, char** argv) {
     std::printf("WIN5 history of %s: %d rows, %zu files read, %.1f MB; %d repetition(s) per iteration\n",
                 w.year.c_str(), w.rows, w.read.files.size(), static_cast<double>(w.read.bytes) / 1e6,
                 w.repetitions);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "win5_history: %s\n", e.what());
-    return 1;
-  }
-  bench::RunAndPrintRatio("BM_Win5History", "BM_ReadWin5FilesOnce", "the WIN5 history of " + w.year,
-                          w.read.files.size());
-  benchmark::Shutdown();
-  return 0;
+  };
+  const auto report = [&] {
+    bench::RunAndPrintRatio("BM_Win5History", "BM_ReadWin5FilesOnce", "the WIN5 history of " + w.year,
+                            w.read.files.size());
+  };
+  return bench::RunBenchmarkProgram(argc, argv, "win5_history", set_up, report);
 }

@@ -102,8 +102,6 @@ struct RaceFields {
   }
 };
 
-std::string_view FieldOf(std::string_view line, const FieldSpec* f) { return f ? FieldView(line, *f) : std::string_view(); }
-
 // The table without its blank row, for rows added one by one.
 Grid TitleOnly(Grid table) {
   table.SetRowCount(1);
@@ -221,8 +219,6 @@ void Run::HandleLine(std::string_view line) {
 void Run::AggregateRace(std::vector<std::string>& row, std::string_view line, const std::string& year,
                         const std::string& month_day, const std::string& jyo_cd, const std::string& race_num,
                         const std::string& course_key, const std::string& going) {
-  const auto field = [line](const FieldSpec* f) { return TrimSpaces(FieldOf(line, f)); };
-  const RaceFields& ra = fields_;
   const bool program = c_.marks == MarkSource::kProgram;
 
   StoredRaceOptions options;
@@ -233,20 +229,15 @@ void Run::AggregateRace(std::vector<std::string>& row, std::string_view line, co
   options.analyse = program;
   options.load_compute_settings = false;  // read once when the run started
   options.race_line = HoldRaceLine(line, race_file_count_);
-  const StoredRaceRunners runners = PredictRaceFromStore({.FormName = "frmShkMain",
-                                                          .Year = year,
-                                                          .MonthDay = month_day,
-                                                          .JyoCD = jyo_cd,
-                                                          .RaceNum = race_num,
-                                                          .CourseText = TrimSpaces(Copy(course_key, 1, 6)),
-                                                          .GoingText = going,
-                                                          .JyokenCD5 = field(ra.jyoken),
-                                                          .GradeCD = field(ra.grade),
-                                                          .JyuryoCD = field(ra.jyuryo),
-                                                          .SyubetuCD = field(ra.syubetu),
-                                                          .KigoCD = field(ra.kigo),
-                                                          .Ryakusyo6 = field(ra.ryakusyo6)},
-                                                         options);
+  const StoredRaceParams race = WithRaceLineTexts({.FormName = "frmShkMain",
+                                                   .Year = year,
+                                                   .MonthDay = month_day,
+                                                   .JyoCD = jyo_cd,
+                                                   .RaceNum = race_num,
+                                                   .CourseText = TrimSpaces(Copy(course_key, 1, 6)),
+                                                   .GoingText = going},
+                                                  line);
+  const StoredRaceRunners runners = PredictRaceFromStore(race, options);
   if (runners.entries == 0) return;  // unscored: columns 11 to 16 stay empty
 
   const char* kind = program ? "CPU" : "USR";

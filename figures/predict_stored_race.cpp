@@ -24,6 +24,7 @@
 #include "platform/text/sj.h"
 #include "store/code_tables.h"
 #include "store/day_file_races.h"
+#include "store/race_kinds.h"
 #include "store/race_queries.h"
 #include "store/runner_counts.h"
 #include "store/runner_kind.h"
@@ -508,6 +509,17 @@ void StoredRacePrediction::FillAptitude(int i, std::string_view line) {
 
 StoredRaceRunners PredictRaceFromStore(const StoredRaceParams& race, const StoredRaceOptions& options) {
   return StoredRacePrediction(race, options).Run();
+}
+
+StoredRaceParams WithRaceLineTexts(StoredRaceParams race, std::string_view ra_line) {
+  const auto field = [ra_line](std::string_view name) { return TrimSpaces(RAFieldView(ra_line, name)); };
+  race.JyokenCD5 = field("JyokenCD5");
+  race.GradeCD = field("GradeCD");
+  race.JyuryoCD = field("JyuryoCD");
+  race.SyubetuCD = field("SyubetuCD");
+  race.KigoCD = field("KigoCD");
+  race.Ryakusyo6 = field("Ryakusyo6");
+  return race;
 }
 
 StoredRaceRunners PredictRaceFromStore(std::string_view FormName, std::string_view Year, std::string_view MonthDay,

@@ -57,12 +57,13 @@ struct StoredRaceParams {
   std::string RaceNum;     // two characters
   std::string CourseText;  // 芝, ダ or 障, the four-digit distance, an optional 2-byte side mark
   std::string GoingText;   // 良, 稍, 重 or 不
-  std::string JyokenCD5;
-  std::string GradeCD;
-  std::string JyuryoCD;
-  std::string SyubetuCD;
-  std::string KigoCD;
-  std::string Ryakusyo6;  // short race name
+  // The race's class and name texts, trimmed; WithRaceLineTexts reads them from the race line.
+  std::string JyokenCD5{};
+  std::string GradeCD{};
+  std::string JyuryoCD{};
+  std::string SyubetuCD{};
+  std::string KigoCD{};
+  std::string Ryakusyo6{};  // short race name
 };
 
 // Runs the whole prediction sequence on the runner-table set of FormName ("frmMain" set A, any other name
@@ -85,6 +86,9 @@ StoredRaceRunners PredictRaceFromStore(std::string_view FormName, std::string_vi
                                        const StoredRaceOptions& options = {});
 // The same with the race's texts gathered in one StoredRaceParams.
 StoredRaceRunners PredictRaceFromStore(const StoredRaceParams& race, const StoredRaceOptions& options = {});
+// `race` with its class and name texts (JyokenCD5 to Ryakusyo6) read from the race's stored RA line, each
+// trimmed of spaces.
+StoredRaceParams WithRaceLineTexts(StoredRaceParams race, std::string_view ra_line);
 
 // The odds text of a runner line: Odds "0123" gives "12.3" (its first three digits as an integer, ".", its
 // fourth digit), "0000" or a text that is no number gives ""; IJyoCD "1" gives "取消", "2" or "3" "除外",

@@ -72,10 +72,7 @@ std::vector<std::string> ProduceFilesOfYear(int year) {
   return files;
 }
 
-std::string_view FieldOf(std::string_view line, const FieldSpec* f) {
-  if (!f || static_cast<int>(line.size()) < f->start) return {};
-  return TrimView(line.substr(static_cast<std::size_t>(f->start - 1), static_cast<std::size_t>(f->length)));
-}
+std::string_view TrimmedFieldOf(std::string_view line, const FieldSpec* f) { return TrimView(FieldOf(line, f)); }
 
 }  // namespace
 
@@ -252,7 +249,7 @@ bool HorseList::ListFromProduce(int key_kind, std::string_view key_text, std::st
       for (std::string_view line : SplitStoredLines(*content, line_length)) {
         progress.Pump();
         if (progress.Cancelled()) break;
-        if (FieldOf(line, key_field) == key) kept.emplace_back(line);
+        if (TrimmedFieldOf(line, key_field) == key) kept.emplace_back(line);
       }
     }
   }
@@ -342,8 +339,8 @@ bool HorseList::ListFromMaster(bool owner, std::string_view code_text, BirthYear
     for (std::string_view line : SplitStoredLines(*content, line_length)) {
       progress.Pump();
       if (progress.Cancelled()) break;
-      if (FieldOf(line, key_field) != code) continue;
-      const bool active = FieldOf(line, del_field) == "0";
+      if (TrimmedFieldOf(line, key_field) != code) continue;
+      const bool active = TrimmedFieldOf(line, del_field) == "0";
       if (!(active ? filter.active : filter.deleted)) continue;
       const HorseRow row = RegisteredHorseRow(line, "", now_year);
       if (owner && row.starts < 1 && !include_unstarted) continue;

@@ -82,7 +82,6 @@ struct MasterFields {
   }
 };
 
-std::string_view FieldOf(std::string_view line, const FieldSpec* f) { return f ? FieldView(line, *f) : std::string_view(); }
 std::string TrimmedField(std::string_view line, const FieldSpec* f) { return std::string(TrimView(FieldOf(line, f))); }
 
 // The cells of one listed master line.

@@ -143,8 +143,6 @@ namespace {
 
 const KindLayout& LayoutOf(PersonKind kind) { return kind == PersonKind::kJockey ? KsLayout() : ChLayout(); }
 
-std::string_view FieldOf(std::string_view line, const FieldSpec* f) { return f ? FieldView(line, *f) : std::string_view(); }
-
 // The fields a list reads, looked up by name once per file instead of once per line.
 struct PersonFields {
   const FieldSpec *name, *kana, *code, *make_date, *set_year1, *set_year2, *tozai, *birth, *del_kubun, *career;

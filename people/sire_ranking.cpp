@@ -101,8 +101,6 @@ struct Builder {
   }
 };
 
-std::string_view FieldOf(std::string_view line, const FieldSpec* f) { return f ? FieldView(line, *f) : std::string_view(); }
-
 // The fields of a runner line a build reads (SD or SE lines), looked up by name once per build.
 struct RunnerFields {
   const FieldSpec *kubun, *syubetu, *jyo, *track, *kyori, *ijyo, *ketto, *jyuni, *hon, *fuka;

@@ -32,20 +32,15 @@ bool ComputeRaceMarksForTarget(std::string_view Year, std::string_view MonthDay,
   options.odds_of_one_yen_or_more = true;
   options.outer_course_mark = true;
   options.race_line = HoldRaceLine(ra, ra_count);
-  const StoredRaceRunners runners = PredictRaceFromStore({.FormName = "frRcSel",
-                                                          .Year = std::string(Year),
-                                                          .MonthDay = std::string(MonthDay),
-                                                          .JyoCD = std::string(JyoCD),
-                                                          .RaceNum = std::string(RaceNum),
-                                                          .CourseText = std::string(CourseText),
-                                                          .GoingText = std::string(GoingText),
-                                                          .JyokenCD5 = field("JyokenCD5"),
-                                                          .GradeCD = field("GradeCD"),
-                                                          .JyuryoCD = field("JyuryoCD"),
-                                                          .SyubetuCD = field("SyubetuCD"),
-                                                          .KigoCD = field("KigoCD"),
-                                                          .Ryakusyo6 = field("Ryakusyo6")},
-                                                         options);
+  const StoredRaceParams race = WithRaceLineTexts({.FormName = "frRcSel",
+                                                   .Year = std::string(Year),
+                                                   .MonthDay = std::string(MonthDay),
+                                                   .JyoCD = std::string(JyoCD),
+                                                   .RaceNum = std::string(RaceNum),
+                                                   .CourseText = std::string(CourseText),
+                                                   .GoingText = std::string(GoingText)},
+                                                  ra);
+  const StoredRaceRunners runners = PredictRaceFromStore(race, options);
   if (runners.entries == 0) return false;
   return WriteTargetMarks(Year, JyoCD, RaceNum, field("Kaiji"), field("Nichiji"), TargetMarksFromOtherCard("CPU")) ==
          TargetMarkWrite::kWritten;

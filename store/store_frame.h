@@ -130,6 +130,10 @@ struct KindLayout {
 // Item `index` of field `f` of a stored line as a view into it, clamped as Copy clamps: shorter or "" where
 // the line ends inside or before the field; "" for an index outside 0 .. count - 1.
 std::string_view FieldView(std::string_view line, const FieldSpec& f, int index = 0);
+// The same for a field looked up once with Find: "" when the layout has no such field (nullptr).
+inline std::string_view FieldOf(std::string_view line, const FieldSpec* f) {
+  return f ? FieldView(line, *f) : std::string_view();
+}
 
 // Stable storage for field names made at run time ("PayTansyoUmaban1"): the view lives for the whole run.
 std::string_view InternName(std::string_view name);

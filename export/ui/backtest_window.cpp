@@ -32,6 +32,7 @@
 #include "platform/ui/progress.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/race_video_popup.h"
+#include "platform/ui/record_widgets.h"
 #include "platform/ui/window_registry.h"
 #include "store/text_helpers.h"
 #include "store/window_handover.h"
@@ -85,17 +86,6 @@ class RunProgress : public QtProgress {
   QElapsedTimer since_pump_;
 };
 
-QLabel* MakeLabel(QWidget* parent, std::string_view text, int x, int y, int w = -1) {
-  auto* label = NewLabel(Q(text), parent);
-  if (w < 0) {
-    label->move(x, y + 3);
-    label->adjustSize();
-  } else {
-    label->setGeometry(x, y, w, 20);
-  }
-  return label;
-}
-
 // A value field of the totals or the progress: sunken, one line.
 QLabel* MakeField(QWidget* parent, const char* name, int x, int y, int w, Qt::Alignment align) {
   auto* field = NewLabel(parent);
@@ -125,14 +115,6 @@ QRadioButton* MakeRadio(QWidget* parent, const char* name, std::string_view text
   auto* button = new QRadioButton(Q(text), parent);
   button->setObjectName(QString::fromLatin1(name));
   button->setGeometry(x, y, w, 18);
-  return button;
-}
-
-QPushButton* MakeButton(QWidget* parent, const char* name, std::string_view text, int x, int y, int w) {
-  auto* button = new QPushButton(Q(text), parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setGeometry(x, y, w, 25);
-  button->setAutoDefault(false);
   return button;
 }
 
@@ -208,7 +190,7 @@ void TfrShkMain::BuildControls() {
 
 // The period, course, race name, race numbers, runner counts and months.
 void TfrShkMain::BuildRaceRangeRows() {
-  MakeLabel(this, "範囲"_sjv, 8, 8);
+  record_ui::FittedLabel(this, nullptr, 8, 11, "範囲"_sjv);
   dtpFromDate = new QDateEdit(this);
   dtpFromDate->setObjectName(QStringLiteral("dtpFromDate"));
   dtpToDate = new QDateEdit(this);
@@ -218,10 +200,10 @@ void TfrShkMain::BuildRaceRangeRows() {
     picker->setCalendarPopup(true);
   }
   dtpFromDate->setGeometry(38, 8, 106, 21);
-  MakeLabel(this, "～"_sjv, 148, 8);
+  record_ui::FittedLabel(this, nullptr, 148, 11, "～"_sjv);
   dtpToDate->setGeometry(166, 8, 106, 21);
 
-  MakeLabel(this, "競馬場"_sjv, 282, 8);
+  record_ui::FittedLabel(this, nullptr, 282, 11, "競馬場"_sjv);
   cboCrs = new QComboBox(this);
   cboCrs->setObjectName(QStringLiteral("cboCrs"));
   cboCrs->setEditable(true);
@@ -232,39 +214,39 @@ void TfrShkMain::BuildRaceRangeRows() {
     cboCrs->addItem(Q(name));
   cboCrs->setGeometry(322, 8, 64, 21);
 
-  MakeLabel(this, "レース名"_sjv, 394, 8);
+  record_ui::FittedLabel(this, nullptr, 394, 11, "レース名"_sjv);
   edtRcName = new QLineEdit(this);
   edtRcName->setObjectName(QStringLiteral("edtRcName"));
   edtRcName->setGeometry(446, 8, 172, 21);
 
-  MakeLabel(this, "レース"_sjv, 8, 36);
+  record_ui::FittedLabel(this, nullptr, 8, 39, "レース"_sjv);
   cboFrRcN = MakeNumberList(this, "cboFrRcN", 1, 12, 50, 36);
-  MakeLabel(this, "～"_sjv, 96, 36);
+  record_ui::FittedLabel(this, nullptr, 96, 39, "～"_sjv);
   cboToRcN = MakeNumberList(this, "cboToRcN", 1, 12, 112, 36);
-  MakeLabel(this, "R", 158, 36);
-  MakeLabel(this, "頭数"_sjv, 186, 36);
+  record_ui::FittedLabel(this, nullptr, 158, 39, "R");
+  record_ui::FittedLabel(this, nullptr, 186, 39, "頭数"_sjv);
   cboFrShu = MakeNumberList(this, "cboFrShu", 1, 24, 216, 36);
-  MakeLabel(this, "～"_sjv, 262, 36);
+  record_ui::FittedLabel(this, nullptr, 262, 39, "～"_sjv);
   cboToShu = MakeNumberList(this, "cboToShu", 1, 24, 278, 36);
-  MakeLabel(this, "頭"_sjv, 324, 36);
-  MakeLabel(this, "月"_sjv, 356, 36);
+  record_ui::FittedLabel(this, nullptr, 324, 39, "頭"_sjv);
+  record_ui::FittedLabel(this, nullptr, 356, 39, "月"_sjv);
   cboMthFr = MakeNumberList(this, "cboMthFr", 1, 12, 374, 36);
-  MakeLabel(this, "～"_sjv, 420, 36);
+  record_ui::FittedLabel(this, nullptr, 420, 39, "～"_sjv);
   cboMthTo = MakeNumberList(this, "cboMthTo", 1, 12, 436, 36);
-  MakeLabel(this, "月"_sjv, 482, 36);
+  record_ui::FittedLabel(this, nullptr, 482, 39, "月"_sjv);
 }
 
 // The run's buttons, the race being counted and the totals.
 void TfrShkMain::BuildButtonsAndTotals() {
   chkTgtMrk = MakeCheck(this, "chkTgtMrk", "馬印データ作成"_sjv, 8, 210, 120);
-  btnStart = MakeButton(this, "btnStart", "集計開始"_sjv, 196, 206, 80);
+  btnStart = record_ui::MakeButton(this, "btnStart", "集計開始"_sjv, QRect(196, 206, 80, 25));
   btnStart->setDefault(true);
-  btnCancel = MakeButton(this, "btnCancel", "中止"_sjv, 280, 206, 60);
-  btnCdRst = MakeButton(this, "btnCdRst", "条件初期化"_sjv, 344, 206, 84);
-  btnCSVOut = MakeButton(this, "btnCSVOut", "CSV出力"_sjv, 432, 206, 84);
-  btnExit = MakeButton(this, "btnExit", "閉じる"_sjv, 538, 206, 80);
+  btnCancel = record_ui::MakeButton(this, "btnCancel", "中止"_sjv, QRect(280, 206, 60, 25));
+  btnCdRst = record_ui::MakeButton(this, "btnCdRst", "条件初期化"_sjv, QRect(344, 206, 84, 25));
+  btnCSVOut = record_ui::MakeButton(this, "btnCSVOut", "CSV出力"_sjv, QRect(432, 206, 84, 25));
+  btnExit = record_ui::MakeButton(this, "btnExit", "閉じる"_sjv, QRect(538, 206, 80, 25));
 
-  MakeLabel(this, "集計中のレース："_sjv, 8, 238);
+  record_ui::FittedLabel(this, nullptr, 8, 241, "集計中のレース："_sjv);
   stxtExec = MakeField(this, "stxtExec", 104, 238, 514, Qt::AlignLeft);
 
   // Totals: two rows of labelled fields.
@@ -282,7 +264,7 @@ void TfrShkMain::BuildButtonsAndTotals() {
   for (int i = 0; i < 9; ++i) {
     const int x = 8 + (i % 5) * 122;
     const int y = 264 + (i / 5) * 26;
-    QLabel* caption = MakeLabel(this, totals[i].caption, x, y, 56);
+    QLabel* caption = record_ui::MakeLabel(this, nullptr, QRect(x, y, 56, 20), totals[i].caption);
     if (i == 3) {
       lbl_rate = caption;
       lbl_rate->setObjectName(QStringLiteral("lbl_rate"));
@@ -354,11 +336,11 @@ void TfrShkMain::BuildConditionBoxes() {
   cboFrom = new QComboBox(distance);
   cboFrom->setObjectName(QStringLiteral("cboFrom"));
   cboFrom->setGeometry(8, 46, 56, 21);
-  MakeLabel(distance, "～"_sjv, 66, 46);
+  record_ui::FittedLabel(distance, nullptr, 66, 49, "～"_sjv);
   cboTo = new QComboBox(distance);
   cboTo->setObjectName(QStringLiteral("cboTo"));
   cboTo->setGeometry(82, 46, 56, 21);
-  MakeLabel(distance, "m", 140, 46);
+  record_ui::FittedLabel(distance, nullptr, 140, 49, "m");
   MakeDistanceBox(cboFrom, this);
   MakeDistanceBox(cboTo, this);
 

@@ -48,12 +48,26 @@ inline QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& geometr
   return Place(NewLabel(ToQString(text), parent), name, geometry, pixels, bold);
 }
 
+// A label as wide and high as its text, its top left at (x, y).
+inline QLabel* FittedLabel(QWidget* parent, const char* name, int x, int y, std::string_view text) {
+  QLabel* label = MakeLabel(parent, name, QRect(x, y, 0, 0), text);
+  label->adjustSize();
+  return label;
+}
+
 // A push button that Enter does not click unless it has the focus; `hint` is its tool tip ("" none).
 inline QPushButton* MakeButton(QWidget* parent, const char* name, std::string_view text, const QRect& geometry,
                                std::string_view hint = {}) {
   auto* b = Place(new QPushButton(ToQString(text), parent), name, geometry);
   b->setAutoDefault(false);
   if (!hint.empty()) b->setToolTip(ToQString(hint));
+  return b;
+}
+
+// A push button the mouse does not focus, so a click leaves the focus where it was (the tab key still reaches it).
+inline QPushButton* TabFocusButton(QWidget* parent, const char* name, std::string_view text, const QRect& geometry) {
+  QPushButton* b = MakeButton(parent, name, text, geometry);
+  b->setFocusPolicy(Qt::TabFocus);
   return b;
 }
 

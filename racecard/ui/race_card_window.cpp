@@ -28,6 +28,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/plain_text.h"
 #include "platform/ui/qt_text.h"
+#include "platform/ui/record_widgets.h"
 #include "platform/ui/window_registry.h"
 #include "racecard/bet_panel.h"
 #include "racecard/card_interaction.h"
@@ -61,23 +62,6 @@ constexpr bool kVideosBuilt = true;
 constexpr bool kCoursePictureBuilt = true;
 constexpr bool kConditionRecordsBuilt = true;
 constexpr bool kSilksFetchBuilt = true;
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& geometry, int pixels = 12, bool bold = false) {
-  auto* label = NewLabel(parent);
-  label->setObjectName(QString::fromLatin1(name));
-  label->setGeometry(geometry);
-  label->setFont(ProgramFont("ＭＳ Ｐゴシック"_sj, pixels, bold));
-  return label;
-}
-
-QPushButton* MakeButton(QWidget* parent, const char* name, std::string_view text, const QRect& geometry) {
-  auto* b = new QPushButton(ToQString(text), parent);
-  b->setObjectName(QString::fromLatin1(name));
-  b->setGeometry(geometry);
-  b->setAutoDefault(false);
-  b->setFocusPolicy(Qt::TabFocus);
-  return b;
-}
 
 QRadioButton* MakeRadio(QWidget* parent, const char* name, std::string_view text, const QRect& geometry) {
   auto* r = new QRadioButton(ToQString(text), parent);
@@ -164,35 +148,32 @@ QAbstractButton* TfrMain::PaddockVideoButton() { return kVideosBuilt ? btnPdk : 
 // ---- controls -----------------------------------------------------------------------------------------------
 
 void TfrMain::BuildControls() {
-  lbl_RaceNum = MakeLabel(this, "lbl_RaceNum", QRect(8, 2, 80, 22), 18, true);
-  lbl_RaceName = MakeLabel(this, "lbl_RaceName", QRect(92, 2, 380, 22), 18, true);
-  lbl_Cancel = MakeLabel(this, "lbl_Cancel", QRect(476, 2, 70, 22), 18, true);
+  lbl_RaceNum = record_ui::MakeLabel(this, "lbl_RaceNum", QRect(8, 2, 80, 22), {}, 18, true);
+  lbl_RaceName = record_ui::MakeLabel(this, "lbl_RaceName", QRect(92, 2, 380, 22), {}, 18, true);
+  lbl_Cancel = record_ui::MakeLabel(this, "lbl_Cancel", QRect(476, 2, 70, 22), {}, 18, true);
   QPalette red = lbl_Cancel->palette();
   red.setColor(QPalette::WindowText, QColor(255, 0, 0));
   lbl_Cancel->setPalette(red);
   lbl_Cancel->hide();
-  lbl_Date = MakeLabel(this, "lbl_Date", QRect(8, 28, 64, 16), 13);
-  lbl_h_time = MakeLabel(this, "lbl_h_time", QRect(76, 28, 50, 16), 13, true);
-  lbl_Crs = MakeLabel(this, "lbl_Crs", QRect(130, 28, 90, 16), 13, true);
-  lbl_WeBa = MakeLabel(this, "lbl_WeBa", QRect(224, 28, 150, 16), 13);
-  lbl_biko = MakeLabel(this, "lbl_biko", QRect(378, 28, 300, 16), 12);
-  lbl_ShName = MakeLabel(this, "lbl_ShName", QRect(0, 0, 10, 10));
-  lbl_ShName->hide();
-  lbl_frmID = MakeLabel(this, "lbl_frmID", QRect(0, 0, 10, 10));
-  lbl_frmID->hide();
-  lbl_Fid = MakeLabel(this, "lbl_Fid", QRect(0, 0, 10, 10));
-  lbl_Fid->hide();
+  lbl_Date = record_ui::MakeLabel(this, "lbl_Date", QRect(8, 28, 64, 16), {}, 13);
+  lbl_h_time = record_ui::MakeLabel(this, "lbl_h_time", QRect(76, 28, 50, 16), {}, 13, true);
+  lbl_Crs = record_ui::MakeLabel(this, "lbl_Crs", QRect(130, 28, 90, 16), {}, 13, true);
+  lbl_WeBa = record_ui::MakeLabel(this, "lbl_WeBa", QRect(224, 28, 150, 16), {}, 13);
+  lbl_biko = record_ui::MakeLabel(this, "lbl_biko", QRect(378, 28, 300, 16), {}, 12);
+  lbl_ShName = record_ui::HiddenLabel(this, "lbl_ShName");
+  lbl_frmID = record_ui::HiddenLabel(this, "lbl_frmID");
+  lbl_Fid = record_ui::HiddenLabel(this, "lbl_Fid");
 
-  btnBkw = MakeButton(this, "btnBkw", "↑"_sjv, QRect(552, 1, 26, 22));
-  btnFrw = MakeButton(this, "btnFrw", "↓"_sjv, QRect(580, 1, 26, 22));
-  btnVtr = MakeButton(this, "btnVtr", "VTR", QRect(612, 1, 44, 22));
-  btnPdk = MakeButton(this, "btnPdk", "ﾊﾟﾄﾞｯｸ"_sjv, QRect(658, 1, 52, 22));
-  btnCrsDsp = MakeButton(this, "btnCrsDsp", "ｺｰｽ"_sjv, QRect(712, 1, 44, 22));
-  btnTgtMark = MakeButton(this, "btnTgtMark", "TG馬印"_sjv, QRect(758, 1, 60, 22));
+  btnBkw = record_ui::TabFocusButton(this, "btnBkw", "↑"_sjv, QRect(552, 1, 26, 22));
+  btnFrw = record_ui::TabFocusButton(this, "btnFrw", "↓"_sjv, QRect(580, 1, 26, 22));
+  btnVtr = record_ui::TabFocusButton(this, "btnVtr", "VTR", QRect(612, 1, 44, 22));
+  btnPdk = record_ui::TabFocusButton(this, "btnPdk", "ﾊﾟﾄﾞｯｸ"_sjv, QRect(658, 1, 52, 22));
+  btnCrsDsp = record_ui::TabFocusButton(this, "btnCrsDsp", "ｺｰｽ"_sjv, QRect(712, 1, 44, 22));
+  btnTgtMark = record_ui::TabFocusButton(this, "btnTgtMark", "TG馬印"_sjv, QRect(758, 1, 60, 22));
   btnTgtMark->hide();
-  btnOddsGet = MakeButton(this, "btnOddsGet", "オッズ更新"_sjv, QRect(690, 25, 84, 22));
-  btnResult = MakeButton(this, "btnResult", "レース結果"_sjv, QRect(776, 25, 84, 22));
-  btnClose = MakeButton(this, "btnClose", "閉じる"_sjv, QRect(888, 0, 75, 24));
+  btnOddsGet = record_ui::TabFocusButton(this, "btnOddsGet", "オッズ更新"_sjv, QRect(690, 25, 84, 22));
+  btnResult = record_ui::TabFocusButton(this, "btnResult", "レース結果"_sjv, QRect(776, 25, 84, 22));
+  btnClose = record_ui::TabFocusButton(this, "btnClose", "閉じる"_sjv, QRect(888, 0, 75, 24));
 
   pgcMain = new QTabWidget(this);
   pgcMain->setObjectName(QStringLiteral("pgcMain"));
@@ -258,7 +239,7 @@ void TfrMain::BuildMainPage() {
   };
   int y = 2;
   for (const auto& b : bets) {
-    *b.label = MakeLabel(tbsKaime, b.label_name, QRect(4, y, 120, 14));
+    *b.label = record_ui::MakeLabel(tbsKaime, b.label_name, QRect(4, y, 120, 14));
     (*b.label)->setText(ToQString(b.text));
     *b.grid = MakeGrid(tbsKaime, b.grid_name, b.data, QRect(4, y + 14, 112, 96));
     (*b.grid)->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -272,12 +253,12 @@ void TfrMain::BuildMainPage() {
   rbtnUS = MakeRadio(GroupBox1, "rbtnUS", "US", QRect(58, 16, 44, 18));
 
   dgrFuku = MakeGrid(tbsFuku, "dgrFuku", nullptr, QRect(4, 4, 126, 440));
-  btnAllUpd = MakeButton(tbsFuku, "btnAllUpd", "一括取得"_sjv, QRect(4, 450, 80, 22));
+  btnAllUpd = record_ui::TabFocusButton(tbsFuku, "btnAllUpd", "一括取得"_sjv, QRect(4, 450, 80, 22));
 
-  lbl_cls3f = MakeLabel(tbsMain, "lbl_cls3f", QRect(4, 504, 110, 16));
-  lbl_ave3f = MakeLabel(tbsMain, "lbl_ave3f", QRect(118, 504, 110, 16));
-  lbl_pos = MakeLabel(tbsMain, "lbl_pos", QRect(232, 504, 110, 16));
-  lbl_pace = MakeLabel(tbsMain, "lbl_pace", QRect(346, 504, 110, 16));
+  lbl_cls3f = record_ui::MakeLabel(tbsMain, "lbl_cls3f", QRect(4, 504, 110, 16));
+  lbl_ave3f = record_ui::MakeLabel(tbsMain, "lbl_ave3f", QRect(118, 504, 110, 16));
+  lbl_pos = record_ui::MakeLabel(tbsMain, "lbl_pos", QRect(232, 504, 110, 16));
+  lbl_pace = record_ui::MakeLabel(tbsMain, "lbl_pace", QRect(346, 504, 110, 16));
   prgExec = new QProgressBar(tbsMain);
   prgExec->setObjectName(QStringLiteral("prgExec"));
   prgExec->setGeometry(652, 504, 166, 14);
@@ -288,13 +269,13 @@ void TfrMain::BuildMainPage() {
 void TfrMain::BuildSubPages() {
   stgSubList1 = MakeGrid(tbsSub1, "stgSubList1", &card_.stgSubList1, QRect(0, 0, 961, 526));
   stgSubList2 = MakeGrid(tbsKyori, "stgSubList2", &card_.stgSubList2, QRect(0, 28, 961, 498));
-  btnGetJkn = MakeButton(tbsKyori, "btnGetJkn", "成績取得"_sjv, QRect(4, 2, 80, 22));
+  btnGetJkn = record_ui::TabFocusButton(tbsKyori, "btnGetJkn", "成績取得"_sjv, QRect(4, 2, 80, 22));
   prgKyori = new QProgressBar(tbsKyori);
   prgKyori->setObjectName(QStringLiteral("prgKyori"));
   prgKyori->setGeometry(92, 6, 200, 14);
   prgKyori->setTextVisible(false);
   stgSubList3 = MakeGrid(tbsChokyo, "stgSubList3", &card_.stgSubList3, QRect(0, 28, 961, 498));
-  btnCKGet = MakeButton(tbsChokyo, "btnCKGet", "映像情報取得"_sjv, QRect(4, 2, 100, 22));
+  btnCKGet = record_ui::TabFocusButton(tbsChokyo, "btnCKGet", "映像情報取得"_sjv, QRect(4, 2, 100, 22));
   stgCancel = MakeGrid(tbsChange, "stgCancel", &card_.stgCancel, QRect(0, 0, 320, 526));
   stgChange = MakeGrid(tbsChange, "stgChange", &card_.stgChange, QRect(324, 0, 400, 526));
   rdbAllCrs = MakeRadio(tbsIdx, "rdbAllCrs", "全ての馬場"_sjv, QRect(4, 4, 90, 18));
@@ -321,10 +302,10 @@ void TfrMain::BuildOddsPage() {
   stgWakuren = MakeGrid(tbsOdds, "stgWakuren", &card_.stgWakuren, QRect(502, 56, 413, 195));
   stgOddsList = MakeGrid(tbsOdds, "stgOddsList", &card_.stgOddsList, QRect(8, 56, 942, 420));
   stgOddsList->hide();
-  Label8 = MakeLabel(tbsOdds, "Label8", QRect(8, 496, 80, 12));
+  Label8 = record_ui::MakeLabel(tbsOdds, "Label8", QRect(8, 496, 80, 12));
   Label8->setText(ToQString("オッズ発表日時"_sjv));
-  stxtOddsDate = MakeLabel(tbsOdds, "stxtOddsDate", QRect(96, 496, 145, 17), 12, true);
-  stxtKumi = MakeLabel(tbsOdds, "stxtKumi", QRect(472, 496, 473, 17));
+  stxtOddsDate = record_ui::MakeLabel(tbsOdds, "stxtOddsDate", QRect(96, 496, 145, 17), {}, 12, true);
+  stxtKumi = record_ui::MakeLabel(tbsOdds, "stxtKumi", QRect(472, 496, 473, 17));
 
   connect(rdbTanfuku, &QRadioButton::clicked, this, [this] { rdbTanfukuClick(); });
   connect(rdbUmaren, &QRadioButton::clicked, this, [this] { rdbUmarenClick(); });

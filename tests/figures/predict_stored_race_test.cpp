@@ -17,6 +17,8 @@
 #include "platform/fs/files.h"
 #include "platform/text/sj.h"
 #include "store/folders.h"
+#include "store/race_kinds.h"
+#include "store/store_frame.h"
 #include "store/store_paths.h"
 #include "store/text_helpers.h"
 #include "tests/store/store_test_support.h"
@@ -119,6 +121,41 @@ class PredictStoredRaceTest : public test::StoreFolderTest {
                          "");
   }
 };
+
+TEST(StoredRaceParams, ClassAndNameTextsComeTrimmedFromTheRaceLine) {
+  const KindLayout& ra = RaLayout();
+  std::string line(static_cast<std::size_t>(ra.line_length), ' ');
+  const auto put = [&](std::string_view name, const std::string& text) {
+    const FieldSpec* f = ra.Find(name);
+    ASSERT_NE(f, nullptr) << name;
+    Put(line, f->start, text);
+  };
+  put("JyokenCD5", "005");
+  put("GradeCD", "A");
+  put("JyuryoCD", "4");
+  put("SyubetuCD", "11");
+  put("KigoCD", "A01");
+  put("Ryakusyo6", "テスト"_sj);
+  const StoredRaceParams race = WithRaceLineTexts({.FormName = "frRcSel",
+                                                   .Year = "2024",
+                                                   .MonthDay = "0602",
+                                                   .JyoCD = "05",
+                                                   .RaceNum = "11",
+                                                   .CourseText = "芝1600"_sj,
+                                                   .GoingText = "良"_sj,
+                                                   .GradeCD = "stale"},
+                                                  line);
+  EXPECT_EQ(race.FormName, "frRcSel");
+  EXPECT_EQ(race.Year + race.MonthDay + race.JyoCD + race.RaceNum, "20240602" "05" "11");
+  EXPECT_EQ(race.CourseText, "芝1600"_sj);
+  EXPECT_EQ(race.GoingText, "良"_sj);
+  EXPECT_EQ(race.JyokenCD5, "005");
+  EXPECT_EQ(race.GradeCD, "A");
+  EXPECT_EQ(race.JyuryoCD, "4");
+  EXPECT_EQ(race.SyubetuCD, "11");
+  EXPECT_EQ(race.KigoCD, "A01");
+  EXPECT_EQ(race.Ryakusyo6, "テスト"_sj);
+}
 
 TEST(StoredRunnerTexts, OddsAndWeightTexts) {
   struct OddsCase {
