@@ -45,9 +45,8 @@ using namespace kelto::literals;
 using namespace kelto::figure_test;
 namespace fs = std::filesystem;
 
+using test::SaveShot;
 using test::U;
-
-void SaveShot(QWidget& widget, const char* name) { test::SaveShot(widget, std::string("33-") + name); }
 
 class UpdateMenuDialogsTest : public FigureStore {
  protected:
