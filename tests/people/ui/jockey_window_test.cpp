@@ -36,25 +36,16 @@
 #include "store/window_handover.h"
 #include "tests/common/generated_store.h"
 #include "tests/people/ui/record_window_frame.h"
+#include "tests/common/test_frame.h"
 
 namespace kelto {
 namespace {
 
 using namespace kelto::literals;
 
-class TestFrame : public MdiFrame {
+class TestFrame : public test::TestFrame {
  public:
-  TestFrame() : MdiFrame(nullptr) {
-    QMenu* dsp = menuBar()->addMenu(QStringLiteral("dsp"));
-    dsp->addAction(ToQString("レース一覧(&R)"_sj));
-    dsp->addSeparator();
-    SetFrameMenus({dsp}, dsp, nullptr);
-    resize(900, 700);
-  }
-  void SetVideoPollRunning(bool) override {}
-
- protected:
-  bool VideoPollWanted() const override { return false; }
+  TestFrame() : test::TestFrame(nullptr, QSize(900, 700)) {}
 };
 
 std::string Text(const QLabel* l) { return FromQString(l->text()); }

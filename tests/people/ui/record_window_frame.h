@@ -12,23 +12,13 @@
 #include "platform/ui/mdi_frame.h"
 #include "platform/ui/qt_text.h"
 #include "tests/common/screenshots.h"
+#include "tests/common/test_frame.h"
 
 namespace kelto::test {
 
-class RecordWindowFrame : public MdiFrame {
+class RecordWindowFrame : public TestFrame {
  public:
-  RecordWindowFrame() : MdiFrame(nullptr) {
-    using namespace kelto::literals;
-    QMenu* dsp = menuBar()->addMenu(QStringLiteral("dsp"));
-    dsp->addAction(ToQString("レース一覧(&R)"_sj));
-    dsp->addSeparator();
-    SetFrameMenus({dsp}, dsp, nullptr);
-    resize(1000, 700);
-  }
-  void SetVideoPollRunning(bool) override {}
-
- protected:
-  bool VideoPollWanted() const override { return false; }
+  RecordWindowFrame() : TestFrame(nullptr, QSize(1000, 700)) {}
 };
 
 // Saves the window's frame in the screenshot folder (tests/common/screenshots.h).

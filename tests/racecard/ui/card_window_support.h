@@ -15,6 +15,7 @@
 #include "racecard/ui/race_card_window.h"
 #include "store/window_handover.h"
 #include "tests/common/screenshots.h"
+#include "tests/common/test_frame.h"
 
 namespace kelto::card_window_test {
 
@@ -29,16 +30,9 @@ inline void SaveShot(const QPixmap& shot, const char* name) { test::SaveShotFile
 
 inline void SaveShot(QWidget& widget, const char* name) { SaveShot(widget.grab(), name); }
 
-class Frame : public MdiFrame {
+class Frame : public test::TestFrame {
  public:
-  explicit Frame(JVLink* jvlink) : MdiFrame(jvlink) {
-    statusBar();
-    resize(1010, 720);
-  }
-  void SetVideoPollRunning(bool) override {}
-
- protected:
-  bool VideoPollWanted() const override { return false; }
+  explicit Frame(JVLink* jvlink) : test::TestFrame(jvlink, QSize(1010, 720), Menus::kNone) { statusBar(); }
 };
 
 // Opens the card of `key` through the registry, as a past run's "出馬表を開く" does, and runs the events that

@@ -35,6 +35,7 @@
 #include "tests/common/test_files.h"
 #include "tests/racecard/race_card_fixture.h"
 #include "tools/course_picture.h"
+#include "tests/common/test_frame.h"
 
 namespace kelto {
 namespace {
@@ -49,20 +50,9 @@ void Pump() {
   }
 }
 
-class VideoFrame : public MdiFrame {
+class VideoFrame : public test::TestFrame {
  public:
-  explicit VideoFrame(JVLink* jvlink) : MdiFrame(jvlink) {
-    QMenu* dsp = menuBar()->addMenu(QStringLiteral("dsp"));
-    QAction* rce = dsp->addAction(ToQString("レース一覧(&R)"_sj));
-    rce->setObjectName(QStringLiteral("mnuRce"));
-    dsp->addSeparator();
-    SetFrameMenus({dsp}, dsp, nullptr);
-    resize(1100, 760);
-  }
-  void SetVideoPollRunning(bool) override {}
-
- protected:
-  bool VideoPollWanted() const override { return false; }
+  explicit VideoFrame(JVLink* jvlink) : test::TestFrame(jvlink, QSize(1100, 760)) {}
 };
 
 void Shot(QWidget& widget, const char* name) {

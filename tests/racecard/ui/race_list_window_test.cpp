@@ -36,6 +36,7 @@
 #include "store/window_handover.h"
 #include "tests/common/screenshots.h"
 #include "tests/racecard/race_list_fixture.h"
+#include "tests/common/test_frame.h"
 
 namespace kelto {
 namespace {
@@ -44,20 +45,9 @@ using namespace kelto::literals;
 using namespace kelto::test;  // the race records and the store fixture
 
 // A main window stand-in with the 表示 menu and its race-list item.
-class TestFrame : public MdiFrame {
+class TestFrame : public test::TestFrame {
  public:
-  explicit TestFrame(JVLink* jvlink) : MdiFrame(jvlink) {
-    QMenu* dsp = menuBar()->addMenu(QStringLiteral("dsp"));
-    QAction* rce = dsp->addAction(ToQString("レース一覧(&R)"_sj));
-    rce->setObjectName(QStringLiteral("mnuRce"));
-    dsp->addSeparator();
-    SetFrameMenus({dsp}, dsp, nullptr);
-    resize(1000, 720);
-  }
-  void SetVideoPollRunning(bool) override {}
-
- protected:
-  bool VideoPollWanted() const override { return false; }
+  explicit TestFrame(JVLink* jvlink) : test::TestFrame(jvlink, QSize(1000, 720)) {}
 };
 
 struct RaceSpec {

@@ -56,6 +56,7 @@
 #include "tools/setup_load.h"
 #include "tests/records/result_test_support.h"
 #include "tools/source_generator.h"
+#include "tests/common/test_frame.h"
 
 namespace kelto {
 namespace {
@@ -72,13 +73,9 @@ void Pump() {
 
 void SaveShot(QWidget* w, const char* name) { test::SaveShotFile(*w, name); }
 
-class Frame : public MdiFrame {
+class Frame : public test::TestFrame {
  public:
-  explicit Frame(JVLink* jvlink) : MdiFrame(jvlink) { resize(1010, 720); }
-  void SetVideoPollRunning(bool) override {}
-
- protected:
-  bool VideoPollWanted() const override { return false; }
+  explicit Frame(JVLink* jvlink) : test::TestFrame(jvlink, QSize(1010, 720), Menus::kNone) {}
 };
 
 // An SE line found in the store, with its horse's race index.

@@ -40,6 +40,7 @@
 #include "tests/common/screenshots.h"
 #include "tools/setup_load.h"
 #include "tools/source_generator.h"
+#include "tests/common/test_frame.h"
 
 namespace kelto {
 namespace {
@@ -56,13 +57,9 @@ void Pump() {
 
 void SaveShot(const QPixmap& shot, const char* name) { test::SaveShotFile(shot, name); }
 
-class Frame : public MdiFrame {
+class Frame : public test::TestFrame {
  public:
-  explicit Frame(JVLink* jvlink) : MdiFrame(jvlink) { resize(1010, 720); }
-  void SetVideoPollRunning(bool) override {}
-
- protected:
-  bool VideoPollWanted() const override { return false; }
+  explicit Frame(JVLink* jvlink) : test::TestFrame(jvlink, QSize(1010, 720), Menus::kNone) {}
 };
 
 class ResultWindowTest : public ::testing::Test {

@@ -30,6 +30,7 @@
 #include "store/window_handover.h"
 #include "tests/common/screenshots.h"
 #include "tests/records/record_list_fixture.h"
+#include "tests/common/test_frame.h"
 
 namespace kelto {
 namespace {
@@ -38,19 +39,9 @@ using namespace kelto::literals;
 using namespace kelto::test;
 
 // A main window stand-in with the 表示 menu.
-class TestFrame : public MdiFrame {
+class TestFrame : public test::TestFrame {
  public:
-  TestFrame() : MdiFrame(nullptr) {
-    QMenu* dsp = menuBar()->addMenu(QStringLiteral("dsp"));
-    dsp->addAction(ToQString("レース一覧(&R)"_sj))->setObjectName(QStringLiteral("mnuRce"));
-    dsp->addSeparator();
-    SetFrameMenus({dsp}, dsp, nullptr);
-    resize(1000, 720);
-  }
-  void SetVideoPollRunning(bool) override {}
-
- protected:
-  bool VideoPollWanted() const override { return false; }
+  TestFrame() : test::TestFrame(nullptr, QSize(1000, 720)) {}
 };
 
 class RecordListWindowsTest : public RecordStoreTest {

@@ -38,25 +38,16 @@
 #include "store/window_handover.h"
 #include "tests/common/generated_store.h"
 #include "tests/common/screenshots.h"
+#include "tests/common/test_frame.h"
 
 namespace kelto {
 namespace {
 
 using namespace kelto::literals;
 
-class TestFrame : public MdiFrame {
+class TestFrame : public test::TestFrame {
  public:
-  TestFrame() : MdiFrame(nullptr) {
-    QMenu* dsp = menuBar()->addMenu(QStringLiteral("dsp"));
-    dsp->addAction(ToQString("レース一覧(&R)"_sj));
-    dsp->addSeparator();
-    SetFrameMenus({dsp}, dsp, nullptr);
-    resize(1000, 760);
-  }
-  void SetVideoPollRunning(bool) override {}
-
- protected:
-  bool VideoPollWanted() const override { return false; }
+  TestFrame() : test::TestFrame(nullptr, QSize(1000, 760)) {}
 };
 
 std::string Text(const QLabel* l) { return FromQString(l->text()); }

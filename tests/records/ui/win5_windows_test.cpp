@@ -43,6 +43,7 @@
 #include "tests/common/screenshots.h"
 #include "tests/common/test_files.h"
 #include "tests/racecard/ui/card_window_support.h"
+#include "tests/common/test_frame.h"
 
 namespace kelto {
 namespace {
@@ -50,19 +51,9 @@ namespace {
 using namespace kelto::literals;
 namespace fs = std::filesystem;
 
-class TestFrame : public MdiFrame {
+class TestFrame : public test::TestFrame {
  public:
-  explicit TestFrame(JVLink* link) : MdiFrame(link) {
-    QMenu* dsp = menuBar()->addMenu(QStringLiteral("dsp"));
-    dsp->addAction(ToQString("レース一覧(&R)"_sj));
-    dsp->addSeparator();
-    SetFrameMenus({dsp}, dsp, nullptr);
-    resize(1100, 760);
-  }
-  void SetVideoPollRunning(bool) override {}
-
- protected:
-  bool VideoPollWanted() const override { return false; }
+  explicit TestFrame(JVLink* link) : test::TestFrame(link, QSize(1100, 760)) {}
 };
 
 void Shot(QWidget* w, const char* name) { test::SaveShotFile(*w, name); }
