@@ -2,7 +2,8 @@
 //
 // Input: the settings file's bytes, then a line "----", then writes, one per line: section TAB key TAB
 // value. Each write is made through the settings file engine and checked:
-//   - a read after the write gives back the value (without its surrounding blanks, as every read does),
+//   - a read after the write gives back the value (without its surrounding blanks, as every read does), or
+//     the default when the value holds a NUL byte,
 //   - every other key named in the input or present in the file reads as before,
 //   - a value or name holding a line break is refused and changes nothing.
 // The value rules of the program's settings are run over every value read.
@@ -125,8 +126,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string read_back = ini.ReadString(w.section, w.key, "<none>");
     RunValueRules(read_back);
     if (!IsProgramName(w.section) || !IsProgramName(w.key)) continue;
-    fuzz::Check(read_back == Trimmed(w.value), "[" + w.section + "] " + w.key + " reads back \"" + read_back +
-                                                   "\" after writing \"" + w.value + "\"");
+    // A value holding a NUL byte is no value: the key reads as its default.
+    const std::string_view expected = w.value.find('\0') != std::string::npos ? "<none>" : Trimmed(w.value);
+    fuzz::Check(read_back == expected, "[" + w.section + "] " + w.key + " reads back \"" + read_back +
+                                           "\" after writing \"" + w.value + "\"");
     for (std::size_t i = 0; i < watched.size(); ++i) {
       const auto& [s, k] = watched[i];
       if (SameName(s, w.section) && SameName(k, w.key)) continue;
