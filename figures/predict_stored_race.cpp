@@ -512,13 +512,20 @@ StoredRaceRunners PredictRaceFromStore(const StoredRaceParams& race, const Store
 }
 
 StoredRaceParams WithRaceLineTexts(StoredRaceParams race, std::string_view ra_line) {
-  const auto field = [ra_line](std::string_view name) { return TrimSpaces(RAFieldView(ra_line, name)); };
-  race.JyokenCD5 = field("JyokenCD5");
-  race.GradeCD = field("GradeCD");
-  race.JyuryoCD = field("JyuryoCD");
-  race.SyubetuCD = field("SyubetuCD");
-  race.KigoCD = field("KigoCD");
-  race.Ryakusyo6 = field("Ryakusyo6");
+  // Found in the layout once: a back-test asks for them for every race it predicts.
+  static const FieldSpec* const jyoken = RaLayout().Find("JyokenCD5");
+  static const FieldSpec* const grade = RaLayout().Find("GradeCD");
+  static const FieldSpec* const jyuryo = RaLayout().Find("JyuryoCD");
+  static const FieldSpec* const syubetu = RaLayout().Find("SyubetuCD");
+  static const FieldSpec* const kigo = RaLayout().Find("KigoCD");
+  static const FieldSpec* const ryakusyo6 = RaLayout().Find("Ryakusyo6");
+  const auto field = [ra_line](const FieldSpec* f) { return TrimSpaces(FieldOf(ra_line, f)); };
+  race.JyokenCD5 = field(jyoken);
+  race.GradeCD = field(grade);
+  race.JyuryoCD = field(jyuryo);
+  race.SyubetuCD = field(syubetu);
+  race.KigoCD = field(kigo);
+  race.Ryakusyo6 = field(ryakusyo6);
   return race;
 }
 
