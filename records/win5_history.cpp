@@ -24,25 +24,35 @@ using namespace kelto::literals;
 
 namespace {
 
-// The dates and amounts sort by their hidden keys, the favourites by their sum, ties by their digits.
+// The dates and amounts sort by their hidden keys, the favourites by their sum, ties by their digits. Every
+// column starts descending: the newest day, the largest amount first.
+constexpr ColumnSort kOwnTextDown = SortByOwnText().StartingDescending();
 constexpr GridColumn kHeadings[kWhColumnCount] = {
     {"", -1},
-    {"日付"_sjv, 73, SortBy({kWhDateKey, true})},
+    {"日付"_sjv, 73, SortBy({kWhDateKey, true}).StartingDescending()},
     {"", -1},
-    {"的中馬番"_sjv, 90},
-    {"払戻金"_sjv, 83, SortBy({kWhPayoutKey, true})},
+    {"的中馬番"_sjv, 90, kOwnTextDown},
+    {"払戻金"_sjv, 83, SortBy({kWhPayoutKey, true}).StartingDescending()},
     {"", -1},
-    {"的中数"_sjv, 58, SortBy({kWhTicketsKey, true})},
+    {"的中数"_sjv, 58, SortBy({kWhTicketsKey, true}).StartingDescending()},
     {"", -1},
-    {"発売票数"_sjv, 80, SortBy({kWhSalesKey, true})},
+    {"発売票数"_sjv, 80, SortBy({kWhSalesKey, true}).StartingDescending()},
     {"", -1},
-    {"ＣＯ残高"_sjv, 83, SortBy({kWhCarryOverKey, true})},
+    {"ＣＯ残高"_sjv, 83, SortBy({kWhCarryOverKey, true}).StartingDescending()},
     {"", -1},
-    {"単勝人気"_sjv, 90, SortBy({kWhNinkiDigits, false}, {kWhNinkiSum, true})},
+    {"単勝人気"_sjv, 90, SortBy({kWhNinkiDigits, false}, {kWhNinkiSum, true}).StartingDescending()},
     {"", -1},
     {"", -1},
-    {"第１Ｒ"_sjv, 76},  {"", -1},           {"第２Ｒ"_sjv, 76},  {"", -1},          {"第３Ｒ"_sjv, 76},
-    {"", -1},           {"第４Ｒ"_sjv, 76},   {"", -1},          {"第５Ｒ"_sjv, 76},  {"", -1}};
+    {"第１Ｒ"_sjv, 76, kOwnTextDown},
+    {"", -1},
+    {"第２Ｒ"_sjv, 76, kOwnTextDown},
+    {"", -1},
+    {"第３Ｒ"_sjv, 76, kOwnTextDown},
+    {"", -1},
+    {"第４Ｒ"_sjv, 76, kOwnTextDown},
+    {"", -1},
+    {"第５Ｒ"_sjv, 76, kOwnTextDown},
+    {"", -1}};
 
 constexpr int kLegCount = 5;
 constexpr int kPayInfoItems = 243;
@@ -64,7 +74,7 @@ Win5History::Win5History() {
   stgWFList.draw_rule = [this](const Grid& g, int col, int row) {
     CellStyle style;
     if (row < g.fixed_rows) return style;
-    if (col == sort_col) style.background = kSortedColumnColor;
+    if (col == sort.col) style.background = kSortedColumnColor;
     if (col == kWhCombination || col == kWhPayout || col == kWhTickets || col == kWhSales || col == kWhCarryOver ||
         col == kWhNinki)
       style.align = CellStyle::kRight;
@@ -151,17 +161,11 @@ bool Win5History::FillWin5History(std::string_view year) {
     }
   }
   if (rows > 0) SortGridDescending(g, kWhDateKey, true);
-  sort_col = kWhDate;
-  sort_asc = false;
+  sort = {kWhDate, false};
   return true;
 }
 
-void Win5History::SortByColumn(int col) {
-  if (col <= 0 || col >= kWhColumnCount || stgWFList.col_widths[col] < 0) return;
-  sort_asc = col == sort_col ? !sort_asc : false;
-  sort_col = col;
-  SortByColumnRule(stgWFList, kHeadings, col, sort_asc);
-}
+void Win5History::SortByColumn(int col) { SortListByColumn(stgWFList, kHeadings, sort, col); }
 
 Win5HistoryOpen Win5History::OpenFromCell(int col, int row) const {
   const Grid& g = stgWFList;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/base/grid.h"
+#include "store/grid_columns.h"
 
 namespace kelto {
 
@@ -33,8 +34,7 @@ class Win5History {
 
   Grid stgWFList;
   std::vector<std::string> cboYear;  // newest first
-  int sort_col = 1;                  // lbl_ClNum
-  bool sort_asc = false;             // lbl_SrtAsc
+  ListSort sort{1, false};           // lbl_ClNum, lbl_SrtAsc
 
   // ListWin5Years: the years of the "WF*.dat" files under DataDir + "WF/" (characters 3-6 of each name),
   // newest first.

@@ -43,6 +43,20 @@ void SortByColumnRule(Grid& grid, std::span<const GridColumn> columns, int col, 
   }
 }
 
+std::string SortColumnText(const ListSort& sort) { return std::to_string(sort.col); }
+
+std::string SortAscendingText(const ListSort& sort) { return sort.ascending ? "TRUE" : "FALSE"; }
+
+bool SortListByColumn(Grid& grid, std::span<const GridColumn> columns, ListSort& sort, int col) {
+  if (col < 0 || static_cast<std::size_t>(col) >= columns.size() || col >= grid.col_count()) return false;
+  const ColumnSort& rule = columns[static_cast<std::size_t>(col)].sort;
+  if (!rule.sortable || grid.col_widths[static_cast<std::size_t>(col)] < 0) return false;
+  sort.ascending = col == sort.col ? !sort.ascending : !rule.starts_descending;
+  sort.col = col;
+  SortByColumnRule(grid, columns, col, sort.ascending);
+  return true;
+}
+
 void SortByPasses(Grid& grid, std::initializer_list<SortPass> passes, bool ascending) {
   SortByPasses(grid, std::span<const SortPass>(passes.begin(), passes.size()), ascending);
 }

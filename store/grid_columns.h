@@ -4,6 +4,7 @@
 // each column stays the list's own (a name sorts by its reading, a date by its key column ...).
 #include <initializer_list>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -17,15 +18,37 @@ struct SortPass {
   bool numeric;
 };
 
-// What a double-click on a column's heading sorts by: up to three stable passes in order, the last the
-// main key. A column without passes sorts by its own text.
+// What a double-click on a column's heading sorts by: up to five stable passes in order, the last the
+// main key (a column without passes sorts by its own text), and which way a first double-click on the column
+// sorts. A column the list does not sort has `sortable` off.
 struct ColumnSort {
-  SortPass passes[3] = {};
+  static constexpr int kMaxPasses = 5;
+  SortPass passes[kMaxPasses] = {};
   int count = 0;
+  bool starts_descending = false;
+  bool sortable = true;
+
+  // The same sort, but a first double-click on the column sorts descending (largest, newest first).
+  constexpr ColumnSort StartingDescending() const {
+    ColumnSort sort = *this;
+    sort.starts_descending = true;
+    return sort;
+  }
 };
+// The column's own text, ascending first.
+constexpr ColumnSort SortByOwnText() { return {}; }
 constexpr ColumnSort SortBy(SortPass main) { return {{main}, 1}; }
 constexpr ColumnSort SortBy(SortPass tie, SortPass main) { return {{tie, main}, 2}; }
 constexpr ColumnSort SortBy(SortPass tie2, SortPass tie, SortPass main) { return {{tie2, tie, main}, 3}; }
+constexpr ColumnSort SortBy(SortPass a, SortPass b, SortPass c, SortPass main) { return {{a, b, c, main}, 4}; }
+constexpr ColumnSort SortBy(SortPass a, SortPass b, SortPass c, SortPass d, SortPass main) {
+  return {{a, b, c, d, main}, 5};
+}
+constexpr ColumnSort NotSorted() {
+  ColumnSort sort;
+  sort.sortable = false;
+  return sort;
+}
 
 // A column of a list: its heading (row 0), its width in pixels (-1 hides it: a key or value the list
 // keeps for itself) and its sort.
@@ -56,5 +79,21 @@ void SortByPasses(Grid& grid, std::span<const SortPass> passes, bool ascending);
 
 // Sorts the data rows by the sort of column `col` of `columns`.
 void SortByColumnRule(Grid& grid, std::span<const GridColumn> columns, int col, bool ascending);
+
+// The sort a list shows: the column sorted last and its direction (what the window's hidden labels keep).
+struct ListSort {
+  int col = 0;
+  bool ascending = true;
+};
+
+// The sort state as the hidden labels write it: the column's number, and "TRUE" or "FALSE" for ascending.
+std::string SortColumnText(const ListSort& sort);
+std::string SortAscendingText(const ListSort& sort);
+
+// A double-click on the heading of column `col`: the column sorted last turns its direction, another
+// column takes the direction its sort starts with; then the data rows are sorted by the column's rule and
+// `sort` holds the new state. A column outside the table, hidden in the grid (width -1) or not sortable
+// changes nothing and gives false.
+bool SortListByColumn(Grid& grid, std::span<const GridColumn> columns, ListSort& sort, int col);
 
 }  // namespace kelto

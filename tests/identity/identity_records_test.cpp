@@ -326,7 +326,7 @@ TEST_F(RecordsIdentityTest, Win5History) {
     sorted.Line("year " + year);
     // Column 0 is no heading that sorts.
     sorted.WriteSortOrders("stgWFList", history.stgWFList, [&history](int col) { history.SortByColumn(col); },
-                           [&history] { return IntToStr(history.sort_col) + " " + Flag(history.sort_asc); });
+                           [&history] { return IntToStr(history.sort.col) + " " + Flag(history.sort.ascending); });
   }
   ExpectSameAsGolden("records.win5_history", dump);
   ExpectSameAsGolden("records.win5_history.sorted", sorted);

@@ -325,16 +325,16 @@ TEST_F(Win5Test, HistoryGivesOneRowPerCombinationNewestDayFirst) {
   // Horse 99 of leg 3 has no runner line: popularity 0.
   EXPECT_EQ(Copy(g.Cell(kWhNinkiDigits, b), 5, 2), "00");
   EXPECT_EQ(g.Cell(kWhLeg1Key + 4, a), year + month_day + At(wf, kWfRaceInfo + 16, 2) + At(wf, kWfRaceInfo + 22, 2));
-  EXPECT_EQ(history.sort_col, kWhDate);
-  EXPECT_FALSE(history.sort_asc);
+  EXPECT_EQ(history.sort.col, kWhDate);
+  EXPECT_FALSE(history.sort.ascending);
 
   // 払戻金 sorts by the amount: a new column descending first, then reversed.
   history.SortByColumn(kWhPayout);
-  EXPECT_FALSE(history.sort_asc);
+  EXPECT_FALSE(history.sort.ascending);
   for (int row = 2; row < g.row_count(); ++row)
     EXPECT_GE(StrToInt64Def(g.Cell(kWhPayoutKey, row - 1), 0), StrToInt64Def(g.Cell(kWhPayoutKey, row), 0));
   history.SortByColumn(kWhPayout);
-  EXPECT_TRUE(history.sort_asc);
+  EXPECT_TRUE(history.sort.ascending);
   EXPECT_EQ(g.Cell(kWhPayoutKey, 1), "0");
   // 単勝人気: by the sum, equal sums by the popularities leg by leg.
   history.SortByColumn(kWhNinki);

@@ -89,4 +89,49 @@ TEST(GridColumnsTest, AColumnSortsByItsRuleOrElseByItsOwnText) {
   }
 }
 
+// A run of heading double-clicks: the column sorted last turns its direction, a new column starts the way its
+// sort says, and a hidden, unsorted or missing column changes nothing.
+TEST(GridColumnsTest, DoubleClicksTurnTheSortedColumnAndStartANewOneItsOwnWay) {
+  constexpr GridColumn kList[] = {{"name", 40},
+                                  {"", -1},
+                                  {"prize", 40, SortBy({1, true}).StartingDescending()},
+                                  {"no", 20, NotSorted()}};
+  struct Click {
+    int col;
+    bool sorted;
+    ListSort after;
+    const char* column_0;  // column 0 of the data rows after the click
+  };
+  const Click clicks[] = {
+      {2, true, {2, false}, "bca"},  // a new column starting descending: largest prize first
+      {2, true, {2, true}, "acb"},   // the same column again turns
+      {0, true, {0, true}, "abc"},   // a new column starting ascending
+      {0, true, {0, false}, "cba"},
+      {1, false, {0, false}, "cba"},  // hidden
+      {3, false, {0, false}, "cba"},  // not sorted
+      {4, false, {0, false}, "cba"},  // outside the table
+      {-1, false, {0, false}, "cba"},
+  };
+  Grid g(4, 4);
+  SetHeadings(g, kList);
+  const char* rows[3][2] = {{"a", "1"}, {"b", "30"}, {"c", "5"}};
+  for (int r = 0; r < 3; ++r) {
+    g.SetCell(0, r + 1, rows[r][0]);
+    g.SetCell(1, r + 1, rows[r][1]);
+  }
+  ListSort sort;
+  for (const Click& click : clicks) {
+    SCOPED_TRACE(click.col);
+    EXPECT_EQ(SortListByColumn(g, kList, sort, click.col), click.sorted);
+    EXPECT_EQ(sort.col, click.after.col);
+    EXPECT_EQ(sort.ascending, click.after.ascending);
+    std::string column_0;
+    for (int r = 1; r < g.row_count(); ++r) column_0 += g.Cell(0, r);
+    EXPECT_EQ(column_0, click.column_0);
+  }
+  EXPECT_EQ(SortColumnText(sort), "0");
+  EXPECT_EQ(SortAscendingText(sort), "FALSE");
+  EXPECT_EQ(SortAscendingText({3, true}), "TRUE");
+}
+
 }  // namespace
