@@ -2,7 +2,6 @@
 
 namespace kelto {
 
-int WindowCounter = 0;
 int OpenCardCount = 0;
 bool RaceListOpen = false;
 

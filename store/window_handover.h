@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "platform/base/grid.h"
+#include "platform/base/window_counter.h"
 
 namespace kelto {
 
 // ---- window numbering and the race list -----------------------------------------------------------------
 
-extern int WindowCounter;   // child windows created so far; each new child takes the next value as its number
 extern int OpenCardCount;   // race cards open now
 extern bool RaceListOpen;   // the race-list window exists
 

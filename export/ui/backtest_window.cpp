@@ -26,6 +26,7 @@
 #include "platform/ui/busy_window.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/grid_view.h"
+#include "platform/ui/list_window_frame.h"
 #include "platform/ui/mdi_frame.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/plain_text.h"
@@ -156,10 +157,9 @@ TfrShkMain::TfrShkMain(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("frShkMain"));
   setWindowTitle(Q("予想結果の集計"_sjv));
   setFont(ProgramFont("ＭＳ Ｐゴシック"_sj, 12));
-  ++WindowCounter;
-  SetWindowTag(this, WindowCounter);
+  const int number = list_window::NumberWindow(this);
   BuildControls();
-  lbl_frmID->setText(QString::number(WindowCounter));
+  lbl_frmID->setText(QString::number(number));
   const DateTime today = Now();
   dtpFromDate->setDate(QDate(today.year, today.month, today.day));
   dtpToDate->setDate(QDate(today.year, today.month, today.day));

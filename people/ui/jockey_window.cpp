@@ -17,7 +17,7 @@
 #include "platform/ui/mdi_frame.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/window_registry.h"
-#include "records/ui/list_window_frame.h"
+#include "platform/ui/list_window_frame.h"
 #include "store/window_handover.h"
 
 namespace kelto {

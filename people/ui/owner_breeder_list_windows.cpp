@@ -13,7 +13,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/window_registry.h"
 #include "platform/ui/record_widgets.h"
-#include "records/ui/list_window_frame.h"
+#include "platform/ui/list_window_frame.h"
 #include "store/text_helpers.h"
 #include "store/window_handover.h"
 

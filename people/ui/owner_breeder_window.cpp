@@ -15,7 +15,7 @@
 #include "platform/ui/record_widgets.h"
 #include "platform/ui/window_registry.h"
 #include "records/horse_record.h"
-#include "records/ui/list_window_frame.h"
+#include "platform/ui/list_window_frame.h"
 #include "store/store_paths.h"
 #include "store/text_helpers.h"
 #include "store/window_handover.h"

@@ -11,6 +11,7 @@
 #include "platform/text/sj.h"
 #include "platform/ui/busy_window.h"
 #include "platform/ui/fonts.h"
+#include "platform/ui/list_window_frame.h"
 #include "platform/ui/mdi_frame.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/plain_text.h"
@@ -55,9 +56,7 @@ TfrCrsDsp::TfrCrsDsp(JVLink* jvlink, QWidget* parent) : QWidget(parent), jvlink_
 }
 
 void TfrCrsDsp::FormCreate() {
-  ++WindowCounter;
-  SetWindowTag(this, WindowCounter);
-  lbl_frmID->setText(QString::number(WindowCounter));
+  lbl_frmID->setText(QString::number(list_window::NumberWindow(this)));
   const std::string key = CourseImageKey;
   SetWindowCaption(this, CourseWindowCaption(key));
   AddWindowMenuItem(this);

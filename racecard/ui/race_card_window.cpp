@@ -24,6 +24,7 @@
 #include "platform/ui/busy_window.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/grid_view.h"
+#include "platform/ui/list_window_frame.h"
 #include "platform/ui/mdi_frame.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/plain_text.h"
@@ -513,10 +514,9 @@ bool TfrMain::ReloadAfterDayFetch(bool odds_button, bool cancelled) {
 void TfrMain::FormCreate() {
   IndexScopeArmed = false;
   ++OpenCardCount;
-  ++WindowCounter;
-  SetWindowTag(this, WindowCounter);
-  lbl_frmID->setText(QString::number(WindowCounter));
-  lbl_Fid->setText(QString::number(WindowCounter));
+  const int number = list_window::NumberWindow(this);
+  lbl_frmID->setText(QString::number(number));
+  lbl_Fid->setText(QString::number(number));
   card_.special = CardFromSpecialEntries;
   ConnectActivation();
 

@@ -20,6 +20,7 @@
 #include "platform/ui/busy_window.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/grid_view.h"
+#include "platform/ui/list_window_frame.h"
 #include "platform/ui/mdi_frame.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/plain_text.h"
@@ -79,15 +80,14 @@ TfrRcSel::TfrRcSel(QWidget* parent) : QWidget(parent) {
   setFont(ProgramFont("ＭＳ Ｐゴシック"_sj, 12));
   setFixedSize(kClientWidth, kClientHeight);
 
-  ++WindowCounter;
-  SetWindowTag(this, WindowCounter);
+  const int number = list_window::NumberWindow(this);
   batch_cancel_ = false;
   SetCancelHandler(this, [this] { batch_cancel_ = true; });
   RaceListOpen = true;
   OpenRaceList = &logic_;
 
   BuildControls();
-  lbl_frmID->setText(QString::number(WindowCounter));
+  lbl_frmID->setText(QString::number(number));
   pgcRcSel->setCurrentWidget(tbsShutu);
   logic_.page = RaceListPage::kRaces;
   const DateTime& today = logic_.date();

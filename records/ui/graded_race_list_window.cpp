@@ -22,7 +22,7 @@
 #include "platform/ui/qt_text.h"
 #include "platform/ui/race_video_popup.h"
 #include "platform/ui/window_registry.h"
-#include "records/ui/list_window_frame.h"
+#include "platform/ui/list_window_frame.h"
 #include "store/text_helpers.h"
 #include "store/window_handover.h"
 

@@ -22,7 +22,7 @@
 #include "racecard/ui/race_video_popup_menu.h"
 #include "records/ui/horse_pedigree_pages.h"
 #include "records/ui/horse_record_summary_panel.h"
-#include "records/ui/list_window_frame.h"
+#include "platform/ui/list_window_frame.h"
 #include "store/course_codes.h"
 #include "store/text_helpers.h"
 #include "store/window_handover.h"

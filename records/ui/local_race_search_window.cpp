@@ -22,6 +22,7 @@
 #include "platform/ui/busy_window.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/grid_view.h"
+#include "platform/ui/list_window_frame.h"
 #include "platform/ui/mdi_frame.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/plain_text.h"
@@ -58,10 +59,9 @@ TfrSrch::TfrSrch(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("frSrch"));
   setWindowTitle(ToQString("地方重賞予想"_sj));
   setFont(ProgramFont("ＭＳ Ｐゴシック"_sj, 12));
-  ++WindowCounter;
-  SetWindowTag(this, WindowCounter);
+  const int number = list_window::NumberWindow(this);
   BuildControls();
-  lbl_frmID->setText(QString::number(WindowCounter));
+  lbl_frmID->setText(QString::number(number));
   SetCancelHandler(this, [this] { cancel_ = true; });
   ShowAll(true);
 }

@@ -25,7 +25,7 @@
 #include "platform/ui/window_registry.h"
 #include "racecard/race_video_popup.h"
 #include "racecard/ui/race_list_window.h"
-#include "records/ui/list_window_frame.h"
+#include "platform/ui/list_window_frame.h"
 #include "records/ui/result_edit_dialog.h"
 #include "store/text_helpers.h"
 #include "store/window_handover.h"
@@ -157,8 +157,9 @@ void TfrResult::UpdateVideoButton() {
 }
 
 void TfrResult::FormCreate() {
-  lbl_frmID->setText(QString::number(list_window::NumberWindow(this)));
-  lbl_Fid->setText(QString::number(WindowCounter));
+  const int number = list_window::NumberWindow(this);
+  lbl_frmID->setText(QString::number(number));
+  lbl_Fid->setText(QString::number(number));
 
   const ResultOpening opening = ResultOpeningFromHandover();
   caller_ = opening.caller;

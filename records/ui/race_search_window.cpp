@@ -1,6 +1,6 @@
 #include "records/ui/race_search_window.h"
 
-#include "records/ui/list_window_frame.h"
+#include "platform/ui/list_window_frame.h"
 #include "records/ui/offspring_search_window.h"
 
 #include <QGroupBox>

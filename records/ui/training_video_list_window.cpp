@@ -14,7 +14,7 @@
 #include "platform/ui/window_registry.h"
 #include "racecard/training_videos.h"
 #include "platform/ui/record_widgets.h"
-#include "records/ui/list_window_frame.h"
+#include "platform/ui/list_window_frame.h"
 #include "store/text_helpers.h"
 #include "store/window_handover.h"
 

@@ -16,7 +16,7 @@
 #include "racecard/ui/race_card_window.h"
 #include "racecard/ui/race_list_window.h"
 #include "platform/ui/record_widgets.h"
-#include "records/ui/list_window_frame.h"
+#include "platform/ui/list_window_frame.h"
 #include "store/text_helpers.h"
 #include "store/window_handover.h"
 

@@ -11,11 +11,11 @@
 #include <QString>
 #include <string>
 
+#include "platform/base/window_counter.h"
 #include "platform/fs/files.h"
 #include "platform/ui/grid_view.h"
 #include "platform/ui/mdi_frame.h"
 #include "platform/ui/record_widgets.h"
-#include "store/window_handover.h"
 
 namespace kelto::list_window {
 
