@@ -218,7 +218,9 @@ TEST_F(OwnerBreederWindowTest, ABreederWithHisAddress) {
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(WindowCaption(w), "生産者データ - "_sj + name);
   EXPECT_EQ(w->kind(), OwnerBreederKind::kBreeder);
-  ASSERT_EQ(w->name_lines.size(), 4u);
+  // A breeder has four name lines (an owner three).
+  ASSERT_TRUE(test::HasNamed<QLabel>(w, "lbl_Name4"));
+  EXPECT_FALSE(test::HasNamed<QLabel>(w, "lbl_Name5"));
   EXPECT_EQ(Text(Named<QLabel>(w, "lbl_Name4")), "所在地："_sj + Trim(GetBRField(br, "Address")));
   EXPECT_FALSE(test::HasNamed<QLabel>(w, "imgFuku"));
   EXPECT_EQ(FromQString(Named<QGroupBox>(w, "grpHorseList")->title()), "生産馬一覧"_sj);
