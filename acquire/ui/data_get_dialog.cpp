@@ -95,6 +95,7 @@ void TfrmDataGet::BuildControls() {
   auto* menu_bar = new QMenuBar(this);
   QMenu* setup_menu = menu_bar->addMenu(Q("セットアップ(&S)"_sjv));
   mnuLockOff = setup_menu->addAction(Q("再セットアップ－ロック解除"_sjv));
+  mnuLockOff->setObjectName(QStringLiteral("mnuLockOff"));
   mnuLockOff->setCheckable(true);
   connect(mnuLockOff, &QAction::triggered, this, [this] { mnuLockOffClick(); });
   root->setMenuBar(menu_bar);
@@ -107,6 +108,10 @@ void TfrmDataGet::BuildControls() {
   rbtn_usual = new QRadioButton(Q("通常登録"_sjv), grpMode);
   rbtn_setup = new QRadioButton(Q("セットアップ"_sjv), grpMode);
   dtp_start_date = new QDateEdit(grpMode);
+  grpMode->setObjectName(QStringLiteral("grpMode"));
+  rbtn_usual->setObjectName(QStringLiteral("rbtn_usual"));
+  rbtn_setup->setObjectName(QStringLiteral("rbtn_setup"));
+  dtp_start_date->setObjectName(QStringLiteral("dtp_start_date"));
   dtp_start_date->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
   dtp_start_date->setCalendarPopup(true);
   dtp_start_date->setMinimumDate(QDate(1986, 1, 1));
@@ -137,6 +142,10 @@ void TfrmDataGet::BuildControls() {
     lbl_Start[row] = NewLabel(progress_frame);
     lbl_End[row] = NewLabel(progress_frame);
     lbl_Cnt[row] = NewLabel(progress_frame);
+    lbl_STS[row]->setObjectName(QStringLiteral("lbl_STS%1").arg(row));
+    lbl_Start[row]->setObjectName(QStringLiteral("lbl_Start%1").arg(row));
+    lbl_End[row]->setObjectName(QStringLiteral("lbl_End%1").arg(row));
+    lbl_Cnt[row]->setObjectName(QStringLiteral("lbl_Cnt%1").arg(row));
     lbl_Cnt[row]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lbl_Cnt[row]->setMinimumWidth(56);
     for (QLabel* label : {lbl_Start[row], lbl_End[row]}) {
@@ -154,15 +163,21 @@ void TfrmDataGet::BuildControls() {
   root->addWidget(progress_frame);
 
   lstmsg = new QListWidget(this);
+  lstmsg->setObjectName(QStringLiteral("lstmsg"));
   lstmsg->setFixedHeight(76);
   root->addWidget(lstmsg);
   stxtRead = SunkenText(this);
   stxtExec = SunkenText(this);
+  stxtRead->setObjectName(QStringLiteral("stxtRead"));
+  stxtExec->setObjectName(QStringLiteral("stxtExec"));
   root->addWidget(stxtRead);
   root->addWidget(stxtExec);
 
   AddStartCancelCloseRow(root, this, "登録開始"_sjv, "中断"_sjv, StartCancelPlace::kSideBySide, btnDataAdd, btnCancel,
                          btnClose, [this] { btnDataAddClick(); }, [this] { btnCancelClick(); }, [this] { btnCloseClick(); });
+  btnDataAdd->setObjectName(QStringLiteral("btnDataAdd"));
+  btnCancel->setObjectName(QStringLiteral("btnCancel"));
+  btnClose->setObjectName(QStringLiteral("btnClose"));
   btnDataAdd->setToolTip(Q("JRA-VANからデータを登録します"_sjv));
   btnCancel->setToolTip(Q("登録処理を中断します（中断は現在処理中のファイルが終了次第）"_sjv));
 

@@ -75,6 +75,10 @@ inline void AddBarRows(QVBoxLayout* root, QWidget* parent, QLabel*& lblDownload,
   prgDownload = new QProgressBar(parent);
   lblRead = NewLabel(parent);
   prgJVRead = new QProgressBar(parent);
+  lblDownload->setObjectName(QStringLiteral("lblDownload"));
+  prgDownload->setObjectName(QStringLiteral("prgDownload"));
+  lblRead->setObjectName(QStringLiteral("lblRead"));
+  prgJVRead->setObjectName(QStringLiteral("prgJVRead"));
   for (QProgressBar* bar : {prgDownload, prgJVRead}) {
     bar->setTextVisible(false);
     bar->setFixedHeight(16);

@@ -50,6 +50,7 @@ void TfrHcAdd::BuildControls() {
 
   auto* date_row = new QHBoxLayout;
   dtp_start_date = new QDateEdit(this);
+  dtp_start_date->setObjectName(QStringLiteral("dtp_start_date"));
   dtp_start_date->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
   dtp_start_date->setCalendarPopup(true);
   dtp_start_date->setMinimumDate(QDate(1986, 1, 1));
@@ -64,15 +65,21 @@ void TfrHcAdd::BuildControls() {
 
   AddBarRows(root, this, lblDownload, prgDownload, lblRead, prgJVRead);
   lstmsg = new QListWidget(this);
+  lstmsg->setObjectName(QStringLiteral("lstmsg"));
   lstmsg->setFixedHeight(60);
   root->addWidget(lstmsg);
   stxtRead = SunkenText(this);
   stxtExec = SunkenText(this);
+  stxtRead->setObjectName(QStringLiteral("stxtRead"));
+  stxtExec->setObjectName(QStringLiteral("stxtExec"));
   root->addWidget(stxtRead);
   root->addWidget(stxtExec);
 
   AddStartCancelCloseRow(root, this, "セットアップ開始"_sjv, "中止"_sjv, StartCancelPlace::kSideBySide, btnStart, btnCancel,
                          btnClose, [this] { btnStartClick(); }, [this] { btnCancelClick(); }, [this] { btnCloseClick(); });
+  btnStart->setObjectName(QStringLiteral("btnStart"));
+  btnCancel->setObjectName(QStringLiteral("btnCancel"));
+  btnClose->setObjectName(QStringLiteral("btnClose"));
 
   tmrDownload = NewTimer(this, 1000, [this] { tmrDownloadTimer(); });
 }

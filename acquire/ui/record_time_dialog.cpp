@@ -47,11 +47,16 @@ void TfrmRDinst::BuildControls() {
   root->addSpacing(4);
   stxtRead = SunkenText(this);
   stxtExec = SunkenText(this);
+  stxtRead->setObjectName(QStringLiteral("stxtRead"));
+  stxtExec->setObjectName(QStringLiteral("stxtExec"));
   root->addWidget(stxtRead);
   root->addWidget(stxtExec);
 
   AddStartCancelCloseRow(root, this, "登録開始"_sjv, "登録中止"_sjv, StartCancelPlace::kShared, btnStart, btnCancel,
                          btnClose, [this] { btnStartClick(); }, [this] { btnCancelClick(); }, [this] { btnCloseClick(); });
+  btnStart->setObjectName(QStringLiteral("btnStart"));
+  btnCancel->setObjectName(QStringLiteral("btnCancel"));
+  btnClose->setObjectName(QStringLiteral("btnClose"));
 
   tmrDownload = NewTimer(this, 1000, [this] { tmrDownloadTimer(); });
 }

@@ -140,6 +140,7 @@ void TfrOption::BuildControls() {
   root->setContentsMargins(6, 6, 6, 6);
   root->setSpacing(6);
   tabs = new QTabWidget(this);
+  tabs->setObjectName(QStringLiteral("tabs"));
   tabs->setTabPosition(QTabWidget::South);
   root->addWidget(tabs, 1);
   tabs->addTab(BuildMainTab(), Q("本体関連"_sjv));
@@ -157,6 +158,8 @@ QWidget* TfrOption::BuildMainTab() {
   main_layout->addWidget(Heading("<JRAレーシングビュアー関連の設定>"_sjv, main_tab));
   chkOptRViewer = new QCheckBox(Q("JRAレーシングビュアーを利用する"_sjv), main_tab);
   chkOptRVTimer = new QCheckBox(Q("動画(レース・パドック)の公開状況を自動取得"_sjv), main_tab);
+  chkOptRViewer->setObjectName(QStringLiteral("chkOptRViewer"));
+  chkOptRVTimer->setObjectName(QStringLiteral("chkOptRVTimer"));
   auto* viewer_row = new QHBoxLayout;
   viewer_row->addSpacing(12);
   viewer_row->addWidget(chkOptRViewer);
@@ -173,6 +176,10 @@ QWidget* TfrOption::BuildMainTab() {
   rdb_kako0 = new QRadioButton(Q("背景色を付けない"_sjv), grpKako);
   rdb_kako1 = new QRadioButton(Q("着順が１着から３着の場合、背景色を色分け <芝ダ障の区別なし>"_sjv), grpKako);
   rdb_kako2 = new QRadioButton(Q("着順が１着から３着の場合、背景色を色分け <当該レースと同じ馬場に限定>"_sjv), grpKako);
+  grpKako->setObjectName(QStringLiteral("grpKako"));
+  rdb_kako0->setObjectName(QStringLiteral("rdb_kako0"));
+  rdb_kako1->setObjectName(QStringLiteral("rdb_kako1"));
+  rdb_kako2->setObjectName(QStringLiteral("rdb_kako2"));
   kako_layout->addWidget(rdb_kako0);
   kako_layout->addWidget(rdb_kako1);
   kako_layout->addWidget(rdb_kako2);
@@ -181,10 +188,12 @@ QWidget* TfrOption::BuildMainTab() {
 
   main_layout->addWidget(Heading("<勝負服画像関連の設定>"_sjv, main_tab));
   chkOptFukuAltupd = new QCheckBox(Q("競走馬データを開く時に、当該馬の勝負服画像を自動取得"_sjv), main_tab);
+  chkOptFukuAltupd->setObjectName(QStringLiteral("chkOptFukuAltupd"));
   main_layout->addLayout(Indented(chkOptFukuAltupd));
 
   main_layout->addWidget(Heading("<バージョン確認の設定>"_sjv, main_tab));
   chkOptNewVer = new QCheckBox(Q("KELTO2の新しいバージョンが公開されているか、起動時に確認する"_sjv), main_tab);
+  chkOptNewVer->setObjectName(QStringLiteral("chkOptNewVer"));
   main_layout->addLayout(Indented(chkOptNewVer));
   main_layout->addStretch(1);
   return main_tab;
@@ -197,6 +206,8 @@ QLayout* TfrOption::BuildRateBlock(QWidget* main_tab) {
   auto* rate_row = new QHBoxLayout;
   upd_ren = new RateUpDown(main_tab);
   upd_fuk = new RateUpDown(main_tab);
+  upd_ren->setObjectName(QStringLiteral("upd_ren"));
+  upd_fuk->setObjectName(QStringLiteral("upd_fuk"));
   upd_ren->setFixedWidth(70);
   upd_fuk->setFixedWidth(70);
   rate_row->addWidget(NewLabel(Q("連対率"_sjv), main_tab));
@@ -227,12 +238,18 @@ QWidget* TfrOption::BuildPredictTab() {
   odds_layout->setContentsMargins(8, 2, 8, 4);
   rdbOdds1 = new QRadioButton(Q("回収率重視"_sjv), grpOdds);
   rdbOdds2 = new QRadioButton(Q("的中率重視"_sjv), grpOdds);
+  chkOptOdds->setObjectName(QStringLiteral("chkOptOdds"));
+  grpOdds->setObjectName(QStringLiteral("grpOdds"));
+  rdbOdds1->setObjectName(QStringLiteral("rdbOdds1"));
+  rdbOdds2->setObjectName(QStringLiteral("rdbOdds2"));
   odds_layout->addWidget(rdbOdds1);
   odds_layout->addSpacing(20);
   odds_layout->addWidget(rdbOdds2);
   odds_layout->addStretch(1);
   chkOptWgt = new QCheckBox(Q("馬体重を予想の条件に組み込む"_sjv), predict_tab);
   chkOptCon = new QCheckBox(Q("道悪補正を予想に適用する"_sjv), predict_tab);
+  chkOptWgt->setObjectName(QStringLiteral("chkOptWgt"));
+  chkOptCon->setObjectName(QStringLiteral("chkOptCon"));
   auto* options = new QVBoxLayout;
   options->setSpacing(4);
   options->addWidget(chkOptOdds);
@@ -249,6 +266,8 @@ QWidget* TfrOption::BuildPredictTab() {
   predict_layout->addWidget(Heading("<地方馬場データ>"_sjv, predict_tab));
   lblErr = NewLabel(predict_tab);
   lblMsg = NewLabel(predict_tab);
+  lblErr->setObjectName(QStringLiteral("lblErr"));
+  lblMsg->setObjectName(QStringLiteral("lblMsg"));
   QPalette red = lblErr->palette();
   red.setColor(QPalette::WindowText, Qt::red);
   lblErr->setPalette(red);
@@ -256,6 +275,8 @@ QWidget* TfrOption::BuildPredictTab() {
   stxtChFileName = new QLineEdit(predict_tab);
   stxtChFileName->setReadOnly(true);
   btnRef = new QPushButton(Q("参照"_sjv), predict_tab);
+  stxtChFileName->setObjectName(QStringLiteral("stxtChFileName"));
+  btnRef->setObjectName(QStringLiteral("btnRef"));
   auto* file_block = new QVBoxLayout;
   file_block->setSpacing(2);
   file_block->addWidget(lblErr);
@@ -278,6 +299,8 @@ QWidget* TfrOption::BuildOtherTab() {
   stxtTgtOutFld = new QLineEdit(other_tab);
   stxtTgtOutFld->setReadOnly(true);
   btnTgtMrkRef = new QPushButton(Q("参照"_sjv), other_tab);
+  stxtTgtOutFld->setObjectName(QStringLiteral("stxtTgtOutFld"));
+  btnTgtMrkRef->setObjectName(QStringLiteral("btnTgtMrkRef"));
   auto* mark_block = new QVBoxLayout;
   mark_block->setSpacing(2);
   mark_block->addWidget(NewLabel(Q("TARGET馬印データの保存先"_sjv), other_tab));
@@ -292,6 +315,7 @@ QWidget* TfrOption::BuildOtherTab() {
 
 QLayout* TfrOption::BuildCloseRow() {
   btnClose = new QPushButton(Q("閉じる"_sjv), this);
+  btnClose->setObjectName(QStringLiteral("btnClose"));
   QFont bold = btnClose->font();
   bold.setBold(true);
   btnClose->setFont(bold);

@@ -61,11 +61,19 @@ TfrBbAdj::TfrBbAdj(QWidget* parent) : QDialog(parent) {
     grid->addWidget(*row.ls, r, 2);
     ++r;
   }
+  stxtFsRw->setObjectName(QStringLiteral("stxtFsRw"));
+  stxtFsLs->setObjectName(QStringLiteral("stxtFsLs"));
+  stxtBfRw->setObjectName(QStringLiteral("stxtBfRw"));
+  stxtBfLs->setObjectName(QStringLiteral("stxtBfLs"));
+  stxtNwRw->setObjectName(QStringLiteral("stxtNwRw"));
+  stxtNwLs->setObjectName(QStringLiteral("stxtNwLs"));
   auto* adjust = NewLabel(Q("調整値"_sjv), this);
   adjust->setStatusTip(Q("更新ボタンをクリックする前に入力してください（＋や頭のゼロは省略可）"_sjv));
   grid->addWidget(adjust, r, 0);
   edtAdRw = new QLineEdit(this);
   edtAdLs = new QLineEdit(this);
+  edtAdRw->setObjectName(QStringLiteral("edtAdRw"));
+  edtAdLs->setObjectName(QStringLiteral("edtAdLs"));
   for (QLineEdit* e : {edtAdRw, edtAdLs}) {
     e->setMaxLength(3);
     e->setAlignment(Qt::AlignCenter);
@@ -81,6 +89,8 @@ TfrBbAdj::TfrBbAdj(QWidget* parent) : QDialog(parent) {
   btnUpd = new QPushButton(Q("更新"_sjv), this);
   btnUpd->setStatusTip(Q("調整値の内容で馬場データを更新します"_sjv));
   btnClose = new QPushButton(Q("閉じる"_sjv), this);
+  btnUpd->setObjectName(QStringLiteral("btnUpd"));
+  btnClose->setObjectName(QStringLiteral("btnClose"));
   for (QPushButton* b : {btnUpd, btnClose}) b->setAutoDefault(false);
   buttons->addStretch(1);
   buttons->addWidget(btnUpd);

@@ -100,9 +100,14 @@ TfrBabaUpd::TfrBabaUpd(QWidget* parent) : TrackRebuildDialog(parent) {
                            Q("　※対象は中央のレースです(今週開催の競馬は除く)"_sjv),
                        this);
   root->addWidget(stxtMsg);
+  stxtMsg->setObjectName(QStringLiteral("stxtMsg"));
   ProgressBar1 = NewBar();
   root->addWidget(ProgressBar1);
   AddRunButtons(root, "馬場データ作成"_sjv, "作成を中止"_sjv, btnStart, btnCancel, btnClose, [this] { btnStartClick(); });
+  ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+  btnStart->setObjectName(QStringLiteral("btnStart"));
+  btnCancel->setObjectName(QStringLiteral("btnCancel"));
+  btnClose->setObjectName(QStringLiteral("btnClose"));
   FinishCreate();
 }
 
@@ -121,6 +126,8 @@ TfrBbUpdrg::TfrBbUpdrg(QWidget* parent) : TrackRebuildDialog(parent) {
   auto* dates = new QHBoxLayout;
   dtpFrmDate = new QDateEdit(this);
   dtpToDate = new QDateEdit(this);
+  dtpFrmDate->setObjectName(QStringLiteral("dtpFrmDate"));
+  dtpToDate->setObjectName(QStringLiteral("dtpToDate"));
   for (QDateEdit* d : {dtpFrmDate, dtpToDate}) {
     d->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
     d->setCalendarPopup(true);
@@ -135,6 +142,10 @@ TfrBbUpdrg::TfrBbUpdrg(QWidget* parent) : TrackRebuildDialog(parent) {
   ProgressBar1 = NewBar();
   root->addWidget(ProgressBar1);
   AddRunButtons(root, "指定期間の馬場を更新"_sjv, "更新中止"_sjv, btnUpd, btnCancel, btnClose, [this] { btnUpdClick(); });
+  ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+  btnUpd->setObjectName(QStringLiteral("btnUpd"));
+  btnCancel->setObjectName(QStringLiteral("btnCancel"));
+  btnClose->setObjectName(QStringLiteral("btnClose"));
   btnUpd->setDefault(true);
   connect(dtpFrmDate, &QDateEdit::dateChanged, this, [this](const QDate& d) { logic_.from_date = YmdOfDate(d); });
   connect(dtpToDate, &QDateEdit::dateChanged, this, [this](const QDate& d) { logic_.to_date = YmdOfDate(d); });

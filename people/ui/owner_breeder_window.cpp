@@ -87,12 +87,14 @@ void TfrBnData::BuildControls() {
     MakeLabel(this, nullptr, QRect(x, 104, width, 16), captions[c])->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     for (int r = 0; r < 2; ++r) {
       row_cells[r][c] = MakeLabel(this, nullptr, QRect(x, 122 + r * 18, width, 16));
+      row_cells[r][c]->setObjectName(QStringLiteral("row_cells%1_%2").arg(r).arg(c));
       row_cells[r][c]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
     x += width;
     if (c + 1 < kCountColumns) {
       for (int r = 0; r < 2; ++r) {
         row_separators[r][c] = MakeLabel(this, nullptr, QRect(x, 122 + r * 18, kCountSeparatorWidth, 16), "－"_sjv);
+        row_separators[r][c]->setObjectName(QStringLiteral("row_separators%1_%2").arg(r).arg(c));
         row_separators[r][c]->setAlignment(Qt::AlignCenter);
       }
       x += kCountSeparatorWidth;

@@ -19,11 +19,13 @@
 #include "store/file_utils.h"
 #include "store/store_paths.h"
 #include "tests/acquire/ui/dialog_test_support.h"
+#include "tests/common/widget_lookup.h"
 
 namespace kelto {
 namespace {
 
 using namespace kelto::literals;
+using test::Named;
 
 class DataConvDialogTest : public test::DownloadDialogTest {
  protected:
@@ -51,24 +53,26 @@ TEST_F(DataConvDialogTest, ARunFillsTheLogAndLeavesOnlyCloseToPress) {
 
   TfrmDataConv dialog(*link_);
   dialog.show();
-  EXPECT_TRUE(dialog.btnExec->isVisible());
-  EXPECT_FALSE(dialog.btnCancel->isVisible());
+  auto* exec = Named<QPushButton>(&dialog, "btnExec");
+  auto* close = Named<QPushButton>(&dialog, "btnClose");
+  EXPECT_TRUE(exec->isVisible());
+  EXPECT_FALSE(Named<QPushButton>(&dialog, "btnCancel")->isVisible());
   EXPECT_EQ(dialog.windowTitle(), ToQString("新形式データの変換処理 (KELTO2)"_sjv));
   test::SaveShot(dialog, "data_conv_open.png");
-  dialog.btnExec->click();
+  exec->click();
   EXPECT_TRUE(shown_.empty());
   EXPECT_TRUE(ConversionDone);
   EXPECT_EQ(CountOldFormatFiles(), 0);
-  const QString log = dialog.mem_Msg->toPlainText();
+  const QString log = Named<QPlainTextEdit>(&dialog, "mem_Msg")->toPlainText();
   EXPECT_TRUE(log.contains(ToQString("＞ 産駒データを変換 (ファイル数:1)"_sjv)));
   EXPECT_TRUE(log.contains(ToQString("＞ 長さの異なる行を飛ばしました："_sjv)));
   EXPECT_TRUE(log.contains(ToQString("＞ 元のファイルを残しました："_sjv)));
-  EXPECT_FALSE(dialog.btnExec->isEnabled());
-  EXPECT_TRUE(dialog.btnClose->isEnabled());
-  EXPECT_EQ(dialog.Label2->text(), ToQString("閉じるボタンを押して、画面を閉じてください。"_sjv));
+  EXPECT_FALSE(exec->isEnabled());
+  EXPECT_TRUE(close->isEnabled());
+  EXPECT_EQ(Named<QLabel>(&dialog, "Label2")->text(), ToQString("閉じるボタンを押して、画面を閉じてください。"_sjv));
 
   test::SaveShot(dialog, "data_conv_done.png");
-  dialog.btnClose->click();
+  close->click();
   EXPECT_FALSE(dialog.isVisible());
 }
 

@@ -28,12 +28,15 @@
 #include "store/folders.h"
 #include "tests/acquire/settings_test_support.h"
 #include "tests/acquire/ui/dialog_test_support.h"
+#include "tests/common/test_frame.h"
+#include "tests/common/widget_lookup.h"
 
 namespace kelto {
 namespace {
 
 using namespace kelto::literals;
 namespace fs = std::filesystem;
+using test::Named;
 
 struct Shown {
   std::string text;
@@ -82,26 +85,28 @@ TEST_F(TfrOptionTest, ScreenshotsOfTheThreeTabs) {
   SetIni("CH_DATA", "file", "/nowhere/babadif.csv");
   TfrOption dialog(*jvlink_);
   ASSERT_TRUE(dialog.FormCreate());
+  auto* tabs = Named<QTabWidget>(&dialog, "tabs");
+  auto* close = Named<QPushButton>(&dialog, "btnClose");
   dialog.show();
   QApplication::processEvents();
   EXPECT_EQ(dialog.windowTitle(), QString::fromUtf16(u"KELTO2の本体設定"));
   EXPECT_EQ(dialog.size(), QSize(531, 400));
-  EXPECT_EQ(dialog.tabs->currentIndex(), 0);
-  EXPECT_EQ(dialog.tabs->tabPosition(), QTabWidget::South);
-  EXPECT_TRUE(dialog.btnClose->isDefault());
-  EXPECT_TRUE(dialog.btnClose->font().bold());
-  EXPECT_EQ(dialog.upd_ren->text(), QStringLiteral("0.250"));
-  EXPECT_EQ(dialog.upd_fuk->text(), QStringLiteral("1.000"));
-  EXPECT_TRUE(dialog.rdb_kako1->isChecked());
+  EXPECT_EQ(tabs->currentIndex(), 0);
+  EXPECT_EQ(tabs->tabPosition(), QTabWidget::South);
+  EXPECT_TRUE(close->isDefault());
+  EXPECT_TRUE(close->font().bold());
+  EXPECT_EQ(Named<QSpinBox>(&dialog, "upd_ren")->text(), QStringLiteral("0.250"));
+  EXPECT_EQ(Named<QSpinBox>(&dialog, "upd_fuk")->text(), QStringLiteral("1.000"));
+  EXPECT_TRUE(Named<QRadioButton>(&dialog, "rdb_kako1")->isChecked());
   SaveShot(dialog, "settings_dialog.png");
-  dialog.tabs->setCurrentIndex(1);
+  tabs->setCurrentIndex(1);
   QApplication::processEvents();
-  EXPECT_EQ(dialog.lblErr->text(), QString::fromUtf16(u"下記の地方馬場データがありません"));
+  EXPECT_EQ(Named<QLabel>(&dialog, "lblErr")->text(), QString::fromUtf16(u"下記の地方馬場データがありません"));
   SaveShot(dialog, "settings_dialog_predict.png");
-  dialog.tabs->setCurrentIndex(2);
+  tabs->setCurrentIndex(2);
   QApplication::processEvents();
   SaveShot(dialog, "settings_dialog_other.png");
-  dialog.btnClose->click();
+  close->click();
 }
 
 TEST_F(TfrOptionTest, Version239DisablesBothVideoBoxes) {
@@ -110,39 +115,44 @@ TEST_F(TfrOptionTest, Version239DisablesBothVideoBoxes) {
   SetIni("RACE_VIEW", "vtr_chk", "1");
   TfrOption dialog(*jvlink_);
   ASSERT_TRUE(dialog.FormCreate());
-  EXPECT_FALSE(dialog.chkOptRViewer->isEnabled());
-  EXPECT_FALSE(dialog.chkOptRViewer->isChecked());
-  EXPECT_FALSE(dialog.chkOptRVTimer->isEnabled());
-  EXPECT_FALSE(dialog.chkOptRVTimer->isChecked());
+  auto* viewer = Named<QCheckBox>(&dialog, "chkOptRViewer");
+  auto* poll = Named<QCheckBox>(&dialog, "chkOptRVTimer");
+  EXPECT_FALSE(viewer->isEnabled());
+  EXPECT_FALSE(viewer->isChecked());
+  EXPECT_FALSE(poll->isEnabled());
+  EXPECT_FALSE(poll->isChecked());
 }
 
 TEST_F(TfrOptionTest, ViewerClickWritesAndTellsTheOpenWindows) {
   TfrOption dialog(*jvlink_);
   ASSERT_TRUE(dialog.FormCreate());
+  auto* viewer = Named<QCheckBox>(&dialog, "chkOptRViewer");
+  auto* poll = Named<QCheckBox>(&dialog, "chkOptRVTimer");
   QObject window;
   int notices = 0;
   AnswerNotice(&window, ProgramNotice::kVideoSettingsChanged, [&] {
     ++notices;
     EXPECT_TRUE(VideoEnabled);  // the mirror is set before the windows are told
   });
-  EXPECT_FALSE(dialog.chkOptRVTimer->isEnabled());
-  dialog.chkOptRViewer->click();
+  EXPECT_FALSE(poll->isEnabled());
+  viewer->click();
   EXPECT_EQ(notices, 1);
   EXPECT_EQ(ReadSettingString("RACE_VIEW", "race_vtr"), "1");
-  EXPECT_TRUE(dialog.chkOptRVTimer->isEnabled());
+  EXPECT_TRUE(poll->isEnabled());
   EXPECT_TRUE(shown_.empty());
 }
 
 TEST_F(TfrOptionTest, PredictionBoxesWarnWithTheirMessage) {
   TfrOption dialog(*jvlink_);
   ASSERT_TRUE(dialog.FormCreate());
-  ASSERT_TRUE(dialog.chkOptOdds->isChecked());  // the default file has oddadd=1
-  dialog.chkOptOdds->click();
+  auto* odds = Named<QCheckBox>(&dialog, "chkOptOdds");
+  ASSERT_TRUE(odds->isChecked());  // the default file has oddadd=1
+  odds->click();
   ASSERT_EQ(shown_.size(), 1u);
   EXPECT_EQ(shown_[0].icon, MessageIcon::kWarning);
   EXPECT_EQ(shown_[0].text, PredictionOptionMessage(PredictionOption::kOdds, false));
-  EXPECT_FALSE(dialog.rdbOdds1->isEnabled());
-  EXPECT_FALSE(dialog.rdbOdds2->isEnabled());
+  EXPECT_FALSE(Named<QRadioButton>(&dialog, "rdbOdds1")->isEnabled());
+  EXPECT_FALSE(Named<QRadioButton>(&dialog, "rdbOdds2")->isEnabled());
   EXPECT_EQ(ReadSettingString("COMP_IDX", "oddadd"), "0");
 }
 
@@ -150,9 +160,9 @@ TEST_F(TfrOptionTest, EveryWayOutWritesTheThresholds) {
   {
     TfrOption dialog(*jvlink_);
     ASSERT_TRUE(dialog.FormCreate());
-    dialog.upd_ren->stepBy(3);
+    Named<QSpinBox>(&dialog, "upd_ren")->stepBy(3);
     EXPECT_EQ(TopTwoRateThreshold, 3);
-    EXPECT_EQ(dialog.upd_ren->text(), QStringLiteral("0.003"));
+    EXPECT_EQ(Named<QSpinBox>(&dialog, "upd_ren")->text(), QStringLiteral("0.003"));
     EXPECT_EQ(ReadSettingString("DSP_SET", "ren_rate"), "");  // nothing until the dialog closes
     dialog.reject();                                     // Esc
   }
@@ -161,7 +171,7 @@ TEST_F(TfrOptionTest, EveryWayOutWritesTheThresholds) {
   {
     TfrOption dialog(*jvlink_);
     ASSERT_TRUE(dialog.FormCreate());
-    dialog.upd_fuk->stepBy(40);
+    Named<QSpinBox>(&dialog, "upd_fuk")->stepBy(40);
     dialog.show();
     dialog.close();  // the window manager's close request
   }
@@ -188,32 +198,32 @@ TEST_F(TfrOptionTest, RegisteredUnderItsFormName) {
   ClearWindowRegistry();
 }
 
-// A main window stand-in: records what the dialog asks of the race-video poll timer.
-class TestFrame : public MdiFrame {
+// The main window stand-in, recording what the dialog asks of the race-video poll timer.
+class PollRecordingFrame : public test::TestFrame {
  public:
+  PollRecordingFrame() : test::TestFrame(nullptr, QSize(1000, 720), Menus::kNone) {}
   void SetVideoPollRunning(bool running) override { poll_running = running; }
   bool poll_running = false;
-
- protected:
-  bool VideoPollWanted() const override { return false; }
 };
 
 TEST_F(TfrOptionTest, PollTimerFollowsBothVideoBoxes) {
-  TestFrame frame;
+  PollRecordingFrame frame;
   TfrOption dialog(*jvlink_);
   ASSERT_TRUE(dialog.FormCreate());
-  dialog.chkOptRViewer->click();
+  auto* viewer = Named<QCheckBox>(&dialog, "chkOptRViewer");
+  auto* poll = Named<QCheckBox>(&dialog, "chkOptRVTimer");
+  viewer->click();
   EXPECT_FALSE(frame.poll_running);
-  dialog.chkOptRVTimer->click();
+  poll->click();
   EXPECT_TRUE(frame.poll_running);
-  dialog.chkOptRViewer->click();  // viewer off: the timer stops, the poll box is greyed
+  viewer->click();  // viewer off: the timer stops, the poll box is greyed
   EXPECT_FALSE(frame.poll_running);
-  EXPECT_FALSE(dialog.chkOptRVTimer->isEnabled());
+  EXPECT_FALSE(poll->isEnabled());
   EXPECT_EQ(ReadSettingString("RACE_VIEW", "vtr_chk"), "1");
 }
 
 TEST_F(TfrOptionTest, PastRunColouringRepaintsOpenRaceCardsOnly) {
-  TestFrame frame;
+  test::TestFrame frame;
   Grid grid;
   auto make_window = [&](const std::string& caption, const char* name) {
     auto* window = new QWidget;
@@ -230,7 +240,7 @@ TEST_F(TfrOptionTest, PastRunColouringRepaintsOpenRaceCardsOnly) {
 
   TfrOption dialog(*jvlink_);
   ASSERT_TRUE(dialog.FormCreate());
-  dialog.rdb_kako2->click();
+  Named<QRadioButton>(&dialog, "rdb_kako2")->click();
   EXPECT_EQ(PastRunColourMode, "2");
   EXPECT_EQ(ReadSettingString("DSP_SET", "kako_clr"), "2");
 }

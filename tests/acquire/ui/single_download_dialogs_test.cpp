@@ -22,11 +22,13 @@
 #include "store/file_utils.h"
 #include "store/folders.h"
 #include "tests/acquire/ui/dialog_test_support.h"
+#include "tests/common/widget_lookup.h"
 
 namespace kelto {
 namespace {
 
 using namespace kelto::literals;
+using test::Named;
 using test::Record;
 
 using test::SaveShot;
@@ -52,47 +54,51 @@ class SingleDownloadDialogTest : public test::DownloadDialogTest {
 
 TEST_F(SingleDownloadDialogTest, RecordTimeDialogRunsAndShowsTheOutcome) {
   TfrmRDinst dialog(*link_);
+  auto* start = Named<QPushButton>(&dialog, "btnStart");
+  auto* cancel = Named<QPushButton>(&dialog, "btnCancel");
   EXPECT_EQ(dialog.windowTitle(), U(u"レコードタイムデータの補完"));
   EXPECT_FALSE(dialog.windowFlags() & Qt::WindowCloseButtonHint);
-  EXPECT_FALSE(dialog.btnCancel->isVisibleTo(&dialog));
-  EXPECT_EQ(dialog.lblDownload->text(), U(u"ダウンロード： 0 / 0"));
+  EXPECT_FALSE(cancel->isVisibleTo(&dialog));
+  EXPECT_EQ(Named<QLabel>(&dialog, "lblDownload")->text(), U(u"ダウンロード： 0 / 0"));
   dialog.show();
   bool cancel_shown = false;
   const auto pump = dialog.logic().outside.pump;
   dialog.logic().outside.pump = [&] {
     pump();
-    cancel_shown = cancel_shown || (dialog.btnCancel->isVisible() && !dialog.btnStart->isVisible());
+    cancel_shown = cancel_shown || (cancel->isVisible() && !start->isVisible());
   };
-  dialog.btnStart->click();
+  start->click();
   EXPECT_TRUE(cancel_shown);
   EXPECT_EQ(shown_, std::vector<std::string>{"データ補完処理が完了しました"_sj});
   EXPECT_EQ(ReadSettingString("UMA_DB", "RCD_cmp"), "1");
-  EXPECT_EQ(dialog.lblRead->text(), U(u"読み込み： 1 / 1"));
-  EXPECT_EQ(dialog.stxtRead->text(), QStringLiteral("RC0001.txt"));
-  EXPECT_EQ(dialog.stxtExec->text(), QStringLiteral("20210105 05 11"));
-  EXPECT_TRUE(dialog.btnStart->isVisible());
-  EXPECT_FALSE(dialog.btnCancel->isVisible());
+  EXPECT_EQ(Named<QLabel>(&dialog, "lblRead")->text(), U(u"読み込み： 1 / 1"));
+  EXPECT_EQ(Named<QLabel>(&dialog, "stxtRead")->text(), QStringLiteral("RC0001.txt"));
+  EXPECT_EQ(Named<QLabel>(&dialog, "stxtExec")->text(), QStringLiteral("20210105 05 11"));
+  EXPECT_TRUE(start->isVisible());
+  EXPECT_FALSE(cancel->isVisible());
   SaveShot(dialog, "rdinst.png");
-  dialog.btnClose->click();
+  Named<QPushButton>(&dialog, "btnClose")->click();
   EXPECT_FALSE(dialog.isVisible());
 }
 
 TEST_F(SingleDownloadDialogTest, HillTrainingDialogRunsAndAskedToCloseMidRunCancelsFirst) {
   TfrHcAdd dialog(*link_);
   ASSERT_TRUE(dialog.FormCreate());
+  auto* start = Named<QPushButton>(&dialog, "btnStart");
+  auto* start_date = Named<QDateEdit>(&dialog, "dtp_start_date");
   EXPECT_EQ(dialog.windowTitle(), U(u"坂路調教データの追加"));
   EXPECT_TRUE(dialog.windowFlags() & Qt::WindowMinimizeButtonHint);
   EXPECT_FALSE(dialog.windowFlags() & Qt::WindowCloseButtonHint);
-  EXPECT_FALSE(dialog.btnCancel->isEnabled());
-  dialog.dtp_start_date->setDate(QDate(2024, 1, 5));
+  EXPECT_FALSE(Named<QPushButton>(&dialog, "btnCancel")->isEnabled());
+  start_date->setDate(QDate(2024, 1, 5));
   EXPECT_EQ(dialog.logic().dtp_start_date, "20240105");
   dialog.show();
-  dialog.btnStart->click();
+  start->click();
   EXPECT_EQ(shown_, std::vector<std::string>{"坂路調教データ追加が終了しました"_sj});
   EXPECT_TRUE(FileExists(DataDir + "hcadfin.dat"));
-  EXPECT_FALSE(dialog.dtp_start_date->isEnabled());
-  EXPECT_EQ(dialog.lstmsg->count(), 1);
-  EXPECT_EQ(dialog.stxtExec->text(), QStringLiteral("2024.01.11 06:15 2020100001"));
+  EXPECT_FALSE(start_date->isEnabled());
+  EXPECT_EQ(Named<QListWidget>(&dialog, "lstmsg")->count(), 1);
+  EXPECT_EQ(Named<QLabel>(&dialog, "stxtExec")->text(), QStringLiteral("2024.01.11 06:15 2020100001"));
   SaveShot(dialog, "hcadd.png");
 
   // A close request while the next run waits for a file: the run is cancelled, then the dialog closes.
@@ -104,7 +110,7 @@ TEST_F(SingleDownloadDialogTest, HillTrainingDialogRunsAndAskedToCloseMidRunCanc
     EXPECT_TRUE(dialog.isVisible());
   };
   shown_.clear();
-  dialog.btnStart->click();
+  start->click();
   EXPECT_EQ(shown_, std::vector<std::string>{"坂路調教データ追加を中止しました"_sj});
   for (int i = 0; i < 5 && dialog.isVisible(); ++i) QApplication::processEvents();
   EXPECT_FALSE(dialog.isVisible());

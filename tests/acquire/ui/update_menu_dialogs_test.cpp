@@ -35,6 +35,7 @@
 #include "store/store_paths.h"
 #include "store/window_handover.h"
 #include "tests/acquire/ui/dialog_test_support.h"
+#include "tests/common/widget_lookup.h"
 #include "tests/common/loopback_http_server.h"
 #include "tests/figures/figure_store_fixture.h"
 
@@ -45,6 +46,7 @@ using namespace kelto::literals;
 using namespace kelto::figure_test;
 namespace fs = std::filesystem;
 
+using test::Named;
 using test::SaveShot;
 using test::U;
 
@@ -77,8 +79,11 @@ class UpdateMenuDialogsTest : public FigureStore {
 
 TEST_F(UpdateMenuDialogsTest, AFullRebuildMovesTheBarAndACancelShowsInTheCaption) {
   TfrBabaUpd dialog;
+  auto* start = Named<QPushButton>(&dialog, "btnStart");
+  auto* cancel = Named<QPushButton>(&dialog, "btnCancel");
+  auto* bar = Named<QProgressBar>(&dialog, "ProgressBar1");
   EXPECT_EQ(dialog.windowTitle(), U(u"馬場データの再作成"));
-  EXPECT_FALSE(dialog.btnCancel->isEnabled());
+  EXPECT_FALSE(cancel->isEnabled());
   EXPECT_FALSE(dialog.windowFlags() & Qt::WindowCloseButtonHint);
   dialog.show();
   std::vector<int> values;
@@ -87,47 +92,49 @@ TEST_F(UpdateMenuDialogsTest, AFullRebuildMovesTheBarAndACancelShowsInTheCaption
   dialog.logic().outside.pump = [&] {
     pump();
     dialog.Timer1Timer();  // the 1 s timer, without waiting for it
-    values.push_back(dialog.ProgressBar1->value());
-    EXPECT_TRUE(dialog.btnCancel->isEnabled());
-    EXPECT_FALSE(dialog.btnStart->isEnabled());
+    values.push_back(bar->value());
+    EXPECT_TRUE(cancel->isEnabled());
+    EXPECT_FALSE(start->isEnabled());
     if (!shot && TrackBuildProgress == 1) {
       shot = true;
       EXPECT_EQ(dialog.windowTitle(), U(u"馬場データの再作成(馬場データ作成中)"));
       SaveShot(dialog, "rebuild_all_running.png");
     }
-    if (TrackBuildProgress == 2) dialog.btnCancel->click();
+    if (TrackBuildProgress == 2) cancel->click();
   };
-  dialog.btnStart->click();
-  EXPECT_EQ(dialog.ProgressBar1->maximum(), 4);
+  start->click();
+  EXPECT_EQ(bar->maximum(), 4);
   ASSERT_GE(values.size(), 3u);
   EXPECT_EQ(values.front(), 0);
   EXPECT_EQ(values.back(), 2);
   EXPECT_EQ(dialog.windowTitle(), U(u"馬場データの再作成(馬場データの作成を中止しました)"));
   EXPECT_FALSE(TrackBuildAbort);
   EXPECT_TRUE(shown_.empty());
-  EXPECT_TRUE(dialog.btnStart->isEnabled());
-  EXPECT_FALSE(dialog.btnCancel->isEnabled());
+  EXPECT_TRUE(start->isEnabled());
+  EXPECT_FALSE(cancel->isEnabled());
   SaveShot(dialog, "rebuild_all_cancelled.png");
 
   // Run again to the end.
   dialog.logic().outside.pump = pump;
-  dialog.btnStart->click();
+  start->click();
   EXPECT_EQ(shown_, std::vector<std::string>{"馬場データ再作成が終了しました"_sj});
-  EXPECT_EQ(dialog.ProgressBar1->value(), 4);
+  EXPECT_EQ(bar->value(), 4);
   EXPECT_EQ(ReadTrackVariant("20230521", "05", "04", ""), "+06 +06 ");
 }
 
 TEST_F(UpdateMenuDialogsTest, APeriodRebuild) {
   TfrBbUpdrg dialog;
+  auto* from = Named<QDateEdit>(&dialog, "dtpFrmDate");
+  auto* bar = Named<QProgressBar>(&dialog, "ProgressBar1");
   EXPECT_EQ(dialog.windowTitle(), U(u"期間内の馬場データ更新"));
-  EXPECT_EQ(dialog.dtpFrmDate->date(), QDate::currentDate());
-  dialog.dtpFrmDate->setDate(QDate(2023, 5, 21));
-  dialog.dtpToDate->setDate(QDate(2023, 5, 21));
+  EXPECT_EQ(from->date(), QDate::currentDate());
+  from->setDate(QDate(2023, 5, 21));
+  Named<QDateEdit>(&dialog, "dtpToDate")->setDate(QDate(2023, 5, 21));
   EXPECT_EQ(dialog.logic().from_date, "20230521");
   dialog.show();
-  dialog.btnUpd->click();
+  Named<QPushButton>(&dialog, "btnUpd")->click();
   EXPECT_EQ(shown_, std::vector<std::string>{"馬場データ更新が終了しました"_sj});
-  EXPECT_EQ(dialog.ProgressBar1->value(), dialog.ProgressBar1->maximum());
+  EXPECT_EQ(bar->value(), bar->maximum());
   SaveShot(dialog, "rebuild_period.png");
 }
 
@@ -139,12 +146,14 @@ struct DialogAtMessage {
 
 template <typename Dialog>
 DialogAtMessage RunToTheClosingMessage(Dialog& dialog, QPushButton* run, const char* shot) {
+  auto* cancel = Named<QPushButton>(&dialog, "btnCancel");
+  auto* close = Named<QPushButton>(&dialog, "btnClose");
+  auto* bar = Named<QProgressBar>(&dialog, "ProgressBar1");
   DialogAtMessage seen;
   int messages = 0;
   SetMessageHookForTests([&](const std::string&, MessageIcon, MessageButtons) {
     ++messages;
-    seen = {dialog.btnCancel->isEnabled(), dialog.btnClose->isEnabled(), run->isEnabled(),
-            dialog.ProgressBar1->value(), dialog.ProgressBar1->maximum()};
+    seen = {cancel->isEnabled(), close->isEnabled(), run->isEnabled(), bar->value(), bar->maximum()};
     test::SaveShot(dialog, shot);
     return MessageResult::kOk;
   });
@@ -167,16 +176,16 @@ TEST_F(UpdateMenuDialogsTest, TheClosingMessageComesOverTheFinishedDialog) {
     SCOPED_TRACE("TfrBabaUpd");
     TfrBabaUpd dialog;
     dialog.show();
-    ExpectFinished(RunToTheClosingMessage(dialog, dialog.btnStart, "rebuild-all-end.png"));
+    ExpectFinished(RunToTheClosingMessage(dialog, Named<QPushButton>(&dialog, "btnStart"), "rebuild-all-end.png"));
   }
   {
     SCOPED_TRACE("TfrBbUpdrg");
     TfrBbUpdrg dialog;
-    dialog.dtpFrmDate->setDate(QDate(2023, 5, 21));
-    dialog.dtpToDate->setDate(QDate(2023, 5, 21));
+    Named<QDateEdit>(&dialog, "dtpFrmDate")->setDate(QDate(2023, 5, 21));
+    Named<QDateEdit>(&dialog, "dtpToDate")->setDate(QDate(2023, 5, 21));
     dialog.show();
-    ExpectFinished(RunToTheClosingMessage(dialog, dialog.btnUpd, "rebuild-period-end.png"));
-    EXPECT_TRUE(dialog.dtpFrmDate->isEnabled());
+    ExpectFinished(RunToTheClosingMessage(dialog, Named<QPushButton>(&dialog, "btnUpd"), "rebuild-period-end.png"));
+    EXPECT_TRUE(Named<QDateEdit>(&dialog, "dtpFrmDate")->isEnabled());
   }
 }
 
@@ -185,49 +194,54 @@ TEST_F(UpdateMenuDialogsTest, AnAdjustmentOfPlusFiveChangesTheBbCell) {
   TrackAdjustRaceLabel = "東京02R"_sj;
   TfrBbAdj dialog;
   dialog.FormCreate();
+  auto* rw = Named<QLineEdit>(&dialog, "edtAdRw");
+  auto* ls = Named<QLineEdit>(&dialog, "edtAdLs");
+  auto* update = Named<QPushButton>(&dialog, "btnUpd");
+  auto* before_rw = Named<QLabel>(&dialog, "stxtBfRw");
   EXPECT_TRUE(shown_.empty());
   EXPECT_EQ(dialog.windowTitle(), U(u"馬場調整- 2023.05.21 東京02R"));
-  EXPECT_EQ(dialog.stxtFsRw->text(), QStringLiteral("+06"));
-  EXPECT_EQ(dialog.stxtBfRw->text(), QStringLiteral("****"));
+  EXPECT_EQ(Named<QLabel>(&dialog, "stxtFsRw")->text(), QStringLiteral("+06"));
+  EXPECT_EQ(before_rw->text(), QStringLiteral("****"));
   dialog.show();
-  dialog.edtAdRw->setFocus();
+  rw->setFocus();
   // The key filter drops what is no sign or digit.
   for (const QString& key : {QStringLiteral("x"), QStringLiteral("5"), QStringLiteral(".")}) {
     QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, key);
-    QApplication::sendEvent(dialog.edtAdRw, &press);
+    QApplication::sendEvent(rw, &press);
   }
-  EXPECT_EQ(dialog.edtAdRw->text(), QStringLiteral("5"));
-  dialog.edtAdLs->setText(QStringLiteral("-3"));
-  emit dialog.edtAdLs->textEdited(dialog.edtAdLs->text());
-  dialog.btnUpd->click();
+  EXPECT_EQ(rw->text(), QStringLiteral("5"));
+  ls->setText(QStringLiteral("-3"));
+  emit ls->textEdited(ls->text());
+  update->click();
   EXPECT_TRUE(shown_.empty());
   EXPECT_EQ(ReadTrackVariant("20230521", "05", "02", ""), "+05 -03 ");
   const std::string bb = test::ReadAll(BbFilePath("2023", "0521"));
   ASSERT_GE(bb.size(), 108u);
   EXPECT_EQ(bb.substr(14, 4), "+05T");  // cell 2
   EXPECT_EQ(bb.substr(62, 4), "-03T");  // cell 14
-  EXPECT_EQ(dialog.stxtNwRw->text(), QStringLiteral("+05"));
-  EXPECT_EQ(dialog.stxtBfRw->text(), QStringLiteral("****"));
+  EXPECT_EQ(Named<QLabel>(&dialog, "stxtNwRw")->text(), QStringLiteral("+05"));
+  EXPECT_EQ(before_rw->text(), QStringLiteral("****"));
   SaveShot(dialog, "track_adjust.png");
 
-  dialog.edtAdRw->setText(QStringLiteral("200"));
-  emit dialog.edtAdRw->textEdited(dialog.edtAdRw->text());
-  dialog.btnUpd->click();
+  rw->setText(QStringLiteral("200"));
+  emit rw->textEdited(rw->text());
+  update->click();
   EXPECT_EQ(shown_, std::vector<std::string>{"有効な値を入力してください"_sj});
-  EXPECT_TRUE(dialog.edtAdRw->hasFocus() || !dialog.isActiveWindow());
+  EXPECT_TRUE(rw->hasFocus() || !dialog.isActiveWindow());
 }
 
 TEST_F(UpdateMenuDialogsTest, TheNewcomerBuildRunsItsYears) {
   TfrmSmbDtMk dialog;
   dialog.FormCreate();
-  ASSERT_EQ(dialog.cboFromYear->count(), 1);
-  EXPECT_EQ(dialog.cboToYear->currentText(), QStringLiteral("2023"));
+  auto* start = Named<QPushButton>(&dialog, "Button1");
+  ASSERT_EQ(Named<QComboBox>(&dialog, "cboFromYear")->count(), 1);
+  EXPECT_EQ(Named<QComboBox>(&dialog, "cboToYear")->currentText(), QStringLiteral("2023"));
   dialog.show();
-  dialog.Button1->click();
+  start->click();
   EXPECT_EQ(shown_, std::vector<std::string>{"集計処理が終了しました"_sj});
   EXPECT_TRUE(fs::exists(FileDir + "shbdat/2023sbks.txt"));
-  EXPECT_TRUE(dialog.Button1->isVisible());
-  EXPECT_FALSE(dialog.btnCancel->isVisible());
+  EXPECT_TRUE(start->isVisible());
+  EXPECT_FALSE(Named<QPushButton>(&dialog, "btnCancel")->isVisible());
   SaveShot(dialog, "newcomer_stats.png");
 
   fs::remove_all(DataDir);
@@ -235,41 +249,44 @@ TEST_F(UpdateMenuDialogsTest, TheNewcomerBuildRunsItsYears) {
   without.FormCreate();
   ASSERT_EQ(shown_.size(), 2u);
   EXPECT_NE(shown_[1].find("存在しないため、補助データ作成を行えません。"_sj), std::string::npos);
-  EXPECT_EQ(without.cboFromYear->count(), 0);
+  EXPECT_EQ(Named<QComboBox>(&without, "cboFromYear")->count(), 0);
 }
 
 TEST_F(UpdateMenuDialogsTest, TheSireBuildWritesTheMarkerAndTellsTheRanking) {
   TfrmSDmk dialog;
   dialog.FormCreate();
-  EXPECT_TRUE(dialog.btnStart->isEnabled());
-  EXPECT_EQ(dialog.lblmsg->text(), U(u"データ作成は、レースデータ１年につき３分ほど要します"));
+  auto* start = Named<QPushButton>(&dialog, "btnStart");
+  EXPECT_TRUE(start->isEnabled());
+  EXPECT_EQ(Named<QLabel>(&dialog, "lblmsg")->text(), U(u"データ作成は、レースデータ１年につき３分ほど要します"));
   QObject ranking;
   int told = 0;
   AnswerNotice(&ranking, ProgramNotice::kSireAuxDataBuilt, [&] { ++told; });
   dialog.show();
   SaveShot(dialog, "sire_aux_before.png");
-  dialog.btnStart->click();
+  start->click();
   EXPECT_EQ(told, 1);
   EXPECT_TRUE(fs::exists(DataDir + "sdmkfin.dat"));
-  EXPECT_EQ(dialog.btnStart->text(), U(u"補助データ作成完了"));
-  EXPECT_FALSE(dialog.btnStart->isEnabled());
-  EXPECT_EQ(dialog.lbl_fin->text(), dialog.lbl_sum->text());
+  EXPECT_EQ(start->text(), U(u"補助データ作成完了"));
+  EXPECT_FALSE(start->isEnabled());
+  EXPECT_EQ(Named<QLabel>(&dialog, "lbl_fin")->text(), Named<QLabel>(&dialog, "lbl_sum")->text());
   SaveShot(dialog, "sire_aux_done.png");
 
   TfrmSDmk again;
   again.FormCreate();
-  EXPECT_EQ(again.btnStart->text(), U(u"補助データ作成済"));
-  EXPECT_FALSE(again.btnStart->isEnabled());
+  auto* again_start = Named<QPushButton>(&again, "btnStart");
+  EXPECT_EQ(again_start->text(), U(u"補助データ作成済"));
+  EXPECT_FALSE(again_start->isEnabled());
 }
 
 TEST_F(UpdateMenuDialogsTest, AClosedSireBuildIsCancelledFirstAndWritesNoMarker) {
   TfrmSDmk dialog;
   dialog.FormCreate();
+  auto* start = Named<QPushButton>(&dialog, "btnStart");
   dialog.show();
   QTimer::singleShot(0, &dialog, [&] { dialog.close(); });
-  dialog.btnStart->click();
+  start->click();
   EXPECT_FALSE(fs::exists(DataDir + "sdmkfin.dat"));
-  EXPECT_TRUE(dialog.btnStart->isEnabled());
+  EXPECT_TRUE(start->isEnabled());
   EXPECT_FALSE(dialog.Running());
   QApplication::processEvents();
   EXPECT_FALSE(dialog.isVisible());
@@ -318,14 +335,15 @@ TEST_F(SupportSiteWindowsTest, TheUpdateDialogSavesAVerifiedInstaller) {
   dialog.desktop_folder = (root_ / "desk").string();
   fs::create_directories(dialog.desktop_folder);
   dialog.FormCreate();
-  EXPECT_EQ(dialog.stxtNowVer->text(), QStringLiteral("2.01"));
-  EXPECT_EQ(dialog.stxtNewVer->text(), QStringLiteral("2.10"));
-  EXPECT_EQ(dialog.stxtMsg->text(), U(u"KELTO2の最新版が公開されています。"));
-  EXPECT_TRUE(dialog.btnDownload->isEnabled());
+  auto* download = Named<QPushButton>(&dialog, "btnDownload");
+  EXPECT_EQ(Named<QLabel>(&dialog, "stxtNowVer")->text(), QStringLiteral("2.01"));
+  EXPECT_EQ(Named<QLabel>(&dialog, "stxtNewVer")->text(), QStringLiteral("2.10"));
+  EXPECT_EQ(Named<QLabel>(&dialog, "stxtMsg")->text(), U(u"KELTO2の最新版が公開されています。"));
+  EXPECT_TRUE(download->isEnabled());
   EXPECT_EQ(dialog.size(), QSize(582, 231));
   dialog.show();
   SaveShot(dialog, "new_version.png");
-  dialog.btnDownload->click();
+  download->click();
   ASSERT_EQ(shown_.size(), 1u);
   EXPECT_EQ(shown_[0].substr(0, ("ダウンロードに成功しました"_sj).size()), "ダウンロードに成功しました"_sj);
   EXPECT_EQ(test::ReadAll(fs::path(dialog.desktop_folder) / "k210.exe"), installer);
@@ -371,16 +389,18 @@ TEST_F(SupportSiteWindowsTest, ASlowInstallerWaitsInAWindowWhoseCancelStopsIt) {
   dialog.desktop_folder = (root_ / "desk").string();
   fs::create_directories(dialog.desktop_folder);
   ASSERT_TRUE(dialog.FormCreate());
+  auto* download = Named<QPushButton>(&dialog, "btnDownload");
+  auto* close = Named<QPushButton>(&dialog, "btnClose");
   dialog.show();
   bool modal = false, buttons_off = false;
   CancelWhenTheWaitShows cancel([&](QDialog& wait) {
     modal = wait.windowModality() == Qt::ApplicationModal;
-    buttons_off = !dialog.btnDownload->isEnabled() && !dialog.btnClose->isEnabled();
+    buttons_off = !download->isEnabled() && !close->isEnabled();
     SaveShot(wait, "request_wait.png");
   });
   QElapsedTimer took;
   took.start();
-  dialog.btnDownload->click();
+  download->click();
   EXPECT_LT(SecondsSince(took), 5.0);
   EXPECT_TRUE(cancel.shown());
   EXPECT_TRUE(modal);
@@ -388,8 +408,8 @@ TEST_F(SupportSiteWindowsTest, ASlowInstallerWaitsInAWindowWhoseCancelStopsIt) {
   EXPECT_TRUE(shown_.empty());  // a cancel says nothing
   EXPECT_TRUE(fs::is_empty(dialog.desktop_folder));
   EXPECT_TRUE(dialog.isVisible());
-  EXPECT_TRUE(dialog.btnDownload->isEnabled());
-  EXPECT_TRUE(dialog.btnClose->isEnabled());
+  EXPECT_TRUE(download->isEnabled());
+  EXPECT_TRUE(close->isEnabled());
   EXPECT_EQ(VisibleRequestWait(), nullptr);
 }
 
@@ -455,8 +475,8 @@ TEST_F(SupportSiteWindowsTest, TheCheckAfterStartLeavesTheProgramUsableAndClosin
 TEST_F(SupportSiteWindowsTest, TheVersionDialogAndTheRegistrations) {
   JVLinkVersion = "0490";
   TfrVerInfo dialog;
-  EXPECT_EQ(dialog.stxtJVver->text(), QStringLiteral("4.9.0"));
-  EXPECT_EQ(dialog.stxtAppVer->text(), QStringLiteral("Version 2.01"));
+  EXPECT_EQ(Named<QLabel>(&dialog, "stxtJVver")->text(), QStringLiteral("4.9.0"));
+  EXPECT_EQ(Named<QLabel>(&dialog, "stxtAppVer")->text(), QStringLiteral("Version 2.01"));
   dialog.show();
   SaveShot(dialog, "version_info.png");
   ResetSettingsMirrors();

@@ -30,6 +30,7 @@
 #include "tests/acquire/settings_test_support.h"
 #include "tests/common/loopback_http_server.h"
 #include "tests/common/screenshots.h"
+#include "tests/common/widget_lookup.h"
 
 namespace kelto {
 namespace {
@@ -148,6 +149,7 @@ class MainWindowTest : public test::SettingsFolderTest {
   }
 
   QAction* Item(const char* name) const { return top_->FindMenuItem(name); }
+  QMenu* Menu(const char* name) const { return test::Named<QMenu>(top_.get(), name); }
 
   std::unique_ptr<LocalJVLink> jvlink_;
   std::unique_ptr<TfrmTop> top_;
@@ -173,34 +175,34 @@ TEST_F(MainWindowTest, SixMenusWithTheirItems) {
                                 "設定(&T)"_sj,     "更新(&U)"_sj, "ヘルプ(&H)"_sj};
   for (int i = 0; i < 6; ++i) EXPECT_EQ(FromQString(tops[i]->text()), titles[i]);
 
-  EXPECT_EQ(ItemTexts(top_->mntop_File),
+  EXPECT_EQ(ItemTexts(Menu("mntop_File")),
             (std::vector<std::string>{"出馬表をCSV出力(&C)"_sj, "出馬表をPDF出力(&P)"_sj, "出馬表をHTML出力(&H)"_sj, "-",
                                       "地方重賞予想(&T)"_sj, "予想結果の集計(&S)"_sj, "重賞一覧を開く(&G)"_sj,
                                       "WIN5一覧を開く(&W)"_sj, "-", "終了(&X)"_sj}));
-  EXPECT_EQ(ItemTexts(top_->mntop_Dsp), (std::vector<std::string>{"レース一覧(&R)"_sj, "-"}));
-  EXPECT_EQ(ItemTexts(top_->mntop_Sch),
+  EXPECT_EQ(ItemTexts(Menu("mntop_Dsp")), (std::vector<std::string>{"レース一覧(&R)"_sj, "-"}));
+  EXPECT_EQ(ItemTexts(Menu("mntop_Sch")),
             (std::vector<std::string>{"競走馬の検索(&H)"_sj, "レースの検索(&R)"_sj, "産駒の検索(&K)"_sj, "-",
                                       "レコードタイム一覧(&C)"_sj, "-", "騎手一覧を開く(&J)"_sj,
                                       "調教師一覧を開く(&T)"_sj, "馬主一覧を開く(&O)"_sj, "生産者一覧を開く(&B)"_sj, "-",
                                       "坂路調教一覧を開く(&N)"_sj, "調教映像一覧を開く(&M)"_sj, "-",
                                       "種牡馬成績を開く(&S)"_sj}));
-  EXPECT_EQ(ItemTexts(top_->mntop_Set),
+  EXPECT_EQ(ItemTexts(Menu("mntop_Set")),
             (std::vector<std::string>{"JV-Linkの設定(&J)"_sj, "-", "本体設定(&S)"_sj}));
-  EXPECT_EQ(ItemTexts(top_->mntop_Upd),
+  EXPECT_EQ(ItemTexts(Menu("mntop_Upd")),
             (std::vector<std::string>{"JRA-VANからデータ追加(&J)"_sj, "地方馬場データをダウンロード(&B)"_sj, "-",
                                       "馬場データの再作成(&U)"_sj, "期間内の馬場データ更新(&K)"_sj, "-",
                                       "新馬予想用補助データの作成(&M)"_sj, "種牡馬成績補助データの作成(&D)"_sj,
                                       "坂路調教データの追加(&H)"_sj, "レコードタイムデータの補完(&R)"_sj, "-",
                                       "KELTO2の最新版をダウンロード(&N)"_sj}));
-  EXPECT_EQ(ItemTexts(top_->mntop_Help),
+  EXPECT_EQ(ItemTexts(Menu("mntop_Help")),
             (std::vector<std::string>{"KELTO2ヘルプ(&H)"_sj, "サポートサイトを開く(&S)"_sj, "バージョン情報(&A)"_sj}));
   EXPECT_EQ(FromQString(Item("mnuDwBaba")->statusTip()), "サポートサイトから地方馬場データをダウンロードします"_sj);
 
   // A look at the window and its menus.
   test::SaveShotFile(*top_, "main_window.png");
   const char* names[] = {"file", "view", "search", "settings", "update", "help"};
-  QMenu* menus[] = {top_->mntop_File, top_->mntop_Dsp, top_->mntop_Sch,
-                    top_->mntop_Set,  top_->mntop_Upd, top_->mntop_Help};
+  QMenu* menus[] = {Menu("mntop_File"), Menu("mntop_Dsp"), Menu("mntop_Sch"),
+                    Menu("mntop_Set"), Menu("mntop_Upd"), Menu("mntop_Help")};
   for (int i = 0; i < 6; ++i) {
     menus[i]->adjustSize();
     test::SaveShotFile(*menus[i], std::string("main_menu_") + names[i] + ".png");
@@ -284,7 +286,7 @@ TEST_F(MainWindowTest, TwoWindowsOfTheSameCaptionGiveTwoItemsThatEachBringTheirO
 
   const std::vector<QAction*> items = top_->WindowListItems();
   ASSERT_EQ(items.size(), 2u);
-  EXPECT_EQ(top_->mntop_Dsp->actions().size(), 4);
+  EXPECT_EQ(Menu("mntop_Dsp")->actions().size(), 4);
   for (QAction* item : items) EXPECT_EQ(FromQString(item->text()), caption);
   EXPECT_EQ(items[0]->data().toInt(), WindowTag(first));
   EXPECT_EQ(items[1]->data().toInt(), WindowTag(second));
@@ -300,7 +302,7 @@ TEST_F(MainWindowTest, TwoWindowsOfTheSameCaptionGiveTwoItemsThatEachBringTheirO
   EXPECT_EQ(top_->mdiArea()->activeSubWindow(), SubWindowOf(first));
 
   // The fixed item and the separator are not window items.
-  top_->WindowMenuItemClick(top_->mntop_Dsp->actions()[1]);
+  top_->WindowMenuItemClick(Menu("mntop_Dsp")->actions()[1]);
 
   // Renaming by number, and the item goes with its window.
   top_->RenameWindowMenuItem(WindowTag(second), "ＷＩＮ５一覧 2024年"_sj);
@@ -324,8 +326,8 @@ TEST_F(MainWindowTest, LockByTagReleasedByCaptionLeavesEverythingEnabled) {
   TestChild* b = OpenTestChild("frB", "B");
   TestChild* c = OpenTestChild("frC", "");
   EXPECT_TRUE(top_->IsVideoPollRunning());
-  QMenu* menus[] = {top_->mntop_File, top_->mntop_Dsp, top_->mntop_Sch,
-                    top_->mntop_Set,  top_->mntop_Upd, top_->mntop_Help};
+  QMenu* menus[] = {Menu("mntop_File"), Menu("mntop_Dsp"), Menu("mntop_Sch"),
+                    Menu("mntop_Set"), Menu("mntop_Upd"), Menu("mntop_Help")};
 
   top_->EnableUIByTag(WindowTag(b), false);
   top_->EnableUIByTag(WindowTag(b), false);  // locks do not nest
@@ -374,16 +376,16 @@ TEST_F(MainWindowTest, MainMenuLockSparesTheUpdateMenuAndRefusesClosing) {
   top_->show();
   Pump();
   top_->EnableMainMenu(false);
-  EXPECT_FALSE(top_->mntop_File->menuAction()->isEnabled());
-  EXPECT_FALSE(top_->mntop_Dsp->menuAction()->isEnabled());
-  EXPECT_FALSE(top_->mntop_Sch->menuAction()->isEnabled());
-  EXPECT_FALSE(top_->mntop_Set->menuAction()->isEnabled());
-  EXPECT_FALSE(top_->mntop_Help->menuAction()->isEnabled());
-  EXPECT_TRUE(top_->mntop_Upd->menuAction()->isEnabled());
+  EXPECT_FALSE(Menu("mntop_File")->menuAction()->isEnabled());
+  EXPECT_FALSE(Menu("mntop_Dsp")->menuAction()->isEnabled());
+  EXPECT_FALSE(Menu("mntop_Sch")->menuAction()->isEnabled());
+  EXPECT_FALSE(Menu("mntop_Set")->menuAction()->isEnabled());
+  EXPECT_FALSE(Menu("mntop_Help")->menuAction()->isEnabled());
+  EXPECT_TRUE(Menu("mntop_Upd")->menuAction()->isEnabled());
   EXPECT_FALSE(top_->close());
   EXPECT_TRUE(top_->isVisible());
   top_->EnableMainMenu(true);
-  EXPECT_TRUE(top_->mntop_File->menuAction()->isEnabled());
+  EXPECT_TRUE(Menu("mntop_File")->menuAction()->isEnabled());
   EXPECT_TRUE(top_->close());
   EXPECT_FALSE(top_->isVisible());
 }

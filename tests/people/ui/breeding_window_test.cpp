@@ -33,12 +33,14 @@
 #include "store/text_helpers.h"
 #include "store/window_handover.h"
 #include "tests/common/generated_store.h"
+#include "tests/common/widget_lookup.h"
 #include "tests/people/ui/record_window_frame.h"
 
 namespace kelto {
 namespace {
 
 using namespace kelto::literals;
+using test::Named;
 
 DateTime FixedToday() { return DateTime{2024, 12, 1, 12, 0, 0}; }
 
@@ -106,21 +108,22 @@ TEST_F(BreedingWindowTest, SireWindowShowsThePedigreeAndListsTheOffspring) {
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(WindowCaption(w), "種牡馬データ - "_sj + BreedingOpenName);
   EXPECT_EQ(SubWindowOf(w)->pos(), QPoint(45, 35));
-  EXPECT_EQ(FromQString(w->lbl_ha_num->text()), sire);
-  EXPECT_FALSE(w->offspring()->btnDpk->isHidden());
+  auto* list = Named<HorseListTab>(w, "TabSheet2");
+  auto* list_start = Named<QPushButton>(list, "btnDpk");
+  EXPECT_EQ(FromQString(Named<QLabel>(w, "lbl_ha_num")->text()), sire);
+  EXPECT_FALSE(list_start->isHidden());
   Shot(w, "sire-pedigree.png");
 
-  HorseListTab* list = w->offspring();
-  w->PageControl1->setCurrentWidget(list);
-  list->cboFrYear->setCurrentIndex(0);
-  list->cboToYear->setCurrentIndex(50);
+  Named<QTabWidget>(w, "PageControl1")->setCurrentWidget(list);
+  Named<QComboBox>(list, "cboFrYear")->setCurrentIndex(0);
+  Named<QComboBox>(list, "cboToYear")->setCurrentIndex(50);
   list->btnDpkClick();
   QApplication::processEvents();
   const HorseList& logic = w->record().offspring;
   ASSERT_GT(logic.rows_written, 0);
-  EXPECT_EQ(FromQString(list->stxtPickCnt->text()), IntToStr(logic.rows_written));
-  EXPECT_TRUE(list->btnDpk->isVisible());
-  EXPECT_TRUE(w->btnClose->isEnabled());
+  EXPECT_EQ(FromQString(Named<QLabel>(list, "stxtPickCnt")->text()), IntToStr(logic.rows_written));
+  EXPECT_TRUE(list_start->isVisible());
+  EXPECT_TRUE(Named<QPushButton>(w, "btnClose")->isEnabled());
   for (int r = 1; r <= logic.rows_written; ++r) EXPECT_EQ(logic.stgUmaList.Cell(kUlSireNum, r), sire) << r;
   // Oldest first.
   for (int r = 2; r <= logic.rows_written; ++r)
@@ -147,14 +150,14 @@ TEST_F(BreedingWindowTest, DamWindowListsHerFoalsAtOnceWithoutListControls) {
   TfrSbData* w = Open("繁殖牝馬"_sjv, dam);
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(WindowCaption(w), "繁殖牝馬データ - "_sj + BreedingOpenName);
-  HorseListTab* list = w->offspring();
-  EXPECT_TRUE(list->btnDpk->isHidden());
+  auto* list = Named<HorseListTab>(w, "TabSheet2");
+  EXPECT_TRUE(Named<QPushButton>(list, "btnDpk")->isHidden());
   const HorseList& logic = w->record().offspring;
   EXPECT_GT(logic.rows_written, 0);
   // One foal a birth year.
   std::set<std::string> years;
   for (int r = 1; r <= logic.rows_written; ++r) EXPECT_TRUE(years.insert(logic.stgUmaList.Cell(kUlAgeKey, r)).second);
-  w->PageControl1->setCurrentWidget(list);
+  Named<QTabWidget>(w, "PageControl1")->setCurrentWidget(list);
   Shot(w, "dam-offspring.png");
 }
 

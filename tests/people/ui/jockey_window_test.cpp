@@ -35,6 +35,7 @@
 #include "store/text_helpers.h"
 #include "store/window_handover.h"
 #include "tests/common/generated_store.h"
+#include "tests/common/widget_lookup.h"
 #include "tests/people/ui/record_window_frame.h"
 #include "tests/common/test_frame.h"
 
@@ -42,6 +43,7 @@ namespace kelto {
 namespace {
 
 using namespace kelto::literals;
+using test::Named;
 
 class TestFrame : public test::TestFrame {
  public:
@@ -116,43 +118,50 @@ TEST_F(JockeyWindowTest, ShowsAGeneratedJockeyAndListsItsRuns) {
   EXPECT_EQ(WindowCaption(w), "騎手データ - "_sj + Trim(r.lbl_knam));
   EXPECT_EQ(SubWindowOf(w)->geometry(), QRect(80, 30, 520, 588));
   ASSERT_EQ(frame_->WindowListItems().size(), 1u);
-  EXPECT_EQ(Text(w->header.title), r.profile.lbl_Kname);
-  EXPECT_EQ(Text(w->header.lbl_Hon_Year), "（2024年）"_sj);
-  EXPECT_EQ(Text(w->findChild<QLabel*>("lbl_Hon_Hira_sum")), r.profile.this_flat.total);
-  EXPECT_EQ(Text(w->findChild<QLabel*>("lbl_HiraSho")).substr(0, 5), "勝率 "_sj);
-  EXPECT_FALSE(Text(w->header.stxtGrdWin1).empty());
-  EXPECT_EQ(w->cboCond->count(), 3);
-  EXPECT_EQ(w->pgcChList->currentWidget(), w->TabSheet1);
-  EXPECT_EQ(w->pgcChList->tabPosition(), QTabWidget::South);
+  auto* pages = Named<QTabWidget>(w, "pgcChList");
+  auto* conditions_page = Named<QWidget>(w, "TabSheet1");
+  auto* condition = Named<QComboBox>(w, "cboCond");
+  EXPECT_EQ(Text(Named<QLabel>(w, "lbl_Kname")), r.profile.lbl_Kname);
+  EXPECT_EQ(Text(Named<QLabel>(w, "lbl_Hon_Year")), "（2024年）"_sj);
+  EXPECT_EQ(Text(Named<QLabel>(w, "lbl_Hon_Hira_sum")), r.profile.this_flat.total);
+  EXPECT_EQ(Text(Named<QLabel>(w, "lbl_HiraSho")).substr(0, 5), "勝率 "_sj);
+  EXPECT_FALSE(Text(Named<QLabel>(w, "stxtGrdWin1")).empty());
+  EXPECT_EQ(condition->count(), 3);
+  EXPECT_EQ(pages->currentWidget(), conditions_page);
+  EXPECT_EQ(pages->tabPosition(), QTabWidget::South);
   EXPECT_EQ(r.stgChaList.Cell(kCondLabel, 16), "ダ2201m以上"_sj);
   Shot(w, "jockey-conditions.png");
 
-  w->cboCond->setCurrentIndex(2);
+  condition->setCurrentIndex(2);
   EXPECT_EQ(r.stgChaList.Cell(kCondTotal, 1), IntToStr(ConditionRows(PersonKind::kJockey, FindKSRecord(code), 3)[0].counts.total()));
 
-  RaceHistoryTab* h = w->history();
-  EXPECT_TRUE(h->btnRcPick->isEnabled());
-  EXPECT_TRUE(h->btnRPccl->isHidden());
-  h->dtpFromDt->setDate(QDate(2024, 1, 1));
-  h->dtpToDt->setDate(QDate(2024, 12, 31));
-  w->pgcChList->setCurrentWidget(h);
-  h->btnRcPick->click();
+  auto* h = Named<RaceHistoryTab>(w, "TabSheet2");
+  auto* pick = Named<QPushButton>(h, "btnRcPick");
+  auto* cancel = Named<QPushButton>(h, "btnRPccl");
+  EXPECT_TRUE(pick->isEnabled());
+  EXPECT_TRUE(cancel->isHidden());
+  Named<QDateEdit>(h, "dtpFromDt")->setDate(QDate(2024, 1, 1));
+  Named<QDateEdit>(h, "dtpToDt")->setDate(QDate(2024, 12, 31));
+  pages->setCurrentWidget(h);
+  pick->click();
   EXPECT_FALSE(IsWindowBusy(w));
   EXPECT_GT(r.history.row_counter, 0);
-  EXPECT_EQ(FromQString(h->stxtRcCnt->text()), IntToStr(r.history.row_counter));
-  EXPECT_EQ(Text(h->lbl_Shu_sum), r.history.tally.starts);
-  EXPECT_FALSE(h->stgRcList->isHidden());
-  EXPECT_TRUE(h->btnRPccl->isHidden());
-  EXPECT_TRUE(w->cboCond->isEnabled());
-  EXPECT_EQ(h->ProgressBar2->value(), h->ProgressBar2->maximum());
+  EXPECT_EQ(FromQString(Named<QLabel>(h, "stxtRcCnt")->text()), IntToStr(r.history.row_counter));
+  EXPECT_EQ(Text(Named<QLabel>(h, "lbl_Shu_sum")), r.history.tally.starts);
+  EXPECT_FALSE(Named<GridView>(h, "stgRcList")->isHidden());
+  EXPECT_TRUE(cancel->isHidden());
+  EXPECT_TRUE(condition->isEnabled());
+  const auto* bar = Named<QProgressBar>(h, "ProgressBar2");
+  EXPECT_EQ(bar->value(), bar->maximum());
   Shot(w, "jockey-history.png");
 
   // Esc from the condition grid closes the window.
-  w->pgcChList->setCurrentWidget(w->TabSheet1);
-  w->stgChaList->setFocus();
+  pages->setCurrentWidget(conditions_page);
+  auto* condition_grid = Named<GridView>(w, "stgChaList");
+  condition_grid->setFocus();
   QPointer<TfrKishu> alive(w);
   QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-  QApplication::sendEvent(w->stgChaList, &esc);
+  QApplication::sendEvent(condition_grid, &esc);
   QApplication::processEvents();
   QApplication::processEvents();
   EXPECT_TRUE(alive.isNull());
@@ -162,11 +171,12 @@ TEST_F(JockeyWindowTest, ShowsAGeneratedJockeyAndListsItsRuns) {
 TEST_F(JockeyWindowTest, TheHeaderShowsFourDigitYearsWhole) {
   TfrKishu* w = Open(BusiestCode());
   ASSERT_NE(w, nullptr);
-  ASSERT_EQ(Text(w->findChild<QLabel*>("lbl_bd_yr")).size(), 4u);
-  ASSERT_EQ(Text(w->findChild<QLabel*>("lbl_ish_yr")).size(), 4u);
+  ASSERT_EQ(Text(Named<QLabel>(w, "lbl_bd_yr")).size(), 4u);
+  ASSERT_EQ(Text(Named<QLabel>(w, "lbl_ish_yr")).size(), 4u);
+  const auto* pages = Named<QTabWidget>(w, "pgcChList");
   int checked = 0;
   for (QLabel* label : w->findChildren<QLabel*>()) {
-    if (!label->isVisibleTo(w) || w->pgcChList->isAncestorOf(label)) continue;
+    if (!label->isVisibleTo(w) || pages->isAncestorOf(label)) continue;
     SCOPED_TRACE((label->objectName() + QStringLiteral(" ") + label->text()).toStdString());
     EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
     EXPECT_TRUE(w->rect().contains(QRect(label->mapTo(w, QPoint(0, 0)), label->size())));
@@ -179,9 +189,9 @@ TEST_F(JockeyWindowTest, TheHeaderShowsFourDigitYearsWhole) {
 TEST_F(JockeyWindowTest, AClosingWindowCancelsItsScanAndClosesAfterIt) {
   TfrKishu* w = Open(BusiestCode());
   ASSERT_NE(w, nullptr);
-  RaceHistoryTab* h = w->history();
-  h->dtpFromDt->setDate(QDate(2024, 1, 1));
-  h->dtpToDt->setDate(QDate(2024, 12, 31));
+  auto* h = Named<RaceHistoryTab>(w, "TabSheet2");
+  Named<QDateEdit>(h, "dtpFromDt")->setDate(QDate(2024, 1, 1));
+  Named<QDateEdit>(h, "dtpToDt")->setDate(QDate(2024, 12, 31));
   QPointer<TfrKishu> alive(w);
   bool busy_seen = false;
   QTimer::singleShot(0, w, [&] {
@@ -192,7 +202,7 @@ TEST_F(JockeyWindowTest, AClosingWindowCancelsItsScanAndClosesAfterIt) {
   EXPECT_TRUE(busy_seen);
   // The scan was cancelled: an empty grid and its markers; the window goes once the handler has returned.
   EXPECT_EQ(w->record().history.count_text, "--");
-  EXPECT_EQ(Text(h->lbl_ShuSho), "*.***");
+  EXPECT_EQ(Text(Named<QLabel>(h, "lbl_ShuSho")), "*.***");
   for (int i = 0; i < 5 && !alive.isNull(); ++i) QApplication::processEvents();
   EXPECT_TRUE(alive.isNull());
 }
@@ -203,11 +213,11 @@ TEST_F(JockeyWindowTest, WithoutACodeTheHistoryCannotBeListed) {
   JockeyOpenName = "誰も居ない"_sj;
   auto* w = qobject_cast<TfrKishu*>(OpenRegisteredWindow("TfrKishu"));
   ASSERT_NE(w, nullptr);
-  EXPECT_FALSE(w->history()->btnRcPick->isEnabled());
-  EXPECT_EQ(Text(w->header.title), "誰も居ない"_sj);
-  EXPECT_EQ(Text(w->header.stxtGrdWin1), "<重賞未勝利>"_sj);
-  EXPECT_TRUE(w->findChild<QLabel*>("lbl_ish_yr")->isHidden());
-  EXPECT_EQ(w->cboCond->count(), 0);
+  EXPECT_FALSE(Named<QPushButton>(w, "btnRcPick")->isEnabled());
+  EXPECT_EQ(Text(Named<QLabel>(w, "lbl_Kname")), "誰も居ない"_sj);
+  EXPECT_EQ(Text(Named<QLabel>(w, "stxtGrdWin1")), "<重賞未勝利>"_sj);
+  EXPECT_TRUE(Named<QLabel>(w, "lbl_ish_yr")->isHidden());
+  EXPECT_EQ(Named<QComboBox>(w, "cboCond")->count(), 0);
 }
 
 }  // namespace

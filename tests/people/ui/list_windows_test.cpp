@@ -29,12 +29,14 @@
 #include "store/text_helpers.h"
 #include "store/window_handover.h"
 #include "tests/common/generated_store.h"
+#include "tests/common/widget_lookup.h"
 #include "tests/people/ui/record_window_frame.h"
 
 namespace kelto {
 namespace {
 
 using namespace kelto::literals;
+using test::Named;
 
 std::string Text(const QLabel* l) { return FromQString(l->text()); }
 
@@ -70,24 +72,27 @@ TEST_F(ListWindowsTest, SireRankingBuildsSortsAndHandsOverAStallion) {
   auto* w = qobject_cast<TfrSbList*>(OpenRegisteredWindow("TfrSbList"));
   ASSERT_NE(w, nullptr);
   QApplication::processEvents();
-  ASSERT_GT(w->cboFrYear->count(), 0);
-  EXPECT_EQ(w->cboFrYear->currentIndex(), w->cboFrYear->count() - 1);
-  EXPECT_FALSE(w->cboCrs->isVisible());
-  w->chkJoken->setChecked(true);
-  EXPECT_TRUE(w->cboCrs->isVisible());
-  w->chkJoken->setChecked(false);
+  auto* year = Named<QComboBox>(w, "cboFrYear");
+  auto* course = Named<QComboBox>(w, "cboCrs");
+  auto* conditions = Named<QCheckBox>(w, "chkJoken");
+  ASSERT_GT(year->count(), 0);
+  EXPECT_EQ(year->currentIndex(), year->count() - 1);
+  EXPECT_FALSE(course->isVisible());
+  conditions->setChecked(true);
+  EXPECT_TRUE(course->isVisible());
+  conditions->setChecked(false);
   w->btnUpdClick();
   const Grid& g = w->logic().stgShRcList;
   ASSERT_GT(g.row_count(), 3);
-  EXPECT_EQ(Text(w->stxtRecNum), IntToStr(g.row_count() - 1));
-  EXPECT_EQ(WindowCaption(w), "種牡馬成績 - "_sj + FromQString(w->cboFrYear->currentText()) + "年[全馬]"_sj);
-  EXPECT_EQ(FromQString(w->lbl_srtcol->text()), "2");
-  EXPECT_TRUE(w->btnUpd->isVisible());
-  EXPECT_TRUE(w->btnClose->isEnabled());
+  EXPECT_EQ(Text(Named<QLabel>(w, "stxtRecNum")), IntToStr(g.row_count() - 1));
+  EXPECT_EQ(WindowCaption(w), "種牡馬成績 - "_sj + FromQString(year->currentText()) + "年[全馬]"_sj);
+  EXPECT_EQ(Text(Named<QLabel>(w, "lbl_srtcol")), "2");
+  EXPECT_TRUE(Named<QPushButton>(w, "btnUpd")->isVisible());
+  EXPECT_TRUE(Named<QPushButton>(w, "btnClose")->isEnabled());
   Shot(w, "sire-ranking.png");
 
   w->stgShRcListHeaderDblClick(kRkPrize);
-  EXPECT_EQ(FromQString(w->lbl_srtasc->text()), "false");
+  EXPECT_EQ(Text(Named<QLabel>(w, "lbl_srtasc")), "false");
   for (int r = 2; r < g.row_count(); ++r)
     EXPECT_GE(StrToInt64Def(g.Cell(kRkPrize, r - 1), 0), StrToInt64Def(g.Cell(kRkPrize, r), 0));
   w->stgShRcListDblClick(kRkName, 1);
@@ -109,17 +114,19 @@ TEST_F(ListWindowsTest, ASireBuildTakesTheBuildOfferFromTheOpenRanking) {
   auto* w = qobject_cast<TfrSbList*>(OpenRegisteredWindow("TfrSbList"));
   ASSERT_NE(w, nullptr);
   QApplication::processEvents();
-  EXPECT_EQ(Text(w->lblmsg), "※表示速度向上のために、補助データの作成をおすすめします。"_sj);
-  EXPECT_FALSE(w->btnHdWnd->isHidden());
+  auto* message = Named<QLabel>(w, "lblmsg");
+  auto* build = Named<QPushButton>(w, "btnHdWnd");
+  EXPECT_EQ(Text(message), "※表示速度向上のために、補助データの作成をおすすめします。"_sj);
+  EXPECT_FALSE(build->isHidden());
 
   TfrmSDmk dialog;
   dialog.FormCreate();
   dialog.show();
-  dialog.btnStart->click();
+  Named<QPushButton>(&dialog, "btnStart")->click();
   dialog.close();
   ASSERT_TRUE(fs::exists(DataDir + "sdmkfin.dat"));
-  EXPECT_EQ(Text(w->lblmsg), "");
-  EXPECT_TRUE(w->btnHdWnd->isHidden());
+  EXPECT_EQ(Text(message), "");
+  EXPECT_TRUE(build->isHidden());
   w->btnUpdClick();
   EXPECT_GT(w->logic().stgShRcList.row_count(), 3);
   Shot(w, "sire-ranking-after-build.png");
@@ -134,19 +141,19 @@ TEST_F(ListWindowsTest, JockeyAndTrainerListsBuildAtCreationAndSortByTheirLabels
     auto* w = qobject_cast<PersonListWindow*>(OpenRegisteredWindow(form));
     ASSERT_NE(w, nullptr);
     QApplication::processEvents();
-    EXPECT_EQ(FromQString(w->lbl_sort_fld->text()), "lbl_chaku");
-    w->rbtnRuikei->setChecked(true);
+    EXPECT_EQ(Text(Named<QLabel>(w, "lbl_sort_fld")), "lbl_chaku");
+    Named<QRadioButton>(w, "rbtnRuikei")->setChecked(true);
     w->btnUpdateClick();
     const Grid& g = w->logic().grid;
     ASSERT_GT(g.row_count(), 3) << form;
-    EXPECT_EQ(Text(w->stxtPickCnt), IntToStr(g.row_count()));
-    EXPECT_EQ(Text(w->header_labels[4]), "通算平地 (全場)"_sj);
-    EXPECT_TRUE(w->btnUpdate->isEnabled());
+    EXPECT_EQ(Text(Named<QLabel>(w, "stxtPickCnt")), IntToStr(g.row_count()));
+    EXPECT_EQ(Text(Named<QLabel>(w, "lbl_chaku")), "通算平地 (全場)"_sj);
+    EXPECT_TRUE(Named<QPushButton>(w, "btnUpdate")->isEnabled());
     for (int r = 1; r < g.row_count(); ++r)
       EXPECT_GE(StrToInt64Def(g.Cell(kPlFirst, r - 1), 0), StrToInt64Def(g.Cell(kPlFirst, r), 0));
     Shot(w, std::string(form) == "TfrKshList" ? "jockey-list.png" : "trainer-list.png");
     w->lbl_NameClick("lbl_Tonum");
-    EXPECT_EQ(FromQString(w->lbl_sort_jun->text()), "dsc");
+    EXPECT_EQ(Text(Named<QLabel>(w, "lbl_sort_jun")), "dsc");
     for (int r = 1; r < g.row_count(); ++r)
       EXPECT_GE(StrToInt64Def(g.Cell(kPlCareerTotal, r - 1), 0), StrToInt64Def(g.Cell(kPlCareerTotal, r), 0));
     w->GridDblClick(kPlName, 0);
@@ -159,13 +166,13 @@ TEST_F(ListWindowsTest, OwnerAndBreederListsBuildAtCreationAndSortByTheirHeaders
     auto* w = qobject_cast<OwnerBreederListWindow*>(OpenRegisteredWindow(form));
     ASSERT_NE(w, nullptr);
     QApplication::processEvents();
-    w->rdbAll->setChecked(true);
+    Named<QRadioButton>(w, "rdbAll")->setChecked(true);
     w->btnUpdClick();
     const Grid& g = w->logic().grid;
     ASSERT_GT(g.row_count(), 3) << form;
-    EXPECT_EQ(Text(w->stxtBnCnt), IntToStr(g.row_count() - 1));
-    EXPECT_EQ(FromQString(w->lbl_srtcol->text()), "5");
-    EXPECT_TRUE(w->btnUpd->isEnabled());
+    EXPECT_EQ(Text(Named<QLabel>(w, "stxtBnCnt")), IntToStr(g.row_count() - 1));
+    EXPECT_EQ(Text(Named<QLabel>(w, "lbl_srtcol")), "5");
+    EXPECT_TRUE(Named<QPushButton>(w, "btnUpd")->isEnabled());
     Shot(w, std::string(form) == "TfrBnList" ? "owner-list.png" : "breeder-list.png");
     w->GridHeaderDblClick(kObPrize);
     for (int r = 2; r < g.row_count(); ++r)

@@ -31,6 +31,7 @@
 #include "store/text_helpers.h"
 #include "store/window_handover.h"
 #include "tests/common/generated_store.h"
+#include "tests/common/widget_lookup.h"
 #include "tests/people/person_line.h"
 #include "tests/people/ui/record_window_frame.h"
 
@@ -38,8 +39,14 @@ namespace kelto {
 namespace {
 
 using namespace kelto::literals;
+using test::Named;
 
 std::string Text(const QLabel* l) { return FromQString(l->text()); }
+
+// A label of the results block: "row_cells1_4" is the fifth cell of the career row.
+const QLabel* ResultLabel(const QWidget* w, const char* kind, int row, int column) {
+  return Named<QLabel>(w, (kind + std::to_string(row) + "_" + std::to_string(column)).c_str());
+}
 
 class OwnerBreederWindowTest : public ::testing::Test {
  protected:
@@ -100,17 +107,18 @@ TEST_F(OwnerBreederWindowTest, AnOwnerWithHisSilksDrawnOnceThenLoaded) {
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(WindowCaption(w), "馬主データ - "_sj + name);
   EXPECT_EQ(SubWindowOf(w)->geometry().topLeft(), QPoint(45, 35));
-  EXPECT_EQ(Text(w->lbl_Code), code);
-  EXPECT_EQ(Text(w->name_lines[0]), "馬主名："_sj + Trim(GetBNField(bn, "BanusiName_Co")));
+  EXPECT_EQ(Text(Named<QLabel>(w, "lbl_BnCode")), code);
+  EXPECT_EQ(Text(Named<QLabel>(w, "lbl_Name1")), "馬主名："_sj + Trim(GetBNField(bn, "BanusiName_Co")));
   EXPECT_EQ(w->record().rows[1].caption, "通算："_sj);
-  EXPECT_EQ(Text(w->row_cells[1][4]), w->record().rows[1].total);
-  EXPECT_EQ(FromQString(w->grpHorseList->title()), "持ち馬一覧"_sj);
-  EXPECT_FALSE(w->imgFuku->pixmap().isNull());
-  EXPECT_TRUE(w->btnRewrite->isEnabled());
+  EXPECT_EQ(Text(Named<QLabel>(w, "row_cells1_4")), w->record().rows[1].total);
+  EXPECT_EQ(FromQString(Named<QGroupBox>(w, "grpHorseList")->title()), "持ち馬一覧"_sj);
+  EXPECT_FALSE(Named<QLabel>(w, "imgFuku")->pixmap().isNull());
+  EXPECT_TRUE(Named<QPushButton>(w, "btnRewrite")->isEnabled());
   EXPECT_TRUE(FileExists(SilksBitmapPath(code)));
   // "一覧取得" lists the owner's horses of ages 2 to 11.
-  EXPECT_EQ(FromQString(w->horse_list->cboFrYear->currentText()), "2");
-  w->horse_list->btnDpkClick();
+  auto* list = Named<HorseListTab>(w, "pnlHorseList");
+  EXPECT_EQ(FromQString(Named<QComboBox>(list, "cboFrYear")->currentText()), "2");
+  list->btnDpkClick();
   const Grid& g = w->horses().stgUmaList;
   ASSERT_GE(g.row_count(), 2);
   for (int r = 1; r < g.row_count(); ++r)
@@ -123,7 +131,7 @@ TEST_F(OwnerBreederWindowTest, AnOwnerWithHisSilksDrawnOnceThenLoaded) {
   jvlink_->ClearCallLog();
   TfrBnData* again = Open("TfrBnData", code, name);
   ASSERT_NE(again, nullptr);
-  EXPECT_FALSE(again->imgFuku->pixmap().isNull());
+  EXPECT_FALSE(Named<QLabel>(again, "imgFuku")->pixmap().isNull());
   EXPECT_TRUE(jvlink_->CallLog().empty());
   // "再取得" draws it again whether or not it exists.
   again->btnRewriteClick();
@@ -134,12 +142,12 @@ TEST_F(OwnerBreederWindowTest, AnOwnerCodeOfZerosNeverReachesTheDataControl) {
   jvlink_->ClearCallLog();
   TfrBnData* w = Open("TfrBnData", "000000", "");
   ASSERT_NE(w, nullptr);
-  EXPECT_TRUE(w->imgFuku->pixmap().isNull());
-  EXPECT_FALSE(w->btnRewrite->isEnabled());
+  EXPECT_TRUE(Named<QLabel>(w, "imgFuku")->pixmap().isNull());
+  EXPECT_FALSE(Named<QPushButton>(w, "btnRewrite")->isEnabled());
   w->btnRewriteClick();
   EXPECT_TRUE(jvlink_->CallLog().empty());
-  EXPECT_EQ(Text(w->lbl_MakeDate), "//");
-  EXPECT_EQ(Text(w->row_cells[0][5]), "-.---");
+  EXPECT_EQ(Text(Named<QLabel>(w, "lbl_MakeDate")), "//");
+  EXPECT_EQ(Text(Named<QLabel>(w, "row_cells0_5")), "-.---");
 }
 
 // An owner with an eight-digit prize: every label of the header shows its whole text inside the window,
@@ -169,23 +177,28 @@ TEST_F(OwnerBreederWindowTest, AnEightDigitPrizeAndTheCountsSeparatedByDashes) {
   EXPECT_EQ(r.rows[0].per_start.size(), 10u);  // eight digits and one decimal
   EXPECT_EQ(r.rows[1].prize, "100000123");
   for (int row = 0; row < 2; ++row) {
-    std::string counts = Trim(Text(w->row_cells[row][0]));
+    std::string counts = Trim(Text(ResultLabel(w, "row_cells", row, 0)));
     for (int c = 0; c < 3; ++c) {
-      EXPECT_TRUE(w->row_separators[row][c]->isVisibleTo(w));
-      counts += Text(w->row_separators[row][c]) + Trim(Text(w->row_cells[row][c + 1]));
+      const QLabel* separator = ResultLabel(w, "row_separators", row, c);
+      EXPECT_TRUE(separator->isVisibleTo(w));
+      counts += Text(separator) + Trim(Text(ResultLabel(w, "row_cells", row, c + 1)));
     }
     EXPECT_EQ(counts, r.rows[row].counts);
   }
+  const auto* horses = Named<QGroupBox>(w, "grpHorseList");
+  const auto* silks = Named<QLabel>(w, "imgFuku");
+  const auto* close = Named<QPushButton>(w, "btnClose");
+  const auto* rewrite = Named<QPushButton>(w, "btnRewrite");
   int checked = 0;
   for (QLabel* label : w->findChildren<QLabel*>()) {
-    if (!label->isVisibleTo(w) || w->grpHorseList->isAncestorOf(label) || label == w->imgFuku) continue;
+    if (!label->isVisibleTo(w) || horses->isAncestorOf(label) || label == silks) continue;
     SCOPED_TRACE((label->objectName() + QStringLiteral(" ") + label->text()).toStdString());
     const QRect at(label->mapTo(w, QPoint(0, 0)), label->size());
     EXPECT_TRUE(w->rect().contains(at));
     // A right-aligned column keeps a gap before its text, so neighbouring numbers never run together.
     const int gap = (label->alignment() & Qt::AlignRight) ? 4 : 0;
     EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()) + gap, label->width());
-    for (const QPushButton* button : {w->btnClose, w->btnRewrite}) EXPECT_FALSE(at.intersects(button->geometry()));
+    for (const QPushButton* button : {close, rewrite}) EXPECT_FALSE(at.intersects(button->geometry()));
     ++checked;
   }
   EXPECT_GT(checked, 40);
@@ -205,11 +218,13 @@ TEST_F(OwnerBreederWindowTest, ABreederWithHisAddress) {
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(WindowCaption(w), "生産者データ - "_sj + name);
   EXPECT_EQ(w->kind(), OwnerBreederKind::kBreeder);
-  ASSERT_EQ(w->name_lines.size(), 4u);
-  EXPECT_EQ(Text(w->name_lines[3]), "所在地："_sj + Trim(GetBRField(br, "Address")));
-  EXPECT_EQ(w->imgFuku, nullptr);
-  EXPECT_EQ(FromQString(w->grpHorseList->title()), "生産馬一覧"_sj);
-  w->horse_list->btnDpkClick();
+  // A breeder has four name lines (an owner three).
+  ASSERT_TRUE(test::HasNamed<QLabel>(w, "lbl_Name4"));
+  EXPECT_FALSE(test::HasNamed<QLabel>(w, "lbl_Name5"));
+  EXPECT_EQ(Text(Named<QLabel>(w, "lbl_Name4")), "所在地："_sj + Trim(GetBRField(br, "Address")));
+  EXPECT_FALSE(test::HasNamed<QLabel>(w, "imgFuku"));
+  EXPECT_EQ(FromQString(Named<QGroupBox>(w, "grpHorseList")->title()), "生産馬一覧"_sj);
+  Named<HorseListTab>(w, "pnlHorseList")->btnDpkClick();
   const Grid& g = w->horses().stgUmaList;
   for (int r = 1; r < g.row_count(); ++r)
     if (!g.Cell(kUlKettoNum, r).empty()) {

@@ -36,12 +36,14 @@
 #include "store/text_helpers.h"
 #include "store/window_handover.h"
 #include "tests/common/generated_store.h"
+#include "tests/common/widget_lookup.h"
 #include "tests/people/ui/record_window_frame.h"
 
 namespace kelto {
 namespace {
 
 using namespace kelto::literals;
+using test::Named;
 
 DateTime FixedToday() { return DateTime{2024, 12, 1, 12, 0, 0}; }
 
@@ -109,16 +111,17 @@ TEST_F(TrainerWindowTest, ListsTheManagedHorsesOfTheRangeInNameOrder) {
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(WindowCaption(w), "調教師データ - "_sj + TrainerOpenName);
   EXPECT_EQ(SubWindowOf(w)->pos(), QPoint(70, 30));
-  EXPECT_FALSE(FromQString(w->header.title->text()).empty());
-  EXPECT_EQ(w->pgcChList->count(), 3);
+  auto* pages = Named<QTabWidget>(w, "pgcChList");
+  EXPECT_FALSE(FromQString(Named<QLabel>(w, "lbl_Cname")->text()).empty());
+  EXPECT_EQ(pages->count(), 3);
   Shot(w, "trainer-conditions.png");
 
-  HorseListTab* list = w->managed();
-  w->pgcChList->setCurrentWidget(list);
-  list->checks[0]->setChecked(true);
-  list->checks[1]->setChecked(true);
-  list->cboFrYear->setCurrentIndex(0);
-  list->cboToYear->setCurrentIndex(20);
+  auto* list = Named<HorseListTab>(w, "TabSheet2");
+  pages->setCurrentWidget(list);
+  Named<QCheckBox>(list, "chkGen")->setChecked(true);
+  Named<QCheckBox>(list, "chkDel")->setChecked(true);
+  Named<QComboBox>(list, "cboFrYear")->setCurrentIndex(0);
+  Named<QComboBox>(list, "cboToYear")->setCurrentIndex(20);
   list->btnDpkClick();
   QApplication::processEvents();
   const HorseList& logic = w->record().managed;
@@ -126,13 +129,14 @@ TEST_F(TrainerWindowTest, ListsTheManagedHorsesOfTheRangeInNameOrder) {
   for (int r = 1; r <= logic.rows_written; ++r) EXPECT_EQ(logic.stgUmaList.Cell(kUlTrainerCode, r), code);
   for (int r = 2; r <= logic.rows_written; ++r)
     EXPECT_LE(logic.stgUmaList.Cell(kUlName, r - 1), logic.stgUmaList.Cell(kUlName, r));
-  EXPECT_EQ(FromQString(list->stxtPickCnt->text()), IntToStr(logic.rows_written));
-  EXPECT_TRUE(w->cboCond->isEnabled());
-  EXPECT_TRUE(w->history()->btnRcPick->isEnabled());
+  auto* history = Named<RaceHistoryTab>(w, "tbsRcList");
+  EXPECT_EQ(FromQString(Named<QLabel>(list, "stxtPickCnt")->text()), IntToStr(logic.rows_written));
+  EXPECT_TRUE(Named<QComboBox>(w, "cboCond")->isEnabled());
+  EXPECT_TRUE(Named<QPushButton>(history, "btnRcPick")->isEnabled());
   Shot(w, "trainer-managed.png");
 
   // The race history's cancel button stops the managed-horse job too: one flag for the window.
-  w->history()->btnRPcclClick();
+  history->btnRPcclClick();
   list->btnDpkClick();  // a start clears the flag
   EXPECT_NE(logic.count_text, "---");
 }
@@ -141,8 +145,8 @@ TEST_F(TrainerWindowTest, ACloseDuringTheListCancelsItAndClosesAfterIt) {
   TfrChokyo* w = Open(BusiestTrainer());
   ASSERT_NE(w, nullptr);
   QPointer<TfrChokyo> alive(w);
-  HorseListTab* list = w->managed();
-  list->cboToYear->setCurrentIndex(50);
+  auto* list = Named<HorseListTab>(w, "TabSheet2");
+  Named<QComboBox>(list, "cboToYear")->setCurrentIndex(50);
   QTimer::singleShot(0, [w] { CloseWindow(w); });
   list->btnDpkClick();
   EXPECT_EQ(w->record().managed.count_text, "---");
@@ -156,8 +160,8 @@ TEST_F(TrainerWindowTest, WithoutACodeNeitherListCanRun) {
   TrainerOpenName = "Nobody";
   auto* w = qobject_cast<TfrChokyo*>(OpenRegisteredWindow("TfrChokyo"));
   ASSERT_NE(w, nullptr);
-  EXPECT_FALSE(w->managed()->btnDpk->isEnabled());
-  EXPECT_FALSE(w->history()->btnRcPick->isEnabled());
+  EXPECT_FALSE(Named<QPushButton>(w, "btnDpk")->isEnabled());
+  EXPECT_FALSE(Named<QPushButton>(w, "btnRcPick")->isEnabled());
 }
 
 }  // namespace
