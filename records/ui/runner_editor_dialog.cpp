@@ -71,6 +71,7 @@ TfrChjEdt::TfrChjEdt(Grid* grid, int row, QWidget* parent) : QDialog(parent), gr
              stxtUpKishu, edtUpKishu, lblUpKshCd, btnKshUpd, lstKishu);
   build_half(316, "調教師変更"_sjv, "変更は一覧から調教師を指定してボタンを押してください"_sjv, edtChoSch, stxtChokyo,
              lblChoCd, stxtUpChokyo, edtUpChokyo, lblUpChoCd, btnChoUpd, lstChokyo);
+  // Both halves come from one builder; their controls take the form's names here.
   const std::pair<QWidget*, const char*> half_names[] = {
       {edtKshSch, "edtKshSch"},     {stxtKishu, "stxtKishu"},   {lblKshCd, "lblKshCd"},
       {stxtUpKishu, "stxtUpKishu"}, {edtUpKishu, "edtUpKishu"}, {lblUpKshCd, "lblUpKshCd"},
