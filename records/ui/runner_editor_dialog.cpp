@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <utility>
 
 #include "platform/text/sj.h"
 #include "platform/ui/fonts.h"
@@ -31,15 +32,16 @@ TfrChjEdt::TfrChjEdt(Grid* grid, int row, QWidget* parent) : QDialog(parent), gr
   setFixedSize(620, 440);
   move(OpenerLeft + 150, OpenerTop + 150);
 
-  lblUban = MakeLabel(this, nullptr, QRect(10, 10, 40, 20), "**番"_sjv, 12, true);
-  lblUname = MakeLabel(this, nullptr, QRect(54, 10, 150, 20), "", 12, true);
-  lblWgt = MakeLabel(this, nullptr, QRect(210, 10, 40, 20), "**.*", 12, true);
+  lblUban = MakeLabel(this, "lblUban", QRect(10, 10, 40, 20), "**番"_sjv, 12, true);
+  lblUname = MakeLabel(this, "lblUname", QRect(54, 10, 150, 20), "", 12, true);
+  lblWgt = MakeLabel(this, "lblWgt", QRect(210, 10, 40, 20), "**.*", 12, true);
   cboWgt = new QComboBox(this);
+  cboWgt->setObjectName(QStringLiteral("cboWgt"));
   cboWgt->setGeometry(256, 8, 64, 22);
   for (const std::string& w : LocalRaceSearch::WeightItems()) cboWgt->addItem(ToQString(w));
-  btnWgtUpd = MakeButton(this, nullptr, "変更"_sjv, QRect(326, 8, 50, 24));
-  btnUpw = MakeButton(this, nullptr, "↑"_sjv, QRect(500, 8, 30, 24));
-  btnDnw = MakeButton(this, nullptr, "↓"_sjv, QRect(534, 8, 30, 24));
+  btnWgtUpd = MakeButton(this, "btnWgtUpd", "変更"_sjv, QRect(326, 8, 50, 24));
+  btnUpw = MakeButton(this, "btnUpw", "↑"_sjv, QRect(500, 8, 30, 24));
+  btnDnw = MakeButton(this, "btnDnw", "↓"_sjv, QRect(534, 8, 30, 24));
 
   auto build_half = [this](int x, std::string_view update_text, std::string_view hint, QLineEdit*& search,
                            QLabel*& current, QLabel*& current_code, QLabel*& new_name, QLineEdit*& direct,
@@ -69,10 +71,19 @@ TfrChjEdt::TfrChjEdt(Grid* grid, int row, QWidget* parent) : QDialog(parent), gr
              stxtUpKishu, edtUpKishu, lblUpKshCd, btnKshUpd, lstKishu);
   build_half(316, "調教師変更"_sjv, "変更は一覧から調教師を指定してボタンを押してください"_sjv, edtChoSch, stxtChokyo,
              lblChoCd, stxtUpChokyo, edtUpChokyo, lblUpChoCd, btnChoUpd, lstChokyo);
+  // Both halves come from one builder; their controls take the form's names here.
+  const std::pair<QWidget*, const char*> half_names[] = {
+      {edtKshSch, "edtKshSch"},     {stxtKishu, "stxtKishu"},   {lblKshCd, "lblKshCd"},
+      {stxtUpKishu, "stxtUpKishu"}, {edtUpKishu, "edtUpKishu"}, {lblUpKshCd, "lblUpKshCd"},
+      {btnKshUpd, "btnKshUpd"},     {lstKishu, "lstKishu"},     {edtChoSch, "edtChoSch"},
+      {stxtChokyo, "stxtChokyo"},   {lblChoCd, "lblChoCd"},     {stxtUpChokyo, "stxtUpChokyo"},
+      {edtUpChokyo, "edtUpChokyo"}, {lblUpChoCd, "lblUpChoCd"}, {btnChoUpd, "btnChoUpd"},
+      {lstChokyo, "lstChokyo"}};
+  for (const auto& [widget, name] : half_names) widget->setObjectName(QString::fromLatin1(name));
   MakeLabel(this, nullptr, QRect(10, 366, 500, 18), "※騎手（調教師）が一覧に含まれない場合"_sjv);
   MakeLabel(this, nullptr, QRect(10, 384, 500, 18), "一覧最上部の[直接入力]を選択、[変更後]欄に入力を行った後で"_sjv);
   MakeLabel(this, nullptr, QRect(10, 402, 500, 18), "騎手変更（調教師変更）ボタンを押して変更を行ってください。"_sjv);
-  btnClose = MakeButton(this, nullptr, "閉じる"_sjv, QRect(540, 404, 70, 26));
+  btnClose = MakeButton(this, "btnClose", "閉じる"_sjv, QRect(540, 404, 70, 26));
 
   jockey_half_ = {edtKshSch, stxtKishu, lblKshCd, stxtUpKishu, edtUpKishu, lblUpKshCd, lstKishu, &jockeys_,
                   kLrJockey, kLrJockeyCode};

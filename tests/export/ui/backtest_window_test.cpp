@@ -35,10 +35,12 @@
 #include "store/window_handover.h"
 #include "tests/export/backtest_fixture.h"
 #include "tests/racecard/ui/card_window_support.h"
+#include "tests/common/widget_lookup.h"
 
 namespace kelto {
 namespace {
 
+using test::Named;
 using namespace kelto::literals;
 using card_window_test::Pump;
 using card_window_test::SaveShot;
@@ -76,25 +78,25 @@ class BacktestWindowUiTest : public backtest_test::BacktestStoreTest {
     StoreSeason();
     TfrShkMain* w = Open();
     if (!w) return nullptr;
-    w->dtpFromDate->setDate(QDate(2022, 12, 1));
-    w->dtpToDate->setDate(QDate(2023, 1, 15));
-    w->rbtnUSR->setChecked(true);
+    Named<QDateEdit>(w, "dtpFromDate")->setDate(QDate(2022, 12, 1));
+    Named<QDateEdit>(w, "dtpToDate")->setDate(QDate(2023, 1, 15));
+    Named<QRadioButton>(w, "rbtnUSR")->setChecked(true);
     return w;
   }
   static std::string TotalsShown(const TfrShkMain& w) {
     std::string t;
-    const auto line = [&t](const std::string& label, const QLabel* field) {
-      t += label + "=" + FromQString(field->text()) + "\r\n";
+    const auto line = [&t, &w](const std::string& label, const char* field) {
+      t += label + "=" + FromQString(Named<QLabel>(&w, field)->text()) + "\r\n";
     };
-    line("races", w.stxtRaces);
-    line("predicted", w.stxtPredicted);
-    line("hits", w.stxtHits);
-    line("hit_rate", w.stxtHitRate);
-    line(FromQString(w.lbl_rate->text()), w.stxtAxisRate);
-    line("stake", w.stxtStake);
-    line("payout", w.stxtPayout);
-    line("return_rate", w.stxtReturnRate);
-    line("top_payout", w.stxtTopPayout);
+    line("races", "stxtRaces");
+    line("predicted", "stxtPredicted");
+    line("hits", "stxtHits");
+    line("hit_rate", "stxtHitRate");
+    line(FromQString(Named<QLabel>(&w, "lbl_rate")->text()), "stxtAxisRate");
+    line("stake", "stxtStake");
+    line("payout", "stxtPayout");
+    line("return_rate", "stxtReturnRate");
+    line("top_payout", "stxtTopPayout");
     return t;
   }
   static std::string Golden(const std::string& name) {
@@ -111,9 +113,9 @@ TEST_F(BacktestWindowUiTest, OpensWithItsDefaultsAndTheResetKeepsTheDatesAndTheM
   EXPECT_EQ(WindowName(w), "frShkMain");
   EXPECT_EQ(WindowCaption(w), "予想結果の集計"_sj);
   EXPECT_EQ(SubWindowOf(w)->geometry(), QRect(5, 5, 634, 640));
-  EXPECT_EQ(w->lbl_frmID->text().toInt(), WindowTag(w));
-  EXPECT_EQ(w->dtpFromDate->date(), QDate(2023, 2, 3));
-  EXPECT_EQ(w->dtpToDate->date(), QDate(2023, 2, 3));
+  EXPECT_EQ(Named<QLabel>(w, "lbl_frmID")->text().toInt(), WindowTag(w));
+  EXPECT_EQ(Named<QDateEdit>(w, "dtpFromDate")->date(), QDate(2023, 2, 3));
+  EXPECT_EQ(Named<QDateEdit>(w, "dtpToDate")->date(), QDate(2023, 2, 3));
   const BacktestCriteria c = w->Criteria();
   EXPECT_EQ(c.course, "全場"_sj);
   EXPECT_EQ(c.bet, BetKind::kQuinella);
@@ -123,32 +125,36 @@ TEST_F(BacktestWindowUiTest, OpensWithItsDefaultsAndTheResetKeepsTheDatesAndTheM
             std::vector<int>({1, 12, 1, 18, 1, 12, 1000, 4500}));
   EXPECT_TRUE(c.conditions.g1 && c.conditions.age2 && c.conditions.furyo && c.conditions.weight_handicap);
   EXPECT_FALSE(c.write_marks);
-  EXPECT_EQ(FromQString(w->lbl_rate->text()), "◎印連率"_sj);
-  EXPECT_FALSE(w->btnCancel->isEnabled());
-  EXPECT_FALSE(w->btnCSVOut->isEnabled());
-  EXPECT_EQ(w->pgcList->count(), 8);
-  EXPECT_EQ(FromQString(w->pgcList->tabText(7)), "性別重量"_sj);
-  EXPECT_EQ(w->pgcList->currentIndex(), 0);
+  const QLabel* rate = Named<QLabel>(w, "lbl_rate");
+  EXPECT_EQ(FromQString(rate->text()), "◎印連率"_sj);
+  EXPECT_FALSE(Named<QPushButton>(w, "btnCancel")->isEnabled());
+  EXPECT_FALSE(Named<QPushButton>(w, "btnCSVOut")->isEnabled());
+  const QTabWidget* tabs = Named<QTabWidget>(w, "pgcList");
+  EXPECT_EQ(tabs->count(), 8);
+  EXPECT_EQ(FromQString(tabs->tabText(7)), "性別重量"_sj);
+  EXPECT_EQ(tabs->currentIndex(), 0);
 
   // The bet buttons name the ◎ rate.
-  w->rbtnUmaTan->click();
-  EXPECT_EQ(FromQString(w->lbl_rate->text()), "◎印勝率"_sj);
-  w->rbtnRenfuku->click();
-  EXPECT_EQ(FromQString(w->lbl_rate->text()), "◎印複率"_sj);
-  w->rbtnTansho->click();
-  EXPECT_EQ(FromQString(w->lbl_rate->text()), "◎印連率"_sj);
+  Named<QRadioButton>(w, "rbtnUmaTan")->click();
+  EXPECT_EQ(FromQString(rate->text()), "◎印勝率"_sj);
+  Named<QRadioButton>(w, "rbtnRenfuku")->click();
+  EXPECT_EQ(FromQString(rate->text()), "◎印複率"_sj);
+  Named<QRadioButton>(w, "rbtnTansho")->click();
+  EXPECT_EQ(FromQString(rate->text()), "◎印連率"_sj);
 
   // The distance boxes take digits only.
-  w->cboFrom->lineEdit()->clear();
-  for (const char* key : {"1", "a", "2", "-", "0", "0", "5"}) w->cboFrom->lineEdit()->insert(QString::fromLatin1(key));
-  EXPECT_EQ(w->cboFrom->currentText(), QStringLiteral("1200"));
+  auto* distance_from = Named<QComboBox>(w, "cboFrom");
+  distance_from->lineEdit()->clear();
+  for (const char* key : {"1", "a", "2", "-", "0", "0", "5"})
+    distance_from->lineEdit()->insert(QString::fromLatin1(key));
+  EXPECT_EQ(distance_from->currentText(), QStringLiteral("1200"));
 
   // 条件初期化 restores everything but the dates and 馬印データ作成.
-  w->dtpFromDate->setDate(QDate(2022, 1, 1));
-  w->cboCrs->setCurrentText(ToQString("東京"_sj));
-  w->chkG1->setChecked(false);
-  w->chkTgtMrk->setChecked(true);
-  w->edtRcName->setText(QStringLiteral("X"));
+  Named<QDateEdit>(w, "dtpFromDate")->setDate(QDate(2022, 1, 1));
+  Named<QComboBox>(w, "cboCrs")->setCurrentText(ToQString("東京"_sj));
+  Named<QCheckBox>(w, "chkG1")->setChecked(false);
+  Named<QCheckBox>(w, "chkTgtMrk")->setChecked(true);
+  Named<QLineEdit>(w, "edtRcName")->setText(QStringLiteral("X"));
   w->btnCdRstClick();
   const BacktestCriteria reset = w->Criteria();
   EXPECT_EQ(reset.course, "全場"_sj);
@@ -158,31 +164,34 @@ TEST_F(BacktestWindowUiTest, OpensWithItsDefaultsAndTheResetKeepsTheDatesAndTheM
   EXPECT_EQ(reset.bet, BetKind::kQuinella);
   EXPECT_TRUE(reset.write_marks);
   EXPECT_EQ(reset.from_date, "20220101");
-  EXPECT_EQ(FromQString(w->lbl_rate->text()), "◎印連率"_sj);
+  EXPECT_EQ(FromQString(rate->text()), "◎印連率"_sj);
 }
 
 TEST_F(BacktestWindowUiTest, ARunOnTheGoldenStoreShowsTheEnginesGridsAndTotals) {
   TfrShkMain* w = OpenOnGoldenRun();
   ASSERT_NE(w, nullptr);
-  w->btnStart->click();
+  Named<QPushButton>(w, "btnStart")->click();
   EXPECT_TRUE(messages_.empty());
   EXPECT_EQ(TotalsShown(*w), Golden("backtest_totals.txt"));
   static const char* const kNames[] = {"races", "date", "year", "month", "course", "class", "distance", "type"};
+  static const char* const kGridNames[] = {"stgShuRRes", "stgShuDRes", "stgShuYRes", "stgShuMRes",
+                                           "stgShuCRes", "stgShuLRes", "stgShuKRes", "stgShuSRes"};
   for (int t = 0; t < kBacktestTabCount; ++t) {
     SCOPED_TRACE(kNames[t]);
     const auto tab = static_cast<BacktestTab>(t);
     EXPECT_EQ(BacktestCsvText(w->logic().grid(tab), tab), Golden(std::string("backtest_") + kNames[t] + ".csv"));
-    EXPECT_EQ(w->grids[static_cast<std::size_t>(t)]->grid(), &w->logic().grid(tab));
-    EXPECT_FALSE(w->grids[static_cast<std::size_t>(t)]->isHidden());
+    const GridView* view = Named<GridView>(w, kGridNames[t]);
+    EXPECT_EQ(view->grid(), &w->logic().grid(tab));
+    EXPECT_FALSE(view->isHidden());
   }
-  EXPECT_EQ(w->grids[0]->grid_model()->TextAt(kBtRaceName, 2), ToQString("有馬記念"_sj));
-  EXPECT_TRUE(w->btnCSVOut->isEnabled());
-  EXPECT_TRUE(w->btnStart->isEnabled());
-  EXPECT_FALSE(w->btnCancel->isEnabled());
+  EXPECT_EQ(Named<GridView>(w, "stgShuRRes")->grid_model()->TextAt(kBtRaceName, 2), ToQString("有馬記念"_sj));
+  EXPECT_TRUE(Named<QPushButton>(w, "btnCSVOut")->isEnabled());
+  EXPECT_TRUE(Named<QPushButton>(w, "btnStart")->isEnabled());
+  EXPECT_FALSE(Named<QPushButton>(w, "btnCancel")->isEnabled());
   EXPECT_FALSE(frame_->IsCloseLocked());
   Pump();
   SaveShot(*SubWindowOf(w), "backtest-races.png");
-  w->pgcList->setCurrentIndex(static_cast<int>(BacktestTab::kClass));
+  Named<QTabWidget>(w, "pgcList")->setCurrentIndex(static_cast<int>(BacktestTab::kClass));
   w->SortByColumn(BacktestTab::kClass, 9);
   Pump();
   SaveShot(*SubWindowOf(w), "backtest-class-sorted.png");
@@ -197,25 +206,33 @@ TEST_F(BacktestWindowUiTest, TheRaceLabelEndsOnTheLastRaceOfTheRun) {
   const BacktestResult expected = RunBacktest(w->Criteria(), engine);
   ASSERT_GE(expected.race_count, 2);
   ASSERT_FALSE(engine.Text().empty());
-  w->btnStart->click();
-  EXPECT_EQ(FromQString(w->stxtExec->text()), engine.Text());
+  Named<QPushButton>(w, "btnStart")->click();
+  EXPECT_EQ(FromQString(Named<QLabel>(w, "stxtExec")->text()), engine.Text());
 }
 
 TEST_F(BacktestWindowUiTest, ARunLocksTheProgramUntilCancelAndFreesItAfterwards) {
   TfrShkMain* w = OpenOnGoldenRun();
   TfrShkMain* other = Open();
   ASSERT_TRUE(other && w);
+  const QPushButton* start = Named<QPushButton>(w, "btnStart");
+  const QPushButton* exit = Named<QPushButton>(w, "btnExit");
+  QPushButton* cancel = Named<QPushButton>(w, "btnCancel");
+  const QTabWidget* tabs = Named<QTabWidget>(w, "pgcList");
+  const QComboBox* course = Named<QComboBox>(w, "cboCrs");
+  const QCheckBox* g1 = Named<QCheckBox>(w, "chkG1");
+  const QRadioButton* user_marks = Named<QRadioButton>(w, "rbtnUSR");
+  const GridView* races = Named<GridView>(w, "stgShuRRes");
   int pumps = 0;
   bool locked = true, other_enabled = true, inputs_enabled = true, cancel_enabled = false, grids_shown = true;
   w->SetRunPumpHookForTests([&] {
     if (++pumps > 1) return;
     locked = frame_->IsCloseLocked();
     other_enabled = SubWindowOf(other)->isEnabled() && other->isEnabled();
-    inputs_enabled = w->btnStart->isEnabled() || w->btnExit->isEnabled() || w->cboCrs->isEnabled() ||
-                     w->chkG1->isEnabled() || w->rbtnUSR->isEnabled() || w->pgcList->isEnabled();
-    cancel_enabled = w->btnCancel->isEnabled();
-    grids_shown = !w->grids[0]->isHidden();
-    w->btnCancel->click();
+    inputs_enabled = start->isEnabled() || exit->isEnabled() || course->isEnabled() || g1->isEnabled() ||
+                     user_marks->isEnabled() || tabs->isEnabled();
+    cancel_enabled = cancel->isEnabled();
+    grids_shown = !races->isHidden();
+    cancel->click();
   });
   w->btnStartClick();
   EXPECT_GE(pumps, 1);
@@ -228,13 +245,13 @@ TEST_F(BacktestWindowUiTest, ARunLocksTheProgramUntilCancelAndFreesItAfterwards)
   // Everything is free again.
   EXPECT_FALSE(frame_->IsCloseLocked());
   EXPECT_TRUE(SubWindowOf(other)->isEnabled() && other->isEnabled());
-  EXPECT_TRUE(w->btnStart->isEnabled() && w->btnExit->isEnabled() && w->pgcList->isEnabled());
-  EXPECT_FALSE(w->btnCancel->isEnabled());
+  EXPECT_TRUE(start->isEnabled() && exit->isEnabled() && tabs->isEnabled());
+  EXPECT_FALSE(cancel->isEnabled());
   // A criteria warning comes before any lock.
   messages_.clear();
   w->SetRunPumpHookForTests(nullptr);
-  w->cboFrRcN->setCurrentIndex(11);
-  w->cboToRcN->setCurrentIndex(0);
+  Named<QComboBox>(w, "cboFrRcN")->setCurrentIndex(11);
+  Named<QComboBox>(w, "cboToRcN")->setCurrentIndex(0);
   w->btnStartClick();
   EXPECT_EQ(messages_, std::vector<std::string>{"レース番号の範囲を正しく指定してください"_sj});
   EXPECT_FALSE(frame_->IsCloseLocked());
@@ -282,7 +299,7 @@ TEST_F(BacktestWindowUiTest, RaceRowsOpenTheResultAsOwnerAndHandThePopupItsRace)
   w->stgShuRResMouseDown(kBtDate, 1, QPoint());
   EXPECT_TRUE(owners.empty());
   EXPECT_TRUE(popups.empty());
-  w->btnStart->click();
+  Named<QPushButton>(w, "btnStart")->click();
   w->stgShuRResDblClick(kBtRaceName, 2);
   ASSERT_EQ(owners, std::vector<QWidget*>{w});
   EXPECT_EQ(ResultOpenRaceKey, "202212250611");
@@ -299,19 +316,21 @@ TEST_F(BacktestWindowUiTest, RaceRowsOpenTheResultAsOwnerAndHandThePopupItsRace)
 TEST_F(BacktestWindowUiTest, CsvSaveWritesTheActiveTabInGridOrderAndRemembersTheFile) {
   TfrShkMain* w = OpenOnGoldenRun();
   ASSERT_NE(w, nullptr);
-  w->btnStart->click();
+  Named<QPushButton>(w, "btnStart")->click();
   const std::string folder = DataDir + "csv";
   CreateDirectories(folder);
   const std::string path = folder + "/shu.csv";
   std::string offered_folder, offered_file, answer = path;
   bool enabled_while_choosing = false;
+  const QPushButton* start = Named<QPushButton>(w, "btnStart");
   SetExportSaveFileHookForTests([&](const std::string& f, const std::string& file) {
     offered_folder = f;
     offered_file = file;
-    enabled_while_choosing = w->btnStart->isEnabled();
+    enabled_while_choosing = start->isEnabled();
     return answer;
   });
-  w->pgcList->setCurrentIndex(static_cast<int>(BacktestTab::kCourse));
+  auto* tabs = Named<QTabWidget>(w, "pgcList");
+  tabs->setCurrentIndex(static_cast<int>(BacktestTab::kCourse));
   w->SortByColumn(BacktestTab::kCourse, 9);  // 回収率, descending
   w->btnCSVOutClick();
   const std::string written = test::ReadAll(path);
@@ -321,11 +340,11 @@ TEST_F(BacktestWindowUiTest, CsvSaveWritesTheActiveTabInGridOrderAndRemembersThe
   EXPECT_EQ(ReadSettingString("FILE_OUT", "shu_dir"), Utf8ToCp932(folder + "/"));
   EXPECT_EQ(ReadSettingString("FILE_OUT", "shu_sfile"), Utf8ToCp932(path));
   EXPECT_TRUE(enabled_while_choosing);
-  EXPECT_TRUE(w->btnStart->isEnabled() && w->btnExit->isEnabled() && w->pgcList->isEnabled());
+  EXPECT_TRUE(start->isEnabled() && Named<QPushButton>(w, "btnExit")->isEnabled() && tabs->isEnabled());
 
   // The second save proposes the last file; a cancelled dialog writes nothing.
   answer = "";
-  w->pgcList->setCurrentIndex(0);
+  tabs->setCurrentIndex(0);
   w->btnCSVOutClick();
   EXPECT_EQ(offered_folder, folder + "/");
   EXPECT_EQ(offered_file, path);
@@ -334,7 +353,7 @@ TEST_F(BacktestWindowUiTest, CsvSaveWritesTheActiveTabInGridOrderAndRemembersThe
   answer = folder + "/missing/x.csv";
   w->btnCSVOutClick();
   EXPECT_EQ(messages_.size(), 1u);
-  EXPECT_TRUE(w->btnStart->isEnabled() && w->cboCrs->isEnabled());
+  EXPECT_TRUE(start->isEnabled() && Named<QComboBox>(w, "cboCrs")->isEnabled());
 }
 
 }  // namespace

@@ -21,10 +21,12 @@
 #include "store/file_utils.h"
 #include "tests/common/screenshots.h"
 #include "tests/export/export_test_support.h"
+#include "tests/common/widget_lookup.h"
 
 namespace kelto {
 namespace {
 
+using test::Named;
 namespace fs = std::filesystem;
 
 struct Shown {
@@ -65,9 +67,11 @@ class ExportDialogsTest : public export_test::ExportStoreTest {
   }
   // While the write runs (the progress pumps the event loop), notes whether the buttons were enabled.
   void WatchButtons(RaceCardExportDialog& dialog) {
-    QTimer::singleShot(0, &dialog, [this, &dialog] {
+    const QPushButton* choose = Named<QPushButton>(&dialog, "btnFnSet");
+    const QPushButton* close = Named<QPushButton>(&dialog, "btnClose");
+    QTimer::singleShot(0, &dialog, [this, choose, close] {
       buttons_seen_ = true;
-      enabled_while_writing_ = dialog.btnFnSet->isEnabled() || dialog.btnClose->isEnabled();
+      enabled_while_writing_ = choose->isEnabled() || close->isEnabled();
     });
   }
 
@@ -81,10 +85,10 @@ TEST_F(ExportDialogsTest, PdfDialogShowsTheCardWritesTheFileAndRemembersIt) {
   StoredCard(19, "有馬記念"_sj);
   TfrPdfWrite dialog;
   EXPECT_EQ(FromQString(dialog.windowTitle()), "出馬表をPDF出力"_sj);
-  EXPECT_EQ(FromQString(dialog.stxtRDate->text()), "20230528");
-  EXPECT_EQ(FromQString(dialog.stxtCrs->text()), "東京"_sj);
-  EXPECT_EQ(FromQString(dialog.stxtRnum->text()), "11");
-  EXPECT_EQ(FromQString(dialog.stxtRName->text()), "有馬記念"_sj);
+  EXPECT_EQ(FromQString(Named<QLineEdit>(&dialog, "stxtRDate")->text()), "20230528");
+  EXPECT_EQ(FromQString(Named<QLineEdit>(&dialog, "stxtCrs")->text()), "東京"_sj);
+  EXPECT_EQ(FromQString(Named<QLineEdit>(&dialog, "stxtRnum")->text()), "11");
+  EXPECT_EQ(FromQString(Named<QLineEdit>(&dialog, "stxtRName")->text()), "有馬記念"_sj);
   EXPECT_EQ(dialog.texts.lbl_RcDist, "芝2400m"_sj);
   EXPECT_EQ(dialog.texts.lbl_RcTime, "15:40");
   EXPECT_EQ(dialog.size(), QSize(403, 130));
@@ -95,25 +99,26 @@ TEST_F(ExportDialogsTest, PdfDialogShowsTheCardWritesTheFileAndRemembersIt) {
   fs::create_directories(root_ / "out");
   ChooseFile(path);
   WatchButtons(dialog);
-  dialog.btnFnSet->click();
+  Named<QPushButton>(&dialog, "btnFnSet")->click();
   ASSERT_TRUE(shown_.empty()) << Cp932ToUtf8(shown_.front().text);
   EXPECT_EQ(offered_folder_, AppDir);  // nothing remembered yet
   const std::optional<std::string> pdf = ReadFileIfExists(path);
   ASSERT_TRUE(pdf.has_value());
   EXPECT_EQ(pdf->substr(0, 9), "%PDF-1.2 ");
-  EXPECT_EQ(FromQString(dialog.stxtFileName->text()), Utf8ToCp932(path));
+  EXPECT_EQ(FromQString(Named<QLineEdit>(&dialog, "stxtFileName")->text()), Utf8ToCp932(path));
   EXPECT_EQ(ReadSettingString("FILE_OUT", "pdf_dir"), Utf8ToCp932((root_ / "out").string() + "/"));
   EXPECT_EQ(ReadSettingString("FILE_OUT", "pdf_sfile"), Utf8ToCp932(path));
   EXPECT_TRUE(buttons_seen_);
   EXPECT_FALSE(enabled_while_writing_);
-  EXPECT_TRUE(dialog.btnFnSet->isEnabled());
-  EXPECT_TRUE(dialog.btnClose->isEnabled());
-  EXPECT_EQ(dialog.ProgressBar1->value(), dialog.ProgressBar1->maximum());
+  EXPECT_TRUE(Named<QPushButton>(&dialog, "btnFnSet")->isEnabled());
+  EXPECT_TRUE(Named<QPushButton>(&dialog, "btnClose")->isEnabled());
+  const QProgressBar* progress = Named<QProgressBar>(&dialog, "ProgressBar1");
+  EXPECT_EQ(progress->value(), progress->maximum());
   KeepForALook(path, "race_card.pdf");
 
   // The next export starts from the remembered file.
   TfrPdfWrite again;
-  again.btnFnSet->click();
+  Named<QPushButton>(&again, "btnFnSet")->click();
   EXPECT_EQ(offered_folder_, (root_ / "out").string() + "/");
   EXPECT_EQ(offered_file_, path);
 }
@@ -124,15 +129,15 @@ TEST_F(ExportDialogsTest, AFileInUseIsRefusedAndNothingIsWritten) {
   fs::create_directories(taken);  // a folder where the file should go cannot be written
   ChooseFile(taken);
   TfrPdfWrite dialog;
-  dialog.btnFnSet->click();
+  Named<QPushButton>(&dialog, "btnFnSet")->click();
   ASSERT_EQ(shown_.size(), 1u);
   EXPECT_EQ(shown_[0].icon, MessageIcon::kError);
   EXPECT_EQ(shown_[0].text, Utf8ToCp932(taken) + "\r\nこのファイルは別のアプリケーションで開かれているため、\r\nPDFデータの出力を中止します。"_sj);
   EXPECT_EQ(ReadSettingString("FILE_OUT", "pdf_sfile"), "");
-  EXPECT_TRUE(dialog.stxtFileName->text().isEmpty());
+  EXPECT_TRUE(Named<QLineEdit>(&dialog, "stxtFileName")->text().isEmpty());
 
   TfrHtmWrite html;
-  html.btnFnSet->click();
+  Named<QPushButton>(&html, "btnFnSet")->click();
   ASSERT_EQ(shown_.size(), 2u);
   EXPECT_NE(shown_[1].text.find("HTMLデータの出力を中止します。"_sj), std::string::npos);
 }
@@ -142,13 +147,12 @@ TEST_F(ExportDialogsTest, AWriteErrorIsShownAndTheButtonsComeBack) {
   const std::string path = (root_ / "missing" / "card.pdf").string();  // its folder does not exist
   ChooseFile(path);
   TfrPdfWrite dialog;
-  dialog.btnFnSet->click();
+  Named<QPushButton>(&dialog, "btnFnSet")->click();
   ASSERT_EQ(shown_.size(), 1u);
   EXPECT_EQ(shown_[0].icon, MessageIcon::kError);
   EXPECT_FALSE(FileExists(path));
-  EXPECT_TRUE(dialog.btnFnSet->isEnabled());
-  EXPECT_TRUE(dialog.btnClose->isEnabled());
-
+  EXPECT_TRUE(Named<QPushButton>(&dialog, "btnFnSet")->isEnabled());
+  EXPECT_TRUE(Named<QPushButton>(&dialog, "btnClose")->isEnabled());
 }
 
 TEST_F(ExportDialogsTest, HtmlDialogWritesThePageAndOpensItWhenAsked) {
@@ -158,13 +162,13 @@ TEST_F(ExportDialogsTest, HtmlDialogWritesThePageAndOpensItWhenAsked) {
   TfrHtmWrite dialog;
   EXPECT_EQ(FromQString(dialog.windowTitle()), "出馬表をHTML出力"_sj);
   EXPECT_EQ(dialog.size(), QSize(403, 124));
-  EXPECT_FALSE(dialog.htmOpen->isChecked());
+  EXPECT_FALSE(Named<QCheckBox>(&dialog, "htmOpen")->isChecked());
   dialog.show();
   SaveShot(dialog, "html-dialog.png");
 
   const std::string path = (root_ / "card.html").string();
   ChooseFile(path);
-  dialog.btnFnSet->click();
+  Named<QPushButton>(&dialog, "btnFnSet")->click();
   EXPECT_TRUE(opened.empty());
   const std::optional<std::string> page = ReadFileIfExists(path);
   ASSERT_TRUE(page.has_value());
@@ -172,11 +176,11 @@ TEST_F(ExportDialogsTest, HtmlDialogWritesThePageAndOpensItWhenAsked) {
   EXPECT_EQ(ReadSettingString("FILE_OUT", "htm_sfile"), Utf8ToCp932(path));
   KeepForALook(path, "race_card.html");
 
-  dialog.htmOpen->setChecked(true);
-  dialog.btnFnSet->click();
+  Named<QCheckBox>(&dialog, "htmOpen")->setChecked(true);
+  Named<QPushButton>(&dialog, "btnFnSet")->click();
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0], path);
-  EXPECT_TRUE(dialog.htmOpen->isEnabled());
+  EXPECT_TRUE(Named<QCheckBox>(&dialog, "htmOpen")->isEnabled());
 }
 
 TEST_F(ExportDialogsTest, BothDialogsAreRegistered) {

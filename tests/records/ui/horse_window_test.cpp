@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDateEdit>
 #include <QLabel>
@@ -57,10 +58,12 @@
 #include "tests/records/result_test_support.h"
 #include "tools/source_generator.h"
 #include "tests/common/test_frame.h"
+#include "tests/common/widget_lookup.h"
 
 namespace kelto {
 namespace {
 
+using test::Named;
 using namespace kelto::literals;
 namespace fs = std::filesystem;
 
@@ -187,12 +190,12 @@ TEST_F(HorseWindowTest, OpenedFromAResultListsEveryRunNewestFirst) {
   JVLinkVersion.clear();
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(WindowCaption(w), "競走馬データ - "_sj + run.name);
-  EXPECT_FALSE(w->imgFuku->pixmap().isNull());
+  EXPECT_FALSE(Named<QLabel>(w, "imgFuku")->pixmap().isNull());
   EXPECT_TRUE(FileExists(w->profile().silks_path));
-  EXPECT_FALSE(w->btnRewrite->isHidden());
+  EXPECT_FALSE(Named<QPushButton>(w, "btnRewrite")->isHidden());
   EXPECT_EQ(SubWindowOf(w)->geometry().topLeft(), QPoint(50, 40));  // +30 for a result
-  EXPECT_EQ(FromQString(w->lbl_ktnum->text()), run.ketto_num);
-  EXPECT_EQ(w->pgcUma->currentWidget(), w->tabRireki);
+  EXPECT_EQ(FromQString(Named<QLabel>(w, "lbl_ktnum")->text()), run.ketto_num);
+  EXPECT_EQ(Named<QTabWidget>(w, "pgcUma")->currentWidget(), Named<QWidget>(w, "tabRireki"));
   const HorseProfile& p = w->profile();
   EXPECT_TRUE(p.has_um_line);
   EXPECT_EQ(p.lbl_Titi.substr(0, 4), "父："_sj);
@@ -216,16 +219,21 @@ TEST_F(HorseWindowTest, OpenedFromAResultListsEveryRunNewestFirst) {
 
   SaveShot(SubWindowOf(w), "profile-runs.png");
   // The pedigree page: the 14 panels from the UM line; the sibling page lists the dam's other foals.
-  w->pgcUma->setCurrentWidget(w->tabPedigree);
+  Named<QTabWidget>(w, "pgcUma")->setCurrentWidget(Named<QWidget>(w, "tabPedigree"));
   const std::string um = FindUMRecord(run.ketto_num);
-  for (int i : {1, 2, 5, 14})
-    EXPECT_EQ(FromQString(w->pedigree->lbl_nm[i - 1]->text()), TrimSpaces(GetUMField(um, "Ketto3InfoBamei" + std::to_string(i))));
-  EXPECT_EQ(FromQString(w->pedigree->lbl_ha_num->text()), TrimSpaces(GetUMField(um, "Ketto3InfoHansyokuNum2")));
+  QWidget* pedigree = Named<QWidget>(w, "pnlPedigree");
+  for (int i : {1, 2, 5, 14}) {
+    const std::string name = (i < 10 ? "lbl_nm0" : "lbl_nm") + std::to_string(i);
+    EXPECT_EQ(FromQString(Named<QLabel>(pedigree, name.c_str())->text()),
+              TrimSpaces(GetUMField(um, "Ketto3InfoBamei" + std::to_string(i))));
+  }
+  EXPECT_EQ(FromQString(Named<QLabel>(pedigree, "lbl_ha_num")->text()),
+            TrimSpaces(GetUMField(um, "Ketto3InfoHansyokuNum2")));
   SaveShot(SubWindowOf(w), "horse-pedigree.png");
-  w->pgcUma->setCurrentWidget(w->tabSiblings);
+  Named<QTabWidget>(w, "pgcUma")->setCurrentWidget(Named<QWidget>(w, "tabSiblings"));
   const Grid& sib = w->siblings->logic().stgUmaList;
   for (int r = 1; r < sib.row_count(); ++r) EXPECT_NE(sib.Cell(kHsKettoNum, r), run.ketto_num);
-  EXPECT_EQ(FromQString(w->siblings->lbl_ClNum->text()), "4");
+  EXPECT_EQ(FromQString(Named<QLabel>(Named<QWidget>(w, "pnlSiblings"), "lbl_ClNum")->text()), "4");
   SaveShot(SubWindowOf(w), "siblings.png");
   std::cout << "siblings shown: " << sib.row_count() - 1 << std::endl;
 
@@ -264,8 +272,8 @@ TEST_F(HorseWindowTest, OpenedFromACardLeavesOutTheCardDayAndLater) {
   // Owner from the card race's runner line.
   EXPECT_EQ(w->profile().owner_code, Trim(CardSelOwnerCode));
   // The hill-training range ends on the card's day.
-  EXPECT_EQ(DateToYmd(DateTime{w->dtpHCto->date().year(), w->dtpHCto->date().month(), w->dtpHCto->date().day()}),
-            date);
+  const QDate hill_to = Named<QDateEdit>(w, "dtpHCto")->date();
+  EXPECT_EQ(DateToYmd(DateTime{hill_to.year(), hill_to.month(), hill_to.day()}), date);
 }
 
 TEST_F(HorseWindowTest, EveryOpenerKindIsPlacedAndKeyedByItsRow) {
@@ -365,18 +373,18 @@ TEST_F(HorseWindowTest, HillTrainingKeepsAWorkoutStoredTwiceOnce) {
   // The same in the window, opened from the hill-training list with a range that holds the lines.
   TfrUmaRes* w = OpenHorse("坂路"_sj, run);
   ASSERT_NE(w, nullptr);
-  w->dtpHCfrom->setDate(QDate(2024, 11, 1));
-  w->dtpHCto->setDate(QDate(2024, 11, 30));
+  Named<QDateEdit>(w, "dtpHCfrom")->setDate(QDate(2024, 11, 1));
+  Named<QDateEdit>(w, "dtpHCto")->setDate(QDate(2024, 11, 30));
   w->btnHCgetClick();
-  EXPECT_EQ(FromQString(w->stxtHCnum->text()), "2");
-  EXPECT_TRUE(w->btnHCesc->isHidden());
-  w->pgcUma->setCurrentWidget(w->tabHill);
+  EXPECT_EQ(FromQString(Named<QLabel>(w, "stxtHCnum")->text()), "2");
+  EXPECT_TRUE(Named<QPushButton>(w, "btnHCesc")->isHidden());
+  Named<QTabWidget>(w, "pgcUma")->setCurrentWidget(Named<QWidget>(w, "tabHill"));
   Pump();
   SaveShot(SubWindowOf(w), "horse-hill-training.png");
   // To before From: nothing happens.
-  w->dtpHCto->setDate(QDate(2024, 10, 1));
+  Named<QDateEdit>(w, "dtpHCto")->setDate(QDate(2024, 10, 1));
   w->btnHCgetClick();
-  EXPECT_EQ(FromQString(w->stxtHCnum->text()), "2");
+  EXPECT_EQ(FromQString(Named<QLabel>(w, "stxtHCnum")->text()), "2");
   fs::remove(path);
 }
 
@@ -390,7 +398,7 @@ TEST_F(HorseWindowTest, TrainingVideoListFromTheStandIn) {
   VideoEnabled = true;
   TfrUmaRes* w = OpenHorse("調教映像"_sj, run);
   ASSERT_NE(w, nullptr);
-  EXPECT_TRUE(w->btnMvlstGet->isEnabled());
+  EXPECT_TRUE(Named<QPushButton>(w, "btnMvlstGet")->isEnabled());
   w->btnMvlstGetClick();
   const Grid& g = w->videos().stgChMovList;
   ASSERT_GE(g.row_count(), 3);
@@ -405,7 +413,7 @@ TEST_F(HorseWindowTest, TrainingVideoListFromTheStandIn) {
   EXPECT_TRUE(messages_.empty());
   w->stgChMovListDblClick(1);
   EXPECT_TRUE(messages_.empty()) << Cp932ToUtf8(messages_.empty() ? "" : messages_[0]);
-  w->pgcUma->setCurrentWidget(w->tabVideo);
+  Named<QTabWidget>(w, "pgcUma")->setCurrentWidget(Named<QWidget>(w, "tabVideo"));
   Pump();
   SaveShot(SubWindowOf(w), "horse-training-videos.png");
   VideoEnabled = false;
@@ -416,11 +424,11 @@ TEST_F(HorseWindowTest, AnUnregisteredFoalOpensOnItsPedigree) {
   TfrUmaRes* w = OpenHorse("競走馬"_sj, dam_foal);
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(WindowCaption(w), "産駒データ - (イエンラの2023)"_sj);
-  EXPECT_EQ(w->pgcUma->currentWidget(), w->tabPedigree);
-  EXPECT_EQ(w->pgcUma->y(), 90);
+  EXPECT_EQ(Named<QTabWidget>(w, "pgcUma")->currentWidget(), Named<QWidget>(w, "tabPedigree"));
+  EXPECT_EQ(Named<QTabWidget>(w, "pgcUma")->y(), 90);
   EXPECT_EQ(SubWindowOf(w)->height(), 505);
-  EXPECT_TRUE(w->summary->isHidden());
-  EXPECT_TRUE(w->lbl_HiraShu->isHidden());
+  EXPECT_TRUE(Named<HorseRecordSummaryPanel>(w, "pnlRecord")->isHidden());
+  EXPECT_TRUE(Named<QLabel>(w, "lbl_HiraShu")->isHidden());
   EXPECT_EQ(w->past_runs().Cell(0, 1), "(未出走)"_sj);
   SaveShot(SubWindowOf(w), "foal.png");
 }
@@ -497,24 +505,31 @@ TEST_F(HorseWindowTest, FromACardTheRecordSummaryLeavesCloseFreeToClick) {
     if (auto* horse = qobject_cast<TfrUmaRes*>(child)) w = horse;
   ASSERT_NE(w, nullptr);
   ASSERT_TRUE(w->handover().card_kind);
-  HorseRecordSummaryPanel* panel = w->summary;
-  for (QLabel* caption : {panel->lbl_RaceCrs, panel->lbl_SameDist, panel->lbl_RaceDst}) {
+  HorseRecordSummaryPanel* panel = Named<HorseRecordSummaryPanel>(w, "pnlRecord");
+  for (const char* name : {"lbl_RaceCrs", "lbl_SameDist", "lbl_RaceDst"}) {
+    const QLabel* caption = Named<QLabel>(panel, name);
     EXPECT_TRUE(caption->isVisibleTo(w));
     EXPECT_FALSE(caption->text().isEmpty());
   }
-  for (QLabel* count : panel->counts) EXPECT_FALSE(count->text().isEmpty()) << count->objectName().toStdString();
+  for (const char* name :
+       {"lbl_ChaSogo", "lbl_ChaChuo", "lbl_SibaSogo", "lbl_SibaRight", "lbl_SibaLeft", "lbl_SibaOmo", "lbl_DartSogo",
+        "lbl_DartRight", "lbl_DartLeft", "lbl_DartOmo", "lbl_CrsChaku", "lbl_SameChaku", "lbl_DstChaku"})
+    EXPECT_FALSE(Named<QLabel>(panel, name)->text().isEmpty()) << name;
   SaveShot(SubWindowOf(w), "horse-from-card.png");
 
   const QRect window = w->rect();
+  const QTabWidget* pages = Named<QTabWidget>(w, "pgcUma");
+  QPushButton* close = Named<QPushButton>(w, "btnClose");
+  const QLabel* silks = Named<QLabel>(w, "imgFuku");
   int checked = 0;
   for (QLabel* label : w->findChildren<QLabel*>()) {
-    if (!label->isVisibleTo(w) || w->pgcUma->isAncestorOf(label)) continue;
+    if (!label->isVisibleTo(w) || pages->isAncestorOf(label)) continue;
     SCOPED_TRACE((label->objectName() + QStringLiteral(" ") + label->text()).toStdString());
     const QRect at(label->mapTo(w, QPoint(0, 0)), label->size());
     EXPECT_TRUE(window.contains(at));
-    for (const QPushButton* button : {w->btnClose, w->btnRewrite})
+    for (const QPushButton* button : {close, Named<QPushButton>(w, "btnRewrite")})
       if (button->isVisibleTo(w)) EXPECT_FALSE(at.intersects(button->geometry())) << button->objectName().toStdString();
-    if (label != w->imgFuku) EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
+    if (label != silks) EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
     ++checked;
   }
   EXPECT_GT(checked, 40);
@@ -522,8 +537,7 @@ TEST_F(HorseWindowTest, FromACardTheRecordSummaryLeavesCloseFreeToClick) {
   // A click where the user sees "閉じる" reaches it through the window system and closes the window.
   QPointer<TfrUmaRes> alive(w);
   QWidget* top = w->window();
-  QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier,
-                    w->btnClose->mapTo(top, w->btnClose->rect().center()));
+  QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, close->mapTo(top, close->rect().center()));
   Pump();
   EXPECT_TRUE(alive.isNull());
 }
@@ -543,8 +557,8 @@ TEST_F(HorseWindowTest, PastRunPopupSaysRaceFilmAndItsCardClosesWithTheWindow) {
   RaceVideoPopupMenu* menu = RaceVideoPopupOf(w);
   const std::string label = g.Cell(kPrDate, 1) + "." + g.Cell(kPrCourse, 1) + g.Cell(kPrRaceNum, 1) + "R." +
                             g.Cell(kPrRaceName, 1);
-  EXPECT_EQ(FromQString(menu->pmnPlayVTR->text()), "レース映像を再生 ["_sj + label + "] (&R)");
-  EXPECT_EQ(FromQString(menu->pmnOpnShu->text()), "出馬表を開く       ["_sj + label + "] (&S)");
+  EXPECT_EQ(FromQString(Named<QAction>(menu, "pmnPlayVTR")->text()), "レース映像を再生 ["_sj + label + "] (&R)");
+  EXPECT_EQ(FromQString(Named<QAction>(menu, "pmnOpnShu")->text()), "出馬表を開く       ["_sj + label + "] (&S)");
   EXPECT_EQ(PopupRaceKey, g.Cell(kPrRaceKey, 1));
   menu->hide();
   menu->pmnOpnShuClick();
@@ -654,7 +668,7 @@ TEST_F(HorseWindowTest, EditorFromTheLast3fColumnWritesTheRowBack) {
   EXPECT_EQ(p.lbl_toroku, "----");
   EXPECT_EQ(p.lbl_HiraShu, "----");
   EXPECT_EQ(p.lbl_Titi, "父：--------"_sj);
-  EXPECT_TRUE(w->btnRewrite->isHidden());
+  EXPECT_TRUE(Named<QPushButton>(w, "btnRewrite")->isHidden());
   SaveShot(SubWindowOf(w), "local-run-no-master.png");
 
   UpdateMode = "禁止"_sj;

@@ -42,10 +42,12 @@
 #include "tests/racecard/race_card_fixture.h"
 #include "tests/racecard/ui/card_window_support.h"
 #include "tests/records/record_list_fixture.h"
+#include "tests/common/widget_lookup.h"
 
 namespace kelto {
 namespace {
 
+using test::Named;
 using namespace kelto::literals;
 using card_window_test::Pump;
 using card_window_test::SaveShot;
@@ -87,13 +89,14 @@ class LocalRaceWindowTest : public card_test::RaceCardStoreTest {
 
   // Searches each horse by the beginning of its name and adds it with the number its place gives.
   static void AddHorses(TfrSrch& w, int n) {
-    w.chkMishu->setChecked(false);  // the horse race indexes
+    Named<QCheckBox>(&w, "chkMishu")->setChecked(false);  // the horse race indexes
+    auto* candidates = Named<QListWidget>(&w, "lstSchResult");
     for (int i = 1; i <= n; ++i) {
-      w.edtHsName->setText(ToQString(Copy(card_test::HorseName(i), 1, 4)));
-      w.btnSrch->click();
-      ASSERT_EQ(w.lstSchResult->count(), 1) << i;
-      w.lstSchResult->setCurrentRow(0);
-      w.btnAdd->click();
+      Named<QLineEdit>(&w, "edtHsName")->setText(ToQString(Copy(card_test::HorseName(i), 1, 4)));
+      Named<QPushButton>(&w, "btnSrch")->click();
+      ASSERT_EQ(candidates->count(), 1) << i;
+      candidates->setCurrentRow(0);
+      Named<QPushButton>(&w, "btnAdd")->click();
     }
   }
 
@@ -108,18 +111,18 @@ TEST_F(LocalRaceWindowTest, BuildEditSaveOpenAndShowTheLocalCard) {
   EXPECT_EQ(WindowCaption(w), "地方重賞予想"_sj);
   AddHorses(*w, 5);
   ASSERT_EQ(w->logic().RunnerCount(), 5);
-  EXPECT_EQ(FromQString(w->cboNum->currentText()), "06番"_sj);
+  EXPECT_EQ(FromQString(Named<QComboBox>(w, "cboNum")->currentText()), "06番"_sj);
   // The same horse again: the message, no change.
-  w->btnAdd->click();
+  Named<QPushButton>(w, "btnAdd")->click();
   ASSERT_EQ(messages_.size(), 1u);
   EXPECT_EQ(w->logic().RunnerCount(), 5);
 
-  w->edtTName->setText(ToQString("大井"_sj));
-  w->cboDist->setCurrentText(ToQString("ダ2000"_sj));
-  w->edtRName->setText(ToQString("東京大賞典"_sj));
-  w->stgUmaList->SetCurrentCell(1, 3);
+  Named<QLineEdit>(w, "edtTName")->setText(ToQString("大井"_sj));
+  Named<QComboBox>(w, "cboDist")->setCurrentText(ToQString("ダ2000"_sj));
+  Named<QLineEdit>(w, "edtRName")->setText(ToQString("東京大賞典"_sj));
+  Named<GridView>(w, "stgUmaList")->SetCurrentCell(1, 3);
   EXPECT_EQ(w->logic().lblUidx, 3);
-  w->btnJogai->click();
+  Named<QPushButton>(w, "btnJogai")->click();
   EXPECT_EQ(w->logic().stgUmaList.Cell(kLrUmaban, 3), "03除>"_sj);
 
   // The runner editor: a jockey from the list on row 2, a weight, a typed-in trainer; ↑ on row 1 does nothing.
@@ -129,13 +132,13 @@ TEST_F(LocalRaceWindowTest, BuildEditSaveOpenAndShowTheLocalCard) {
     EXPECT_EQ(editor.CurrentRow(), 1);
     editor.btnDnwClick();
     EXPECT_EQ(editor.CurrentRow(), 2);
-    editor.edtKshSch->setText(ToQString("杉"_sj));
+    Named<QLineEdit>(&editor, "edtKshSch")->setText(ToQString("杉"_sj));
     editor.btnKshUpdClick();
-    editor.cboWgt->setCurrentText(QStringLiteral("57.5"));
+    Named<QComboBox>(&editor, "cboWgt")->setCurrentText(QStringLiteral("57.5"));
     editor.btnWgtUpdClick();
-    editor.lstChokyo->setCurrentRow(0);
-    ASSERT_TRUE(editor.edtUpChokyo->isVisibleTo(&editor));
-    editor.edtUpChokyo->setText(ToQString("新人"_sj));
+    Named<QListWidget>(&editor, "lstChokyo")->setCurrentRow(0);
+    ASSERT_TRUE(Named<QLineEdit>(&editor, "edtUpChokyo")->isVisibleTo(&editor));
+    Named<QLineEdit>(&editor, "edtUpChokyo")->setText(ToQString("新人"_sj));
     editor.btnChoUpdClick();
     editor.show();
     Pump();
@@ -147,7 +150,7 @@ TEST_F(LocalRaceWindowTest, BuildEditSaveOpenAndShowTheLocalCard) {
   EXPECT_EQ(g.Cell(kLrWeight, 2), "57.5");
   EXPECT_EQ(g.Cell(kLrTrainer, 2), "新人"_sj);
   EXPECT_EQ(g.Cell(kLrTrainerCode, 2), "00000");
-  w->stgUmaList->Refresh();
+  Named<GridView>(w, "stgUmaList")->Refresh();
   QMdiSubWindow* sub = SubWindowOf(w);
   ASSERT_NE(sub, nullptr);
   SaveShot(*sub, "local-race-window.png");
@@ -159,12 +162,12 @@ TEST_F(LocalRaceWindowTest, BuildEditSaveOpenAndShowTheLocalCard) {
   EXPECT_EQ(ReadSettingString("RACE_FILE", "dir"), AppDir + "race/");
   EXPECT_EQ(ReadSettingString("RACE_FILE", "sfile"), path);
   const Grid saved = g;
-  w->btnClear->click();
+  Named<QPushButton>(w, "btnClear")->click();
   EXPECT_TRUE(w->logic().ListEmpty());
   ASSERT_TRUE(w->LoadFile(path));
   for (int r = 1; r < saved.row_count(); ++r)
     for (int c = 0; c < kLocalRunnerColumns; ++c) EXPECT_EQ(g.Cell(c, r), saved.Cell(c, r)) << c << "," << r;
-  EXPECT_EQ(FromQString(w->edtRName->text()), "東京大賞典"_sj);
+  EXPECT_EQ(FromQString(Named<QLineEdit>(w, "edtRName")->text()), "東京大賞典"_sj);
 
   // 出馬表を開く.
   TfrMain* card = w->btnEntryClick();
@@ -180,9 +183,9 @@ TEST_F(LocalRaceWindowTest, BuildEditSaveOpenAndShowTheLocalCard) {
   int marks = 0;
   for (int r = 1; r <= 5; ++r) marks += cg.Cell(kRcPcMark, r).empty() ? 0 : 1;
   EXPECT_GT(marks, 0);
-  EXPECT_FALSE(card->btnOddsGet->isEnabled());
-  EXPECT_FALSE(card->btnResult->isEnabled());
-  EXPECT_FALSE(card->rbtnPC->isVisibleTo(card));
+  EXPECT_FALSE(Named<QPushButton>(card, "btnOddsGet")->isEnabled());
+  EXPECT_FALSE(Named<QPushButton>(card, "btnResult")->isEnabled());
+  EXPECT_FALSE(Named<QRadioButton>(card, "rbtnPC")->isVisibleTo(card));
 
   // A user mark on the local card is shown and not stored.
   const std::string se_before = test::ReadAll(SeFilePath("2023", "0528", "05"));
@@ -201,14 +204,14 @@ TEST_F(LocalRaceWindowTest, TheLocalCardWaitsWhileAnotherCardFillsTheSharedTable
   TfrSrch* w = OpenWindow();
   ASSERT_NE(w, nullptr);
   AddHorses(*w, 2);
-  w->cboDist->setCurrentText(ToQString("芝1600"_sj));
+  Named<QComboBox>(w, "cboDist")->setCurrentText(ToQString("芝1600"_sj));
   {
     RaceCardFillTurn other;
     EXPECT_EQ(w->btnEntryClick(), nullptr);
   }
   EXPECT_FALSE(CardFromLocalSearch);
   // Without a distance nothing opens either.
-  w->cboDist->setCurrentText(QString());
+  Named<QComboBox>(w, "cboDist")->setCurrentText(QString());
   EXPECT_EQ(w->btnEntryClick(), nullptr);
 }
 
@@ -232,9 +235,9 @@ TEST_F(LocalRaceWindowTest, OpenRefusesAFileThatIsNotARaceCardAndTheWindowStaysA
   TfrSrch* w = OpenWindow();
   ASSERT_NE(w, nullptr);
   AddHorses(*w, 2);
-  w->edtTName->setText(ToQString("大井"_sj));
-  w->cboDist->setCurrentText(ToQString("ダ2000"_sj));
-  w->edtRName->setText(ToQString("東京大賞典"_sj));
+  Named<QLineEdit>(w, "edtTName")->setText(ToQString("大井"_sj));
+  Named<QComboBox>(w, "cboDist")->setCurrentText(ToQString("ダ2000"_sj));
+  Named<QLineEdit>(w, "edtRName")->setText(ToQString("東京大賞典"_sj));
   const Grid before = w->logic().stgUmaList;
   std::mt19937 random(4096);
   std::string noise(4096, '\0');
@@ -253,9 +256,9 @@ TEST_F(LocalRaceWindowTest, OpenRefusesAFileThatIsNotARaceCardAndTheWindowStaysA
     WriteFileAtomic(path, c.text);
     EXPECT_FALSE(w->LoadFile(path));
     EXPECT_EQ(messages_.size(), 1u);
-    EXPECT_EQ(FromQString(w->edtTName->text()), "大井"_sj);
-    EXPECT_EQ(FromQString(w->cboDist->currentText()), "ダ2000"_sj);
-    EXPECT_EQ(FromQString(w->edtRName->text()), "東京大賞典"_sj);
+    EXPECT_EQ(FromQString(Named<QLineEdit>(w, "edtTName")->text()), "大井"_sj);
+    EXPECT_EQ(FromQString(Named<QComboBox>(w, "cboDist")->currentText()), "ダ2000"_sj);
+    EXPECT_EQ(FromQString(Named<QLineEdit>(w, "edtRName")->text()), "東京大賞典"_sj);
     const Grid& g = w->logic().stgUmaList;
     ASSERT_EQ(g.row_count(), before.row_count());
     for (int r = 1; r < g.row_count(); ++r)
@@ -334,16 +337,16 @@ TEST_F(LocalRaceWindowTest, ARunnerWhoseWeightIsNotInTheListOpensWithNoWeightCho
   g.SetCell(kLrWeight, 1, "53.3");
   {
     TfrChjEdt editor(&g, 1, w);
-    EXPECT_EQ(editor.cboWgt->currentIndex(), -1);
-    EXPECT_EQ(FromQString(editor.lblWgt->text()), "53.3");
+    EXPECT_EQ(Named<QComboBox>(&editor, "cboWgt")->currentIndex(), -1);
+    EXPECT_EQ(FromQString(Named<QLabel>(&editor, "lblWgt")->text()), "53.3");
     editor.show();
     Pump();
     SaveShot(editor, "runner-editor-weight-not-listed.png");
     // Stepping on to a listed weight chooses it; stepping back keeps that choice.
     editor.btnDnwClick();
-    EXPECT_EQ(FromQString(editor.cboWgt->currentText()), "55.0");
+    EXPECT_EQ(FromQString(Named<QComboBox>(&editor, "cboWgt")->currentText()), "55.0");
     editor.btnUpwClick();
-    EXPECT_EQ(FromQString(editor.cboWgt->currentText()), "55.0");
+    EXPECT_EQ(FromQString(Named<QComboBox>(&editor, "cboWgt")->currentText()), "55.0");
   }
   {
     TfrChjEdt editor(&g, 1, w);
@@ -363,8 +366,9 @@ TEST_F(LocalRaceWindowTest, TheRaceBoxesHaveCaptionsAndNoListNeedsAHorizontalScr
 
   // Each race box has its caption just left of it, on its line.
   const QList<QLabel*> labels = w->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
-  const std::pair<QWidget*, std::string> boxes[] = {
-      {w->edtTName, "場名"_sj}, {w->cboDist, "距離"_sj}, {w->edtRName, "レース名"_sj}};
+  const std::pair<QWidget*, std::string> boxes[] = {{Named<QLineEdit>(w, "edtTName"), "場名"_sj},
+                                                    {Named<QComboBox>(w, "cboDist"), "距離"_sj},
+                                                    {Named<QLineEdit>(w, "edtRName"), "レース名"_sj}};
   for (const auto& [box, caption] : boxes) {
     SCOPED_TRACE(caption);
     const auto label = std::find_if(labels.begin(), labels.end(),
@@ -389,31 +393,33 @@ TEST_F(LocalRaceWindowTest, TheRaceBoxesHaveCaptionsAndNoListNeedsAHorizontalScr
   }
 
   // The whole candidate item (KettoNum included) beside the vertical scroll bar of a long list.
-  for (int i = 0; i < 40; ++i) w->lstSchResult->addItem(ToQString(w->logic().candidates.at(0)));
+  auto* candidates = Named<QListWidget>(w, "lstSchResult");
+  auto* runners = Named<GridView>(w, "stgUmaList");
+  for (int i = 0; i < 40; ++i) candidates->addItem(ToQString(w->logic().candidates.at(0)));
   // The runner grid: five runners, then all eighteen.
-  EXPECT_FALSE(w->stgUmaList->horizontalScrollBar()->isVisible());
+  EXPECT_FALSE(runners->horizontalScrollBar()->isVisible());
   Grid& g = w->logic().stgUmaList;
   g.SetRowCount(19);
   for (int r = 6; r <= 18; ++r)
     for (int c = 0; c < kLocalRunnerColumns; ++c) g.SetCell(c, r, g.Cell(c, 1));
-  w->stgUmaList->Refresh();
+  runners->Refresh();
   Pump();
-  EXPECT_TRUE(w->lstSchResult->verticalScrollBar()->isVisible());
-  EXPECT_FALSE(w->lstSchResult->horizontalScrollBar()->isVisible());
-  EXPECT_TRUE(w->stgUmaList->verticalScrollBar()->isVisible());
-  EXPECT_FALSE(w->stgUmaList->horizontalScrollBar()->isVisible());
+  EXPECT_TRUE(candidates->verticalScrollBar()->isVisible());
+  EXPECT_FALSE(candidates->horizontalScrollBar()->isVisible());
+  EXPECT_TRUE(runners->verticalScrollBar()->isVisible());
+  EXPECT_FALSE(runners->horizontalScrollBar()->isVisible());
   SaveShot(*sub, "local-race-window-18.png");
 }
 
 TEST_F(LocalRaceWindowTest, ACloseDuringTheSearchWaitsForTheLoopAndASecondSearchIsIgnored) {
   QPointer<TfrSrch> w = OpenWindow();
   ASSERT_NE(w, nullptr);
-  w->chkMishu->setChecked(false);
-  w->edtHsName->setText(ToQString("ア"_sj));
+  Named<QCheckBox>(w, "chkMishu")->setChecked(false);
+  Named<QLineEdit>(w, "edtHsName")->setText(ToQString("ア"_sj));
   int inner_searches = 0;
   QTimer::singleShot(0, w, [&] {
     EXPECT_TRUE(IsWindowBusy(w));
-    EXPECT_FALSE(w->btnSrch->isEnabled());
+    EXPECT_FALSE(Named<QPushButton>(w, "btnSrch")->isEnabled());
     w->btnSrchClick();  // re-entry: ignored
     ++inner_searches;
     CloseWindow(w);
@@ -435,12 +441,12 @@ TEST_F(LocalRaceWindowTest, HorseWindowsOpenFromBothListsAndCloseWithTheWindow) 
       if (qobject_cast<TfrUmaRes*>(top)) ++n;
     return n;
   };
-  w->lstSchResult->setCurrentRow(0);
+  Named<QListWidget>(w, "lstSchResult")->setCurrentRow(0);
   w->lstSchResultDblClick();
   Pump();
   EXPECT_EQ(horse_windows(), 1);
   EXPECT_EQ(LocalCandidateList, nullptr);  // nothing points into the window afterwards
-  w->stgUmaList->SetCurrentCell(1, 1);
+  Named<GridView>(w, "stgUmaList")->SetCurrentCell(1, 1);
   w->stgUmaListDblClick(kLrName, 1);
   Pump();
   EXPECT_EQ(horse_windows(), 2);

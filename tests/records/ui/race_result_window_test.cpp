@@ -41,10 +41,12 @@
 #include "tools/setup_load.h"
 #include "tools/source_generator.h"
 #include "tests/common/test_frame.h"
+#include "tests/common/widget_lookup.h"
 
 namespace kelto {
 namespace {
 
+using test::Named;
 using namespace kelto::literals;
 namespace fs = std::filesystem;
 
@@ -195,10 +197,11 @@ TEST_F(ResultWindowTest, PastRunOnACardOpensTheResult) {
     EXPECT_GE(place, last) << "row " << r;
     last = place;
   }
-  ASSERT_GT(w->lstHarai->count(), 0);
-  EXPECT_EQ(FromQString(w->lstHarai->item(0)->text()), "単勝"_sj);
-  EXPECT_TRUE(w->btnVtr->isEnabled() == false);  // videos are off
-  EXPECT_FALSE(w->btnBbAdj->isEnabled());         // the adjustment dialog is not registered here
+  const QListWidget* payouts = Named<QListWidget>(w, "lstHarai");
+  ASSERT_GT(payouts->count(), 0);
+  EXPECT_EQ(FromQString(payouts->item(0)->text()), "単勝"_sj);
+  EXPECT_TRUE(Named<QPushButton>(w, "btnVtr")->isEnabled() == false);  // videos are off
+  EXPECT_FALSE(Named<QPushButton>(w, "btnBbAdj")->isEnabled());        // the adjustment dialog is not registered here
   SaveShot(SubWindowOf(w)->grab(), "result-window.png");
 }
 
@@ -224,15 +227,15 @@ TEST_F(ResultWindowTest, NextAcrossCoursesSwitchesToTheWindowsOwnCallerName) {
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->caller_name(), "frmMain");
   EXPECT_EQ(ResultRaceKey(w->result()), from);
-  w->btnNext->click();
+  Named<QPushButton>(w, "btnNext")->click();
   Pump();
   EXPECT_NE(ResultRaceKey(w->result()).jyo_cd, from.jyo_cd);
   EXPECT_EQ(ResultRaceKey(w->result()).race_num, "01");
   EXPECT_EQ(w->caller_name(), "frmResult");
-  EXPECT_TRUE(w->btnPrev->isEnabled());
-  EXPECT_EQ(FromQString(w->lbl_RaceNum->text()), w->result().lbl_RaceNum);
+  EXPECT_TRUE(Named<QPushButton>(w, "btnPrev")->isEnabled());
+  EXPECT_EQ(FromQString(Named<QLabel>(w, "lbl_RaceNum")->text()), w->result().lbl_RaceNum);
   SaveShot(SubWindowOf(w)->grab(), "result-next.png");
-  w->btnPrev->click();
+  Named<QPushButton>(w, "btnPrev")->click();
   Pump();
   EXPECT_EQ(ResultRaceKey(w->result()), from);
 }
@@ -254,12 +257,12 @@ TEST_F(ResultWindowTest, EditorWarnsAndStaysOpenWhenNothingWasStored) {
   TfrUdtEdit dialog;
   dialog.show();
   Pump();
-  EXPECT_EQ(FromQString(dialog.stxtCrs->text()), "大井"_sj);
-  EXPECT_EQ(FromQString(dialog.edtLH->text()), "36");
-  EXPECT_EQ(FromQString(dialog.edtLH2->text()), "5");
+  EXPECT_EQ(FromQString(Named<QLabel>(&dialog, "stxtCrs")->text()), "大井"_sj);
+  EXPECT_EQ(FromQString(Named<QLineEdit>(&dialog, "edtLH")->text()), "36");
+  EXPECT_EQ(FromQString(Named<QLineEdit>(&dialog, "edtLH2")->text()), "5");
   SaveShot(dialog.grab(), "editor.png");
-  dialog.edtPos2->setText(QStringLiteral("5"));
-  dialog.btnEdit->click();
+  Named<QLineEdit>(&dialog, "edtPos2")->setText(QStringLiteral("5"));
+  Named<QPushButton>(&dialog, "btnEdit")->click();
   ASSERT_EQ(messages_.size(), 1u);
   EXPECT_EQ(messages_[0], UdtNothingStoredMessage());
   EXPECT_TRUE(dialog.isVisible());
@@ -278,13 +281,14 @@ TEST_F(ResultWindowTest, RecordSummaryPanel) {
   EXPECT_FALSE(name.font().bold());
   panel.show();
   Pump();
-  EXPECT_EQ(FromQString(panel.counts[kRecOverall]->text()), " 3- 1- 0-12");
-  EXPECT_EQ(FromQString(panel.lbl_RaceCrs->text()), "東京芝"_sj);
-  EXPECT_FALSE(panel.lbl_RaceCrs->isHidden());
+  EXPECT_EQ(FromQString(Named<QLabel>(&panel, "lbl_ChaSogo")->text()), " 3- 1- 0-12");  // overall
+  const QLabel* course = Named<QLabel>(&panel, "lbl_RaceCrs");
+  EXPECT_EQ(FromQString(course->text()), "東京芝"_sj);
+  EXPECT_FALSE(course->isHidden());
   SaveShot(panel.grab(), "record-summary.png");
   panel.ShowRecordSummary(17, "東京"_sj, "障3000"_sj);
-  EXPECT_TRUE(panel.lbl_RaceCrs->isHidden());
-  EXPECT_TRUE(panel.brackets[0]->isHidden());
+  EXPECT_TRUE(course->isHidden());
+  EXPECT_TRUE(Named<QLabel>(&panel, "Label19")->isHidden());  // the bracket opening the course caption
 }
 
 }  // namespace

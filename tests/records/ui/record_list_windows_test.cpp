@@ -31,6 +31,7 @@
 #include "tests/common/screenshots.h"
 #include "tests/records/record_list_fixture.h"
 #include "tests/common/test_frame.h"
+#include "tests/common/widget_lookup.h"
 
 namespace kelto {
 namespace {
@@ -138,43 +139,46 @@ TEST_F(RecordListWindowsTest, RecordTimeListOpensOnSapporoAndFollowsTheComboBox)
   EXPECT_EQ(WindowCaption(list), "レコードタイム一覧"_sj);
   EXPECT_EQ(SubWindowOf(list)->geometry(), QRect(10, 10, 674, 569));
   ASSERT_EQ(frame_->WindowListItems().size(), 1u);
-  EXPECT_EQ(list->lbl_frmID->text().toInt(), WindowTag(list));
-  EXPECT_EQ(FromQString(list->cboCrs->currentText()), "札幌"_sj);
-  EXPECT_TRUE(list->chkHDReg->isChecked());
+  EXPECT_EQ(Named<QLabel>(list, "lbl_frmID")->text().toInt(), WindowTag(list));
+  auto* courses = Named<QComboBox>(list, "cboCrs");
+  EXPECT_EQ(FromQString(courses->currentText()), "札幌"_sj);
+  EXPECT_TRUE(Named<QCheckBox>(list, "chkHDReg")->isChecked());
 
   const Grid& g = list->logic().stgRecList;
   ASSERT_EQ(list->logic().RecordCount(), 2);
   EXPECT_EQ(g.Cell(kRlGeneration, 1), "２歳"_sj);
   EXPECT_EQ(g.Cell(kRlRaceName, 2), "札幌記念"_sj);
   EXPECT_EQ(g.Cell(kRlJockeyName, 2), "騎手太"_sj);
-  EXPECT_EQ(list->lbl_ClNum->text(), QStringLiteral("5"));
-  EXPECT_EQ(list->lbl_SrtAsc->text(), QStringLiteral("TRUE"));
+  EXPECT_EQ(Named<QLabel>(list, "lbl_ClNum")->text(), QStringLiteral("5"));
+  EXPECT_EQ(Named<QLabel>(list, "lbl_SrtAsc")->text(), QStringLiteral("TRUE"));
   // Everything taken for the listing is given back.
   EXPECT_FALSE(frame_->IsCloseLocked());
-  EXPECT_TRUE(list->cboCrs->isEnabled() && list->chkHDReg->isEnabled() && list->btnClose->isEnabled());
-  EXPECT_FALSE(list->stgRecList->isHidden());
-  EXPECT_EQ(list->ProgressBar1->value(), list->ProgressBar1->maximum());
+  EXPECT_TRUE(courses->isEnabled() && Named<QCheckBox>(list, "chkHDReg")->isEnabled() &&
+              Named<QPushButton>(list, "btnClose")->isEnabled());
+  EXPECT_FALSE(Named<GridView>(list, "stgRecList")->isHidden());
+  const QProgressBar* progress = Named<QProgressBar>(list, "ProgressBar1");
+  EXPECT_EQ(progress->value(), progress->maximum());
 
-  list->cboCrs->setCurrentIndex(list->cboCrs->findText(ToQString("JRA"_sj)));
+  courses->setCurrentIndex(courses->findText(ToQString("JRA"_sj)));
   EXPECT_EQ(list->logic().RecordCount(), 6);  // three historical records and three of the store
   EXPECT_EQ(g.col_widths[kRlCourseName], -1);
   EXPECT_EQ(g.col_widths[kRlJraCourseName], 30);
   QApplication::processEvents();
   test::SaveShotFile(*SubWindowOf(list), "record_time_list_jra.png");
 
-  list->cboCrs->setCurrentIndex(list->cboCrs->findText(ToQString("Ｇ１"_sj)));
+  courses->setCurrentIndex(courses->findText(ToQString("Ｇ１"_sj)));
   ASSERT_EQ(list->logic().RecordCount(), 1);
   EXPECT_EQ(g.Cell(kRlG1Name, 1), "安田記念"_sj);
   EXPECT_EQ(g.Cell(kRlJockeyName, 1), "騎手太"_sj);
 
-  list->cboCrs->setCurrentIndex(list->cboCrs->findText(ToQString("全場"_sj)));
+  courses->setCurrentIndex(courses->findText(ToQString("全場"_sj)));
   EXPECT_EQ(list->logic().RecordCount(), 3);
   // Header double-click: by horse name, then reversed.
   list->SortByColumn(kRlBamei);
-  EXPECT_EQ(list->lbl_ClNum->text(), QStringLiteral("26"));
-  EXPECT_EQ(list->lbl_SrtAsc->text(), QStringLiteral("TRUE"));
+  EXPECT_EQ(Named<QLabel>(list, "lbl_ClNum")->text(), QStringLiteral("26"));
+  EXPECT_EQ(Named<QLabel>(list, "lbl_SrtAsc")->text(), QStringLiteral("TRUE"));
   list->SortByColumn(kRlBamei);
-  EXPECT_EQ(list->lbl_SrtAsc->text(), QStringLiteral("FALSE"));
+  EXPECT_EQ(Named<QLabel>(list, "lbl_SrtAsc")->text(), QStringLiteral("FALSE"));
   QApplication::processEvents();
   test::SaveShotFile(*SubWindowOf(list), "record_time_list.png");
   EXPECT_TRUE(messages_.empty());
@@ -185,12 +189,14 @@ TEST_F(RecordListWindowsTest, AListingLocksTheProgramAndAClosesWaitsForIt) {
   TfrRecList* list = OpenRecList();
   ASSERT_NE(list, nullptr);
   bool locked = false, combo_enabled = true, grid_shown = true;
+  const QComboBox* courses = Named<QComboBox>(list, "cboCrs");
+  const GridView* grid = Named<GridView>(list, "stgRecList");
   QTimer::singleShot(0, list, [&] {
     locked = frame_->IsCloseLocked();
-    combo_enabled = list->cboCrs->isEnabled();
-    grid_shown = !list->stgRecList->isHidden();
+    combo_enabled = courses->isEnabled();
+    grid_shown = !grid->isHidden();
   });
-  list->chkHDReg->click();  // a listing pumps while it reads
+  Named<QCheckBox>(list, "chkHDReg")->click();  // a listing pumps while it reads
   EXPECT_TRUE(locked);
   EXPECT_FALSE(combo_enabled);
   EXPECT_FALSE(grid_shown);
@@ -233,28 +239,29 @@ TEST_F(RecordListWindowsTest, GradedListOpensOnTheNewestYearOfCentralRaces) {
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(WindowName(list), "frGrcList");
   EXPECT_EQ(SubWindowOf(list)->geometry(), QRect(10, 10, 548, 532));
-  EXPECT_EQ(list->cboYear->count(), 2);
-  EXPECT_EQ(list->cboYear->currentText(), QStringLiteral("2020"));
-  EXPECT_TRUE(list->chkT01->isChecked());
-  EXPECT_FALSE(list->chkT02->isChecked() || list->chkT03->isChecked());
+  auto* years = Named<QComboBox>(list, "cboYear");
+  EXPECT_EQ(years->count(), 2);
+  EXPECT_EQ(years->currentText(), QStringLiteral("2020"));
+  EXPECT_TRUE(Named<QCheckBox>(list, "chkT01")->isChecked());
+  EXPECT_FALSE(Named<QCheckBox>(list, "chkT02")->isChecked() || Named<QCheckBox>(list, "chkT03")->isChecked());
   EXPECT_EQ(list->logic().RaceCount(), 2);
   EXPECT_EQ(WindowCaption(list), "重賞一覧 － 2020年<中央>"_sj);
   ASSERT_EQ(frame_->WindowListItems().size(), 1u);
   EXPECT_EQ(FromQString(frame_->WindowListItems()[0]->text()), "重賞一覧 － 2020年<中央>"_sj);
-  EXPECT_EQ(list->lbl_ClNum->text(), QStringLiteral("0"));
-  EXPECT_EQ(list->lbl_SrtAsc->text(), QStringLiteral("FALSE"));
+  EXPECT_EQ(Named<QLabel>(list, "lbl_ClNum")->text(), QStringLiteral("0"));
+  EXPECT_EQ(Named<QLabel>(list, "lbl_SrtAsc")->text(), QStringLiteral("FALSE"));
 
-  list->chkT02->click();
-  list->chkT03->click();
+  Named<QCheckBox>(list, "chkT02")->click();
+  Named<QCheckBox>(list, "chkT03")->click();
   EXPECT_EQ(list->logic().RaceCount(), 5);
   EXPECT_EQ(WindowCaption(list), "重賞一覧 － 2020年<中央 地方 海外>"_sj);
   list->SortByColumn(kGlGrade);
-  EXPECT_EQ(list->lbl_ClNum->text(), QStringLiteral("7"));
+  EXPECT_EQ(Named<QLabel>(list, "lbl_ClNum")->text(), QStringLiteral("7"));
   EXPECT_EQ(list->logic().stgRcList.Cell(kGlGrade, 4), "Jpn2");  // after Ｇ１ 1, 2 and 4
   QApplication::processEvents();
   test::SaveShotFile(*SubWindowOf(list), "graded_race_list.png");
 
-  list->cboYear->setCurrentIndex(1);
+  years->setCurrentIndex(1);
   EXPECT_EQ(list->logic().RaceCount(), 1);
   EXPECT_EQ(WindowCaption(list), "重賞一覧 － 2019年<中央 地方 海外>"_sj);
 }
@@ -265,8 +272,9 @@ TEST_F(RecordListWindowsTest, AChangeWhileTheGradedListFillsRunsOneMoreFill) {
   ASSERT_NE(list, nullptr);
   const int runs = list->FillRuns();
   // The fill pumps before each file: the check box changes then, under the running fill.
-  QTimer::singleShot(0, list, [list] { list->chkT02->click(); });
-  list->chkT03->click();
+  QCheckBox* local_races = Named<QCheckBox>(list, "chkT02");
+  QTimer::singleShot(0, list, [local_races] { local_races->click(); });
+  Named<QCheckBox>(list, "chkT03")->click();
   EXPECT_EQ(list->FillRuns(), runs + 2);
   // One complete fill of the choice at the end: all three groups.
   EXPECT_EQ(list->logic().RaceCount(), 5);
@@ -317,14 +325,15 @@ TEST_F(RecordListWindowsTest, ScreenshotsOverAGeneratedStore) {
   for (const auto& [item, shot] : {std::pair{"全場"_sj, "store_record_time_list_all_courses.png"},
                                    std::pair{"JRA"_sj, "store_record_time_list_jra.png"},
                                    std::pair{"Ｇ１"_sj, "store_record_time_list_g1.png"}}) {
-    records->cboCrs->setCurrentIndex(records->cboCrs->findText(ToQString(item)));
+    auto* courses = Named<QComboBox>(records, "cboCrs");
+    courses->setCurrentIndex(courses->findText(ToQString(item)));
     QApplication::processEvents();
     test::SaveShotFile(*SubWindowOf(records), shot);
   }
   TfrGrcList* graded = OpenGrcList();
   ASSERT_NE(graded, nullptr);
-  graded->chkT02->click();
-  graded->chkT03->click();
+  Named<QCheckBox>(graded, "chkT02")->click();
+  Named<QCheckBox>(graded, "chkT03")->click();
   QApplication::processEvents();
   test::SaveShotFile(*SubWindowOf(graded), "store_graded_race_list.png");
   graded->SortByColumn(kGlGrade);

@@ -39,10 +39,12 @@
 #include "tests/common/generated_store.h"
 #include "tests/common/screenshots.h"
 #include "tests/common/test_frame.h"
+#include "tests/common/widget_lookup.h"
 
 namespace kelto {
 namespace {
 
+using test::Named;
 using namespace kelto::literals;
 
 class TestFrame : public test::TestFrame {
@@ -114,17 +116,17 @@ TEST_F(SearchWindowsTest, TheRaceSearchListsHitsAndItsResultAndCardWindowsCloseW
   auto* w = Open<TfrRceSch>("TfrRceSch");
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(WindowCaption(w), "レースの検索"_sj);
-  EXPECT_TRUE(w->stgRaceList->isHidden());
-  w->dtpFromDate->setDate(QDate(2024, 1, 1));
-  w->dtpToDate->setDate(QDate(2024, 12, 31));
+  EXPECT_TRUE(Named<GridView>(w, "stgRaceList")->isHidden());
+  Named<QDateEdit>(w, "dtpFromDate")->setDate(QDate(2024, 1, 1));
+  Named<QDateEdit>(w, "dtpToDate")->setDate(QDate(2024, 12, 31));
   w->RunRaceSearch();
   const int hits = w->logic().hit_count;
   ASSERT_GT(hits, 0);
-  EXPECT_FALSE(w->stgRaceList->isHidden());
-  EXPECT_EQ(Text(w->stxtPickNum), IntToStr(hits));
-  EXPECT_EQ(Text(w->lbl_ClNum), "0");
-  EXPECT_TRUE(w->btnStart->isEnabled());
-  EXPECT_FALSE(w->btnCancel->isEnabled());
+  EXPECT_FALSE(Named<GridView>(w, "stgRaceList")->isHidden());
+  EXPECT_EQ(Text(Named<QLabel>(w, "stxtPickNum")), IntToStr(hits));
+  EXPECT_EQ(Text(Named<QLabel>(w, "lbl_ClNum")), "0");
+  EXPECT_TRUE(Named<QPushButton>(w, "btnStart")->isEnabled());
+  EXPECT_FALSE(Named<QPushButton>(w, "btnCancel")->isEnabled());
   Shot(w, "race-search.png");
 
   w->stgRaceListDblClick(kSrRaceName, 1);
@@ -149,11 +151,11 @@ TEST_F(SearchWindowsTest, TheRaceSearchListsHitsAndItsResultAndCardWindowsCloseW
 TEST_F(SearchWindowsTest, ReversedDatesWarnAndKeepTheOldResults) {
   auto* w = Open<TfrRceSch>("TfrRceSch");
   ASSERT_NE(w, nullptr);
-  w->dtpFromDate->setDate(QDate(2024, 1, 1));
-  w->dtpToDate->setDate(QDate(2024, 12, 31));
+  Named<QDateEdit>(w, "dtpFromDate")->setDate(QDate(2024, 1, 1));
+  Named<QDateEdit>(w, "dtpToDate")->setDate(QDate(2024, 12, 31));
   w->RunRaceSearch();
   const int hits = w->logic().hit_count;
-  w->dtpFromDate->setDate(QDate(2025, 1, 1));
+  Named<QDateEdit>(w, "dtpFromDate")->setDate(QDate(2025, 1, 1));
   w->RunRaceSearch();
   ASSERT_EQ(messages_.size(), 1u);
   EXPECT_EQ(messages_[0], "開始日と終了日を正しく指定してください"_sj);
@@ -163,8 +165,8 @@ TEST_F(SearchWindowsTest, ReversedDatesWarnAndKeepTheOldResults) {
 TEST_F(SearchWindowsTest, AClosingSearchIsCancelledAndTheWindowClosesAfterTheLoop) {
   auto* w = Open<TfrRceSch>("TfrRceSch");
   ASSERT_NE(w, nullptr);
-  w->dtpFromDate->setDate(QDate(2015, 1, 1));
-  w->dtpToDate->setDate(QDate(2024, 12, 31));
+  Named<QDateEdit>(w, "dtpFromDate")->setDate(QDate(2015, 1, 1));
+  Named<QDateEdit>(w, "dtpToDate")->setDate(QDate(2024, 12, 31));
   QPointer<TfrRceSch> alive(w);
   bool busy_seen = false;
   QTimer::singleShot(0, w, [&] {
@@ -188,15 +190,15 @@ TEST_F(SearchWindowsTest, TheHorseSearchListsHorsesOfAName) {
   const int all = w->logic().hit_count;
   ASSERT_GT(all, 0);
   const std::string name = w->logic().stgUmaList.Cell(kHsBamei, all / 2);
-  w->nameEdits[0]->setText(ToQString(Copy(name, 1, 4)));
+  Named<QLineEdit>(w, "edt_UmaName")->setText(ToQString(Copy(name, 1, 4)));
   w->RunHorseSearch();
   EXPECT_GE(w->logic().hit_count, 1);
   EXPECT_LE(w->logic().hit_count, all);
-  EXPECT_EQ(Text(w->stxtPickCnt), IntToStr(w->logic().hit_count));
-  w->nameEdits[0]->clear();
+  EXPECT_EQ(Text(Named<QLabel>(w, "stxtPickCnt")), IntToStr(w->logic().hit_count));
+  Named<QLineEdit>(w, "edt_UmaName")->clear();
   w->RunHorseSearch();
   w->stgUmaListHeaderDblClick(kHsPrize);
-  EXPECT_EQ(Text(w->lbl_SrtAsc), "FALSE");
+  EXPECT_EQ(Text(Named<QLabel>(w, "lbl_SrtAsc")), "FALSE");
   Shot(w, "horse-search.png");
   w->stgUmaListDblClick(kHsBamei, 1);
   ASSERT_EQ(opened_.size(), 1u);
@@ -213,11 +215,13 @@ TEST_F(SearchWindowsTest, TheHillTrainingListShowsADateAndOpensItsHorses) {
     for (const DirEntry& f : ListDirectory(DataDir + "HC/" + y.name + "/"))
       if (date.empty()) date = std::string(SplitStoredLines(*ReadFileIfExists(DataDir + "HC/" + y.name + "/" + f.name), 58).front().substr(10, 8));
   ASSERT_EQ(date.size(), 8u);
-  w->dtpHcDate->setDate(QDate(StrToIntDef(Copy(date, 1, 4), 0), StrToIntDef(Copy(date, 5, 2), 0), StrToIntDef(Copy(date, 7, 2), 0)));
+  Named<QDateEdit>(w, "dtpHcDate")
+      ->setDate(
+          QDate(StrToIntDef(Copy(date, 1, 4), 0), StrToIntDef(Copy(date, 5, 2), 0), StrToIntDef(Copy(date, 7, 2), 0)));
   w->btnUpdListClick();
-  EXPECT_GT(StrToIntDef(Text(w->stxtDataNum), 0), 0);
+  EXPECT_GT(StrToIntDef(Text(Named<QLabel>(w, "stxtDataNum")), 0), 0);
   EXPECT_EQ(WindowCaption(w), w->logic().caption);
-  EXPECT_TRUE(w->btnCancel->isHidden());
+  EXPECT_TRUE(Named<QPushButton>(w, "btnCancel")->isHidden());
   Shot(w, "hill-training-list.png");
   w->stgHcListDblClick(kHlBamei, 1);
   ASSERT_EQ(opened_.size(), 1u);
@@ -235,7 +239,7 @@ TEST_F(SearchWindowsTest, TheHillTrainingListRemindsWhenNoHillTrainingWasAdded) 
   ASSERT_NE(w, nullptr);
   ASSERT_EQ(messages_.size(), 1u);
   EXPECT_EQ(messages_[0], HillTrainingList::NoHillDataNotice());
-  w->dtpHcDate->setDate(QDate(2024, 3, 15));
+  Named<QDateEdit>(w, "dtpHcDate")->setDate(QDate(2024, 3, 15));
   w->btnUpdListClick();
   ASSERT_EQ(messages_.size(), 3u);
   EXPECT_EQ(messages_[1], HillTrainingList::NoFileMessage("2024", "0315"));
@@ -247,38 +251,42 @@ TEST_F(SearchWindowsTest, TheOffspringSearchListsFoalsAndItsStopShowsTheMarkers)
   auto* w = Open<TfrSkdSch>("TfrSkdSch");
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(WindowCaption(w), "産駒の検索"_sj);
-  EXPECT_FALSE(w->btnStop->isVisible());
-  EXPECT_EQ(FromQString(w->cboFrom->currentText()), "0");
-  w->cboTo->setCurrentIndex(50);
+  const QPushButton* start = Named<QPushButton>(w, "btnStart");
+  QPushButton* stop = Named<QPushButton>(w, "btnStop");
+  const QLabel* count = Named<QLabel>(w, "stxtPickCnt");
+  EXPECT_FALSE(stop->isVisible());
+  EXPECT_EQ(FromQString(Named<QComboBox>(w, "cboFrom")->currentText()), "0");
+  Named<QComboBox>(w, "cboTo")->setCurrentIndex(50);
 
   // "検索中止" is shown in place of "検索実行" while the search runs; it marks the search and the window
   // ends with an empty grid and "--".
   bool stop_seen = false, grid_hidden = false;
+  const GridView* grid = Named<GridView>(w, "stgUmaList");
   QTimer::singleShot(0, w, [&] {
-    stop_seen = w->btnStop->isVisible() && !w->btnStart->isVisible();
-    grid_hidden = !w->stgUmaList->isVisible();
-    w->btnStop->click();
+    stop_seen = stop->isVisible() && !start->isVisible();
+    grid_hidden = !grid->isVisible();
+    stop->click();
   });
   w->RunOffspringSearch();
   EXPECT_TRUE(stop_seen);
   EXPECT_TRUE(grid_hidden);
-  EXPECT_EQ(Text(w->stxtPickCnt), "--");
+  EXPECT_EQ(Text(count), "--");
   EXPECT_EQ(w->logic().stgUmaList.row_count(), 2);
-  EXPECT_TRUE(w->btnStart->isVisible());
+  EXPECT_TRUE(start->isVisible());
   EXPECT_FALSE(frame_->IsCloseLocked());
 
   w->RunOffspringSearch();
-  const int all = StrToIntDef(Text(w->stxtPickCnt), 0);
+  const int all = StrToIntDef(Text(count), 0);
   ASSERT_GT(all, 0);
   const std::string sire = w->logic().stgUmaList.Cell(kOsSire, 1);
-  w->nameEdits[0]->setText(ToQString(sire));
-  w->completeBoxes[0]->setChecked(true);
+  Named<QLineEdit>(w, "edt_TitiName")->setText(ToQString(sire));
+  Named<QCheckBox>(w, "chkTiKan")->setChecked(true);
   w->RunOffspringSearch();
-  const int shown = StrToIntDef(Text(w->stxtPickCnt), 0);
+  const int shown = StrToIntDef(Text(count), 0);
   EXPECT_GE(shown, 1);
   EXPECT_LE(shown, all);
   w->stgUmaListHeaderDblClick(kOsAge);
-  EXPECT_EQ(Text(w->lbl_SrtAsc), "FALSE");
+  EXPECT_EQ(Text(Named<QLabel>(w, "lbl_SrtAsc")), "FALSE");
   Shot(w, "offspring-search.png");
   w->stgUmaListDblClick(kOsBamei, 1);
   ASSERT_EQ(opened_.size(), 1u);

@@ -44,10 +44,12 @@
 #include "tests/common/test_files.h"
 #include "tests/racecard/ui/card_window_support.h"
 #include "tests/common/test_frame.h"
+#include "tests/common/widget_lookup.h"
 
 namespace kelto {
 namespace {
 
+using test::Named;
 using namespace kelto::literals;
 namespace fs = std::filesystem;
 
@@ -117,8 +119,9 @@ SourceSummary Win5WindowsTest::summary_;
 TEST_F(Win5WindowsTest, HistoryOpensTheWin5WindowOfTheRowsDay) {
   auto* history = qobject_cast<TfrWFList*>(OpenRegisteredWindow("TfrWFList"));
   ASSERT_NE(history, nullptr);
-  ASSERT_GT(history->cboYear->count(), 0);
-  EXPECT_EQ(WindowCaption(history), "ＷＩＮ５一覧 - "_sj + FromQString(history->cboYear->currentText()) + "年"_sj);
+  const QComboBox* years = Named<QComboBox>(history, "cboYear");
+  ASSERT_GT(years->count(), 0);
+  EXPECT_EQ(WindowCaption(history), "ＷＩＮ５一覧 - "_sj + FromQString(years->currentText()) + "年"_sj);
   const Grid& g = history->logic().stgWFList;
   ASSERT_GT(g.row_count(), 1);
   ASSERT_FALSE(g.Cell(kWhDate, 1).empty());
@@ -131,7 +134,7 @@ TEST_F(Win5WindowsTest, HistoryOpensTheWin5WindowOfTheRowsDay) {
   ASSERT_NE(win5, nullptr);
   EXPECT_EQ(win5->logic().lblRDate, g.Cell(kWhDateKey, 1));
   EXPECT_GE(win5->logic().stgRcList.row_count(), 6);
-  EXPECT_GT(win5->lstResult->count(), 0);
+  EXPECT_GT(Named<QListWidget>(win5, "lstResult")->count(), 0);
   Shot(win5, "win5.png");
 }
 
@@ -171,8 +174,9 @@ TEST_F(Win5WindowsTest, FetchStoresTheWin5AndReloadsAnOpenCardOfALeg) {
   // The reload ran while the fetch greyed every other window: the card's buttons are its own again.
   EXPECT_TRUE(card->isEnabled());
   if (!IsRaceCancelled(year, month_day, jyo, race)) {
-    EXPECT_TRUE(card->btnResult->isEnabled());
-    EXPECT_EQ(card->btnOddsGet->isEnabled(), GetOddsFinalMark(year, month_day, jyo, race).empty());
+    EXPECT_TRUE(Named<QPushButton>(card, "btnResult")->isEnabled());
+    EXPECT_EQ(Named<QPushButton>(card, "btnOddsGet")->isEnabled(),
+              GetOddsFinalMark(year, month_day, jyo, race).empty());
   }
 }
 
@@ -190,21 +194,22 @@ TEST_F(Win5WindowsTest, TrainingListTakesTheWeekendOfTheInjectedToday) {
   // The generated source lists its videos under the race day they were made for: the Saturday has some.
   auto* list = qobject_cast<TfrMvList*>(OpenRegisteredWindow("TfrMvList"));
   ASSERT_NE(list, nullptr);
-  EXPECT_TRUE(list->btnUpdList->isEnabled());
+  EXPECT_TRUE(Named<QPushButton>(list, "btnUpdList")->isEnabled());
   list->btnUpdListClick();
   const auto opens = link_->CallsNamed("OpenVideoList");
   ASSERT_FALSE(opens.empty());
   EXPECT_EQ(opens.front().args, "11 " + saturday);
   EXPECT_GT(list->logic().stgMvList.row_count(), 2);
-  EXPECT_EQ(FromQString(list->stxtMvNum->text()), IntToStr(list->logic().stgMvList.row_count() - 1));
+  EXPECT_EQ(FromQString(Named<QLabel>(list, "stxtMvNum")->text()), IntToStr(list->logic().stgMvList.row_count() - 1));
   EXPECT_TRUE(messages_.empty());
   Shot(list, "training-video-list.png");
 
   // A Monday two days after the weekend asks for the same weekend.
   link_->ClearCallLog();
   const std::string monday = AddDaysYmd(saturday, 2);
-  list->dtpChDate->setDate(QDate(StrToIntDef(monday.substr(0, 4), 0), StrToIntDef(monday.substr(4, 2), 0),
-                                 StrToIntDef(monday.substr(6, 2), 0)));
+  Named<QDateEdit>(list, "dtpChDate")
+      ->setDate(QDate(StrToIntDef(monday.substr(0, 4), 0), StrToIntDef(monday.substr(4, 2), 0),
+                      StrToIntDef(monday.substr(6, 2), 0)));
   list->btnUpdListClick();
   ASSERT_FALSE(link_->CallsNamed("OpenVideoList").empty());
   EXPECT_EQ(link_->CallsNamed("OpenVideoList").front().args, "11 " + saturday);
@@ -253,12 +258,12 @@ TEST_F(Win5WindowsTest, OpenWindowsFollowTheVideoSettingAtOnce) {
 
   const auto expect_buttons = [&](bool on) {
     SCOPED_TRACE(on ? "on" : "off");
-    EXPECT_EQ(card->btnVtr->isEnabled(), on);
-    EXPECT_EQ(card->btnPdk->isEnabled(), on);
-    EXPECT_EQ(card->btnCKGet->isEnabled(), on);
-    EXPECT_EQ(result->btnVtr->isEnabled(), on);
-    EXPECT_EQ(horse->btnMvlstGet->isEnabled(), on);
-    EXPECT_EQ(list->btnUpdList->isEnabled(), on);
+    EXPECT_EQ(Named<QPushButton>(card, "btnVtr")->isEnabled(), on);
+    EXPECT_EQ(Named<QPushButton>(card, "btnPdk")->isEnabled(), on);
+    EXPECT_EQ(Named<QPushButton>(card, "btnCKGet")->isEnabled(), on);
+    EXPECT_EQ(Named<QPushButton>(result, "btnVtr")->isEnabled(), on);
+    EXPECT_EQ(Named<QPushButton>(horse, "btnMvlstGet")->isEnabled(), on);
+    EXPECT_EQ(Named<QPushButton>(list, "btnUpdList")->isEnabled(), on);
   };
   expect_buttons(false);
   // As the settings dialog does after "JRAレーシングビュアーを利用する" is checked, and unchecked.
