@@ -1,12 +1,13 @@
 #pragma once
 // What the race card's window tests share: pumping the event loop as the program's loops do, saving a
-// screenshot (tests/common/screenshots.h), a main window frame without a video poll, and opening the card
-// of a race by its key.
+// screenshot (tests/common/screenshots.h), a main window frame without a video poll, opening the card
+// of a race by its key and bringing one of its pages to the front.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QPixmap>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QWidget>
 
 #include "platform/ui/mdi_frame.h"
@@ -16,6 +17,7 @@
 #include "store/window_handover.h"
 #include "tests/common/screenshots.h"
 #include "tests/common/test_frame.h"
+#include "tests/common/widget_lookup.h"
 
 namespace kelto::card_window_test {
 
@@ -46,6 +48,11 @@ inline TfrMain* OpenCardOfRace(const CardRaceKey& key) {
   auto* card = qobject_cast<TfrMain*>(OpenRegisteredWindow(kRaceCardFormName));
   Pump();
   return card;
+}
+
+// Brings the card's page named `page` ("tbsOdds", "tbsSub1", ...) to the front.
+inline void ShowCardPage(const TfrMain* card, const char* page) {
+  test::Named<QTabWidget>(card, "pgcMain")->setCurrentWidget(test::Named<QWidget>(card, page));
 }
 
 }  // namespace kelto::card_window_test

@@ -31,6 +31,7 @@
 #include "store/store_paths.h"
 #include "store/window_handover.h"
 #include "tests/common/test_files.h"
+#include "tests/common/widget_lookup.h"
 #include "tests/racecard/race_card_fixture.h"
 #include "tests/racecard/ui/card_window_support.h"
 
@@ -44,6 +45,7 @@ namespace fs = std::filesystem;
 using card_window_test::Frame;
 using card_window_test::Pump;
 using card_window_test::SaveShot;
+using test::Named;
 
 class CardInteractionWindowTest : public card_test::RaceCardStoreTest {
  protected:
@@ -91,38 +93,41 @@ class CardInteractionWindowTest : public card_test::RaceCardStoreTest {
 };
 
 TEST_F(CardInteractionWindowTest, HintInTheStatusBarAndPopupOnAPastRun) {
-  emit card_->stgUmaList->cellHovered(29, 2);
+  auto* runners = Named<GridView>(card_, "stgUmaList");
+  emit runners->cellHovered(29, 2);
   EXPECT_EQ(card_->UmaListHint().substr(0, 11), "2023.04.30 ");
   EXPECT_EQ(FromQString(frame_->statusBar()->currentMessage()), card_->UmaListHint());
-  emit card_->stgUmaList->cellHovered(4, 2);
+  emit runners->cellHovered(4, 2);
   EXPECT_EQ(card_->UmaListHint(), "");
-  emit card_->stgUmaList->cellHovered(29, 2);
+  emit runners->cellHovered(29, 2);
 
   // The popup; no card opens from it while its menu is up.
-  const QRect cell = card_->stgUmaList->visualRect(card_->stgUmaList->grid_model()->IndexOf(29, 2));
-  const QPoint at = card_->stgUmaList->viewport()->mapToGlobal(cell.center());
-  emit card_->stgUmaList->cellRightClicked(29, 2, at);
+  auto* popup = Named<QMenu>(card_, "PopupMenu1");
+  auto* open_card = Named<QAction>(card_, "pmnOpnShu");
+  const QRect cell = runners->visualRect(runners->grid_model()->IndexOf(29, 2));
+  const QPoint at = runners->viewport()->mapToGlobal(cell.center());
+  emit runners->cellRightClicked(29, 2, at);
   EXPECT_EQ(PopupRaceKey, "202304300510");
-  EXPECT_FALSE(card_->pmnPlayVTR->isEnabled());
-  EXPECT_TRUE(card_->pmnOpnShu->isEnabled());
+  EXPECT_FALSE(Named<QAction>(card_, "pmnPlayVTR")->isEnabled());
+  EXPECT_TRUE(open_card->isEnabled());
   const std::string open_start = "出馬表を開く       ["_sj;
-  EXPECT_EQ(FromQString(card_->pmnOpnShu->text()).substr(0, open_start.size()), open_start);
+  EXPECT_EQ(FromQString(open_card->text()).substr(0, open_start.size()), open_start);
 
   // One picture: the card in its frame with the hint in the status bar and the popup over the cell.
   Pump();
   QPixmap shot = frame_->grab();
   {
     QPainter painter(&shot);
-    const QPixmap menu = card_->PopupMenu1->grab();
+    const QPixmap menu = popup->grab();
     QPoint inside = frame_->mapFromGlobal(at);
     inside.setX(std::min(inside.x(), shot.width() - menu.width() - 4));
     painter.drawPixmap(inside, menu);
   }
   SaveShot(shot, "card_hint_popup.png");
-  card_->PopupMenu1->hide();
+  popup->hide();
 
   // Opening the popup's race: a second card on that race.
-  card_->pmnOpnShu->trigger();
+  open_card->trigger();
   Pump();
   TfrMain* second = LastCreatedRaceCard();
   ASSERT_NE(second, card_.data());
@@ -130,6 +135,7 @@ TEST_F(CardInteractionWindowTest, HintInTheStatusBarAndPopupOnAPastRun) {
 }
 
 TEST_F(CardInteractionWindowTest, DoubleClickInTheUsColumnSetsAndStoresTheMark) {
+  auto* runners = Named<GridView>(card_, "stgUmaList");
   const std::string se = SeFilePath("2023", "0528", "05");
   const std::string before = test::ReadAll(se);
   bool shown = false;
@@ -137,13 +143,13 @@ TEST_F(CardInteractionWindowTest, DoubleClickInTheUsColumnSetsAndStoresTheMark) 
     auto* dialog = qobject_cast<TfrUserYoso*>(QApplication::activeModalWidget());
     ASSERT_NE(dialog, nullptr);
     shown = true;
-    EXPECT_EQ(dialog->lbl_Unum->text(), QStringLiteral("02") + QString::fromUtf16(u"番"));
-    EXPECT_TRUE(dialog->rbtn[7]->isChecked());
-    dialog->rbtn[0]->setChecked(true);
+    EXPECT_EQ(Named<QLabel>(dialog, "lbl_Unum")->text(), QStringLiteral("02") + QString::fromUtf16(u"番"));
+    EXPECT_TRUE(Named<QRadioButton>(dialog, "rbtn08")->isChecked());
+    Named<QRadioButton>(dialog, "rbtn01")->setChecked(true);
     SaveShot(dialog->grab(), "user_mark_dialog.png");
-    dialog->btnEntry->click();
+    Named<QPushButton>(dialog, "btnEntry")->click();
   });
-  emit card_->stgUmaList->cellDoubleClicked(kRcUsMark, 2);
+  emit runners->cellDoubleClicked(kRcUsMark, 2);
   EXPECT_TRUE(shown);
   EXPECT_EQ(card_->card().stgUmaList.Cell(kRcUsMark, 2), "◎"_sj);
   const std::string after = test::ReadAll(se);
@@ -156,12 +162,12 @@ TEST_F(CardInteractionWindowTest, DoubleClickInTheUsColumnSetsAndStoresTheMark) 
     auto* dialog = qobject_cast<TfrUserYoso*>(QApplication::activeModalWidget());
     ASSERT_NE(dialog, nullptr);
     shown = true;
-    EXPECT_FALSE(dialog->rbtn[0]->isEnabled());
-    EXPECT_TRUE(dialog->rbtn[1]->isEnabled());
+    EXPECT_FALSE(Named<QRadioButton>(dialog, "rbtn01")->isEnabled());
+    EXPECT_TRUE(Named<QRadioButton>(dialog, "rbtn02")->isEnabled());
     SaveShot(dialog->grab(), "user_mark_dialog_taken.png");
-    dialog->btnCancel->click();
+    Named<QPushButton>(dialog, "btnCancel")->click();
   });
-  emit card_->stgUmaList->cellDoubleClicked(kRcUsMark, 5);
+  emit runners->cellDoubleClicked(kRcUsMark, 5);
   EXPECT_TRUE(shown);
   EXPECT_EQ(test::ReadAll(se), after);
 }
@@ -187,9 +193,10 @@ TEST_F(CardInteractionWindowTest, CsvExportOfTheActiveCardAndTheTargetButton) {
 
   // "TG馬印" writes the card's PC marks into meeting 2's file, racing day 12, race 11.
   fs::create_directories(MarkDir);
-  ASSERT_TRUE(card_->btnTgtMark->isVisible());
-  ASSERT_TRUE(card_->btnTgtMark->isEnabled());
-  card_->btnTgtMark->click();
+  auto* target_marks = Named<QPushButton>(card_, "btnTgtMark");
+  ASSERT_TRUE(target_marks->isVisible());
+  ASSERT_TRUE(target_marks->isEnabled());
+  target_marks->click();
   const std::string marks = test::ReadAll(fs::path(MarkDir) / u8"UM232東.DAT");
   ASSERT_EQ(marks.size(), 144u * 44);
   const std::string line = marks.substr((11 * 12 + 10) * 44, 44);
@@ -197,7 +204,7 @@ TEST_F(CardInteractionWindowTest, CsvExportOfTheActiveCardAndTheTargetButton) {
                                    ? std::string("  ")
                                    : card_->card().stgUmaList.Cell(kRcPcMark, 1));
   EXPECT_NE(line.substr(6, 24), std::string(24, ' '));
-  EXPECT_TRUE(card_->btnTgtMark->isEnabled());
+  EXPECT_TRUE(target_marks->isEnabled());
 }
 
 }  // namespace

@@ -42,6 +42,7 @@
 #include "tests/common/generated_store.h"
 #include "tests/common/grid_view_probe.h"
 #include "tests/common/test_files.h"
+#include "tests/common/widget_lookup.h"
 #include "tests/racecard/ui/card_window_support.h"
 #include "tools/setup_load.h"
 #include "tools/source_generator.h"
@@ -55,6 +56,8 @@ namespace fs = std::filesystem;
 using card_window_test::Frame;
 using card_window_test::Pump;
 using card_window_test::SaveShot;
+using card_window_test::ShowCardPage;
+using test::Named;
 
 class RaceCardOddsWindowTest : public ::testing::Test {
  protected:
@@ -158,45 +161,48 @@ TEST_F(RaceCardOddsWindowTest, ViewsOfAFinishedRaceShowItsWinnersAndTheBetPanelI
   ASSERT_TRUE(messages_.empty()) << messages_.front();
   const RaceCard& data = card->card();
   ASSERT_GE(data.runner_count, 10);
+  auto* odds_list = Named<GridView>(card, "stgOddsList");
+  auto* target = Named<QComboBox>(card, "cboTarget");
+  auto* result = Named<QPushButton>(card, "btnResult");
 
   // The bet panel beside the runner grid: tickets of the PC marks, each won or lost.
-  EXPECT_TRUE(card->stgUmaren->isVisible());
+  EXPECT_TRUE(Named<GridView>(card, "stgUmaren")->isVisible());
   EXPECT_GT(data.stgUmaren.row_count(), 1);
   EXPECT_FALSE(data.stgUmaren.Cell(2, 1).empty());
-  const std::string caption = FromQString(card->lbl_Umaren->text());
+  const std::string caption = FromQString(Named<QLabel>(card, "lbl_Umaren")->text());
   EXPECT_TRUE(caption == "馬連<的中>"_sj || caption == "馬連<ﾊｽﾞﾚ>"_sj);
-  SaveShot(card->pgcKaiFuku->grab(), "bets.png");
+  SaveShot(Named<QTabWidget>(card, "pgcKaiFuku")->grab(), "bets.png");
 
   // 単複枠: the confirmed odds, the winner's and the places' cells filled.
-  card->pgcMain->setCurrentWidget(card->tbsOdds);
+  ShowCardPage(card, "tbsOdds");
   Pump();
-  EXPECT_TRUE(card->stgTanfuku->isVisible());
-  EXPECT_FALSE(card->stgOddsList->isVisible());
-  EXPECT_EQ(FromQString(card->stxtOddsDate->text()), "<確定オッズ>"_sj);
+  EXPECT_TRUE(Named<GridView>(card, "stgTanfuku")->isVisible());
+  EXPECT_FALSE(odds_list->isVisible());
+  EXPECT_EQ(FromQString(Named<QLabel>(card, "stxtOddsDate")->text()), "<確定オッズ>"_sj);
   EXPECT_GE(Hits(data.stg_Kumi), 4);  // a winner and at least three places
   EXPECT_GE(Hits(data.stg_Kumi2), 1);
   EXPECT_FALSE(data.stgTanfuku.Cell(12, 1).empty());
   SaveShot(card->grab(), "tanfuku.png");
 
   // 馬連: "****" down the diagonal, one winning pair (both halves of the matrix).
-  card->rdbUmaren->click();
+  Named<QRadioButton>(card, "rdbUmaren")->click();
   Pump();
-  EXPECT_TRUE(card->stgOddsList->isVisible());
-  EXPECT_FALSE(card->cboTarget->isVisible());
+  EXPECT_TRUE(odds_list->isVisible());
+  EXPECT_FALSE(target->isVisible());
   for (int i = 1; i <= data.runner_count; ++i) EXPECT_EQ(data.stgOddsList.Cell(i, i), "****") << i;
   EXPECT_EQ(Hits(data.stg_Kumi), 2);
-  card->stgOddsList->SetCurrentCell(2, 1);
-  EXPECT_EQ(FromQString(card->stxtKumi->text()).substr(0, 3), "1番"_sj);
+  odds_list->SetCurrentCell(2, 1);
+  EXPECT_EQ(FromQString(Named<QLabel>(card, "stxtKumi")->text()).substr(0, 3), "1番"_sj);
   SaveShot(card->grab(), "umaren.png");
 
   // 3連単 with the winner as the axis.
   const std::string winner = TrimSpaces(GetHRField(FindHRRecord(key.year, key.month_day, key.jyo_cd, key.race_num),
                                                    "PayTansyoUmaban1"));
-  card->rdbRentan->click();
+  Named<QRadioButton>(card, "rdbRentan")->click();
   Pump();
-  EXPECT_TRUE(card->cboTarget->isVisible());
+  EXPECT_TRUE(target->isVisible());
   const int axis = StrToIntDef(winner, 1) - 1;
-  card->cboTarget->setCurrentIndex(axis);
+  target->setCurrentIndex(axis);
   card->cboTargetChange(axis);
   Pump();
   EXPECT_EQ(data.stgOddsList.row_count(), data.runner_count);
@@ -204,8 +210,8 @@ TEST_F(RaceCardOddsWindowTest, ViewsOfAFinishedRaceShowItsWinnersAndTheBetPanelI
   SaveShot(card->grab(), "santan.png");
 
   // The result button waits for the result window; a final result opens it without fetching anything.
-  EXPECT_FALSE(card->btnResult->isEnabled());
-  EXPECT_FALSE(card->btnOddsGet->isEnabled());  // confirmed odds
+  EXPECT_FALSE(result->isEnabled());
+  EXPECT_FALSE(Named<QPushButton>(card, "btnOddsGet")->isEnabled());  // confirmed odds
   int opened = 0;
   RegisterWindowClass(std::string(kResultFormName), [&opened](QWidget*) -> QWidget* {
     ++opened;
@@ -217,7 +223,7 @@ TEST_F(RaceCardOddsWindowTest, ViewsOfAFinishedRaceShowItsWinnersAndTheBetPanelI
   EXPECT_TRUE(jvlink_->CallsNamed("OpenRealtime").empty());
   EXPECT_EQ(ResultOpenKind, "通常"_sj);
   EXPECT_EQ(CardSelRaceText, data.lbl_RaceNum);
-  EXPECT_FALSE(card->btnResult->font().bold());
+  EXPECT_FALSE(result->font().bold());
 }
 
 TEST_F(RaceCardOddsWindowTest, OddsRefreshOnTheComingDayAndTheResultButton) {
@@ -232,17 +238,20 @@ TEST_F(RaceCardOddsWindowTest, OddsRefreshOnTheComingDayAndTheResultButton) {
   ASSERT_NE(card, nullptr);
   ASSERT_TRUE(messages_.empty()) << messages_.front();
   const RaceCard& data = card->card();
-  card->pgcMain->setCurrentWidget(card->tbsOdds);
+  auto* odds_get = Named<QPushButton>(card, "btnOddsGet");
+  auto* result = Named<QPushButton>(card, "btnResult");
+  auto* odds_date = Named<QLabel>(card, "stxtOddsDate");
+  ShowCardPage(card, "tbsOdds");
   Pump();
-  EXPECT_EQ(FromQString(card->stxtOddsDate->text()), "[情報未取得]"_sj);
-  EXPECT_TRUE(card->btnOddsGet->isEnabled());
-  EXPECT_TRUE(card->btnResult->isEnabled());
+  EXPECT_EQ(FromQString(odds_date->text()), "[情報未取得]"_sj);
+  EXPECT_TRUE(odds_get->isEnabled());
+  EXPECT_TRUE(result->isEnabled());
 
-  card->btnOddsGet->click();
+  odds_get->click();
   Pump();
   EXPECT_TRUE(messages_.empty()) << messages_.front();
   EXPECT_FALSE(jvlink_->CallsNamed("OpenRealtime").empty());
-  EXPECT_NE(FromQString(card->stxtOddsDate->text()), "[情報未取得]"_sj);
+  EXPECT_NE(FromQString(odds_date->text()), "[情報未取得]"_sj);
   EXPECT_FALSE(data.stgUmaList.Cell(kRcOdds, 1).empty());
   EXPECT_FALSE(data.stgTanfuku.Cell(12, 1).empty());
   EXPECT_EQ(data.stgTanfuku.Cell(11, 1), data.stgUmaList.Cell(kRcOdds, 1));
@@ -271,17 +280,20 @@ TEST_F(RaceCardOddsWindowTest, OddsRefreshFindsTheRaceCalledOff) {
   ASSERT_FALSE(key.empty());
   TfrMain* card = OpenCard(key);
   ASSERT_NE(card, nullptr);
-  EXPECT_FALSE(card->lbl_Cancel->isVisible());
-  ASSERT_TRUE(card->btnOddsGet->isEnabled());
+  auto* odds_get = Named<QPushButton>(card, "btnOddsGet");
+  auto* result = Named<QPushButton>(card, "btnResult");
+  auto* cancelled = Named<QLabel>(card, "lbl_Cancel");
+  EXPECT_FALSE(cancelled->isVisible());
+  ASSERT_TRUE(odds_get->isEnabled());
 
-  card->btnOddsGet->click();
+  odds_get->click();
   Pump();
   EXPECT_TRUE(messages_.empty()) << messages_.front();
   EXPECT_TRUE(IsRaceCancelled(key.year, key.month_day, key.jyo_cd, key.race_num));
-  EXPECT_TRUE(card->lbl_Cancel->isVisible());
-  EXPECT_EQ(FromQString(card->lbl_Cancel->text()), "<中止>"_sj);
-  EXPECT_FALSE(card->btnResult->isEnabled());
-  EXPECT_FALSE(card->btnOddsGet->isEnabled());
+  EXPECT_TRUE(cancelled->isVisible());
+  EXPECT_EQ(FromQString(cancelled->text()), "<中止>"_sj);
+  EXPECT_FALSE(result->isEnabled());
+  EXPECT_FALSE(odds_get->isEnabled());
 }
 
 TEST_F(RaceCardOddsWindowTest, CardsReloadedUnderALockKeepTheirOddsAndResultButtons) {
@@ -299,17 +311,19 @@ TEST_F(RaceCardOddsWindowTest, CardsReloadedUnderALockKeepTheirOddsAndResultButt
   ASSERT_FALSE(key.empty());
   TfrMain* card = OpenCard(key);
   ASSERT_NE(card, nullptr);
-  ASSERT_TRUE(card->btnOddsGet->isEnabled());
-  ASSERT_TRUE(card->btnResult->isEnabled());
+  auto* odds_get = Named<QPushButton>(card, "btnOddsGet");
+  auto* result = Named<QPushButton>(card, "btnResult");
+  ASSERT_TRUE(odds_get->isEnabled());
+  ASSERT_TRUE(result->isEnabled());
 
   const auto expect_usable = [&](const char* after) {
     SCOPED_TRACE(after);
     ASSERT_FALSE(IsRaceCancelled(key.year, key.month_day, key.jyo_cd, key.race_num));
     EXPECT_TRUE(frame_->isEnabled());
     EXPECT_TRUE(card->isEnabled());
-    EXPECT_EQ(card->btnOddsGet->isEnabled(),
+    EXPECT_EQ(odds_get->isEnabled(),
               GetOddsFinalMark(key.year, key.month_day, key.jyo_cd, key.race_num).empty());
-    EXPECT_TRUE(card->btnResult->isEnabled());
+    EXPECT_TRUE(result->isEnabled());
   };
   list->btnOddsBchClick();
   Pump();
@@ -345,7 +359,7 @@ TEST_F(RaceCardOddsWindowTest, PagesBesideTheGridFollowTheOddsRefresh) {
   TfrMain* card = OpenCard(key);
   ASSERT_NE(card, nullptr);
   const RaceCard& data = card->card();
-  card->btnOddsGet->click();
+  Named<QPushButton>(card, "btnOddsGet")->click();
   Pump();
   ASSERT_TRUE(messages_.empty()) << messages_.front();
   ASSERT_FALSE(data.stgUmaList.Cell(kRcOdds, 1).empty());
@@ -360,17 +374,17 @@ TEST_F(RaceCardOddsWindowTest, PagesBesideTheGridFollowTheOddsRefresh) {
     EXPECT_EQ(data.stgSubList3.Cell(15, r), data.stgUmaList.Cell(kRcBodyWeight, r));
   }
   const struct {
-    QWidget* page;
+    const char* page;
     const char* shot;
-  } pages[] = {{card->tbsSub1, "pedigree-after-odds.png"},
-               {card->tbsKyori, "records-after-odds.png"},
-               {card->tbsChokyo, "training-after-odds.png"}};
+  } pages[] = {{"tbsSub1", "pedigree-after-odds.png"},
+               {"tbsKyori", "records-after-odds.png"},
+               {"tbsChokyo", "training-after-odds.png"}};
   for (const auto& p : pages) {
-    card->pgcMain->setCurrentWidget(p.page);
+    ShowCardPage(card, p.page);
     Pump();
     SaveShot(card->grab(), p.shot);
   }
-  card->pgcMain->setCurrentWidget(card->tbsMain);
+  ShowCardPage(card, "tbsMain");
   Pump();
   SaveShot(card->grab(), "runners-after-odds.png");
 }
@@ -381,36 +395,38 @@ TEST_F(RaceCardOddsWindowTest, FrameCellsKeepTheirColourWhenChosen) {
   TfrMain* card = OpenCard(key);
   ASSERT_NE(card, nullptr);
   const RaceCard& data = card->card();
+  auto* runners = Named<GridView>(card, "stgUmaList");
+  auto* frames = Named<GridView>(card, "stgWakuren");
+  auto* win_place = Named<GridView>(card, "stgTanfuku");
   ASSERT_EQ(data.stgUmaList.Cell(kRcFrame, 1), "1");
 
   // Nothing is chosen after the load, not even in the bracket matrix, which has no heading row.
-  for (GridView* view : {card->stgUmaList, card->stgWakuren, card->stgTanfuku, card->stgOddsList, card->stgUmaren,
-                         card->dgrFuku}) {
-    SCOPED_TRACE(view->objectName().toStdString());
-    EXPECT_EQ(view->CurrentRow(), -1);
+  for (const char* name : {"stgUmaList", "stgWakuren", "stgTanfuku", "stgOddsList", "stgUmaren", "dgrFuku"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(Named<GridView>(card, name)->CurrentRow(), -1);
   }
-  card->pgcMain->setCurrentWidget(card->tbsOdds);
+  ShowCardPage(card, "tbsOdds");
   Pump();
-  EXPECT_EQ(card->stgWakuren->CurrentRow(), -1);
-  EXPECT_EQ(test::PaintedCellColour(*card->stgWakuren, 0, 0), QColor(Qt::white));  // the "(枠番)" corner
+  EXPECT_EQ(frames->CurrentRow(), -1);
+  EXPECT_EQ(test::PaintedCellColour(*frames, 0, 0), QColor(Qt::white));  // the "(枠番)" corner
   SaveShot(card->grab(), "wakuren-after-load.png");
 
   // A chosen frame cell keeps its frame's colour: frame 1 stays white and does not pass for frame 4.
-  card->stgWakuren->SetCurrentCell(1, 0);
-  EXPECT_EQ(test::PaintedCellColour(*card->stgWakuren, 1, 0), QColor(Qt::white));
-  card->stgWakuren->SetCurrentCell(0, 4);
-  EXPECT_EQ(test::PaintedCellColour(*card->stgWakuren, 0, 4), QColor(0, 0, 255));
-  SaveShot(card->stgWakuren->grab(), "wakuren-frame4-chosen.png");
-  card->stgTanfuku->SetCurrentCell(0, 1);
-  EXPECT_EQ(test::PaintedCellColour(*card->stgTanfuku, 0, 1), QColor(Qt::white));
+  frames->SetCurrentCell(1, 0);
+  EXPECT_EQ(test::PaintedCellColour(*frames, 1, 0), QColor(Qt::white));
+  frames->SetCurrentCell(0, 4);
+  EXPECT_EQ(test::PaintedCellColour(*frames, 0, 4), QColor(0, 0, 255));
+  SaveShot(frames->grab(), "wakuren-frame4-chosen.png");
+  win_place->SetCurrentCell(0, 1);
+  EXPECT_EQ(test::PaintedCellColour(*win_place, 0, 1), QColor(Qt::white));
 
-  card->pgcMain->setCurrentWidget(card->tbsMain);
+  ShowCardPage(card, "tbsMain");
   Pump();
-  card->stgUmaList->SetCurrentCell(kRcFrame, 1);
-  EXPECT_EQ(test::PaintedCellColour(*card->stgUmaList, kRcFrame, 1), QColor(Qt::white));
-  card->stgUmaList->SetCurrentCell(kRcName, 1);
-  EXPECT_NE(test::PaintedCellColour(*card->stgUmaList, kRcName, 1), QColor(Qt::white));  // other cells show it
-  card->stgUmaList->SetCurrentCell(kRcFrame, 1);
+  runners->SetCurrentCell(kRcFrame, 1);
+  EXPECT_EQ(test::PaintedCellColour(*runners, kRcFrame, 1), QColor(Qt::white));
+  runners->SetCurrentCell(kRcName, 1);
+  EXPECT_NE(test::PaintedCellColour(*runners, kRcName, 1), QColor(Qt::white));  // other cells show it
+  runners->SetCurrentCell(kRcFrame, 1);
   SaveShot(card->grab(), "frame1-chosen.png");
 }
 
@@ -421,18 +437,19 @@ TEST_F(RaceCardOddsWindowTest, SilksPicturesBeforeAnySilksAreEmpty) {
   TfrMain* card = OpenCard(key);
   ASSERT_NE(card, nullptr);
   const RaceCard& data = card->card();
+  auto* silks = Named<GridView>(card, "dgrFuku");
   ASSERT_FALSE(data.dgrFuku.Cell(2, 0).empty());  // the panel holds the path of a file not made yet
-  card->pgcKaiFuku->setCurrentWidget(card->tbsFuku);
+  Named<QTabWidget>(card, "pgcKaiFuku")->setCurrentWidget(Named<QWidget>(card, "tbsFuku"));
   Pump();
   for (int r = 0; r < data.dgrFuku.row_count(); ++r) {
     SCOPED_TRACE(r);
-    EXPECT_EQ(test::DarkPixelsInCell(*card->dgrFuku, 2, r), 0);
+    EXPECT_EQ(test::DarkPixelsInCell(*silks, 2, r), 0);
   }
   SaveShot(card->grab(), "silks-before-any.png");
-  SaveShot(card->dgrFuku->grab(), "silks-panel-before-any.png");
-  card->pgcMain->setCurrentWidget(card->tbsSub1);
+  SaveShot(silks->grab(), "silks-panel-before-any.png");
+  ShowCardPage(card, "tbsSub1");
   Pump();
-  EXPECT_EQ(test::DarkPixelsInCell(*card->stgSubList1, 20, 1), 0);
+  EXPECT_EQ(test::DarkPixelsInCell(*Named<GridView>(card, "stgSubList1"), 20, 1), 0);
 }
 
 }  // namespace

@@ -43,6 +43,7 @@
 #include "store/text_helpers.h"
 #include "store/window_handover.h"
 #include "tests/common/generated_store.h"
+#include "tests/common/widget_lookup.h"
 #include "tests/racecard/ui/card_window_support.h"
 
 namespace kelto {
@@ -54,6 +55,8 @@ namespace fs = std::filesystem;
 using card_window_test::Frame;
 using card_window_test::Pump;
 using card_window_test::SaveShot;
+using card_window_test::ShowCardPage;
+using test::Named;
 
 class RaceCardPagesWindowTest : public ::testing::Test {
  protected:
@@ -179,62 +182,68 @@ TEST_F(RaceCardPagesWindowTest, EveryPageOfAGeneratedCardWithChanges) {
   ASSERT_NE(sub, nullptr);
 
   // Silks: the fetch locks the card's buttons and gives each its state back.
-  card_->btnResult->setEnabled(true);
-  card_->btnOddsGet->setEnabled(false);
+  auto* result = Named<QPushButton>(card_, "btnResult");
+  auto* odds_get = Named<QPushButton>(card_, "btnOddsGet");
+  auto* all_silks = Named<QPushButton>(card_, "btnAllUpd");
+  auto* runners = Named<GridView>(card_, "stgUmaList");
+  result->setEnabled(true);
+  odds_get->setEnabled(false);
   bool checked = false;
-  QTimer::singleShot(0, card_, [this, &checked] {
+  QTimer::singleShot(0, card_, [&] {
     checked = true;
     EXPECT_TRUE(IsWindowBusy(card_));
-    EXPECT_FALSE(card_->btnResult->isEnabled());
-    EXPECT_FALSE(card_->btnAllUpd->isEnabled());
-    EXPECT_FALSE(card_->stgUmaList->isEnabled());
+    EXPECT_FALSE(result->isEnabled());
+    EXPECT_FALSE(all_silks->isEnabled());
+    EXPECT_FALSE(runners->isEnabled());
   });
   card_->btnAllUpdClick();
   EXPECT_TRUE(checked);
-  EXPECT_TRUE(card_->btnResult->isEnabled());
-  EXPECT_FALSE(card_->btnOddsGet->isEnabled());
-  EXPECT_TRUE(card_->btnAllUpd->isEnabled());
-  EXPECT_TRUE(card_->stgUmaList->isEnabled());
+  EXPECT_TRUE(result->isEnabled());
+  EXPECT_FALSE(odds_get->isEnabled());
+  EXPECT_TRUE(all_silks->isEnabled());
+  EXPECT_TRUE(runners->isEnabled());
   EXPECT_FALSE(IsWindowBusy(card_));
   int pictures = 0;
   for (int r = 0; r < card.dgrFuku.row_count(); ++r)
     pictures += card.dgrFuku.Cell(2, r).empty() ? 0 : (fs::exists(card.dgrFuku.Cell(2, r)) ? 1 : 0);
   EXPECT_GE(pictures, 1);
-  card_->pgcKaiFuku->setCurrentWidget(card_->tbsFuku);
+  Named<QTabWidget>(card_, "pgcKaiFuku")->setCurrentWidget(Named<QWidget>(card_, "tbsFuku"));
   Pump();
   SaveShot(*sub, "silks.png");
 
-  card_->pgcMain->setCurrentWidget(card_->tbsSub1);
+  ShowCardPage(card_, "tbsSub1");
   Pump();
   SaveShot(*sub, "card-pedigree.png");
 
-  card_->pgcMain->setCurrentWidget(card_->tbsKyori);
+  ShowCardPage(card_, "tbsKyori");
   card_->btnGetJknClick();
   Pump();
-  EXPECT_EQ(card_->prgKyori->value(), card_->prgKyori->maximum());
+  auto* records_progress = Named<QProgressBar>(card_, "prgKyori");
+  EXPECT_EQ(records_progress->value(), records_progress->maximum());
   EXPECT_FALSE(card.stgSubList2.Cell(14, 1).empty());
-  EXPECT_TRUE(card_->btnGetJkn->isEnabled());
+  EXPECT_TRUE(Named<QPushButton>(card_, "btnGetJkn")->isEnabled());
   SaveShot(*sub, "condition_records.png");
 
-  card_->pgcMain->setCurrentWidget(card_->tbsChange);
+  ShowCardPage(card_, "tbsChange");
   Pump();
-  EXPECT_TRUE(card_->lblAfTime->isVisible());
-  EXPECT_TRUE(card_->lblAfCrs->isVisible());
+  EXPECT_TRUE(Named<QLabel>(card_, "lblAfTime")->isVisible());
+  EXPECT_TRUE(Named<QLabel>(card_, "lblAfCrs")->isVisible());
   EXPECT_EQ(card.stgCancel.row_count(), 3);
   EXPECT_EQ(card.stgChange.row_count(), 3);
   EXPECT_EQ(card.stgCancel.Cell(1, 1), "取消"_sj);
   EXPECT_EQ(card.stgCancel.Cell(1, 2), "除外"_sj);
   SaveShot(*sub, "changes.png");
 
-  card_->pgcMain->setCurrentWidget(card_->tbsIdx);
-  emit card_->stgIdxList->headerDoubleClicked(25, 0);
+  ShowCardPage(card_, "tbsIdx");
+  emit Named<GridView>(card_, "stgIdxList")->headerDoubleClicked(25, 0);
   Pump();
-  EXPECT_EQ(FromQString(card_->lbl_SrCol->text()), "25");
-  EXPECT_EQ(FromQString(card_->lbl_SrAsc->text()), "FALSE");
+  auto* sort_column = Named<QLabel>(card_, "lbl_SrCol");
+  EXPECT_EQ(FromQString(sort_column->text()), "25");
+  EXPECT_EQ(FromQString(Named<QLabel>(card_, "lbl_SrAsc")->text()), "FALSE");
   SaveShot(*sub, "index.png");
   // The other scope refills the page and returns to horse-number order.
-  card_->rdbTgtCrs->click();
-  EXPECT_EQ(FromQString(card_->lbl_SrCol->text()), "1");
+  Named<QRadioButton>(card_, "rdbTgtCrs")->click();
+  EXPECT_EQ(FromQString(sort_column->text()), "1");
 }
 
 TEST_F(RaceCardPagesWindowTest, ClosingTheCardWhileItWorksClosesAfterTheLoop) {
@@ -252,7 +261,7 @@ TEST_F(RaceCardPagesWindowTest, ClosingTheCardWhileItWorksClosesAfterTheLoop) {
       card_->btnAllUpdClick();
     } else {
       card_->btnGetJknClick();
-      rows_done = card_->prgKyori->value();
+      rows_done = Named<QProgressBar>(card_, "prgKyori")->value();
     }
     EXPECT_NE(card_, nullptr);
     if (!silks) {
@@ -265,11 +274,12 @@ TEST_F(RaceCardPagesWindowTest, ClosingTheCardWhileItWorksClosesAfterTheLoop) {
 
 TEST_F(RaceCardPagesWindowTest, PedigreeHintGoesToTheStatusBar) {
   ASSERT_NE(Open(ComingRace()), nullptr);
-  emit card_->stgSubList1->cellHovered(14, 1);
+  auto* pedigree = Named<GridView>(card_, "stgSubList1");
+  emit pedigree->cellHovered(14, 1);
   EXPECT_FALSE(card_->SubList1Hint().empty());
   EXPECT_EQ(card_->SubList1Hint(), card_->card().stgSubList1.Cell(14, 1));
   EXPECT_EQ(FromQString(frame_->statusBar()->currentMessage()), card_->SubList1Hint());
-  emit card_->stgSubList1->cellHovered(6, 1);
+  emit pedigree->cellHovered(6, 1);
   EXPECT_EQ(card_->SubList1Hint(), "");
 }
 

@@ -33,7 +33,9 @@
 #include "store/window_handover.h"
 #include "tests/common/screenshots.h"
 #include "tests/common/test_files.h"
+#include "tests/common/widget_lookup.h"
 #include "tests/racecard/race_card_fixture.h"
+#include "tests/racecard/ui/card_window_support.h"
 #include "tools/course_picture.h"
 #include "tests/common/test_frame.h"
 
@@ -42,6 +44,8 @@ namespace {
 
 using namespace kelto::literals;
 using card_test::CardRace;
+using card_window_test::ShowCardPage;
+using test::Named;
 
 void Pump() {
   for (int i = 0; i < 5; ++i) {
@@ -138,44 +142,47 @@ class RaceCardVideosTest : public card_test::RaceCardStoreTest {
 TEST_F(RaceCardVideosTest, VideoButtonsFollowTheListsAndPlayThroughTheDataControl) {
   QPointer<TfrMain> derby = Open("11");
   ASSERT_TRUE(derby);
-  EXPECT_TRUE(derby->btnVtr->isEnabled());
-  EXPECT_TRUE(derby->btnPdk->isEnabled());
-  EXPECT_TRUE(derby->btnCrsDsp->isEnabled());
-  EXPECT_TRUE(derby->btnCKGet->isEnabled());
-  EXPECT_EQ(derby->RaceVideoButton(), derby->btnVtr);  // the main window's poll drives them now
+  auto* race_video = Named<QPushButton>(derby, "btnVtr");
+  auto* paddock_video = Named<QPushButton>(derby, "btnPdk");
+  EXPECT_TRUE(race_video->isEnabled());
+  EXPECT_TRUE(paddock_video->isEnabled());
+  EXPECT_TRUE(Named<QPushButton>(derby, "btnCrsDsp")->isEnabled());
+  EXPECT_TRUE(Named<QPushButton>(derby, "btnCKGet")->isEnabled());
+  EXPECT_EQ(derby->RaceVideoButton(), race_video);  // the main window's poll drives them now
   jvlink_->ClearCallLog();
-  derby->btnVtr->click();
+  race_video->click();
   ASSERT_EQ(jvlink_->CallsNamed("PlayRaceVideo").size(), 1u);
   EXPECT_EQ(jvlink_->CallsNamed("PlayRaceVideo")[0].args, "202305280511");
-  derby->btnPdk->click();
+  paddock_video->click();
   ASSERT_EQ(jvlink_->CallsNamed("PlayVideoOfKind").size(), 1u);
   EXPECT_EQ(jvlink_->CallsNamed("PlayVideoOfKind")[0].args, "01 202305280511");
   EXPECT_TRUE(messages_.empty());
 
   // A called-off race's paddock video: the button goes off before the message.
   jvlink_->InjectFault(LocalJVLink::Call::kPlayVideoOfKind, "", -1, 1);
-  derby->btnPdk->click();
-  EXPECT_FALSE(derby->btnPdk->isEnabled());
+  paddock_video->click();
+  EXPECT_FALSE(paddock_video->isEnabled());
   ASSERT_EQ(messages_.size(), 1u);
   EXPECT_EQ(messages_[0], "対象レースが中止のため、パドック映像の公開が取消となりました"_sj);
 
   QPointer<TfrMain> r12 = Open("12");
   ASSERT_TRUE(r12);
-  EXPECT_FALSE(r12->btnVtr->isEnabled());
-  EXPECT_FALSE(r12->btnPdk->isEnabled());
+  EXPECT_FALSE(Named<QPushButton>(r12, "btnVtr")->isEnabled());
+  EXPECT_FALSE(Named<QPushButton>(r12, "btnPdk")->isEnabled());
 }
 
 TEST_F(RaceCardVideosTest, CourseWindowShowsThePictureAndTextOrTheMessage) {
   QPointer<TfrMain> derby = Open("11");
   ASSERT_TRUE(derby);
-  derby->btnCrsDsp->click();
+  Named<QPushButton>(derby, "btnCrsDsp")->click();
   Pump();
   ASSERT_EQ(CourseWindows().size(), 1u);
   TfrCrsDsp* course = CourseWindows()[0];
   EXPECT_EQ(WindowCaption(course), "コース図 - 東京芝2400m"_sj);
   EXPECT_EQ(jvlink_->CallsNamed("GetCourseImageFile").back().args, "2023052805240011");
-  EXPECT_FALSE(course->imgCrs->pixmap().isNull());
-  EXPECT_EQ(FromQString(course->memExp->toPlainText()), "東京芝2400m。スタートは正面スタンド前、ゴールまで長い直線が続く。"_sj);
+  EXPECT_FALSE(Named<QLabel>(course, "imgCrs")->pixmap().isNull());
+  EXPECT_EQ(FromQString(Named<QPlainTextEdit>(course, "memExp")->toPlainText()),
+            "東京芝2400m。スタートは正面スタンド前、ゴールまで長い直線が続く。"_sj);
   EXPECT_TRUE(messages_.empty());
   const QRect placed = SubWindowOf(derby)->geometry();
   EXPECT_EQ(SubWindowOf(course)->geometry(), QRect(placed.left() + 50, placed.top() + 50, 603, 290));
@@ -184,13 +191,13 @@ TEST_F(RaceCardVideosTest, CourseWindowShowsThePictureAndTextOrTheMessage) {
   // 2500 m has no picture: the message, and the window stays open, empty and listed.
   QPointer<TfrMain> r12 = Open("12");
   ASSERT_TRUE(r12);
-  r12->btnCrsDsp->click();
+  Named<QPushButton>(r12, "btnCrsDsp")->click();
   Pump();
   ASSERT_EQ(messages_.size(), 1u);
   EXPECT_EQ(messages_[0], "該当レースがないため、画像を取得できません"_sj);
   ASSERT_EQ(CourseWindows().size(), 2u);
-  EXPECT_TRUE(CourseWindows()[1]->imgCrs->pixmap().isNull());
-  EXPECT_TRUE(CourseWindows()[1]->memExp->toPlainText().isEmpty());
+  EXPECT_TRUE(Named<QLabel>(CourseWindows()[1], "imgCrs")->pixmap().isNull());
+  EXPECT_TRUE(Named<QPlainTextEdit>(CourseWindows()[1], "memExp")->toPlainText().isEmpty());
   bool listed = false;
   for (QAction* item : frame_->WindowListItems()) listed |= FromQString(item->text()) == "コース図 - 東京芝2500m"_sj;
   EXPECT_TRUE(listed);
@@ -203,7 +210,7 @@ TEST_F(RaceCardVideosTest, TrainingVideoPageAndTheSharedPopup) {
   ASSERT_EQ(tab.row_count(), 9);
   EXPECT_EQ(tab.Cell(kRcName, 1), derby->card().stgUmaList.Cell(kRcName, 1));
   EXPECT_EQ(tab.Cell(kTvHasVideo, 1), "");
-  derby->btnCKGet->click();
+  Named<QPushButton>(derby, "btnCKGet")->click();
   EXPECT_EQ(tab.Cell(kTvHasVideo, 1), "有"_sj);
   EXPECT_EQ(tab.Cell(kTvDate, 1), "2023.05.28");
   EXPECT_EQ(tab.Cell(kTvHasVideo, 2), "--");
@@ -212,7 +219,7 @@ TEST_F(RaceCardVideosTest, TrainingVideoPageAndTheSharedPopup) {
   derby->stgSubList3DblClick(kTvHasVideo, 3);
   ASSERT_EQ(jvlink_->CallsNamed("PlayVideoOfKind").size(), 1u);
   EXPECT_EQ(jvlink_->CallsNamed("PlayVideoOfKind")[0].args, "11 202305282020100003");
-  derby->pgcMain->setCurrentWidget(derby->tbsChokyo);
+  ShowCardPage(derby, "tbsChokyo");
   Shot(*SubWindowOf(derby), "training_video_tab.png");
 
   // The shared popup, reached as the list windows of the higher folders reach it (platform/ui's hook), on a
@@ -222,9 +229,10 @@ TEST_F(RaceCardVideosTest, TrainingVideoPageAndTheSharedPopup) {
   ASSERT_TRUE(RaceVideoPopupHook);
   RaceVideoPopupHook(card, "202305280512", "20230528.東京12R.目黒記念"_sj, SubWindowOf(derby)->mapToGlobal(QPoint(200, 200)));
   RaceVideoPopupMenu* menu = RaceVideoPopupOf(card);
-  EXPECT_FALSE(menu->pmnPlayVTR->isEnabled());
-  EXPECT_TRUE(menu->pmnOpnShu->isEnabled());
-  EXPECT_EQ(FromQString(menu->pmnPlayVTR->text()), "レース動画を再生 [20230528.東京12R.目黒記念] (&R)"_sj);
+  auto* play = Named<QAction>(menu, "pmnPlayVTR");
+  EXPECT_FALSE(play->isEnabled());
+  EXPECT_TRUE(Named<QAction>(menu, "pmnOpnShu")->isEnabled());
+  EXPECT_EQ(FromQString(play->text()), "レース動画を再生 [20230528.東京12R.目黒記念] (&R)"_sj);
   Shot(*menu, "race_video_popup.png");
   menu->hide();
   menu->pmnPlayVTRClick();
@@ -250,8 +258,8 @@ TEST_F(RaceCardVideosTest, BatchReloadsEveryOpenCardOfTheRaceAndDayInformationOn
   Pump();
   EXPECT_EQ(a->card().lbl_RaceName, "東京優駿"_sj);
   EXPECT_EQ(b->card().lbl_RaceName, "東京優駿"_sj);
-  EXPECT_TRUE(list->btnCancel->isHidden());
-  EXPECT_FALSE(list->btnOddsBch->isHidden());
+  EXPECT_TRUE(Named<QPushButton>(list, "btnCancel")->isHidden());
+  EXPECT_FALSE(Named<QPushButton>(list, "btnOddsBch")->isHidden());
   EXPECT_GE(jvlink_->CallsNamed("OpenRealtime").size(), 3u);
 
   a->card().lbl_RaceName = "stale";
@@ -260,7 +268,7 @@ TEST_F(RaceCardVideosTest, BatchReloadsEveryOpenCardOfTheRaceAndDayInformationOn
   Pump();
   EXPECT_EQ(a->card().lbl_RaceName, "東京優駿"_sj);
   EXPECT_EQ(b->card().lbl_RaceName, "stale");
-  EXPECT_TRUE(list->btnDataGet->isEnabled());
+  EXPECT_TRUE(Named<QPushButton>(list, "btnDataGet")->isEnabled());
 
   // "WIN5" opens the WIN5 window with the list as its owner; the list stays off until that window closes.
   QWidget* owner = nullptr;
@@ -271,8 +279,8 @@ TEST_F(RaceCardVideosTest, BatchReloadsEveryOpenCardOfTheRaceAndDayInformationOn
   list->btnWin5Click();
   EXPECT_EQ(owner, list);
   EXPECT_FALSE(list->isEnabled());
-  EXPECT_FALSE(list->btnWin5->isEnabledTo(list));
-  EXPECT_TRUE(list->btnDList->isEnabledTo(list));
+  EXPECT_FALSE(Named<QPushButton>(list, "btnWin5")->isEnabledTo(list));
+  EXPECT_TRUE(Named<QPushButton>(list, "btnDList")->isEnabledTo(list));
   EnableUIByTag(WindowTag(list), true);  // as the WIN5 window's close does
   EXPECT_TRUE(list->isEnabled());
 }

@@ -35,6 +35,8 @@
 #include "racecard/ui/race_list_window.h"
 #include "store/window_handover.h"
 #include "tests/common/screenshots.h"
+#include "tests/common/test_frame.h"
+#include "tests/common/widget_lookup.h"
 #include "tests/racecard/race_card_fixture.h"
 
 namespace kelto {
@@ -43,6 +45,7 @@ namespace {
 using namespace kelto::literals;
 using card_test::CardRace;
 using card_test::CardRunner;
+using test::Named;
 
 // Runs pending events as the event loop would, deferred deletions included.
 void Pump() {
@@ -52,25 +55,12 @@ void Pump() {
   }
 }
 
-// A main window stand-in: the three export items and the 表示 menu with its fixed item.
-class TestFrame : public MdiFrame {
+// A main window stand-in: the three export items and the 表示 menu with its fixed item, closing as the main
+// window does (busy windows first, then every child).
+class TestFrame : public test::TestFrame {
  public:
-  explicit TestFrame(JVLink* jvlink) : MdiFrame(jvlink) {
-    QMenu* file = menuBar()->addMenu(QStringLiteral("file"));
-    for (const char* name : {"mnuCsvOut", "mnuPdfOut", "mnuHtmOut"}) {
-      QAction* item = file->addAction(QString::fromLatin1(name));
-      item->setObjectName(QString::fromLatin1(name));
-      item->setEnabled(false);
-    }
-    QMenu* dsp = menuBar()->addMenu(QStringLiteral("dsp"));
-    QAction* rce = dsp->addAction(ToQString("レース一覧(&R)"_sj));
-    rce->setObjectName(QStringLiteral("mnuRce"));
-    dsp->addSeparator();
-    SetFrameMenus({file, dsp}, dsp, nullptr);
-    resize(1100, 760);
-  }
-  void SetVideoPollRunning(bool) override {}
-  bool ItemEnabled(const char* name) const { return FindMenuItem(name)->isEnabled(); }
+  explicit TestFrame(JVLink* jvlink) : test::TestFrame(jvlink, QSize(1100, 760), Menus::kFileAndDisplay) {}
+  bool ItemEnabled(const char* name) const { return Named<QAction>(this, name)->isEnabled(); }
   std::vector<std::string> WindowListCaptions() const {
     std::vector<std::string> out;
     for (QAction* a : WindowListItems()) out.push_back(FromQString(a->text()));
@@ -78,8 +68,6 @@ class TestFrame : public MdiFrame {
   }
 
  protected:
-  bool VideoPollWanted() const override { return false; }
-  // As the main window does: busy windows first, then every child.
   void closeEvent(QCloseEvent* event) override {
     if (!PrepareShutdown(event)) return;
     event->accept();
@@ -193,8 +181,9 @@ TEST_F(RaceCardWindowTest, DoubleClickInTheRaceListOpensTheCard) {
   TfrRcSel* list = OpenRaceListOn(2023, 5, 28);
   const int row = RowOf(list, "05", "11");
   ASSERT_GT(row, 0);
-  list->stgRcList->SetCurrentCell(kRcRaceName, row);
-  emit list->stgRcList->cellDoubleClicked(kRcRaceName, row);
+  auto* races = Named<GridView>(list, "stgRcList");
+  races->SetCurrentCell(kRcRaceName, row);
+  emit races->cellDoubleClicked(kRcRaceName, row);
   Pump();
 
   TfrMain* card = LastCreatedRaceCard();
@@ -202,17 +191,17 @@ TEST_F(RaceCardWindowTest, DoubleClickInTheRaceListOpensTheCard) {
   EXPECT_EQ(card->objectName(), QStringLiteral("frMain"));
   EXPECT_EQ(card->windowTitle(), QString::fromUtf16(u"出馬表 - 2023.05.28 東京11R 日本ダービー(Ｇ１)"));
   EXPECT_EQ(frame_->WindowListCaptions(), std::vector<std::string>{"出馬表 - 2023.05.28 東京11R 日本ダービー(Ｇ１)"_sj});
-  EXPECT_EQ(card->lbl_RaceName->text(), QString::fromUtf16(u"第90回 東京優駿(Ｇ１)"));
-  EXPECT_EQ(card->lbl_h_time->text(), QString::fromUtf16(u"15：40"));
+  EXPECT_EQ(Named<QLabel>(card, "lbl_RaceName")->text(), QString::fromUtf16(u"第90回 東京優駿(Ｇ１)"));
+  EXPECT_EQ(Named<QLabel>(card, "lbl_h_time")->text(), QString::fromUtf16(u"15：40"));
   EXPECT_EQ(card->card().runner_count, 18);
   EXPECT_GE(MarkedRows(card), 7);  // ◎ ○ ▲ △ × ☆ 注 in a field of eighteen
   EXPECT_TRUE(CardFromRaceList);
   // The race list is given back and the card's grid shows.
-  EXPECT_TRUE(list->stgRcList->isEnabled());
-  EXPECT_TRUE(list->dtpRcDate->isEnabled());
-  EXPECT_TRUE(card->stgUmaList->isVisible());
-  EXPECT_TRUE(card->stgUmaList->isEnabled());
-  EXPECT_EQ(card->pgcKaiFuku->currentWidget(), card->tbsKaime);
+  EXPECT_TRUE(races->isEnabled());
+  EXPECT_TRUE(Named<QDateEdit>(list, "dtpRcDate")->isEnabled());
+  EXPECT_TRUE(Named<GridView>(card, "stgUmaList")->isVisible());
+  EXPECT_TRUE(Named<GridView>(card, "stgUmaList")->isEnabled());
+  EXPECT_EQ(Named<QTabWidget>(card, "pgcKaiFuku")->currentWidget(), Named<QWidget>(card, "tbsKaime"));
   // The active card is published for the exports.
   EXPECT_EQ(ActiveCard.lbl_RaceNum, &card->card().lbl_RaceNum);
   EXPECT_TRUE(frame_->ItemEnabled("mnuCsvOut"));
@@ -252,7 +241,7 @@ TEST_F(RaceCardWindowTest, DownAndUpMoveThroughTheDayAndRenameTheirOwnItem) {
   EXPECT_EQ(first->card().runner_count, 6);
   EXPECT_EQ(frame_->WindowListCaptions(),
             (std::vector<std::string>{r12, "出馬表 - 2023.05.28 東京10R ＸＸＳ"_sj}));
-  EXPECT_TRUE(first->btnFrw->isEnabled());
+  EXPECT_TRUE(Named<QPushButton>(first, "btnFrw")->isEnabled());
   EXPECT_TRUE(GotoCardDate.empty());
 
   // After the course's last race comes the next course's first race; after the day's last, nothing.
@@ -300,6 +289,7 @@ TEST_F(RaceCardWindowTest, ClosingTheLastCardDisablesTheExportItems) {
 TEST_F(RaceCardWindowTest, CloseRequestWhileLoadingCancelsAndClosesAfterTheLoad) {
   StoreDay();
   TfrRcSel* list = OpenRaceListOn(2023, 5, 28);
+  auto* races = Named<GridView>(list, "stgRcList");
   int pumps_seen = 0;
   bool refused_reentry = false;
   // Fires from inside the card's first pump: the user presses ↓ and then closes the card.
@@ -308,7 +298,7 @@ TEST_F(RaceCardWindowTest, CloseRequestWhileLoadingCancelsAndClosesAfterTheLoad)
     if (!card) return;
     ++pumps_seen;
     EXPECT_TRUE(IsWindowBusy(card));
-    EXPECT_FALSE(list->stgRcList->isEnabled());
+    EXPECT_FALSE(races->isEnabled());
     card->btnFrwClick();
     refused_reentry = GotoCardDate.empty();
     card->btnCloseClick();
@@ -319,8 +309,8 @@ TEST_F(RaceCardWindowTest, CloseRequestWhileLoadingCancelsAndClosesAfterTheLoad)
   EXPECT_TRUE(refused_reentry);
   EXPECT_TRUE(card.isNull());
   EXPECT_EQ(OpenCardCount, 0);
-  EXPECT_TRUE(list->stgRcList->isEnabled());
-  EXPECT_TRUE(list->dtpRcDate->isEnabled());
+  EXPECT_TRUE(races->isEnabled());
+  EXPECT_TRUE(Named<QDateEdit>(list, "dtpRcDate")->isEnabled());
   EXPECT_FALSE(RaceCardFillBusy());
   EXPECT_TRUE(messages_.empty());
 }
@@ -363,10 +353,10 @@ TEST_F(RaceCardWindowTest, MissingRunnerFileShowsAMessageAndGivesEverythingBack)
   ASSERT_EQ(messages_.size(), 1u);
   EXPECT_NE(messages_[0].find("(SE)"), std::string::npos) << messages_[0];
   EXPECT_EQ(WindowCaption(card), "出馬表 - 2023.06.04 東京11R 安田記念(Ｇ１)"_sj);
-  EXPECT_TRUE(card->stgUmaList->isVisible());
-  EXPECT_TRUE(card->stgUmaList->isEnabled());
-  EXPECT_TRUE(list->stgRcList->isEnabled());
-  EXPECT_TRUE(list->dtpRcDate->isEnabled());
+  EXPECT_TRUE(Named<GridView>(card, "stgUmaList")->isVisible());
+  EXPECT_TRUE(Named<GridView>(card, "stgUmaList")->isEnabled());
+  EXPECT_TRUE(Named<GridView>(list, "stgRcList")->isEnabled());
+  EXPECT_TRUE(Named<QDateEdit>(list, "dtpRcDate")->isEnabled());
   EXPECT_FALSE(IsWindowBusy(card));
   card->btnCloseClick();
   Pump();
@@ -383,7 +373,7 @@ TEST_F(RaceCardWindowTest, ScreenshotOfAFullCard) {
   EXPECT_EQ(sub->size(), QSize(985, 641));
   Pump();
   SaveShot(*sub, "race_card.png");
-  card->pgcMain->setCurrentWidget(card->tbsSub1);
+  Named<QTabWidget>(card, "pgcMain")->setCurrentWidget(Named<QWidget>(card, "tbsSub1"));
   Pump();
   SaveShot(*sub, "race_card_pedigree_page.png");
 }
@@ -407,7 +397,8 @@ TEST_F(RaceCardWindowTest, CardLargerThanTheMainWindowIsReachedByScrolling) {
   // Scrolled to the right, the card's close button is inside the area.
   bar->setValue(bar->maximum());
   Pump();
-  const QPoint close_at = card->btnClose->mapTo(area->viewport(), QPoint(card->btnClose->width(), 0));
+  auto* close = Named<QPushButton>(card, "btnClose");
+  const QPoint close_at = close->mapTo(area->viewport(), QPoint(close->width(), 0));
   EXPECT_LE(close_at.x(), area->viewport()->width());
   EXPECT_GE(close_at.x(), 0);
   SaveShot(*frame_, "race_card_920x680_scrolled.png");
@@ -424,13 +415,14 @@ TEST_F(RaceCardWindowTest, ARaceNameThatLooksLikeMarkupShowsAsItStands) {
   QPointer<TfrMain> card = OpenByKey("05", "11");
   ASSERT_TRUE(card);
   ASSERT_EQ(card->card().lbl_RaceName.substr(0, 8), "<b>x</b>");
-  EXPECT_EQ(card->lbl_RaceName->textFormat(), Qt::PlainText);
-  EXPECT_EQ(FromQString(card->lbl_RaceName->text()), card->card().lbl_RaceName);
+  auto* name = Named<QLabel>(card, "lbl_RaceName");
+  EXPECT_EQ(name->textFormat(), Qt::PlainText);
+  EXPECT_EQ(FromQString(name->text()), card->card().lbl_RaceName);
   // Shown as plain text the name is wider than its markup reading ("x" in bold and the rest).
-  QLabel markup(card->lbl_RaceName->text());
-  markup.setFont(card->lbl_RaceName->font());
+  QLabel markup(name->text());
+  markup.setFont(name->font());
   markup.setTextFormat(Qt::RichText);
-  EXPECT_GT(card->lbl_RaceName->sizeHint().width(), markup.sizeHint().width());
+  EXPECT_GT(name->sizeHint().width(), markup.sizeHint().width());
   SaveShot(*SubWindowOf(card), "card-header-markup.png");
   EXPECT_TRUE(messages_.empty());
 }

@@ -35,6 +35,7 @@
 #include "store/folders.h"
 #include "store/window_handover.h"
 #include "tests/common/screenshots.h"
+#include "tests/common/widget_lookup.h"
 #include "tests/racecard/race_list_fixture.h"
 #include "tests/common/test_frame.h"
 
@@ -234,6 +235,10 @@ class RaceListWindowTest : public test::RaceStoreTest {
     list->PickDate(DateTime{2023, 5, 28});
     return list;
   }
+  // Brings the list's page named `page` ("tbsShutu", "tbsToroku") to the front.
+  static void ShowPage(const TfrRcSel* list, const char* page) {
+    Named<QTabWidget>(list, "pgcRcSel")->setCurrentWidget(Named<QWidget>(list, page));
+  }
   static QPoint CellCentre(GridView* view, int col, int row) {
     return view->visualRect(view->grid_model()->IndexOf(col, row)).center();
   }
@@ -259,18 +264,20 @@ class RaceListWindowTest : public test::RaceStoreTest {
 TEST_F(RaceListWindowTest, OneWindowOutOfTheWindowListWithCaptionAndButtons) {
   TfrRcSel* list = OpenList();
   ASSERT_NE(list, nullptr);
+  auto* date = Named<QDateEdit>(list, "dtpRcDate");
+  auto* win5 = Named<QPushButton>(list, "btnWin5");
   EXPECT_TRUE(RaceListOpen);
   EXPECT_EQ(WindowName(list), "frRcSel");
   EXPECT_EQ(OpenRegisteredWindow("TfrRcSel", frame_.get()), list);  // at most one
   EXPECT_EQ(frame_->ChildWindows().size(), 1u);
   EXPECT_TRUE(frame_->WindowListItems().empty());
   EXPECT_EQ(list->size(), QSize(466, 621));
-  EXPECT_EQ(list->lbl_frmID->text().toInt(), WindowTag(list));
+  EXPECT_EQ(Named<QLabel>(list, "lbl_frmID")->text().toInt(), WindowTag(list));
 
   EXPECT_EQ(WindowCaption(list), "レース一覧 - 東京[晴]芝良 ダ稍 / 京都[曇]芝稍 ダ重"_sj);
   EXPECT_EQ(FromQString(SubWindowOf(list)->windowTitle()), WindowCaption(list));
-  EXPECT_EQ(list->dtpRcDate->displayFormat(), QStringLiteral("yyyy/MM/dd"));
-  EXPECT_EQ(list->dtpRcDate->date(), QDate(2023, 5, 28));
+  EXPECT_EQ(date->displayFormat(), QStringLiteral("yyyy/MM/dd"));
+  EXPECT_EQ(date->date(), QDate(2023, 5, 28));
 
   // Rows in course, then race order; the local track last.
   const Grid& g = list->logic().stgRcList;
@@ -287,30 +294,30 @@ TEST_F(RaceListWindowTest, OneWindowOutOfTheWindowListWithCaptionAndButtons) {
   // The day-wide fetches follow the list; "WIN5" waits for the WIN5 window's registration.
   EXPECT_TRUE(list->logic().buttons.btnWin5);
   EXPECT_TRUE(list->logic().buttons.btnDataGet);
-  for (QPushButton* b : {list->btnDataGet, list->btnOddsBch, list->btnRstBch})
-    EXPECT_EQ(b->isEnabled(), true) << b->objectName().toStdString();
-  EXPECT_FALSE(list->btnWin5->isEnabled());
+  for (const char* name : {"btnDataGet", "btnOddsBch", "btnRstBch"})
+    EXPECT_EQ(Named<QPushButton>(list, name)->isEnabled(), true) << name;
+  EXPECT_FALSE(win5->isEnabled());
   RegisterWindowClass("TfrWinF", [](QWidget*) -> QWidget* { return nullptr; });
   list->RefreshLists();
-  EXPECT_TRUE(list->btnWin5->isEnabled());
+  EXPECT_TRUE(win5->isEnabled());
   QApplication::processEvents();
   test::SaveShotFile(*SubWindowOf(list), "race_list_batch_buttons.png");
-  EXPECT_TRUE(list->btnTGMark->isEnabled());
-  EXPECT_TRUE(list->btnDList->isEnabled());
-  EXPECT_TRUE(list->btnCancel->isHidden());
-  EXPECT_EQ(list->pgcRcSel->tabPosition(), QTabWidget::South);
+  EXPECT_TRUE(Named<QPushButton>(list, "btnTGMark")->isEnabled());
+  EXPECT_TRUE(Named<QPushButton>(list, "btnDList")->isEnabled());
+  EXPECT_TRUE(Named<QPushButton>(list, "btnCancel")->isHidden());
+  EXPECT_EQ(Named<QTabWidget>(list, "pgcRcSel")->tabPosition(), QTabWidget::South);
 
   // The registration page.
-  list->pgcRcSel->setCurrentWidget(list->tbsToroku);
+  ShowPage(list, "tbsToroku");
   EXPECT_EQ(list->logic().page, RaceListPage::kRegistrations);
   EXPECT_EQ(list->logic().buttons, RaceListButtons{});
   EXPECT_EQ(list->logic().stgTkList.row_count(), 3);
-  list->pgcRcSel->setCurrentWidget(list->tbsShutu);
+  ShowPage(list, "tbsShutu");
   EXPECT_TRUE(list->logic().buttons.btnWin5);
 
   QApplication::processEvents();
   test::SaveShotFile(*SubWindowOf(list), "race_list.png");
-  list->pgcRcSel->setCurrentWidget(list->tbsToroku);
+  ShowPage(list, "tbsToroku");
   QApplication::processEvents();
   test::SaveShotFile(*SubWindowOf(list), "race_list_toroku.png");
 }
@@ -318,39 +325,42 @@ TEST_F(RaceListWindowTest, OneWindowOutOfTheWindowListWithCaptionAndButtons) {
 TEST_F(RaceListWindowTest, DayMarksRunOverTheDayAndCancelStopsAfterTheRaceInHand) {
   TfrRcSel* list = OpenList();
   ASSERT_NE(list, nullptr);
+  auto* day_marks = Named<QPushButton>(list, "btnTGMark");
+  auto* cancel = Named<QPushButton>(list, "btnCancel");
+  auto* progress = Named<QProgressBar>(list, "prgRcSel");
   std::filesystem::create_directories(MarkDir);
   QApplication::processEvents();
   test::SaveShotFile(*SubWindowOf(list), "race_list_before_day_marks.png");
 
   // The one race with a runner line (東京 7R, entries) gets its line in meeting 2's file.
-  list->btnTGMark->click();
+  day_marks->click();
   EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(MarkDir) / u8"UM232東.DAT"));
-  EXPECT_EQ(list->prgRcSel->value(), 25);  // every row of the day
-  EXPECT_TRUE(list->btnCancel->isHidden());
-  for (QPushButton* b : {list->btnTGMark, list->btnDataGet, list->btnOddsBch, list->btnRstBch})
-    EXPECT_FALSE(b->isHidden()) << b->objectName().toStdString();
-  EXPECT_TRUE(list->btnTGMark->isEnabled());
-  EXPECT_TRUE(list->dtpRcDate->isEnabled());
-  EXPECT_TRUE(list->stgRcList->isEnabled());
+  EXPECT_EQ(progress->value(), 25);  // every row of the day
+  EXPECT_TRUE(cancel->isHidden());
+  for (const char* name : {"btnTGMark", "btnDataGet", "btnOddsBch", "btnRstBch"})
+    EXPECT_FALSE(Named<QPushButton>(list, name)->isHidden()) << name;
+  EXPECT_TRUE(day_marks->isEnabled());
+  EXPECT_TRUE(Named<QDateEdit>(list, "dtpRcDate")->isEnabled());
+  EXPECT_TRUE(Named<GridView>(list, "stgRcList")->isEnabled());
   EXPECT_TRUE(messages_.empty());
 
   // "中止" pressed while the first race is in hand: the run stops after it, the buttons come back.
   bool cancel_visible = false;
-  QTimer::singleShot(0, list, [list, &cancel_visible] {
-    cancel_visible = list->btnCancel->isVisible();
-    list->btnCancel->click();
+  QTimer::singleShot(0, list, [cancel, &cancel_visible] {
+    cancel_visible = cancel->isVisible();
+    cancel->click();
   });
-  list->btnTGMark->click();
+  day_marks->click();
   EXPECT_TRUE(cancel_visible);
-  EXPECT_EQ(list->prgRcSel->value(), 0);
+  EXPECT_EQ(progress->value(), 0);
   EXPECT_FALSE(list->batch_cancelled());
-  EXPECT_TRUE(list->btnCancel->isHidden());
-  EXPECT_FALSE(list->btnTGMark->isHidden());
+  EXPECT_TRUE(cancel->isHidden());
+  EXPECT_FALSE(day_marks->isHidden());
 }
 
 TEST_F(RaceListWindowTest, ClosingClearsTheFlagAndTheCheckMark) {
   TfrRcSel* list = OpenList();
-  QAction* item = frame_->FindMenuItem("mnuRce");
+  QAction* item = Named<QAction>(frame_.get(), "mnuRce");
   frame_->SetMenuItemChecked("mnuRce", true);
   EXPECT_EQ(OpenRaceList, &list->logic());
   SubWindowOf(list)->close();
@@ -368,8 +378,9 @@ TEST_F(RaceListWindowTest, ClosingClearsTheFlagAndTheCheckMark) {
 
 TEST_F(RaceListWindowTest, DoubleClickOpensTheRaceCardWithTheRowsRace) {
   TfrRcSel* list = OpenList();
+  auto* races = Named<GridView>(list, "stgRcList");
   // Without a race card nothing happens.
-  DoubleClick(list->stgRcList, kRcRaceName, 11);
+  DoubleClick(races, kRcRaceName, 11);
   EXPECT_FALSE(CardFromRaceList);
 
   struct Opened {
@@ -385,22 +396,22 @@ TEST_F(RaceListWindowTest, DoubleClickOpensTheRaceCardWithTheRowsRace) {
                       SubWindowOf(list)->isEnabled()});
     return nullptr;
   });
-  DoubleClick(list->stgRcList, kRcRaceName, 11);
+  DoubleClick(races, kRcRaceName, 11);
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_TRUE(opened[0].from_list);
   EXPECT_FALSE(opened[0].from_entries);
   EXPECT_EQ(opened[0].race, "202305280511");
   EXPECT_TRUE(SubWindowOf(list)->isEnabled());  // the lock is released
 
-  list->stgRcList->SetCurrentCell(kRcRaceName, 20);
+  races->SetCurrentCell(kRcRaceName, 20);
   QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-  QApplication::sendEvent(list->stgRcList, &enter);
+  QApplication::sendEvent(races, &enter);
   ASSERT_EQ(opened.size(), 2u);
   EXPECT_EQ(opened[1].race, "202305280808");
 
-  list->pgcRcSel->setCurrentWidget(list->tbsToroku);
+  ShowPage(list, "tbsToroku");
   QApplication::processEvents();
-  DoubleClick(list->stgTkList, kTkRaceName, 2);
+  DoubleClick(Named<GridView>(list, "stgTkList"), kTkRaceName, 2);
   ASSERT_EQ(opened.size(), 3u);
   EXPECT_FALSE(opened[2].from_list);
   EXPECT_TRUE(opened[2].from_entries);
@@ -408,8 +419,8 @@ TEST_F(RaceListWindowTest, DoubleClickOpensTheRaceCardWithTheRowsRace) {
 
   // A date without races: a double-click does nothing.
   list->PickDate(DateTime{2023, 5, 29});
-  list->pgcRcSel->setCurrentWidget(list->tbsShutu);
-  DoubleClick(list->stgRcList, kRcRaceName, 1);
+  ShowPage(list, "tbsShutu");
+  DoubleClick(races, kRcRaceName, 1);
   EXPECT_EQ(opened.size(), 3u);
 }
 
@@ -424,29 +435,32 @@ TEST_F(RaceListWindowTest, RefreshNoticeAndDateChange) {
   SendNotice(ProgramNotice::kRaceListRefresh);
   EXPECT_EQ(list->logic().stgRcList.row_count(), 28);
 
-  list->dtpRcDate->setDate(QDate(2023, 5, 21));  // the user picks another date
+  Named<QDateEdit>(list, "dtpRcDate")->setDate(QDate(2023, 5, 21));  // the user picks another date
   EXPECT_EQ(list->logic().month_day(), "0521");
   EXPECT_EQ(list->logic().stgRcList.row_count(), 4);
 }
 
 TEST_F(RaceListWindowTest, VideoPopup) {
   TfrRcSel* list = OpenList();
+  auto* play_race = Named<QAction>(list, "pmnPlayVTR");
+  auto* play_paddock = Named<QAction>(list, "pmnPlayPDK");
+  auto* popup = Named<QMenu>(list, "PopupMenu1");
   VideoEnabled = true;
   jvlink_.has_race_video = 1;
   jvlink_.has_paddock_video = 0;
   const int row = RowOf(list->logic().stgRcList, "05", "11");
   list->ShowVideoPopup(row, list->mapToGlobal(QPoint(100, 100)));
   EXPECT_EQ(PopupRaceKey, "202305280511");
-  EXPECT_TRUE(list->pmnPlayVTR->isEnabled());
-  EXPECT_FALSE(list->pmnPlayPDK->isEnabled());
-  EXPECT_EQ(FromQString(list->pmnPlayVTR->text()), "レース動画を再生 [20230528.東京11R.日本ダービー(G1)] (&R)"_sj);
-  list->PopupMenu1->hide();
+  EXPECT_TRUE(play_race->isEnabled());
+  EXPECT_FALSE(play_paddock->isEnabled());
+  EXPECT_EQ(FromQString(play_race->text()), "レース動画を再生 [20230528.東京11R.日本ダービー(G1)] (&R)"_sj);
+  popup->hide();
 
-  list->pmnPlayVTR->trigger();
+  play_race->trigger();
   EXPECT_EQ(jvlink_.race_plays, 1);
   EXPECT_TRUE(messages_.empty());
   jvlink_.play_race_result = JVLink::kMaintenance;
-  list->pmnPlayVTR->trigger();
+  play_race->trigger();
   ASSERT_EQ(messages_.size(), 1u);
   EXPECT_EQ(messages_[0], "サーバーメンテナンス中です"_sj);
   EXPECT_EQ(icons_[0], MessageIcon::kError);
@@ -457,9 +471,9 @@ TEST_F(RaceListWindowTest, VideoPopup) {
   // Video off: both items disabled; the header row shows no popup.
   VideoEnabled = false;
   list->ShowVideoPopup(row, list->mapToGlobal(QPoint(100, 100)));
-  EXPECT_FALSE(list->pmnPlayVTR->isEnabled());
-  EXPECT_FALSE(list->pmnPlayPDK->isEnabled());
-  list->PopupMenu1->hide();
+  EXPECT_FALSE(play_race->isEnabled());
+  EXPECT_FALSE(play_paddock->isEnabled());
+  popup->hide();
   PopupRaceKey.clear();
   list->ShowVideoPopup(0, list->mapToGlobal(QPoint(100, 100)));
   EXPECT_EQ(PopupRaceKey, "");
@@ -473,10 +487,12 @@ TEST_F(RaceListWindowTest, DateListNewestFirstAndADoubleClickSetsTheDate) {
   dialog.FormCreate();
   dialog.show();
   QApplication::processEvents();
+  auto* years = Named<QComboBox>(&dialog, "cboYear");
+  auto* dates = Named<GridView>(&dialog, "stgRcDateList");
 
   EXPECT_EQ(FromQString(dialog.windowTitle()), "開催日付（中央競馬）"_sj);
-  EXPECT_EQ(dialog.cboYear->count(), 2);
-  EXPECT_EQ(dialog.cboYear->currentText(), QStringLiteral("2023"));
+  EXPECT_EQ(years->count(), 2);
+  EXPECT_EQ(years->currentText(), QStringLiteral("2023"));
   const Grid& g = dialog.logic().stgRcDateList;
   ASSERT_EQ(g.row_count(), 6);
   const char* newest_first[] = {"20230604", "20230603", "20230528", "20230521", "20230520"};
@@ -486,25 +502,26 @@ TEST_F(RaceListWindowTest, DateListNewestFirstAndADoubleClickSetsTheDate) {
   EXPECT_EQ(g.Cell(kDtCourses, 1), "010509");
   EXPECT_EQ(g.Cell(7, 5), "<一般戦>"_sj);
   // The next race day after the picked date is selected.
-  EXPECT_EQ(dialog.stgRcDateList->CurrentRow(), 3);
+  EXPECT_EQ(dates->CurrentRow(), 3);
 
   test::SaveShotFile(dialog, "race_date_list.png");
 
   // Another year refills the grid.
-  dialog.cboYear->setCurrentIndex(0);
+  years->setCurrentIndex(0);
   EXPECT_EQ(dialog.logic().stgRcDateList.Cell(kDtDate, 1), "20221225");
-  dialog.cboYear->setCurrentIndex(1);
+  years->setCurrentIndex(1);
 
-  DoubleClick(dialog.stgRcDateList, 5, 3);
+  DoubleClick(dates, 5, 3);
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_EQ(RaceDatePicker, nullptr);
-  EXPECT_EQ(list->dtpRcDate->date(), QDate(2023, 5, 28));
+  EXPECT_EQ(Named<QDateEdit>(list, "dtpRcDate")->date(), QDate(2023, 5, 28));
   EXPECT_EQ(list->logic().month_day(), "0528");
   EXPECT_EQ(list->logic().stgRcList.row_count(), 27);
 }
 
 TEST_F(RaceListWindowTest, ListButtonRunsTheModalDateList) {
   TfrRcSel* list = OpenList();
+  auto* date = Named<QDateEdit>(list, "dtpRcDate");
   // Close the modal dialog as soon as it runs; the race list's date stays.
   QTimer::singleShot(0, [] {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -513,9 +530,9 @@ TEST_F(RaceListWindowTest, ListButtonRunsTheModalDateList) {
         d->btnCloseClick();
       }
   });
-  list->btnDList->click();
+  Named<QPushButton>(list, "btnDList")->click();
   EXPECT_EQ(RaceDatePicker, nullptr);
-  EXPECT_EQ(list->dtpRcDate->date(), QDate(2023, 5, 28));
+  EXPECT_EQ(date->date(), QDate(2023, 5, 28));
 }
 
 }  // namespace
