@@ -27,32 +27,34 @@ namespace {
 // The dates and amounts sort by their hidden keys, the favourites by their sum, ties by their digits. Every
 // column starts descending: the newest day, the largest amount first.
 constexpr ColumnSort kOwnTextDown = SortByOwnText().StartingDescending();
+// The hidden key and value columns take no sort.
+constexpr GridColumn kKeyColumn{"", -1, NotSorted()};
 constexpr GridColumn kHeadings[kWhColumnCount] = {
-    {"", -1},
+    kKeyColumn,
     {"日付"_sjv, 73, SortBy({kWhDateKey, true}).StartingDescending()},
-    {"", -1},
+    kKeyColumn,
     {"的中馬番"_sjv, 90, kOwnTextDown},
     {"払戻金"_sjv, 83, SortBy({kWhPayoutKey, true}).StartingDescending()},
-    {"", -1},
+    kKeyColumn,
     {"的中数"_sjv, 58, SortBy({kWhTicketsKey, true}).StartingDescending()},
-    {"", -1},
+    kKeyColumn,
     {"発売票数"_sjv, 80, SortBy({kWhSalesKey, true}).StartingDescending()},
-    {"", -1},
+    kKeyColumn,
     {"ＣＯ残高"_sjv, 83, SortBy({kWhCarryOverKey, true}).StartingDescending()},
-    {"", -1},
+    kKeyColumn,
     {"単勝人気"_sjv, 90, SortBy({kWhNinkiDigits, false}, {kWhNinkiSum, true}).StartingDescending()},
-    {"", -1},
-    {"", -1},
+    kKeyColumn,
+    kKeyColumn,
     {"第１Ｒ"_sjv, 76, kOwnTextDown},
-    {"", -1},
+    kKeyColumn,
     {"第２Ｒ"_sjv, 76, kOwnTextDown},
-    {"", -1},
+    kKeyColumn,
     {"第３Ｒ"_sjv, 76, kOwnTextDown},
-    {"", -1},
+    kKeyColumn,
     {"第４Ｒ"_sjv, 76, kOwnTextDown},
-    {"", -1},
+    kKeyColumn,
     {"第５Ｒ"_sjv, 76, kOwnTextDown},
-    {"", -1}};
+    kKeyColumn};
 
 constexpr int kLegCount = 5;
 constexpr int kPayInfoItems = 243;
