@@ -129,7 +129,7 @@ void CheckOwnerBreederLists(OwnerBreederKind kind, const std::string& section) {
   list.BuildList(false, false);
   Dump sorted;
   sorted.WriteSortOrders("grid", list.grid, [&list](int col) { list.SortByColumn(col); },
-                         [&list] { return IntToStr(list.sort_col) + " " + Flag(list.sort_asc); });
+                         [&list] { return IntToStr(list.sort.col) + " " + Flag(list.sort.ascending); });
   ExpectSameAsGolden(section + ".sorted", sorted);
 }
 

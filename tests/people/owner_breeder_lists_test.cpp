@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/fs/files.h"
 #include "platform/text/sj.h"
@@ -121,10 +122,10 @@ TEST_F(OwnerBreederListsTest, FiltersSortsAndAPrizeTotalPast2To31) {
   EXPECT_EQ(list.grid.Cell(kObPrize, RowOf(list, "000001")), "100000000");  // through the 32-bit float
 
   list.SortByColumn(kObWinRate);  // by the hidden rate, descending first
-  EXPECT_FALSE(list.sort_asc);
+  EXPECT_FALSE(list.sort.ascending);
   EXPECT_EQ(list.grid.Cell(kObCode, 1), "000003");  // 1.000
   list.SortByColumn(kObName);  // by kana, ascending first
-  EXPECT_TRUE(list.sort_asc);
+  EXPECT_TRUE(list.sort.ascending);
   EXPECT_EQ(list.grid.Cell(kObCode, 1), "000005");  // アアア
   EXPECT_EQ(list.grid.Cell(kObCode, 2), "000002");  // アイウ
 
@@ -156,6 +157,49 @@ TEST_F(OwnerBreederListsTest, MoreThanAThousandBreedersAndAnEmptyFolder) {
   EXPECT_EQ(list.grid.row_count(), 1206);
   EXPECT_EQ(list.grid.Cell(kObRecord, 1).substr(0, 6), "     6");
   EXPECT_EQ(list.OpenFromCell(kObName, 1, 3, 4), "TfrBrData");
+}
+
+
+// Double-clicks in turn on three hand-filled rows: the name sorts by the reading with the English name
+// breaking its ties, ascending first; the races and rates by their numbers (10 after 9), largest first; a
+// hidden column is no heading and changes nothing.
+TEST(OwnerBreederListSortTest, EachHeadingSortsByItsOwnPasses) {
+  OwnerBreederList list(OwnerBreederKind::kOwner);
+  list.grid.SetRowCount(1);
+  const auto row = [](std::string code, std::string kana, std::string eng, std::string races, std::string rate) {
+    std::vector<std::string> cells(kObColumnCount);
+    cells[kObCode] = std::move(code);
+    cells[kObKana] = std::move(kana);
+    cells[kObEng] = std::move(eng);
+    cells[kObRaces] = cells[kObRacesNum] = std::move(races);
+    cells[kObWinRate] = cells[kObWinRateNum] = std::move(rate);
+    return cells;
+  };
+  list.grid.AddRow(row("A", "アイ"_sj, "B", "9", "0.5"));
+  list.grid.AddRow(row("B", "アイ"_sj, "A", "10", "0.25"));
+  list.grid.AddRow(row("C", "アア"_sj, "C", "2", "1"));
+  const auto codes = [&list] {
+    std::string order;
+    for (int r = 1; r < list.grid.row_count(); ++r) order += list.grid.Cell(kObCode, r);
+    return order;
+  };
+  struct Click {
+    int col;
+    bool ascending;
+    std::string order;
+  };
+  const Click clicks[] = {
+      {kObName, true, "CBA"},   {kObName, false, "ABC"},    {kObRaces, false, "BAC"},
+      {kObRaces, true, "CAB"},  {kObWinRate, false, "CAB"}, {kObWinRate, true, "BAC"},
+      {kObKana, true, "BAC"},
+  };
+  for (const Click& click : clicks) {
+    SCOPED_TRACE(click.col);
+    list.SortByColumn(click.col);
+    EXPECT_EQ(list.sort.col, click.col == kObKana ? kObWinRate : click.col);
+    EXPECT_EQ(list.sort.ascending, click.ascending);
+    EXPECT_EQ(codes(), click.order);
+  }
 }
 
 }  // namespace
