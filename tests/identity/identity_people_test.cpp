@@ -189,7 +189,7 @@ TEST_F(PeopleIdentityTest, SireRanking) {
   ASSERT_TRUE(ranking.BuildRanking(choices, progress_));
   Dump sorted;
   sorted.WriteSortOrders("stgShRcList", ranking.stgShRcList, [&ranking](int col) { ranking.SortByColumn(col); },
-                         [&ranking] { return IntToStr(ranking.sort_col) + " " + Flag(ranking.sort_asc); });
+                         [&ranking] { return IntToStr(ranking.sort.col) + " " + Flag(ranking.sort.ascending); });
   ExpectSameAsGolden("people.sire_ranking.sorted", sorted);
 }
 
