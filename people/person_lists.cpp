@@ -24,8 +24,8 @@ namespace {
 
 // The columns' widths and what a click on the header label over a column sorts by (the grid has no heading
 // row: the window's header labels stand over it). The name, region and status sort by their hidden
-// reading or code, ascending first; the rest largest first: the record by its text and then its counts,
-// the rates by the rate with the starts breaking its ties.
+// reading or code, ascending first; the rest largest first: the record by its firsts, then its seconds,
+// thirds and other places, its text last; the rates by the rate, then by the starts.
 constexpr GridColumn kColumns[kPlColumnCount] = {
     {"", 120, SortBy({kPlKana, false})},
     {"", -1},
@@ -59,11 +59,12 @@ struct HeaderLabel {
   int col;
 };
 constexpr HeaderLabel kHeaderLabels[] = {
-    {"lbl_Name", kPlName},           {"lbl_tozai", kPlRegion},          {"lbl_toroku", kPlStatus},
-    {"lbl_seinen", kPlBirthYear},    {"lbl_chaku", kPlRecord},          {"lbl_honnum", kPlTotal},
-    {"lbl_Wrate", kPlWinRate},       {"lbl_Rrate", kPlTop2Rate},        {"lbl_Frate", kPlTop3Rate},
-    {"lbl_Towin", kPlCareerFirst},   {"lbl_Tonum", kPlCareerTotal},     {"lbl_ToWrate", kPlCareerWinRate},
-    {"lbl_ToRrate", kPlCareerTop2Rate}, {"lbl_ToFrate", kPlCareerTop3Rate}};
+    {"lbl_Name", kPlName},          {"lbl_tozai", kPlRegion},       {"lbl_toroku", kPlStatus},
+    {"lbl_seinen", kPlBirthYear},   {"lbl_chaku", kPlRecord},       {"lbl_honnum", kPlTotal},
+    {"lbl_Wrate", kPlWinRate},      {"lbl_Rrate", kPlTop2Rate},     {"lbl_Frate", kPlTop3Rate},
+    {"lbl_Towin", kPlCareerFirst},  {"lbl_Tonum", kPlCareerTotal},  {"lbl_ToWrate", kPlCareerWinRate},
+    {"lbl_ToRrate", kPlCareerTop2Rate},
+    {"lbl_ToFrate", kPlCareerTop3Rate}};
 
 std::string CondCaption(int period, std::string_view condition) {
   std::string word = period == 1 ? "本年"_sj : period == 2 ? "前年"_sj : "通算"_sj;
