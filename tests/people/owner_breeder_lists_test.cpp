@@ -11,6 +11,7 @@
 #include "store/owner_breeder_masters.h"
 #include "store/text_helpers.h"
 #include "store/window_handover.h"
+#include "tests/common/sort_clicks.h"
 #include "tests/store/store_test_support.h"
 
 namespace kelto {
@@ -159,7 +160,6 @@ TEST_F(OwnerBreederListsTest, MoreThanAThousandBreedersAndAnEmptyFolder) {
   EXPECT_EQ(list.OpenFromCell(kObName, 1, 3, 4), "TfrBrData");
 }
 
-
 // Double-clicks in turn on three hand-filled rows: the name sorts by the reading with the English name
 // breaking its ties, ascending first; the races and rates by their numbers (10 after 9), largest first; a
 // hidden column is no heading and changes nothing.
@@ -178,28 +178,13 @@ TEST(OwnerBreederListSortTest, EachHeadingSortsByItsOwnPasses) {
   list.grid.AddRow(row("A", "アイ"_sj, "B", "9", "0.5"));
   list.grid.AddRow(row("B", "アイ"_sj, "A", "10", "0.25"));
   list.grid.AddRow(row("C", "アア"_sj, "C", "2", "1"));
-  const auto codes = [&list] {
-    std::string order;
-    for (int r = 1; r < list.grid.row_count(); ++r) order += list.grid.Cell(kObCode, r);
-    return order;
+  const test::SortClick clicks[] = {
+      {kObName, {kObName, true}, "CBA"},         {kObName, {kObName, false}, "ABC"},
+      {kObRaces, {kObRaces, false}, "BAC"},      {kObRaces, {kObRaces, true}, "CAB"},
+      {kObWinRate, {kObWinRate, false}, "CAB"},  {kObWinRate, {kObWinRate, true}, "BAC"},
+      {kObKana, {kObWinRate, true}, "BAC"},
   };
-  struct Click {
-    int col;
-    bool ascending;
-    std::string order;
-  };
-  const Click clicks[] = {
-      {kObName, true, "CBA"},   {kObName, false, "ABC"},    {kObRaces, false, "BAC"},
-      {kObRaces, true, "CAB"},  {kObWinRate, false, "CAB"}, {kObWinRate, true, "BAC"},
-      {kObKana, true, "BAC"},
-  };
-  for (const Click& click : clicks) {
-    SCOPED_TRACE(click.col);
-    list.SortByColumn(click.col);
-    EXPECT_EQ(list.sort.col, click.col == kObKana ? kObWinRate : click.col);
-    EXPECT_EQ(list.sort.ascending, click.ascending);
-    EXPECT_EQ(codes(), click.order);
-  }
+  test::ExpectSortClicks(list, list.grid, kObCode, clicks);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "store/folders.h"
 #include "store/text_helpers.h"
 #include "store/window_handover.h"
+#include "tests/common/sort_clicks.h"
 #include "tests/people/person_line.h"
 #include "tests/store/store_test_support.h"
 
@@ -217,11 +218,6 @@ TEST(PersonListSortTest, EachHeaderLabelSortsByItsColumnsPasses) {
   list.grid.AddRow(row("P", "2", "2", "0"));
   list.grid.AddRow(row("Q", "1", "10", "0"));
   list.grid.AddRow(row("R", "3", "2", "1"));
-  const auto codes = [&list] {
-    std::string order;
-    for (int r = 0; r < list.grid.row_count(); ++r) order += list.grid.Cell(kPlCode, r);
-    return order;
-  };
   struct Click {
     std::string label;
     std::string direction;
@@ -235,7 +231,7 @@ TEST(PersonListSortTest, EachHeaderLabelSortsByItsColumnsPasses) {
     SCOPED_TRACE(click.label + " " + click.direction);
     list.HeaderLabelClick(click.label);
     EXPECT_EQ(list.lbl_sort_jun, click.direction);
-    EXPECT_EQ(codes(), click.order);
+    EXPECT_EQ(test::RowKeys(list.grid, kPlCode), click.order);
   }
 }
 

@@ -19,6 +19,7 @@
 #include "store/window_handover.h"
 #include "tests/common/generated_store.h"
 #include "tests/common/record_builder.h"
+#include "tests/common/sort_clicks.h"
 
 namespace kelto {
 namespace {
@@ -414,28 +415,13 @@ TEST(SireRankingSortTest, EachHeadingSortsByItsOwnPass) {
     const int cols[5] = {kRkHansyokuNum, kRkName, kRkRunners, kRkRecord, kRkRecordKey};
     for (int c = 0; c < 5; ++c) g.SetCell(cols[c], r + 1, rows[r][c]);
   }
-  const auto numbers = [&g] {
-    std::string order;
-    for (int r = 1; r < g.row_count(); ++r) order += g.Cell(kRkHansyokuNum, r);
-    return order;
+  const test::SortClick clicks[] = {
+      {kRkName, {kRkName, true}, "YXZ"},         {kRkName, {kRkName, false}, "ZXY"},
+      {kRkRunners, {kRkRunners, false}, "ZXY"},  {kRkRunners, {kRkRunners, true}, "YXZ"},
+      {kRkRecord, {kRkRecord, false}, "YZX"},    {kRkRecord, {kRkRecord, true}, "XZY"},
+      {kRkRecordKey, {kRkRecord, true}, "XZY"},
   };
-  struct Click {
-    int col;
-    bool ascending;
-    std::string order;
-  };
-  const Click clicks[] = {
-      {kRkName, true, "YXZ"},     {kRkName, false, "ZXY"},  {kRkRunners, false, "ZXY"},
-      {kRkRunners, true, "YXZ"},  {kRkRecord, false, "YZX"}, {kRkRecord, true, "XZY"},
-      {kRkRecordKey, true, "XZY"},
-  };
-  for (const Click& click : clicks) {
-    SCOPED_TRACE(click.col);
-    ranking.SortByColumn(click.col);
-    EXPECT_EQ(ranking.sort.col, click.col == kRkRecordKey ? kRkRecord : click.col);
-    EXPECT_EQ(ranking.sort.ascending, click.ascending);
-    EXPECT_EQ(numbers(), click.order);
-  }
+  test::ExpectSortClicks(ranking, g, kRkHansyokuNum, clicks);
 }
 
 }  // namespace
