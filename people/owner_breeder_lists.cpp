@@ -1,5 +1,6 @@
 #include "people/owner_breeder_lists.h"
 
+#include <array>
 #include <filesystem>
 #include <memory>
 
@@ -24,28 +25,33 @@ namespace {
 
 constexpr std::uint32_t kSortedColumnColor = 0xE0FFEE;
 
+// The columns of a list whose name column is headed `name`. The name sorts by its reading (ties by the
+// English name), ascending first; every other column by its hidden key or number, the largest first.
+constexpr std::array<GridColumn, kObColumnCount> Columns(std::string_view name) {
+  std::array<GridColumn, kObColumnCount> columns;
+  columns.fill({"", -1});
+  columns[kObName] = {name, 285, SortBy({kObEng, false}, {kObKana, false})};
+  columns[kObRecord] = {"成績"_sjv, 170, SortBy({kObRecordKey, false}).StartingDescending()};
+  columns[kObRaces] = {"ﾚｰｽ数"_sjv, 45, SortBy({kObRacesNum, true}).StartingDescending()};
+  columns[kObWinRate] = {"勝率"_sjv, 40, SortBy({kObWinRateNum, true}).StartingDescending()};
+  columns[kObTop2Rate] = {"連対率"_sjv, 40, SortBy({kObTop2RateNum, true}).StartingDescending()};
+  columns[kObTop3Rate] = {"複勝率"_sjv, 40, SortBy({kObTop3RateNum, true}).StartingDescending()};
+  columns[kObPrize] = {"賞金(万)"_sjv, 55, SortBy({kObPrizeNum, true}).StartingDescending()};
+  columns[kObPerRace] = {"1走賞金"_sjv, 45, SortBy({kObPerRaceNum, true}).StartingDescending()};
+  return columns;
+}
+constexpr std::array<GridColumn, kObColumnCount> kOwnerColumns = Columns("馬主名"_sjv);
+constexpr std::array<GridColumn, kObColumnCount> kBreederColumns = Columns("生産者名"_sjv);
+
 }  // namespace
 
-OwnerBreederList::OwnerBreederList(OwnerBreederKind kind) : kind_(kind) {
-  const bool owner = kind == OwnerBreederKind::kOwner;
-  grid.SetSize(kObColumnCount, 2);
-  grid.fixed_rows = 1;
-  grid.fixed_cols = 0;
-  grid.default_row_height = 18;
-  grid.font_name = "ＭＳ Ｐゴシック"_sj;
-  for (int c = 0; c < kObColumnCount; ++c) grid.col_widths[c] = -1;
-  const std::pair<int, std::pair<std::string, int>> shown[] = {
-      {kObName, {owner ? "馬主名"_sj : "生産者名"_sj, 285}}, {kObRecord, {"成績"_sj, 170}},
-      {kObRaces, {"ﾚｰｽ数"_sj, 45}},   {kObWinRate, {"勝率"_sj, 40}},    {kObTop2Rate, {"連対率"_sj, 40}},
-      {kObTop3Rate, {"複勝率"_sj, 40}}, {kObPrize, {"賞金(万)"_sj, 55}}, {kObPerRace, {"1走賞金"_sj, 45}}};
-  for (const auto& [col, head] : shown) {
-    grid.col_widths[col] = head.second;
-    grid.SetCell(col, 0, head.first);
-  }
+OwnerBreederList::OwnerBreederList(OwnerBreederKind kind)
+    : kind_(kind), columns_(kind == OwnerBreederKind::kOwner ? kOwnerColumns : kBreederColumns) {
+  SetUpListGrid(grid, columns_, {.row_height = 18, .font_name = "ＭＳ Ｐゴシック"_sjv});
   grid.draw_rule = [this](const Grid& g, int col, int row) {
     CellStyle style;
     if (row < g.fixed_rows) return style;
-    if (col == sort_col) style.background = kSortedColumnColor;
+    if (col == sort.col) style.background = kSortedColumnColor;
     style.align = (col == kObName || col == kObRecord) ? CellStyle::kLeft : CellStyle::kRight;
     return style;
   };
@@ -141,34 +147,12 @@ void OwnerBreederList::BuildList(bool this_year, bool exclude_no_race) {
   }
   const int rows = grid.row_count() - 1;
   if (rows == 0) grid.SetRowCount(2);
-  sort_col = kObRecord;
-  sort_asc = false;
+  sort = {kObRecord, false};
   SortGridDescending(grid, kObRecord, false);
   stxtBnCnt = IntToStr(rows);
 }
 
-void OwnerBreederList::SortByColumn(int col) {
-  if (col < 0 || col >= kObColumnCount) return;
-  if (col != sort_col) {
-    sort_col = col;
-    sort_asc = col == kObName;
-  } else {
-    sort_asc = !sort_asc;
-  }
-  const auto pass = [this](int c, bool numeric) {
-    sort_asc ? SortGridAscending(grid, c, numeric) : SortGridDescending(grid, c, numeric);
-  };
-  if (col == kObName) {
-    pass(kObEng, false);
-    pass(kObKana, false);
-  } else if (col == kObRecord) {
-    pass(kObRecordKey, false);
-  } else if (col < 7) {
-    pass(col, false);
-  } else {
-    pass(col % 2 == 1 ? col + 1 : col, true);
-  }
-}
+void OwnerBreederList::SortByColumn(int col) { SortListByColumn(grid, columns_, sort, col); }
 
 std::string OwnerBreederList::OpenFromCell(int col, int row, int top, int left) const {
   if (col != kObName || row < grid.fixed_rows || row >= grid.row_count()) return "";

@@ -8,10 +8,12 @@
 // A missing master folder gives an empty list; a file that exists but cannot be read raises FileError.
 // All texts are CP932.
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "platform/base/grid.h"
+#include "store/grid_columns.h"
 
 namespace kelto {
 
@@ -32,8 +34,7 @@ class OwnerBreederList {
   Grid grid;              // stgBnuList / stgBreList
   std::string caption;    // after a build
   std::string stxtBnCnt;  // rows listed
-  int sort_col = 3;       // lbl_srtcol
-  bool sort_asc = false;  // lbl_srtasc
+  ListSort sort{3, false};  // lbl_srtcol, lbl_srtasc
 
   std::string PlainCaption() const;       // 馬主一覧 / 生産者一覧
   std::string ExcludeCaption() const;     // the text of chkR0Del
@@ -53,6 +54,7 @@ class OwnerBreederList {
 
  private:
   OwnerBreederKind kind_;
+  std::span<const GridColumn> columns_;
 };
 
 }  // namespace kelto

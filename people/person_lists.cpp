@@ -10,7 +10,7 @@
 #include "store/cp932_find.h"
 #include "store/file_utils.h"
 #include "store/folders.h"
-#include "store/grid_sort.h"
+#include "store/grid_columns.h"
 #include "store/person_masters.h"
 #include "store/store_frame.h"
 #include "store/text_helpers.h"
@@ -22,8 +22,49 @@ using namespace kelto::literals;
 
 namespace {
 
-constexpr int kColumnWidths[kPlColumnCount] = {120, -1, -1, 30, -1, -1, 20, -1, 32, 125, -1, -1,
-                                               -1,  -1, 30, 35, 35, 35, 34, 40, 35, 35, 35};
+// The columns' widths and what a click on the header label over a column sorts by (the grid has no heading
+// row: the window's header labels stand over it). The name, region and status sort by their hidden
+// reading or code, ascending first; the rest largest first: the record by its firsts, then its seconds,
+// thirds and other places, its text last; the rates by the rate, then by the starts.
+constexpr GridColumn kColumns[kPlColumnCount] = {
+    {"", 120, SortBy({kPlKana, false})},
+    {"", -1},
+    {"", -1},
+    {"", 30, SortBy({kPlTozaiCD, false})},
+    {"", -1},
+    {"", -1},
+    {"", 20, SortBy({kPlStatusCode, false})},
+    {"", -1},
+    {"", 32, SortByOwnText().StartingDescending()},
+    {"", 125,
+     SortBy({kPlRecord, false}, {kPlOther, true}, {kPlThird, true}, {kPlSecond, true}, {kPlFirst, true})
+         .StartingDescending()},
+    {"", -1},
+    {"", -1},
+    {"", -1},
+    {"", -1},
+    {"", 30, SortBy({kPlTotal, true}).StartingDescending()},
+    {"", 35, SortBy({kPlTotal, true}, {kPlWinRate, true}).StartingDescending()},
+    {"", 35, SortBy({kPlTotal, true}, {kPlTop2Rate, true}).StartingDescending()},
+    {"", 35, SortBy({kPlTotal, true}, {kPlTop3Rate, true}).StartingDescending()},
+    {"", 34, SortBy({kPlCareerFirst, true}).StartingDescending()},
+    {"", 40, SortBy({kPlCareerTotal, true}).StartingDescending()},
+    {"", 35, SortBy({kPlCareerTotal, true}, {kPlCareerWinRate, true}).StartingDescending()},
+    {"", 35, SortBy({kPlCareerTotal, true}, {kPlCareerTop2Rate, true}).StartingDescending()},
+    {"", 35, SortBy({kPlCareerTotal, true}, {kPlCareerTop3Rate, true}).StartingDescending()}};
+
+// The header labels in their order on the window, each with the column under it.
+struct HeaderLabel {
+  const char* name;
+  int col;
+};
+constexpr HeaderLabel kHeaderLabels[] = {
+    {"lbl_Name", kPlName},          {"lbl_tozai", kPlRegion},       {"lbl_toroku", kPlStatus},
+    {"lbl_seinen", kPlBirthYear},   {"lbl_chaku", kPlRecord},       {"lbl_honnum", kPlTotal},
+    {"lbl_Wrate", kPlWinRate},      {"lbl_Rrate", kPlTop2Rate},     {"lbl_Frate", kPlTop3Rate},
+    {"lbl_Towin", kPlCareerFirst},  {"lbl_Tonum", kPlCareerTotal},  {"lbl_ToWrate", kPlCareerWinRate},
+    {"lbl_ToRrate", kPlCareerTop2Rate},
+    {"lbl_ToFrate", kPlCareerTop3Rate}};
 
 std::string CondCaption(int period, std::string_view condition) {
   std::string word = period == 1 ? "本年"_sj : period == 2 ? "前年"_sj : "通算"_sj;
@@ -91,7 +132,7 @@ PersonList::PersonList(PersonKind kind) : kind_(kind) {
   grid.fixed_cols = 0;
   grid.default_row_height = 18;
   grid.font_name = "ＭＳ Ｐゴシック"_sj;
-  for (int c = 0; c < kPlColumnCount; ++c) grid.col_widths[c] = kColumnWidths[c];
+  for (int c = 0; c < kPlColumnCount; ++c) grid.col_widths[c] = kColumns[c].width;
   grid.draw_rule = [](const Grid&, int col, int) {
     CellStyle style;
     switch (col) {
@@ -115,9 +156,11 @@ std::vector<std::string> PersonList::ConditionItems() {
 }
 
 const std::vector<std::string>& PersonList::HeaderLabelNames() {
-  static const std::vector<std::string> kNames = {"lbl_Name",  "lbl_tozai",   "lbl_toroku",  "lbl_seinen", "lbl_chaku",
-                                                  "lbl_honnum", "lbl_Wrate",  "lbl_Rrate",   "lbl_Frate",  "lbl_Towin",
-                                                  "lbl_Tonum", "lbl_ToWrate", "lbl_ToRrate", "lbl_ToFrate"};
+  static const std::vector<std::string> kNames = [] {
+    std::vector<std::string> names;
+    for (const HeaderLabel& label : kHeaderLabels) names.emplace_back(label.name);
+    return names;
+  }();
   return kNames;
 }
 
@@ -291,40 +334,25 @@ void PersonList::AddFileRows(const std::string& path, const PersonListChoices& c
 }
 
 void PersonList::SortByHeader(std::string_view field, std::string_view previous, bool toggle) {
-  const auto pass = [this](int col, bool numeric, bool asc) {
-    asc ? SortGridAscending(grid, col, numeric) : SortGridDescending(grid, col, numeric);
-  };
+  // Before any label is clicked: by the record's counts, most firsts first.
   if (field.empty() && previous.empty()) {
-    for (int c : {kPlOther, kPlThird, kPlSecond, kPlFirst}) pass(c, true, false);
+    SortByPasses(grid, {{kPlOther, true}, {kPlThird, true}, {kPlSecond, true}, {kPlFirst, true}}, false);
     lbl_sort_jun = "dsc";
     lbl_sort_fld = lbl_sort_mae = "lbl_chaku";
     return;
   }
+  const auto label = std::find_if(std::begin(kHeaderLabels), std::end(kHeaderLabels),
+                                  [field](const HeaderLabel& l) { return field == l.name; });
+  const int col = label == std::end(kHeaderLabels) ? -1 : label->col;
+  // A label clicked anew starts the way its column's sort says (a name no label has, descending); the
+  // label clicked last turns round on a click and keeps its direction when the list is built again.
   std::string order = lbl_sort_jun.empty() ? std::string("dsc") : lbl_sort_jun;
   if (field != previous) {
-    order = (field == "lbl_Name" || field == "lbl_tozai" || field == "lbl_toroku") ? "asc" : "dsc";
+    order = col >= 0 && !kColumns[col].sort.starts_descending ? "asc" : "dsc";
   } else if (toggle) {
     order = order == "asc" ? "dsc" : "asc";
   }
-  const bool asc = order == "asc";
-  if (field == "lbl_Name") pass(kPlKana, false, asc);
-  else if (field == "lbl_tozai") pass(kPlTozaiCD, false, asc);
-  else if (field == "lbl_toroku") pass(kPlStatusCode, false, asc);
-  else if (field == "lbl_seinen") pass(kPlBirthYear, false, asc);
-  else if (field == "lbl_chaku") {
-    pass(kPlRecord, false, asc);
-    for (int c : {kPlOther, kPlThird, kPlSecond, kPlFirst}) pass(c, true, asc);
-  } else if (field == "lbl_honnum") pass(kPlTotal, true, asc);
-  else if (field == "lbl_Wrate" || field == "lbl_Rrate" || field == "lbl_Frate") {
-    pass(kPlTotal, true, asc);
-    pass(field == "lbl_Wrate" ? kPlWinRate : field == "lbl_Rrate" ? kPlTop2Rate : kPlTop3Rate, true, asc);
-  } else if (field == "lbl_Towin") pass(kPlCareerFirst, true, asc);
-  else if (field == "lbl_Tonum") pass(kPlCareerTotal, true, asc);
-  else if (field == "lbl_ToWrate" || field == "lbl_ToRrate" || field == "lbl_ToFrate") {
-    pass(kPlCareerTotal, true, asc);
-    pass(field == "lbl_ToWrate" ? kPlCareerWinRate : field == "lbl_ToRrate" ? kPlCareerTop2Rate : kPlCareerTop3Rate,
-         true, asc);
-  }
+  if (col >= 0) SortByColumnRule(grid, kColumns, col, order == "asc");
   lbl_sort_jun = order;
 }
 

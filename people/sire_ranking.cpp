@@ -30,11 +30,25 @@ using namespace kelto::literals;
 
 namespace {
 
+// The name sorts by its own text, ascending first; every other column by its number or hidden key, the
+// largest first.
 constexpr GridColumn kHeadings[kRkColumnCount] = {
-    {"馬名"_sjv, 168}, {"", -1},          {"成績"_sjv, 100},     {"", -1},           {"頭数"_sjv, 30},
-    {"勝馬"_sjv, 30},  {"出走数"_sjv, 40}, {"勝率"_sjv, 45},      {"", -1},           {"連対率"_sjv, 45},
-    {"", -1},          {"複勝率"_sjv, 45}, {"", -1},             {"賞金(万)"_sjv, 55}, {"1頭_賞金"_sjv, 50},
-    {"1走_賞金"_sjv, 50}};
+    {"馬名"_sjv, 168},
+    {"", -1},
+    {"成績"_sjv, 100, SortBy({kRkRecordKey, false}).StartingDescending()},
+    {"", -1},
+    {"頭数"_sjv, 30, SortBy({kRkRunners, true}).StartingDescending()},
+    {"勝馬"_sjv, 30, SortBy({kRkWinners, true}).StartingDescending()},
+    {"出走数"_sjv, 40, SortBy({kRkStarts, true}).StartingDescending()},
+    {"勝率"_sjv, 45, SortBy({kRkWinRateNum, true}).StartingDescending()},
+    {"", -1},
+    {"連対率"_sjv, 45, SortBy({kRkTop2RateNum, true}).StartingDescending()},
+    {"", -1},
+    {"複勝率"_sjv, 45, SortBy({kRkTop3RateNum, true}).StartingDescending()},
+    {"", -1},
+    {"賞金(万)"_sjv, 55, SortBy({kRkPrize, true}).StartingDescending()},
+    {"1頭_賞金"_sjv, 50, SortBy({kRkPrizePerRunner, true}).StartingDescending()},
+    {"1走_賞金"_sjv, 50, SortBy({kRkPrizePerStart, true}).StartingDescending()}};
 
 constexpr std::uint32_t kSortedColumnColor = 0xE0FFEE;
 
@@ -127,7 +141,7 @@ SireRanking::SireRanking() {
   stgShRcList.draw_rule = [this](const Grid& g, int col, int row) {
     CellStyle style;
     if (row < g.fixed_rows) return style;
-    if (col == sort_col) style.background = kSortedColumnColor;
+    if (col == sort.col) style.background = kSortedColumnColor;
     style.align = (col == kRkName || col == kRkRecord) ? CellStyle::kLeft : CellStyle::kRight;
     return style;
   };
@@ -258,32 +272,12 @@ bool SireRanking::BuildRanking(const SireRankingChoices& choices, Progress& prog
   }
   stxtRecNum = IntToStr(static_cast<std::int64_t>(entries_.size()));
   progress.SetPosition(progress.Max());
-  sort_col = kRkRecord;
-  sort_asc = false;
+  sort = {kRkRecord, false};
   SortGridDescending(g, kRkRecord, false);
   return true;
 }
 
-void SireRanking::SortByColumn(int col) {
-  if (col < 0 || col >= kRkColumnCount) return;
-  if (col != sort_col) {
-    sort_col = col;
-    sort_asc = col == kRkName;
-  } else {
-    sort_asc = !sort_asc;
-  }
-  int key = col;
-  bool numeric = false;
-  switch (col) {
-    case kRkRecord: key = kRkRecordKey; break;
-    case kRkRunners: case kRkWinners: case kRkStarts: case kRkPrize: case kRkPrizePerRunner: case kRkPrizePerStart:
-      numeric = true;
-      break;
-    case kRkWinRate: case kRkTop2Rate: case kRkTop3Rate: key = col + 1; numeric = true; break;
-    default: break;
-  }
-  sort_asc ? SortGridAscending(stgShRcList, key, numeric) : SortGridDescending(stgShRcList, key, numeric);
-}
+void SireRanking::SortByColumn(int col) { SortListByColumn(stgShRcList, kHeadings, sort, col); }
 
 std::string SireRanking::OpenFromCell(int col, int row, int top, int left) const {
   if (col != kRkName || row < stgShRcList.fixed_rows || row >= stgShRcList.row_count()) return "";

@@ -20,6 +20,7 @@
 
 #include "platform/base/grid.h"
 #include "platform/base/progress.h"
+#include "store/grid_columns.h"
 
 namespace kelto {
 
@@ -56,8 +57,7 @@ class SireRanking {
   Grid stgShRcList;
   std::string caption;     // set by a finished build; "" before the first
   std::string stxtRecNum;  // number of stallions; "" after a cancel
-  int sort_col = 3;        // lbl_srtcol
-  bool sort_asc = false;   // lbl_srtasc
+  ListSort sort{3, false};  // lbl_srtcol, lbl_srtasc
 
   // The years of DataDir + "RA/" (folders whose name reads as an integer above 0), in listing order.
   static std::vector<std::string> FillYears();

@@ -49,20 +49,16 @@ void TfrKishu::BuildControls() {
   header.Build(this, "lbl_Kname");
 
   conditions_.Build(this, &record_.stgChaList, [this](int) { cboCondChange(); });
-  pgcChList = conditions_.pgcChList;
-  TabSheet1 = conditions_.TabSheet1;
-  cboCond = conditions_.cboCond;
-  stgChaList = conditions_.stgChaList;
 
   history_ = new RaceHistoryTab(record_.history, this, [this] { return record_.lbl_ksnum; });
-  pgcChList->addTab(history_, ToQString(record_.history.TabCaption()));
-  history_->AddScanDisabled(cboCond);
+  conditions_.pgcChList->addTab(history_, ToQString(record_.history.TabCaption()));
+  history_->AddScanDisabled(conditions_.cboCond);
 
 }
 
 void TfrKishu::FormCreate(const JockeyHandover& handover) {
   lbl_frmID->setText(QString::number(list_window::NumberWindow(this)));
-  pgcChList->setCurrentWidget(TabSheet1);
+  conditions_.pgcChList->setCurrentWidget(conditions_.TabSheet1);
   try {
     record_.Open(handover);
   } catch (const FileError& error) {
@@ -73,7 +69,7 @@ void TfrKishu::FormCreate(const JockeyHandover& handover) {
   SetText(lbl_knam, record_.lbl_knam);
   ShowJockeyProfile();
   conditions_.FillPeriods(record_.cboCond);
-  stgChaList->Refresh();
+  conditions_.stgChaList->Refresh();
   SetWindowCaption(this, record_.caption);
   AddWindowMenuItem(this);
   history_->SetDefaultRange(Now());

@@ -13,13 +13,10 @@
 #include "people/jockey_record.h"
 #include "people/ui/person_header.h"
 
-class QComboBox;
 class QLabel;
-class QTabWidget;
 
 namespace kelto {
 
-class GridView;
 class RaceHistoryTab;
 
 class TfrKishu : public QWidget {
@@ -44,10 +41,6 @@ class TfrKishu : public QWidget {
   QLabel* lbl_ksnum = nullptr;
   QLabel* lbl_knam = nullptr;
   QLabel* lbl_frmID = nullptr;
-  QTabWidget* pgcChList = nullptr;
-  QWidget* TabSheet1 = nullptr;
-  QComboBox* cboCond = nullptr;
-  GridView* stgChaList = nullptr;
   PersonHeader header;
 
  protected:

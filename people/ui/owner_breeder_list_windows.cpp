@@ -41,9 +41,7 @@ OwnerBreederListWindow::OwnerBreederListWindow(OwnerBreederKind kind, QWidget* p
   stxtBnCnt = MakeLabel(this, "stxtBnCnt", QRect(620, 410, 100, 16));
   stxtBnCnt->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   unit_ = MakeLabel(this, "lblUnit", QRect(724, 410, 20, 16), logic_.CountUnit());
-  lbl_frmID = HiddenLabel(this, "lbl_frmID");
-  lbl_srtcol = HiddenLabel(this, "lbl_srtcol");
-  lbl_srtasc = HiddenLabel(this, "lbl_srtasc");
+  list_window::AddHiddenLabels(this, {lbl_frmID, lbl_srtcol, lbl_srtasc}, list_window::kSrtSortLabels);
 
   connect(btnUpd, &QPushButton::clicked, this, [this] { btnUpdClick(); });
   connect(btnClose, &QPushButton::clicked, this, [this] { CloseWindow(this); });
@@ -69,8 +67,8 @@ void OwnerBreederListWindow::FormCreate() {
 }
 
 void OwnerBreederListWindow::ShowState() {
-  lbl_srtcol->setText(QString::number(logic_.sort_col));
-  lbl_srtasc->setText(logic_.sort_asc ? QStringLiteral("true") : QStringLiteral("false"));
+  list_window::ShowSortState(logic_.sort.col, logic_.sort.ascending, lbl_srtcol, lbl_srtasc,
+                             list_window::kSrtSortLabels);
   SetText(stxtBnCnt, logic_.stxtBnCnt);
 }
 

@@ -63,9 +63,7 @@ void TfrSbList::BuildControls() {
   stxtRecNum = MakeLabel(this, "stxtRecNum", QRect(600, 417, 80, 16));
   stxtRecNum->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   MakeLabel(this, "lblTou", QRect(684, 417, 16, 16), "頭"_sjv);
-  lbl_frmID = HiddenLabel(this, "lbl_frmID");
-  lbl_srtcol = HiddenLabel(this, "lbl_srtcol");
-  lbl_srtasc = HiddenLabel(this, "lbl_srtasc");
+  list_window::AddHiddenLabels(this, {lbl_frmID, lbl_srtcol, lbl_srtasc}, list_window::kSrtSortLabels);
   for (QWidget* w : std::initializer_list<QWidget*>{cboCrs, cboTrk, cboDist}) w->hide();
 
   connect(btnUpd, &QPushButton::clicked, this, [this] { btnUpdClick(); });
@@ -136,8 +134,8 @@ void TfrSbList::SetBuilding(bool building) {
 }
 
 void TfrSbList::ShowSortState() {
-  lbl_srtcol->setText(QString::number(logic_.sort_col));
-  lbl_srtasc->setText(logic_.sort_asc ? QStringLiteral("true") : QStringLiteral("false"));
+  list_window::ShowSortState(logic_.sort.col, logic_.sort.ascending, lbl_srtcol, lbl_srtasc,
+                             list_window::kSrtSortLabels);
 }
 
 void TfrSbList::btnUpdClick() {

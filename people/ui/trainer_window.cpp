@@ -49,15 +49,11 @@ void TfrChokyo::BuildControls() {
   header.Build(this, "lbl_Cname");
 
   conditions_.Build(this, &record_.stgChaList, [this](int) { cboCondChange(); });
-  pgcChList = conditions_.pgcChList;
-  TabSheet1 = conditions_.TabSheet1;
-  cboCond = conditions_.cboCond;
-  stgChaList = conditions_.stgChaList;
 
   managed_ = new HorseListTab(record_.managed, this,
                               {{"chkGen", "現役"_sj, true}, {"chkDel", "抹消(地方現役馬含む)"_sj, false}});
   managed_->setObjectName(QStringLiteral("TabSheet2"));
-  pgcChList->addTab(managed_, ToQString("管理馬一覧"_sj));
+  conditions_.pgcChList->addTab(managed_, ToQString("管理馬一覧"_sj));
   managed_->SetRun(
       [this](int from_age, int to_age, const std::vector<bool>& c, Progress& progress) {
         return record_.ListManagedHorses(from_age, to_age, c[0], c[1], progress);
@@ -65,17 +61,17 @@ void TfrChokyo::BuildControls() {
       [this] { return record_.CanList(); });
 
   history_ = new RaceHistoryTab(record_.history, this, [this] { return record_.lbl_Chnum; });
-  pgcChList->addTab(history_, ToQString(record_.history.TabCaption()));
+  conditions_.pgcChList->addTab(history_, ToQString(record_.history.TabCaption()));
 
   // One cancel flag for both jobs; each job disables the other's controls and the period box.
   managed_->ShareCancelFlag(&cancel_);
   history_->ShareCancelFlag(&cancel_);
-  managed_->AddScanDisabled(cboCond);
+  managed_->AddScanDisabled(conditions_.cboCond);
   for (QWidget* w : std::initializer_list<QWidget*>{history_->btnRcPick, history_->stgRcList, history_->dtpFromDt,
                                                     history_->dtpToDt, history_->cboCrs, history_->chkSiba,
                                                     history_->chkDart, history_->cboDist})
     managed_->AddScanDisabled(w);
-  history_->AddScanDisabled(cboCond);
+  history_->AddScanDisabled(conditions_.cboCond);
   history_->AddScanDisabled(managed_->btnDpk);
   history_->AddScanDisabled(managed_->cboFrYear);
   history_->AddScanDisabled(managed_->cboToYear);
@@ -86,7 +82,7 @@ void TfrChokyo::BuildControls() {
 
 void TfrChokyo::FormCreate(const TrainerHandover& handover) {
   lbl_frmID->setText(QString::number(list_window::NumberWindow(this)));
-  pgcChList->setCurrentWidget(TabSheet1);
+  conditions_.pgcChList->setCurrentWidget(conditions_.TabSheet1);
   try {
     record_.Open(handover);
   } catch (const FileError& error) {
@@ -97,7 +93,7 @@ void TfrChokyo::FormCreate(const TrainerHandover& handover) {
   SetText(lbl_CNam, record_.lbl_CNam);
   header.Show(record_.profile);
   conditions_.FillPeriods(record_.cboCond);
-  stgChaList->Refresh();
+  conditions_.stgChaList->Refresh();
   SetWindowCaption(this, record_.caption);
   AddWindowMenuItem(this);
   managed_->checks[0]->setChecked(record_.chkGen);

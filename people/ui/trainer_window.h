@@ -14,13 +14,10 @@
 #include "people/trainer_record.h"
 #include "people/ui/person_header.h"
 
-class QComboBox;
 class QLabel;
-class QTabWidget;
 
 namespace kelto {
 
-class GridView;
 class HorseListTab;
 class RaceHistoryTab;
 
@@ -43,10 +40,6 @@ class TfrChokyo : public QWidget {
   QLabel* lbl_Chnum = nullptr;
   QLabel* lbl_CNam = nullptr;
   QLabel* lbl_frmID = nullptr;
-  QTabWidget* pgcChList = nullptr;
-  QWidget* TabSheet1 = nullptr;
-  QComboBox* cboCond = nullptr;
-  GridView* stgChaList = nullptr;
   PersonHeader header;
 
  protected:

@@ -33,16 +33,26 @@ inline int NumberWindow(QWidget* window) {
   return WindowCounter;
 }
 
-inline void AddHiddenLabels(QWidget* window, HiddenState labels) {
+// The names of the two hidden sort labels and the texts the direction label takes. The record lists keep
+// these; the owner, breeder and sire lists have their own (kSrtSortLabels).
+struct SortLabels {
+  const char* column = "lbl_ClNum";
+  const char* ascending = "lbl_SrtAsc";
+  const char* ascending_text = "TRUE";
+  const char* descending_text = "FALSE";
+};
+inline constexpr SortLabels kSrtSortLabels{"lbl_srtcol", "lbl_srtasc", "true", "false"};
+
+inline void AddHiddenLabels(QWidget* window, HiddenState labels, const SortLabels& names = {}) {
   labels.frmID = record_ui::HiddenLabel(window, "lbl_frmID");
-  labels.ClNum = record_ui::HiddenLabel(window, "lbl_ClNum");
-  labels.SrtAsc = record_ui::HiddenLabel(window, "lbl_SrtAsc");
+  labels.ClNum = record_ui::HiddenLabel(window, names.column);
+  labels.SrtAsc = record_ui::HiddenLabel(window, names.ascending);
 }
 
-// The sort state into its labels: the column's number and "TRUE" or "FALSE" for ascending.
-inline void ShowSortState(int col, bool ascending, QLabel* ClNum, QLabel* SrtAsc) {
+// The sort state into its labels: the column's number and, for the direction, the texts `texts` gives.
+inline void ShowSortState(int col, bool ascending, QLabel* ClNum, QLabel* SrtAsc, const SortLabels& texts = {}) {
   ClNum->setText(QString::number(col));
-  SrtAsc->setText(ascending ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+  SrtAsc->setText(QString::fromLatin1(ascending ? texts.ascending_text : texts.descending_text));
 }
 
 template <typename Logic>

@@ -129,7 +129,7 @@ void CheckOwnerBreederLists(OwnerBreederKind kind, const std::string& section) {
   list.BuildList(false, false);
   Dump sorted;
   sorted.WriteSortOrders("grid", list.grid, [&list](int col) { list.SortByColumn(col); },
-                         [&list] { return IntToStr(list.sort_col) + " " + Flag(list.sort_asc); });
+                         [&list] { return IntToStr(list.sort.col) + " " + Flag(list.sort.ascending); });
   ExpectSameAsGolden(section + ".sorted", sorted);
 }
 
@@ -189,7 +189,7 @@ TEST_F(PeopleIdentityTest, SireRanking) {
   ASSERT_TRUE(ranking.BuildRanking(choices, progress_));
   Dump sorted;
   sorted.WriteSortOrders("stgShRcList", ranking.stgShRcList, [&ranking](int col) { ranking.SortByColumn(col); },
-                         [&ranking] { return IntToStr(ranking.sort_col) + " " + Flag(ranking.sort_asc); });
+                         [&ranking] { return IntToStr(ranking.sort.col) + " " + Flag(ranking.sort.ascending); });
   ExpectSameAsGolden("people.sire_ranking.sorted", sorted);
 }
 

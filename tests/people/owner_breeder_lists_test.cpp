@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/fs/files.h"
 #include "platform/text/sj.h"
@@ -10,6 +11,7 @@
 #include "store/owner_breeder_masters.h"
 #include "store/text_helpers.h"
 #include "store/window_handover.h"
+#include "tests/common/sort_clicks.h"
 #include "tests/store/store_test_support.h"
 
 namespace kelto {
@@ -121,10 +123,10 @@ TEST_F(OwnerBreederListsTest, FiltersSortsAndAPrizeTotalPast2To31) {
   EXPECT_EQ(list.grid.Cell(kObPrize, RowOf(list, "000001")), "100000000");  // through the 32-bit float
 
   list.SortByColumn(kObWinRate);  // by the hidden rate, descending first
-  EXPECT_FALSE(list.sort_asc);
+  EXPECT_FALSE(list.sort.ascending);
   EXPECT_EQ(list.grid.Cell(kObCode, 1), "000003");  // 1.000
   list.SortByColumn(kObName);  // by kana, ascending first
-  EXPECT_TRUE(list.sort_asc);
+  EXPECT_TRUE(list.sort.ascending);
   EXPECT_EQ(list.grid.Cell(kObCode, 1), "000005");  // アアア
   EXPECT_EQ(list.grid.Cell(kObCode, 2), "000002");  // アイウ
 
@@ -156,6 +158,33 @@ TEST_F(OwnerBreederListsTest, MoreThanAThousandBreedersAndAnEmptyFolder) {
   EXPECT_EQ(list.grid.row_count(), 1206);
   EXPECT_EQ(list.grid.Cell(kObRecord, 1).substr(0, 6), "     6");
   EXPECT_EQ(list.OpenFromCell(kObName, 1, 3, 4), "TfrBrData");
+}
+
+// Double-clicks in turn on three hand-filled rows: the name sorts by the reading with the English name
+// breaking its ties, ascending first; the races and rates by their numbers (10 after 9), largest first; a
+// hidden column is no heading and changes nothing.
+TEST(OwnerBreederListSortTest, EachHeadingSortsByItsOwnPasses) {
+  OwnerBreederList list(OwnerBreederKind::kOwner);
+  list.grid.SetRowCount(1);
+  const auto row = [](std::string code, std::string kana, std::string eng, std::string races, std::string rate) {
+    std::vector<std::string> cells(kObColumnCount);
+    cells[kObCode] = std::move(code);
+    cells[kObKana] = std::move(kana);
+    cells[kObEng] = std::move(eng);
+    cells[kObRaces] = cells[kObRacesNum] = std::move(races);
+    cells[kObWinRate] = cells[kObWinRateNum] = std::move(rate);
+    return cells;
+  };
+  list.grid.AddRow(row("A", "アイ"_sj, "B", "9", "0.5"));
+  list.grid.AddRow(row("B", "アイ"_sj, "A", "10", "0.25"));
+  list.grid.AddRow(row("C", "アア"_sj, "C", "2", "1"));
+  const test::SortClick clicks[] = {
+      {kObName, {kObName, true}, "CBA"},         {kObName, {kObName, false}, "ABC"},
+      {kObRaces, {kObRaces, false}, "BAC"},      {kObRaces, {kObRaces, true}, "CAB"},
+      {kObWinRate, {kObWinRate, false}, "CAB"},  {kObWinRate, {kObWinRate, true}, "BAC"},
+      {kObKana, {kObWinRate, true}, "BAC"},
+  };
+  test::ExpectSortClicks(list, list.grid, kObCode, clicks);
 }
 
 }  // namespace

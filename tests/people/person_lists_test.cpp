@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/fs/files.h"
 #include "platform/text/cp932.h"
@@ -10,6 +11,7 @@
 #include "store/folders.h"
 #include "store/text_helpers.h"
 #include "store/window_handover.h"
+#include "tests/common/sort_clicks.h"
 #include "tests/people/person_line.h"
 #include "tests/store/store_test_support.h"
 
@@ -195,6 +197,42 @@ TEST_F(PersonListsTest, ConditionCaptionsAndFields) {
   EXPECT_EQ(GetTrainerCondCounts(t.str(), "東京"_sj, "zen"), "000001000002000003000004000005000006");
   EXPECT_EQ(GetTrainerCondCounts(t.str(), "ダ2201m以上"_sj, "rui").substr(0, 6), "000006");
   EXPECT_EQ(GetTrainerCondCounts(t.str(), "大井"_sj, "rui"), "");
+}
+
+
+// Clicks in turn on the header labels over three hand-filled rows: the record by its firsts (10 before 2),
+// ties by the seconds, largest first; the region by its code, ascending first; a name no label has keeps
+// the rows and starts descending.
+TEST(PersonListSortTest, EachHeaderLabelSortsByItsColumnsPasses) {
+  PersonList list(PersonKind::kJockey);
+  const auto row = [](std::string code, std::string tozai, std::string first, std::string second) {
+    std::vector<std::string> cells(kPlColumnCount, "0");
+    cells[kPlCode] = std::move(code);
+    cells[kPlTozaiCD] = std::move(tozai);
+    cells[kPlFirst] = std::move(first);
+    cells[kPlSecond] = std::move(second);
+    cells[kPlRecord] = "x";
+    return cells;
+  };
+  list.grid.SetRowCount(0);
+  list.grid.AddRow(row("P", "2", "2", "0"));
+  list.grid.AddRow(row("Q", "1", "10", "0"));
+  list.grid.AddRow(row("R", "3", "2", "1"));
+  struct Click {
+    std::string label;
+    std::string direction;
+    std::string order;
+  };
+  const Click clicks[] = {
+      {"lbl_chaku", "dsc", "QRP"}, {"lbl_chaku", "asc", "PRQ"}, {"lbl_tozai", "asc", "QPR"},
+      {"lbl_tozai", "dsc", "RPQ"}, {"lbl_none", "dsc", "RPQ"},
+  };
+  for (const Click& click : clicks) {
+    SCOPED_TRACE(click.label + " " + click.direction);
+    list.HeaderLabelClick(click.label);
+    EXPECT_EQ(list.lbl_sort_jun, click.direction);
+    EXPECT_EQ(test::RowKeys(list.grid, kPlCode), click.order);
+  }
 }
 
 }  // namespace

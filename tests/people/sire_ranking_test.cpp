@@ -19,6 +19,7 @@
 #include "store/window_handover.h"
 #include "tests/common/generated_store.h"
 #include "tests/common/record_builder.h"
+#include "tests/common/sort_clicks.h"
 
 namespace kelto {
 namespace {
@@ -167,13 +168,13 @@ TEST_F(SireRankingTest, CancelShowsNothingAndSortsAndOpenFollowTheHeader) {
 
   progress.ResetCancel();
   ASSERT_TRUE(ranking.BuildRanking(choices, progress));
-  EXPECT_EQ(ranking.sort_col, kRkRecord);
+  EXPECT_EQ(ranking.sort.col, kRkRecord);
   ranking.SortByColumn(kRkRecord);  // same column: ascending by the hidden key
-  EXPECT_TRUE(ranking.sort_asc);
+  EXPECT_TRUE(ranking.sort.ascending);
   const Grid& g = ranking.stgShRcList;
   for (int r = 2; r < g.row_count(); ++r) EXPECT_LE(g.Cell(kRkRecordKey, r - 1), g.Cell(kRkRecordKey, r));
   ranking.SortByColumn(kRkWinRate);  // a new column: descending by the hidden rate
-  EXPECT_FALSE(ranking.sort_asc);
+  EXPECT_FALSE(ranking.sort.ascending);
   for (int r = 2; r < g.row_count(); ++r)
     EXPECT_GE(std::stod(g.Cell(kRkWinRateNum, r - 1)), std::stod(g.Cell(kRkWinRateNum, r)));
 
@@ -394,6 +395,33 @@ TEST_F(SireRankingTest, ScratchedAndExcludedRunnersAreNoStartsFromEitherSource) 
   const std::string bms_from_sd = rows();
   RemoveFile(DataDir + "sdmkfin.dat");
   EXPECT_EQ(rows(), bms_from_sd);
+}
+
+
+// Double-clicks in turn on three hand-filled rows: the name sorts by its text, ascending first; the counts
+// by their numbers (100 after 9) and the record by its hidden key, largest first; a hidden column is no
+// heading and changes nothing.
+TEST(SireRankingSortTest, EachHeadingSortsByItsOwnPass) {
+  SireRanking ranking;
+  Grid& g = ranking.stgShRcList;
+  g.SetRowCount(4);
+  const char* rows[3][5] = {
+      // number, name, runners, record, its key
+      {"X", "B", "10", "z", "1"},
+      {"Y", "A", "9", "y", "3"},
+      {"Z", "C", "100", "x", "2"},
+  };
+  for (int r = 0; r < 3; ++r) {
+    const int cols[5] = {kRkHansyokuNum, kRkName, kRkRunners, kRkRecord, kRkRecordKey};
+    for (int c = 0; c < 5; ++c) g.SetCell(cols[c], r + 1, rows[r][c]);
+  }
+  const test::SortClick clicks[] = {
+      {kRkName, {kRkName, true}, "YXZ"},         {kRkName, {kRkName, false}, "ZXY"},
+      {kRkRunners, {kRkRunners, false}, "ZXY"},  {kRkRunners, {kRkRunners, true}, "YXZ"},
+      {kRkRecord, {kRkRecord, false}, "YZX"},    {kRkRecord, {kRkRecord, true}, "XZY"},
+      {kRkRecordKey, {kRkRecord, true}, "XZY"},
+  };
+  test::ExpectSortClicks(ranking, g, kRkHansyokuNum, clicks);
 }
 
 }  // namespace
