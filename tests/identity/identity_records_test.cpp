@@ -51,12 +51,7 @@ void CheckSearch(const std::string& section, bool first_set, Search& search, Gri
   if (!first_set) return;
   Dump sorted;
   sorted.WriteSortOrders(grid_name, grid, [&search, click](int col) { (search.*click)(col); },
-                         [&search] {
-                           if constexpr (requires { search.sort; })
-                             return SortColumnText(search.sort) + " " + SortAscendingText(search.sort);
-                           else
-                             return search.lbl_ClNum() + " " + search.lbl_SrtAsc();
-                         });
+                         [&search] { return SortColumnText(search.sort) + " " + SortAscendingText(search.sort); });
   ExpectSameAsGolden(section + ".sorted", sorted);
 }
 
