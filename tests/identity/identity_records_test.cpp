@@ -244,7 +244,7 @@ TEST_F(RecordsIdentityTest, HillTrainingList) {
   EXPECT_GT(StrToIntDef(list.stxtDataNum, 0), 50);
   Dump sorted;
   sorted.WriteSortOrders("stgHcList", list.stgHcList, [&list](int col) { list.SortByColumn(col); },
-                         [&list] { return IntToStr(list.sort_col) + " " + Flag(list.sort_asc); });
+                         [&list] { return IntToStr(list.sort.col) + " " + Flag(list.sort.ascending); });
   ExpectSameAsGolden("records.hill_training.sorted", sorted);
 }
 
