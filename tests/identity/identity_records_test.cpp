@@ -363,7 +363,7 @@ TEST_F(RecordsIdentityTest, TrainingVideoList) {
   list.FillTrainingVideoList(link, AddDaysYmd(*saturdays.begin(), -3));
   Dump sorted;
   sorted.WriteSortOrders("stgMvList", list.stgMvList, [&list](int col) { list.SortByColumn(col); },
-                         [&list] { return IntToStr(list.sort_col) + " " + Flag(list.sort_asc); });
+                         [&list] { return IntToStr(list.sort.col) + " " + Flag(list.sort.ascending); });
   ExpectSameAsGolden("records.training_videos.sorted", sorted);
 }
 
