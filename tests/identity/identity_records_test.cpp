@@ -306,7 +306,7 @@ TEST_F(RecordsIdentityTest, GradedRaceList) {
   ASSERT_TRUE(list.FillGradedRaces(list.years.front(), {true, true, true}, progress_));
   Dump sorted;
   sorted.WriteSortOrders("stgRcList", list.stgRcList, [&list](int col) { list.SortByColumn(col); },
-                         [&list] { return IntToStr(list.sort_col) + " " + Flag(list.sort_ascending); });
+                         [&list] { return IntToStr(list.sort.col) + " " + Flag(list.sort.ascending); });
   ExpectSameAsGolden("records.graded.sorted", sorted);
 }
 
