@@ -276,7 +276,7 @@ TEST_F(RecordsIdentityTest, RecordTimeList) {
     list.RunListing(listing, progress_);
     Dump sorted;
     sorted.WriteSortOrders("stgRecList", list.stgRecList, [&list](int col) { list.SortByColumn(col); },
-                           [&list] { return IntToStr(list.sort_col) + " " + Flag(list.sort_ascending); });
+                           [&list] { return IntToStr(list.sort.col) + " " + Flag(list.sort.ascending); });
     ExpectSameAsGolden(std::string("records.record_time.sorted.") + name, sorted);
   }
 }
