@@ -32,7 +32,7 @@ constexpr std::string_view kGeneralRace = "<一般戦>"_sjv;
 
 struct ListingColumns {
   GridColumn course, jra, g1;
-  ColumnSort sort;  // the same in every listing that shows the column
+  ColumnSort sort = {};  // the same in every listing
 };
 
 // A column's sort: its course by track, distance and surface (the course name: within generation and course
