@@ -1,11 +1,12 @@
 #include "export/backtest_results.h"
 
+#include <span>
 #include <utility>
 
 #include "platform/fs/files.h"
 #include "platform/text/sj.h"
 #include "records/record_time_list.h"
-#include "store/grid_sort.h"
+#include "store/grid_columns.h"
 #include "store/text_helpers.h"
 #include "store/window_handover.h"
 
@@ -32,20 +33,89 @@ std::uint32_t BalanceColor(const std::string& text) {
   return value > 0 ? kPositiveColor : value < 0 ? kNegativeColor : 0x000000;
 }
 
-std::vector<int> ColumnWidths(BacktestTab tab) {
+// The columns of each grid: widths and sorts (the titles come with the grids). A number column of a summary
+// starts descending, the largest first.
+constexpr ColumnSort DescendingNumber(int col) { return SortBy({col, true}).StartingDescending(); }
+
+// The race grid: the date in date order with JyoCD and race number breaking ties, the course name by JyoCD,
+// the course by distance, the going by its code; the hit and the money columns start descending.
+constexpr GridColumn kRaceColumns[kBacktestRaceColumns] = {
+    {"", 60, SortBy({kBtRaceNum, false}, {kBtJyoCD, false}, {kBtDate, false})},
+    {"", 30, SortBy({kBtJyoCD, true})},
+    {"", -1},
+    {"", 20},
+    {"", 160},
+    {"", 20},
+    {"", 50, SortBy({kBtDistance, true})},
+    {"", -1},
+    {"", -1},
+    {"", 20, SortBy({kBtGoingCode, true})},
+    {"", -1},
+    {"", 20},
+    {"", 20, SortBy({kBtAxisFinish, true})},
+    {"", 20, SortByOwnText().StartingDescending()},
+    {"", 52, DescendingNumber(kBtPayout)},
+    {"", 50, DescendingNumber(kBtBalance)},
+    {"", 50, DescendingNumber(kBtReturnRate)},
+    {"", -1},
+    {"", -1},
+    {"", -1},
+    {"", -1},
+    {"", -1}};
+
+// The date and year tables: the label as text.
+constexpr GridColumn kDateColumns[kSummaryDateColumns] = {
+    {"", 60},
+    {"", 50, DescendingNumber(1)},
+    {"", 50, DescendingNumber(2)},
+    {"", 47, DescendingNumber(3)},
+    {"", 47, DescendingNumber(4)},
+    {"", 64, DescendingNumber(5)},
+    {"", 64, DescendingNumber(6)},
+    {"", 64, DescendingNumber(7)},
+    {"", 64, DescendingNumber(8)},
+    {"", 64, DescendingNumber(9)}};
+
+// The keyed tables: the label by the hidden slot key, which restores the natural order.
+constexpr GridColumn kMonthColumns[kSummaryKeyedColumns] = {
+    {"", 60, SortBy({1, true})},
+    {"", -1, DescendingNumber(1)},
+    {"", 50, DescendingNumber(2)},
+    {"", 50, DescendingNumber(3)},
+    {"", 47, DescendingNumber(4)},
+    {"", 47, DescendingNumber(5)},
+    {"", 64, DescendingNumber(6)},
+    {"", 64, DescendingNumber(7)},
+    {"", 64, DescendingNumber(8)},
+    {"", 64, DescendingNumber(9)},
+    {"", 64, DescendingNumber(10)}};
+constexpr GridColumn kDistanceColumns[kSummaryKeyedColumns] = {
+    {"", 91, SortBy({1, true})},
+    {"", -1, DescendingNumber(1)},
+    {"", 45, DescendingNumber(2)},
+    {"", 47, DescendingNumber(3)},
+    {"", 45, DescendingNumber(4)},
+    {"", 45, DescendingNumber(5)},
+    {"", 64, DescendingNumber(6)},
+    {"", 64, DescendingNumber(7)},
+    {"", 64, DescendingNumber(8)},
+    {"", 45, DescendingNumber(9)},
+    {"", 64, DescendingNumber(10)}};
+
+std::span<const GridColumn> Columns(BacktestTab tab) {
   switch (tab) {
     case BacktestTab::kRaces:
-      return {60, 30, -1, 20, 160, 20, 50, -1, -1, 20, -1, 20, 20, 20, 52, 50, 50, -1, -1, -1, -1, -1};
+      return kRaceColumns;
     case BacktestTab::kDate:
     case BacktestTab::kYear:
-      return {60, 50, 50, 47, 47, 64, 64, 64, 64, 64};
+      return kDateColumns;
     case BacktestTab::kMonth:
     case BacktestTab::kCourse:
     case BacktestTab::kClass:
-      return {60, -1, 50, 50, 47, 47, 64, 64, 64, 64, 64};
+      return kMonthColumns;
     case BacktestTab::kDistance:
     case BacktestTab::kType:
-      return {91, -1, 45, 47, 45, 45, 64, 64, 64, 45, 64};
+      return kDistanceColumns;
   }
   return {};
 }
@@ -66,51 +136,6 @@ CellStyle::Align RaceColumnAlign(int col) {
   }
 }
 
-void SortBy(Grid& grid, int col, bool numeric, bool ascending) {
-  if (ascending)
-    SortGridAscending(grid, col, numeric);
-  else
-    SortGridDescending(grid, col, numeric);
-}
-
-void SortRaceGrid(Grid& grid, int col, bool ascending) {
-  switch (col) {
-    case kBtDate:  // date order, JyoCD and race number breaking ties
-      SortBy(grid, kBtRaceNum, false, ascending);
-      SortBy(grid, kBtJyoCD, false, ascending);
-      SortBy(grid, kBtDate, false, ascending);
-      return;
-    case kBtCourseName:
-      SortBy(grid, kBtJyoCD, true, ascending);
-      return;
-    case kBtGoing:
-      SortBy(grid, kBtGoingCode, true, ascending);
-      return;
-    case kBtCourseKey:
-      SortBy(grid, kBtDistance, true, ascending);
-      return;
-    case kBtAxisFinish:
-    case kBtPayout:
-    case kBtBalance:
-    case kBtReturnRate:
-      SortBy(grid, col, true, ascending);
-      return;
-    default:
-      SortBy(grid, col, false, ascending);
-  }
-}
-
-void SortSummaryGrid(Grid& grid, BacktestTab tab, int col, bool ascending) {
-  if (col == 0) {
-    if (IsDateOrYearTab(tab))
-      SortBy(grid, 0, false, ascending);
-    else
-      SortBy(grid, 1, true, ascending);  // the hidden slot key
-    return;
-  }
-  SortBy(grid, col, true, ascending);
-}
-
 }  // namespace
 
 BacktestWindow::BacktestWindow() { ClearResults(BetKind::kQuinella); }
@@ -129,7 +154,7 @@ void BacktestWindow::TakeResult(BacktestResult result) {
   for (int t = 0; t < kSummaryTableCount; ++t)
     grids[static_cast<std::size_t>(t) + 1] = std::move(result.summaries[static_cast<std::size_t>(t)]);
   for (int t = 0; t < kBacktestTabCount; ++t) ApplyLayout(static_cast<BacktestTab>(t));
-  sort_states.fill(GridSortState{});
+  sort_states.fill(ListSort{});
   figures = std::move(result.figures);
   csv_enabled = !Trim(grid(BacktestTab::kRaces).Cell(0, 1)).empty();
 }
@@ -138,9 +163,8 @@ void BacktestWindow::ApplyLayout(BacktestTab tab) {
   Grid& g = grid(tab);
   g.fixed_rows = 1;
   g.fixed_cols = 0;
-  std::vector<int> widths = ColumnWidths(tab);
-  widths.resize(static_cast<std::size_t>(g.col_count()), 64);
-  g.col_widths = std::move(widths);
+  const std::span<const GridColumn> columns = Columns(tab);
+  for (std::size_t c = 0; c < g.col_widths.size(); ++c) g.col_widths[c] = c < columns.size() ? columns[c].width : 64;
   g.default_row_height = kDataRowHeight;
   if (!g.row_heights.empty()) g.row_heights[0] = kTitleRowHeight;
   const std::size_t index = Index(tab);
@@ -161,21 +185,14 @@ void BacktestWindow::ApplyLayout(BacktestTab tab) {
 
 void BacktestWindow::SortByColumn(BacktestTab tab, int col) {
   Grid& g = grid(tab);
-  if (col < 0 || col >= g.col_count()) return;
-  GridSortState& state = sort_state(tab);
-  if (col == state.col) {
-    state.ascending = !state.ascending;
-  } else {
-    state.col = col;
-    if (IsRaceTab(tab))
-      state.ascending = col < kBtHit || col > kBtReturnRate;
-    else
-      state.ascending = col == 0;
-  }
-  if (IsRaceTab(tab))
-    SortRaceGrid(g, col, state.ascending);
-  else
-    SortSummaryGrid(g, tab, col, state.ascending);
+  const std::span<const GridColumn> columns = Columns(tab);
+  ListSort& sort = sort_state(tab);
+  if (SortListByColumn(g, columns, sort, col)) return;
+  // A hidden column has no title to click, but these grids have always sorted one by its rule when asked.
+  if (col < 0 || static_cast<std::size_t>(col) >= columns.size() || col >= g.col_count()) return;
+  sort.ascending = col == sort.col ? !sort.ascending : !columns[static_cast<std::size_t>(col)].sort.starts_descending;
+  sort.col = col;
+  SortByColumnRule(g, columns, col, sort.ascending);
 }
 
 std::string BacktestWindow::OpenResultTarget(int col, int row) const {

@@ -9,16 +9,11 @@
 #include "export/backtest.h"
 #include "export/backtest_csv.h"
 #include "platform/base/grid.h"
+#include "store/grid_columns.h"
 
 namespace kelto {
 
 inline constexpr int kBacktestTabCount = 8;
-
-// The sort state of one grid (lbl_ClNum / lbl_SrtAsc of its tab).
-struct GridSortState {
-  int col = 0;
-  bool ascending = true;
-};
 
 // The race a right click on the race grid offers to the popup.
 struct BacktestRacePopup {
@@ -35,13 +30,13 @@ class BacktestWindow {
   // The grids by tab: stgShuRRes, stgShuDRes, stgShuYRes, stgShuMRes, stgShuCRes, stgShuLRes, stgShuKRes,
   // stgShuSRes.
   std::array<Grid, kBacktestTabCount> grids;
-  std::array<GridSortState, kBacktestTabCount> sort_states;
+  std::array<ListSort, kBacktestTabCount> sort_states;  // lbl_ClNum / lbl_SrtAsc of each tab
   BacktestFigures figures;  // the totals fields; empty until a run ends
   bool csv_enabled = false;  // CSV出力: the last run produced race rows
 
   Grid& grid(BacktestTab tab) { return grids[static_cast<std::size_t>(tab)]; }
   const Grid& grid(BacktestTab tab) const { return grids[static_cast<std::size_t>(tab)]; }
-  GridSortState& sort_state(BacktestTab tab) { return sort_states[static_cast<std::size_t>(tab)]; }
+  ListSort& sort_state(BacktestTab tab) { return sort_states[static_cast<std::size_t>(tab)]; }
 
   // Before a run: every grid back to its title row and one blank row, the totals and CSV出力 off.
   void ClearResults(BetKind bet);

@@ -13,7 +13,7 @@
 #include "store/cp932_find.h"
 #include "store/file_utils.h"
 #include "store/folders.h"
-#include "store/grid_sort.h"
+#include "store/grid_columns.h"
 #include "store/race_kinds.h"
 #include "store/store_frame.h"
 #include "store/store_paths.h"
@@ -122,12 +122,27 @@ GradedRow ReadGradedRow(std::string_view line) {
   return row;
 }
 
-// The fill's own order: the newest date first, within a date by course and race number, both descending.
-void SortNewestFirst(Grid& g) {
-  SortGridDescending(g, kGlRaceNum, false);
-  SortGridDescending(g, kGlJyoCD, false);
-  SortGridDescending(g, kGlDate8, true);
-}
+// The date sorts by date, course and race number and starts with the newest (the fill's own order); the
+// grade by its rank, within a rank by date; the coded columns by the code beside them.
+constexpr GridColumn kHeadings[kGlColumnCount] = {
+    {"日付"_sjv, 60, SortBy({kGlRaceNum, false}, {kGlJyoCD, false}, {kGlDate8, true}).StartingDescending()},
+    {"", -1},
+    {"場名"_sjv, 30, SortBy({kGlJyoCD, false})},
+    {"", -1},
+    {"RN", 25},
+    {"レース名"_sjv, 140},
+    {"", -1},
+    {"格付"_sjv, 35, SortBy({kGlDate8, true}, {kGlGradeRank, true})},
+    {"", -1},
+    {"年齢"_sjv, 40},
+    {"性別"_sjv, 30, SortBy({kGlSexCode, true})},
+    {"", -1},
+    {"距離"_sjv, 40},
+    {"状"_sjv, 25, SortBy({kGlGoingCode, true})},
+    {"", -1},
+    {"天"_sjv, 30, SortBy({kGlTenkoCD, true})},
+    {"", -1},
+    {"頭"_sjv, 25}};
 
 }  // namespace
 
@@ -161,18 +176,11 @@ GradedRaceList::GradedRaceList() {
   g.default_row_height = 16;
   g.row_heights.assign(2, 0);
   g.row_heights[0] = 15;
-  const std::pair<std::string_view, int> columns[kGlColumnCount] = {
-      {"日付"_sjv, 60}, {"", -1},           {"場名"_sjv, 30}, {"", -1},         {"RN", 25},       {"レース名"_sjv, 140},
-      {"", -1},         {"格付"_sjv, 35},   {"", -1},         {"年齢"_sjv, 40}, {"性別"_sjv, 30}, {"", -1},
-      {"距離"_sjv, 40}, {"状"_sjv, 25},     {"", -1},         {"天"_sjv, 30},   {"", -1},         {"頭"_sjv, 25}};
-  for (int c = 0; c < kGlColumnCount; ++c) {
-    g.col_widths[static_cast<std::size_t>(c)] = columns[c].second;
-    g.SetCell(c, 0, std::string(columns[c].first));
-  }
+  SetHeadings(g, kHeadings);
   g.draw_rule = [this](const Grid& grid, int col, int row) {
     CellStyle s;
     if (row < grid.fixed_rows) return s;
-    if (col == sort_col) s.background = kSortColumnColor;
+    if (col == sort.col) s.background = kSortColumnColor;
     if (col == kGlDate || col == kGlCourseName) s.align = CellStyle::kCenter;
     return s;
   };
@@ -217,9 +225,8 @@ bool GradedRaceList::FillGradedRaces(std::string_view year_text, const GradedGro
   g.row_heights[0] = 15;
   for (int i = 0; i < count; ++i) g.rows()[static_cast<std::size_t>(i) + 1].cells.assign(rows[i].begin(), rows[i].end());
   races_ = count;
-  sort_col = kGlDate;
-  sort_ascending = false;
-  SortNewestFirst(g);
+  sort = {kGlDate, false};
+  SortByColumnRule(g, kHeadings, kGlDate, false);
   return true;
 }
 
@@ -233,33 +240,12 @@ std::string GradedRaceList::Caption(std::string_view year, const GradedGroups& g
 }
 
 void GradedRaceList::SortByColumn(int col) {
-  if (col == sort_col) {
-    sort_ascending = !sort_ascending;
-  } else {
-    sort_col = col;
-    sort_ascending = col != kGlDate;
-  }
-  Grid& g = stgRcList;
-  const auto sort = [&](int c, bool numeric) {
-    if (sort_ascending) SortGridAscending(g, c, numeric);
-    else SortGridDescending(g, c, numeric);
-  };
-  switch (col) {
-    case kGlDate:
-      sort(kGlRaceNum, false);
-      sort(kGlJyoCD, false);
-      sort(kGlDate8, true);
-      break;
-    case kGlCourseName: sort(kGlJyoCD, false); break;
-    case kGlGrade:
-      sort(kGlDate8, true);
-      sort(kGlGradeRank, true);
-      break;
-    case kGlSex:
-    case kGlGoing:
-    case kGlWeather: sort(col + 1, true); break;
-    default: sort(col, false); break;
-  }
+  if (SortListByColumn(stgRcList, kHeadings, sort, col)) return;
+  // A hidden column has no heading to click, but this list has always sorted one by its own text when asked.
+  if (col < 0 || col >= kGlColumnCount) return;
+  sort.ascending = col == sort.col ? !sort.ascending : true;
+  sort.col = col;
+  SortByColumnRule(stgRcList, kHeadings, col, sort.ascending);
 }
 
 std::string GradedRaceList::RaceKeyOfRow(int row) const {

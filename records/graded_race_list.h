@@ -11,6 +11,7 @@
 
 #include "platform/base/grid.h"
 #include "platform/base/progress.h"
+#include "store/grid_columns.h"
 
 namespace kelto {
 
@@ -63,8 +64,7 @@ class GradedRaceList {
 
   Grid stgRcList;                  // one empty data row until filled
   std::vector<std::string> years;  // cboYear's list, newest first
-  int sort_col = 0;                // lbl_ClNum
-  bool sort_ascending = false;     // lbl_SrtAsc
+  ListSort sort{0, false};         // lbl_ClNum, lbl_SrtAsc
 
   // ListRaceYears: every year folder under DataDir + "RA/" (a folder whose name reads as a number above 0),
   // newest first.

@@ -11,7 +11,6 @@
 #include "store/course_record.h"
 #include "store/folders.h"
 #include "store/grid_columns.h"
-#include "store/grid_sort.h"
 #include "store/horse_master.h"
 #include "store/person_masters.h"
 #include "store/store_frame.h"
@@ -25,12 +24,39 @@ using namespace kelto::literals;
 
 namespace {
 
+// The date sorts by centre, workout date, time and name (the order a build lists); the coded and timed
+// columns by the hidden value beside them, as numbers.
 constexpr GridColumn kHeadings[kHlColumnCount] = {
-    {"日付"_sjv, 75}, {"", -1},          {"曜日"_sjv, 30},   {"", -1},       {"時刻"_sjv, 45},  {"ﾄﾚｾﾝ"_sjv, 40},
-    {"", -1},         {"馬名"_sjv, 170}, {"", -1},           {"性齢"_sjv, 30}, {"", -1},        {"", -1},
-    {"調教師"_sjv, 62}, {"", -1},        {"", -1},           {"所属"_sjv, 32}, {"", -1},        {"賞金"_sjv, 45},
-    {"", -1},         {"調教時計"_sjv, 145}, {"", -1},       {"４Ｆ"_sjv, 35}, {"", -1},        {"３Ｆ"_sjv, 35},
-    {"", -1},         {"２Ｆ"_sjv, 35},  {"", -1},           {"１Ｆ"_sjv, 35}, {"", -1},        {"", -1},
+    {"日付"_sjv, 75, SortBy({kHlBamei, false}, {kHlTime, false}, {kHlChokyoDate, true}, {kHlTresenKubun, true})},
+    {"", -1},
+    {"曜日"_sjv, 30, SortBy({kHlWeekdayNum, true})},
+    {"", -1},
+    {"時刻"_sjv, 45},
+    {"ﾄﾚｾﾝ"_sjv, 40, SortBy({kHlTresenKubun, true})},
+    {"", -1},
+    {"馬名"_sjv, 170},
+    {"", -1},
+    {"性齢"_sjv, 30, SortBy({kHlSexCD, false}, {kHlAge, true})},
+    {"", -1},
+    {"", -1},
+    {"調教師"_sjv, 62, SortBy({kHlTrainerKana, false})},
+    {"", -1},
+    {"", -1},
+    {"所属"_sjv, 32, SortBy({kHlTozaiCD, true})},
+    {"", -1},
+    {"賞金"_sjv, 45, SortBy({kHlPrizeKey, true})},
+    {"", -1},
+    {"調教時計"_sjv, 145, SortBy({kHlHaronTime4, true})},
+    {"", -1},
+    {"４Ｆ"_sjv, 35, SortBy({kHlLap4Raw, true})},
+    {"", -1},
+    {"３Ｆ"_sjv, 35, SortBy({kHlLap3Raw, true})},
+    {"", -1},
+    {"２Ｆ"_sjv, 35, SortBy({kHlLap2Raw, true})},
+    {"", -1},
+    {"１Ｆ"_sjv, 35, SortBy({kHlLap1Raw, true})},
+    {"", -1},
+    {"", -1},
     {"", -1}};
 
 constexpr std::uint32_t kSortedColumnColor = 0xE0FFEE;
@@ -53,16 +79,6 @@ void EmptyRow(Grid& g, int row) {
   for (int c = 0; c < g.col_count(); ++c) g.SetCell(c, row, "");
 }
 
-void SortByDate(Grid& g, bool ascending) {
-  const auto pass = [&](int c, bool numeric) {
-    ascending ? SortGridAscending(g, c, numeric) : SortGridDescending(g, c, numeric);
-  };
-  pass(kHlBamei, false);
-  pass(kHlTime, false);
-  pass(kHlChokyoDate, true);
-  pass(kHlTresenKubun, true);
-}
-
 }  // namespace
 
 HillTrainingList::HillTrainingList() {
@@ -71,7 +87,7 @@ HillTrainingList::HillTrainingList() {
   stgHcList.draw_rule = [this](const Grid& g, int col, int row) {
     CellStyle style;
     if (row < g.fixed_rows) return style;
-    if (col == sort_col) style.background = kSortedColumnColor;
+    if (col == sort.col) style.background = kSortedColumnColor;
     if (col == kHlWeekday) {
       style.align = CellStyle::kCenter;
       const std::string& day = g.Cell(col, row);
@@ -198,9 +214,8 @@ HillListOutcome HillTrainingList::BuildList(std::string_view year, std::string_v
       }
       // A cancelled build lists only the rows it read.
       stgTmpList.SetRowCount(filled + 1 < 2 ? 2 : filled + 1);
-      SortByDate(stgTmpList, true);
-      sort_col = 0;
-      sort_asc = true;
+      SortByColumnRule(stgTmpList, kHeadings, kHlDate, true);
+      sort = {kHlDate, true};
       DedupRows();
       DropAdjacentDuplicates();
       const int listed = stgHcList.row_count() - 1;
@@ -264,25 +279,7 @@ void HillTrainingList::DropAdjacentDuplicates() {
   if (stgHcList.row_count() < 2) stgHcList.SetRowCount(2);
 }
 
-void HillTrainingList::SortByColumn(int col) {
-  if (col < 0 || col >= kHlColumnCount || stgHcList.col_widths[col] < 0) return;
-  sort_asc = col != sort_col ? true : !sort_asc;
-  sort_col = col;
-  const auto pass = [this](int c, bool numeric) {
-    sort_asc ? SortGridAscending(stgHcList, c, numeric) : SortGridDescending(stgHcList, c, numeric);
-  };
-  switch (col) {
-    case kHlDate: SortByDate(stgHcList, sort_asc); break;
-    case kHlTime:
-    case kHlBamei: pass(col, false); break;
-    case kHlSexAge:
-      pass(kHlSexCD, false);
-      pass(kHlAge, true);
-      break;
-    case kHlTrainer: pass(kHlTrainerKana, false); break;
-    default: pass(col + 1, true); break;
-  }
-}
+void HillTrainingList::SortByColumn(int col) { SortListByColumn(stgHcList, kHeadings, sort, col); }
 
 HillListOpen HillTrainingList::OpenFromCell(int col, int row) const {
   return {OpenTrainingRowCell(stgHcList, col, row, {kHlBamei, kHlKettoNum, kHlTrainer, kHlTrainerCode}, "坂路"_sj)};

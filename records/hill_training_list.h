@@ -11,6 +11,7 @@
 #include "platform/base/grid.h"
 #include "platform/base/progress.h"
 #include "records/horse_search.h"
+#include "store/grid_columns.h"
 
 namespace kelto {
 
@@ -43,8 +44,7 @@ class HillTrainingList {
   Grid stgTmpList; // the work grid a build fills, sorts and de-duplicates
   std::string caption;      // "坂路調教一覧 [YYYY.MM.DD]" after a build
   std::string stxtDataNum;  // the listed rows
-  int sort_col = 0;         // lbl_ClNum
-  bool sort_asc = true;     // lbl_SrtAsc
+  ListSort sort;             // lbl_ClNum, lbl_SrtAsc
   TrainerKanaTable trainer_kana;
 
   // The list of one date (Year "2024", MonthDay "0315"). The progress bar runs over the date's lines with a

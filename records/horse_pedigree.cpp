@@ -84,12 +84,7 @@ std::uint32_t PedigreePanelColor(int panel) { return panel % 2 == 1 ? 0xA0C9E6 :
 
 namespace {
 
-constexpr GridColumn kHeadings[kHsColumnCount] = {
-    {"馬名"_sjv, 150}, {"", -1}, {"性"_sjv, 20},       {"", -1}, {"齢"_sjv, 21},     {"", -1},
-    {"状"_sjv, 20},    {"", -1}, {"調教師名"_sjv, 62}, {"", -1}, {"", -1},           {"所属"_sjv, 33},
-    {"", -1},          {"中央成績"_sjv, 75}, {"", -1}, {"賞金"_sjv, 46}, {"", -1},    {"父名"_sjv, 125},
-    {"", -1},          {"母名"_sjv, 125}, {"", -1},    {"母父"_sjv, 125}, {"", -1},   {"馬主名"_sjv, 156},
-    {"", -1},          {"生産者名"_sjv, 156}, {"", -1}};
+constexpr std::array<GridColumn, kHsColumnCount> kHeadings = HorseGridColumns(150);
 
 constexpr std::uint32_t kSortedColumnColor = 0xE0FFEE;
 
@@ -221,7 +216,7 @@ Siblings::Siblings() {
   stgUmaList.draw_rule = [this](const Grid& g, int col, int row) {
     CellStyle style;
     if (row < g.fixed_rows) return style;
-    if (col == sort_col) style.background = kSortedColumnColor;
+    if (col == sort.col) style.background = kSortedColumnColor;
     if (col == kHsOwner && StrToInt64Def(Trim(g.Cell(kHsOwnerCode, row)), 0) <= 0) style.font_color = 0xFF0000;
     if (col == kHsSex || col == kHsAge || col == kHsStatus || col == kHsRegion) style.align = CellStyle::kCenter;
     if (col == kHsPrize) style.align = CellStyle::kRight;
@@ -229,15 +224,13 @@ Siblings::Siblings() {
   };
 }
 
-std::string Siblings::lbl_ClNum() const { return IntToStr(sort_col); }
-std::string Siblings::lbl_SrtAsc() const { return sort_asc ? "TRUE" : "FALSE"; }
+void Siblings::SortSiblings(int col) { SortListByColumn(stgUmaList, kHeadings, sort, col); }
 
 void Siblings::ShowSiblings(std::string_view ketto_num, std::string_view dam_num_text,
                             std::string_view dam_birth_year, int current_year) {
   stgUmaList.SetRowCount(1);
   stgUmaList.SetRowCount(2);
-  sort_col = 4;
-  sort_asc = false;
+  sort = {kHsAge, false};
   const std::string dam_num = Trim(dam_num_text);
   if (StrToInt64Def(dam_num, 0) == 0) return;
   const std::vector<std::string> kept =

@@ -64,10 +64,7 @@ class Siblings {
   Siblings();
 
   Grid stgUmaList;
-  int sort_col = 4;       // lbl_ClNum
-  bool sort_asc = false;  // lbl_SrtAsc
-  std::string lbl_ClNum() const;
-  std::string lbl_SrtAsc() const;
+  ListSort sort{kHsAge, false};  // lbl_ClNum, lbl_SrtAsc
 
   // The siblings of `ketto_num` out of the dam `dam_num` (born `dam_birth_year`): at most one a year from
   // the dam's fourth year to `current_year` (at most 35 years), oldest first. A dam number that is not a
@@ -75,7 +72,7 @@ class Siblings {
   void ShowSiblings(std::string_view ketto_num, std::string_view dam_num, std::string_view dam_birth_year,
                     int current_year);
   // A header double-click.
-  void SortSiblings(int col) { SortHorseGrid(stgUmaList, col, sort_col, sort_asc); }
+  void SortSiblings(int col);
   // A double-click on a data cell: sets the hand-over and names the window ("" nothing).
   std::string PrepareDoubleClick(int col, int row, int top, int left) const;
   // The grid's hint over a data cell: the text in the name columns, else "".

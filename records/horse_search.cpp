@@ -81,12 +81,7 @@ std::string RemoveBlanks(std::string_view text) {
 
 namespace {
 
-constexpr GridColumn kHeadings[kHsColumnCount] = {
-    {"馬名"_sjv, 120}, {"", -1}, {"性"_sjv, 20},       {"", -1}, {"齢"_sjv, 21},     {"", -1},
-    {"状"_sjv, 20},    {"", -1}, {"調教師名"_sjv, 62}, {"", -1}, {"", -1},           {"所属"_sjv, 33},
-    {"", -1},          {"中央成績"_sjv, 75}, {"", -1}, {"賞金"_sjv, 46}, {"", -1},    {"父名"_sjv, 125},
-    {"", -1},          {"母名"_sjv, 125}, {"", -1},    {"母父"_sjv, 125}, {"", -1},   {"馬主名"_sjv, 156},
-    {"", -1},          {"生産者名"_sjv, 156}, {"", -1}};
+constexpr std::array<GridColumn, kHsColumnCount> kHeadings = HorseGridColumns(120);
 
 constexpr std::uint32_t kSortedColumnColor = 0xE0FFEE;  // RGB(224, 255, 238)
 
@@ -188,15 +183,13 @@ HorseSearch::HorseSearch() {
   stgUmaList.draw_rule = [this](const Grid& g, int col, int row) {
     CellStyle style;
     if (row < g.fixed_rows) return style;
-    if (col == sort_col) style.background = kSortedColumnColor;
+    if (col == sort.col) style.background = kSortedColumnColor;
     if (col == kHsSex || col == kHsAge || col == kHsStatus || col == kHsRegion) style.align = CellStyle::kCenter;
     if (col == kHsPrize) style.align = CellStyle::kRight;
     return style;
   };
 }
 
-std::string HorseSearch::lbl_ClNum() const { return IntToStr(sort_col); }
-std::string HorseSearch::lbl_SrtAsc() const { return sort_asc ? "TRUE" : "FALSE"; }
 
 std::vector<std::string> HorseSearch::ListHorseFilesByAge(int current_year, int age_from, int age_to) {
   std::vector<std::string> files;
@@ -282,8 +275,7 @@ void HorseSearch::Run(const HorseSearchCriteria& criteria, int current_year, Pro
   }
   progress.SetPosition(progress.Max());
 
-  sort_col = 0;
-  sort_asc = true;
+  sort = {};
   if (!hits_.empty()) {
     stgUmaList.SetRowCount(static_cast<int>(hits_.size()) + 1);
     for (std::size_t i = 0; i < hits_.size(); ++i)
@@ -295,28 +287,7 @@ void HorseSearch::Run(const HorseSearchCriteria& criteria, int current_year, Pro
   stxtPickCnt = IntToStr(hit_count);
 }
 
-void SortHorseGrid(Grid& grid, int col, int& sort_col, bool& sort_asc) {
-  if (col < 0 || col >= kHsColumnCount || col >= grid.col_count() || grid.col_widths[col] < 0) return;
-  if (col == sort_col)
-    sort_asc = !sort_asc;
-  else
-    sort_asc = !(col == kHsRecord || col == kHsPrize);
-  sort_col = col;
-  int key = col;
-  bool numeric = false;
-  if (col == kHsSex || col == kHsAge || col == kHsStatus || col == kHsRegion || col == kHsRecord || col == kHsPrize) {
-    key = col + 1;
-    numeric = true;
-  } else if (col == kHsTrainer) {
-    key = kHsTrainerKana;
-  }
-  if (sort_asc)
-    SortGridAscending(grid, key, numeric);
-  else
-    SortGridDescending(grid, key, numeric);
-}
-
-void HorseSearch::SortResults(int col) { SortHorseGrid(stgUmaList, col, sort_col, sort_asc); }
+void HorseSearch::SortResults(int col) { SortListByColumn(stgUmaList, kHeadings, sort, col); }
 
 HorseSearchOpen HorseSearch::OpenFromCell(int col, int row, int top, int left) const {
   return OpenHorseGridCell(stgUmaList, col, row, top, left, "検索"_sj, "馬検索"_sj);

@@ -19,6 +19,8 @@
 #include "platform/base/grid.h"
 #include "platform/base/progress.h"
 #include "platform/fs/files.h"
+#include "platform/text/sj.h"
+#include "store/grid_columns.h"
 
 namespace kelto {
 
@@ -64,10 +66,40 @@ HorseGridRow HorseRowFromUM(std::string_view line);
 // without a start) from the accumulated flat earnings.
 void SetHorseRecordCells(HorseGridRow& row, std::string_view chaku_chuo, std::string_view earnings);
 
-// A heading double-click on a horse grid: the same column flips, a new one starts ascending (中央成績 and
-// 賞金 descending). 性 齢 状 所属 中央成績 賞金 sort as numbers by the hidden column right of them, 調教師名
-// by the trainer kana, the rest as text. A hidden column is ignored.
-void SortHorseGrid(Grid& grid, int col, int& sort_col, bool& sort_asc);
+// The columns of a horse grid (the horse search's and the horse window's siblings), the name column
+// `name_width` pixels wide. A heading double-click: the same column flips, a new one starts ascending
+// (中央成績 and 賞金 descending). 性 齢 状 所属 中央成績 賞金 sort as numbers by the hidden column right of
+// them, 調教師名 by the trainer kana, the rest as text.
+constexpr std::array<GridColumn, kHsColumnCount> HorseGridColumns(int name_width) {
+  using namespace kelto::literals;
+  return {{{"馬名"_sjv, name_width},
+           {"", -1},
+           {"性"_sjv, 20, SortBy({kHsSexCD, true})},
+           {"", -1},
+           {"齢"_sjv, 21, SortBy({kHsAgeNum, true})},
+           {"", -1},
+           {"状"_sjv, 20, SortBy({kHsDelKubun, true})},
+           {"", -1},
+           {"調教師名"_sjv, 62, SortBy({kHsTrainerKana, false})},
+           {"", -1},
+           {"", -1},
+           {"所属"_sjv, 33, SortBy({kHsTozaiCD, true})},
+           {"", -1},
+           {"中央成績"_sjv, 75, SortBy({kHsRecordKey, true}).StartingDescending()},
+           {"", -1},
+           {"賞金"_sjv, 46, SortBy({kHsPrizeKey, true}).StartingDescending()},
+           {"", -1},
+           {"父名"_sjv, 125},
+           {"", -1},
+           {"母名"_sjv, 125},
+           {"", -1},
+           {"母父"_sjv, 125},
+           {"", -1},
+           {"馬主名"_sjv, 156},
+           {"", -1},
+           {"生産者名"_sjv, 156},
+           {"", -1}}};
+}
 
 struct HorseSearchCriteria {
   // 競争馬名 父馬名 母馬名 母父名, each with its "完" box (on: the whole name must match).
@@ -107,10 +139,7 @@ class HorseSearch {
   Grid stgUmaList;
   int hit_count = 0;
   std::string stxtPickCnt;
-  int sort_col = 0;
-  bool sort_asc = true;
-  std::string lbl_ClNum() const;
-  std::string lbl_SrtAsc() const;
+  ListSort sort;  // lbl_ClNum, lbl_SrtAsc
   TrainerKanaTable trainer_kana;
 
   // The search over the UM files of the birth years current_year - age_to .. current_year - age_from. The
@@ -121,7 +150,7 @@ class HorseSearch {
   // Every "*.datn" file of DataDir + "UM/<birth year>/" for the birth years, in name order.
   static std::vector<std::string> ListHorseFilesByAge(int current_year, int age_from, int age_to);
 
-  // A heading double-click (see the rules in the source).
+  // A heading double-click (see HorseGridColumns).
   void SortResults(int col);
   // Sets the hand-over of what a double-click on data cell (col, row) opens and names its window. `top` and
   // `left` are this window's place (the breeding, owner and breeder windows place themselves by it).

@@ -13,7 +13,6 @@
 #include "store/file_utils.h"
 #include "store/folders.h"
 #include "store/grid_columns.h"
-#include "store/grid_sort.h"
 #include "store/horse_master.h"
 #include "store/owner_breeder_masters.h"
 #include "store/store_frame.h"
@@ -26,12 +25,33 @@ using namespace kelto::literals;
 
 namespace {
 
+// The coded columns sort by the code beside them; the breeder by kana, and the English name within the same
+// kana. The age starts with the oldest.
 constexpr GridColumn kHeadings[kOsColumnCount] = {
-    {"馬名"_sjv, 160}, {"", -1},           {"状"_sjv, 20},   {"", -1},         {"性"_sjv, 20},
-    {"", -1},          {"齢"_sjv, 20},     {"", -1},         {"持込"_sjv, 40}, {"", -1},
-    {"輸入"_sjv, 30},  {"毛色"_sjv, 30},   {"", -1},         {"父名"_sjv, 125}, {"", -1},
-    {"母名"_sjv, 125}, {"", -1},           {"母父"_sjv, 125}, {"", -1},         {"産地"_sjv, 80},
-    {"生産"_sjv, 160}, {"", -1},           {"", -1},         {"", -1}};
+    {"馬名"_sjv, 160},
+    {"", -1},
+    {"状"_sjv, 20, SortBy({kOsStatusCode, true})},
+    {"", -1},
+    {"性"_sjv, 20, SortBy({kOsSexCD, true})},
+    {"", -1},
+    {"齢"_sjv, 20, SortBy({kOsAgeNum, true}).StartingDescending()},
+    {"", -1},
+    {"持込"_sjv, 40, SortBy({kOsSankuMochi, true})},
+    {"", -1},
+    {"輸入"_sjv, 30},
+    {"毛色"_sjv, 30, SortBy({kOsKeiroCD, true})},
+    {"", -1},
+    {"父名"_sjv, 125},
+    {"", -1},
+    {"母名"_sjv, 125},
+    {"", -1},
+    {"母父"_sjv, 125},
+    {"", -1},
+    {"産地"_sjv, 80},
+    {"生産"_sjv, 160, SortBy({kOsBreederEng, false}, {kOsBreederKana, false})},
+    {"", -1},
+    {"", -1},
+    {"", -1}};
 
 constexpr std::uint32_t kSortedColumnColor = 0xE0FFEE;
 
@@ -99,14 +119,12 @@ OffspringSearch::OffspringSearch() {
   stgUmaList.draw_rule = [this](const Grid& g, int col, int row) {
     CellStyle style;
     if (row < g.fixed_rows) return style;
-    if (col == sort_col) style.background = kSortedColumnColor;
+    if (col == sort.col) style.background = kSortedColumnColor;
     if (col == kOsStatus || col == kOsSex || col == kOsAge || col == kOsImport) style.align = CellStyle::kCenter;
     return style;
   };
 }
 
-std::string OffspringSearch::lbl_ClNum() const { return IntToStr(sort_col); }
-std::string OffspringSearch::lbl_SrtAsc() const { return sort_asc ? "TRUE" : "FALSE"; }
 
 std::vector<std::string> OffspringSearch::ListProduceFilesByAge(int current_year, int age_from, int age_to) {
   std::vector<std::string> files;
@@ -263,8 +281,7 @@ void OffspringSearch::Run(const OffspringSearchCriteria& criteria, int current_y
   produce.release();
 
   progress.SetMax(4 * hit_count);
-  sort_col = 0;
-  sort_asc = true;
+  sort = {};
   bool finished = true;
   if (hit_count > 0) {
     // The masters are looked up line by line, many of them in the same files: each file is read once.
@@ -290,31 +307,7 @@ void OffspringSearch::Run(const OffspringSearchCriteria& criteria, int current_y
   hits_.shrink_to_fit();
 }
 
-void OffspringSearch::SortByColumn(int col) {
-  if (col < 0 || col >= kOsColumnCount || stgUmaList.col_widths[col] < 0) return;
-  if (col == sort_col)
-    sort_asc = !sort_asc;
-  else
-    sort_asc = col != kOsAge;
-  sort_col = col;
-  const auto sort = [this](int key, bool numeric) {
-    if (sort_asc)
-      SortGridAscending(stgUmaList, key, numeric);
-    else
-      SortGridDescending(stgUmaList, key, numeric);
-  };
-  switch (col) {
-    case kOsStatus: case kOsSex: case kOsAge: case kOsImport: case kOsCoat:
-      sort(col + 1, true);
-      break;
-    case kOsBreeder:  // kana, and the English name within the same kana
-      sort(kOsBreederEng, false);
-      sort(kOsBreederKana, false);
-      break;
-    default:
-      sort(col, false);
-  }
-}
+void OffspringSearch::SortByColumn(int col) { SortListByColumn(stgUmaList, kHeadings, sort, col); }
 
 OffspringSearchOpen OffspringSearch::OpenFromCell(int col, int row, int top, int left) const {
   const Grid& g = stgUmaList;

@@ -14,6 +14,7 @@
 #include "platform/base/grid.h"
 #include "platform/base/progress.h"
 #include "platform/fs/files.h"
+#include "store/grid_columns.h"
 
 namespace kelto {
 
@@ -47,10 +48,7 @@ class OffspringSearch {
   Grid stgUmaList;
   int hit_count = 0;       // produce lines of the ages and sexes
   std::string stxtPickCnt;  // rows shown, or "--" after a cancel
-  int sort_col = 0;
-  bool sort_asc = true;
-  std::string lbl_ClNum() const;
-  std::string lbl_SrtAsc() const;
+  ListSort sort;  // lbl_ClNum, lbl_SrtAsc
 
   // The search. The file scan is not cancelled (it pumps every line); a cancel during the four naming passes
   // ends them and leaves an empty grid with the count "--". The progress bar runs over the naming passes

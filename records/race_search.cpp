@@ -13,7 +13,6 @@
 #include "store/file_utils.h"
 #include "store/folders.h"
 #include "store/grid_columns.h"
-#include "store/grid_sort.h"
 #include "store/race_kinds.h"
 #include "store/runner_kind.h"
 #include "store/store_frame.h"
@@ -27,13 +26,40 @@ using namespace kelto::literals;
 
 namespace {
 
-// Empty heading with width -1: a hidden column.
+// Empty heading with width -1: a hidden column. The headings whose text does not sort well sort by their
+// hidden codes; the date by date, course and race number.
 constexpr GridColumn kHeadings[kSrColumnCount] = {
-    {"レース日"_sjv, 60}, {"場名"_sjv, 35}, {"", -1},        {"RN", 20},         {"レース名"_sjv, 100},
-    {"距離"_sjv, 50},     {"天"_sjv, 20},   {"", -1},        {"状"_sjv, 20},     {"", -1},
-    {"頭"_sjv, 20},       {"番"_sjv, 20},   {"１着馬"_sjv, 140}, {"", -1},       {"性齢"_sjv, 30},
-    {"", -1},             {"", -1},         {"Time", 35},    {"", -1},           {"位置"_sjv, 46},
-    {"上3F"_sjv, 32},     {"R前3"_sjv, 32}, {"R後3"_sjv, 32}};
+    {"レース日"_sjv, 60, SortBy({kSrRaceNum, true}, {kSrJyoCD, true}, {kSrDate, true})},
+    {"場名"_sjv, 35, SortBy({kSrJyoCD, true})},
+    {"", -1},
+    {"RN", 20},
+    {"レース名"_sjv, 100},
+    {"距離"_sjv, 50},
+    {"天"_sjv, 20, SortBy({kSrTenkoCD, true})},
+    {"", -1},
+    {"状"_sjv, 20, SortBy({kSrGoingCD, true})},
+    {"", -1},
+    {"頭"_sjv, 20},
+    {"番"_sjv, 20},
+    {"１着馬"_sjv, 140},
+    {"", -1},
+    {"性齢"_sjv, 30, SortBy({kSrAge, true}, {kSrSexCD, true})},
+    {"", -1},
+    {"", -1},
+    {"Time", 35, SortBy({kSrTenths, true})},
+    {"", -1},
+    {"位置"_sjv, 46},
+    {"上3F"_sjv, 32},
+    {"R前3"_sjv, 32},
+    {"R後3"_sjv, 32}};
+
+// Descending, the date column compares its keys as text: the codes and numbers have fixed widths, so the
+// order is the same.
+constexpr std::array<GridColumn, kSrColumnCount> kHeadingsDateAsText = [] {
+  std::array<GridColumn, kSrColumnCount> headings = std::to_array(kHeadings);
+  headings[kSrDate].sort = SortBy({kSrRaceNum, false}, {kSrJyoCD, false}, {kSrDate, false});
+  return headings;
+}();
 
 constexpr std::uint32_t kSortedColumnColor = 0xE0FFEE;  // RGB(224, 255, 238)
 
@@ -209,14 +235,11 @@ RaceSearch::RaceSearch() {
   stgRaceList.draw_rule = [this](const Grid& g, int col, int row) {
     CellStyle style;
     if (row < g.fixed_rows) return style;
-    if (col == sort_col) style.background = kSortedColumnColor;
+    if (col == sort.col) style.background = kSortedColumnColor;
     if (Centred(col)) style.align = CellStyle::kCenter;
     return style;
   };
 }
-
-std::string RaceSearch::lbl_ClNum() const { return IntToStr(sort_col); }
-std::string RaceSearch::lbl_SrtAsc() const { return sort_asc ? "TRUE" : "FALSE"; }
 
 std::string RaceSearch::CheckCriteria(const RaceSearchCriteria& c) {
   DateTime from, to;
@@ -421,8 +444,7 @@ void RaceSearch::Run(const RaceSearchCriteria& criteria, Progress& progress) {
   }
   progress.SetPosition(progress.Max());
 
-  sort_col = 0;
-  sort_asc = true;
+  sort = {};
   if (!hits_.empty()) {
     // Each hit's cells are the grid row's: swapped in, not copied.
     const std::vector<std::size_t> order = DateCourseRaceOrder(hits_);
@@ -435,31 +457,9 @@ void RaceSearch::Run(const RaceSearchCriteria& criteria, Progress& progress) {
 }
 
 void RaceSearch::SortByColumn(int col) {
-  if (col < 0 || col >= kSrColumnCount || stgRaceList.col_widths[col] < 0) return;
-  sort_asc = col != sort_col ? true : !sort_asc;
-  sort_col = col;
-  const auto pass = [this](int c, bool numeric) {
-    if (sort_asc)
-      SortGridAscending(stgRaceList, c, numeric);
-    else
-      SortGridDescending(stgRaceList, c, numeric);
-  };
-  switch (col) {
-    case kSrDate:
-      // Descending compares as text: the codes and numbers have fixed widths, so the order is the same.
-      for (int c : {kSrRaceNum, kSrJyoCD, kSrDate}) pass(c, sort_asc);
-      break;
-    case kSrCourseName: pass(kSrJyoCD, true); break;
-    // The four headings whose text does not sort well sort by their hidden codes.
-    case kSrWeather: pass(kSrTenkoCD, true); break;
-    case kSrGoing: pass(kSrGoingCD, true); break;
-    case kSrSexAge:
-      pass(kSrAge, true);
-      pass(kSrSexCD, true);
-      break;
-    case kSrTime: pass(kSrTenths, true); break;
-    default: pass(col, false); break;
-  }
+  const bool date_turns_descending = col == kSrDate && sort.col == kSrDate && sort.ascending;
+  SortListByColumn(stgRaceList, date_turns_descending ? std::span<const GridColumn>(kHeadingsDateAsText) : kHeadings,
+                   sort, col);
 }
 
 RaceSearchOpen RaceSearch::OpenFromCell(int col, int row) const {

@@ -13,6 +13,7 @@
 
 #include "platform/base/grid.h"
 #include "platform/base/progress.h"
+#include "store/grid_columns.h"
 
 namespace kelto {
 
@@ -85,10 +86,7 @@ class RaceSearch {
   Grid stgRaceList;
   int hit_count = 0;
   std::string stxtPickNum;  // the hit count after a search, "" while searching
-  int sort_col = 0;         // lbl_ClNum
-  bool sort_asc = true;     // lbl_SrtAsc
-  std::string lbl_ClNum() const;
-  std::string lbl_SrtAsc() const;
+  ListSort sort;             // lbl_ClNum, lbl_SrtAsc
 
   // The check made before anything is locked or cleared: the warning text, or "" when the search may run.
   static std::string CheckCriteria(const RaceSearchCriteria& criteria);
@@ -107,7 +105,8 @@ class RaceSearch {
   static std::string ReadRaceWinner(std::string_view year, std::string_view month_day, std::string_view jyo_cd,
                                     std::string_view race_num);
 
-  // A heading double-click: the direction is ascending for a new column and toggles for the sorted one.
+  // A heading double-click: the direction is ascending for a new column and toggles for the sorted one; the
+  // columns' rules are the list's column table.
   void SortByColumn(int col);
 
   // Sets the hand-over of what a double-click on data cell (col, row) opens (OpenerTop and OpenerLeft are

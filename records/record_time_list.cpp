@@ -15,7 +15,6 @@
 #include "store/file_utils.h"
 #include "store/folders.h"
 #include "store/grid_columns.h"
-#include "store/grid_sort.h"
 #include "store/horse_master.h"
 #include "store/person_masters.h"
 #include "store/race_kinds.h"
@@ -33,45 +32,52 @@ constexpr std::string_view kGeneralRace = "<一般戦>"_sjv;
 
 struct ListingColumns {
   GridColumn course, jra, g1;
+  ColumnSort sort = {};  // the same in every listing
 };
 
-// Headings and widths of the three listings.
+// A column's sort: its course by track, distance and surface (the course name: within generation and course
+// code), the coded columns by the code beside them, the sex-age by sex and then age, the jockey by the kana.
+constexpr ColumnSort kByCourse = SortBy({kRlTrackCD, true}, {kRlKyori, true}, {kRlSurfaceOrder, true});
+constexpr ColumnSort kByCourseName = SortBy({kRlTrackCD, true}, {kRlKyori, true}, {kRlSurfaceOrder, true},
+                                            {kRlGeneration, false}, {kRlJyoCD, true});
+
+// Headings, widths and sorts of the three listings.
 const std::array<ListingColumns, kRlColumnCount>& Columns() {
   static const GridColumn hidden{"", -1};
   static const std::array<ListingColumns, kRlColumnCount> table = {{
       {{"世代"_sjv, 28}, {"世代"_sjv, 28}, {"世代"_sjv, -1}},
-      {hidden, hidden, {"レース名"_sjv, 80}},
+      {hidden, hidden, {"レース名"_sjv, 80}, SortBy({kRlSeasonOrder, true})},
       {hidden, hidden, hidden},
       {hidden, hidden, hidden},
       {hidden, hidden, hidden},
-      {{"場名"_sjv, 30}, hidden, hidden},
+      {{"場名"_sjv, 30}, hidden, hidden, kByCourseName},
       {hidden, hidden, hidden},
-      {{"距離"_sjv, 55}, {"距離"_sjv, 55}, {"距離"_sjv, 55}},
+      {{"距離"_sjv, 55}, {"距離"_sjv, 55}, {"距離"_sjv, 55}, kByCourse},
       {hidden, hidden, hidden},
       {hidden, hidden, hidden},
       {hidden, hidden, hidden},
       {{"タイム"_sjv, 40}, {"タイム"_sjv, 40}, {"タイム"_sjv, 40}},
       {hidden, hidden, hidden},
-      {{"区分"_sjv, 30}, hidden, {"区分"_sjv, 30}},
+      {{"区分"_sjv, 30}, hidden, {"区分"_sjv, 30}, SortBy({kRlRecKubun, false})},
       {hidden, hidden, hidden},
       {{"日付"_sjv, 58}, {"日付"_sjv, 58}, {"日付"_sjv, 58}},
       {hidden, hidden, hidden},
-      {hidden, {"場名"_sjv, 30}, {"場名"_sjv, 30}},
+      {hidden, {"場名"_sjv, 30}, {"場名"_sjv, 30}, SortBy({kRlJraJyoCD, false})},
       {hidden, hidden, hidden},
-      {{"天候"_sjv, 30}, {"天候"_sjv, 30}, {"天候"_sjv, 30}},
+      {{"天候"_sjv, 30}, {"天候"_sjv, 30}, {"天候"_sjv, 30}, SortBy({kRlTenkoCD, false})},
       {hidden, hidden, hidden},
-      {{"馬場"_sjv, 30}, {"馬場"_sjv, 30}, {"馬場"_sjv, 30}},
+      {{"馬場"_sjv, 30}, {"馬場"_sjv, 30}, {"馬場"_sjv, 30}, SortBy({kRlGoingCodes, false})},
       {hidden, hidden, hidden},
       {{"レース名"_sjv, 80}, {"レース名"_sjv, 80}, hidden},
       {hidden, hidden, hidden},
       {hidden, hidden, hidden},
       {{"馬名"_sjv, 110}, {"馬名"_sjv, 110}, {"馬名"_sjv, 110}},
       {hidden, hidden, hidden},
-      {{"性齢"_sjv, 30}, {"性齢"_sjv, 30}, {"性齢"_sjv, 30}},
+      {{"性齢"_sjv, 30}, {"性齢"_sjv, 30}, {"性齢"_sjv, 30}, SortBy({kRlSexCD, true}, {kRlAge, true})},
       {hidden, hidden, hidden},
       {hidden, hidden, hidden},
       {{"斤量"_sjv, 30}, {"斤量"_sjv, 30}, {"斤量"_sjv, 30}},
-      {{"騎手名"_sjv, 55}, {"騎手名"_sjv, 55}, {"騎手名"_sjv, 55}},
+      {{"騎手名"_sjv, 55}, {"騎手名"_sjv, 55}, {"騎手名"_sjv, 55}, SortBy({kRlJockeyKana, false})},
       {hidden, hidden, hidden},
       {hidden, hidden, hidden},
   }};
@@ -277,7 +283,7 @@ RecordTimeList::RecordTimeList() {
   g.draw_rule = [this](const Grid& grid, int col, int row) {
     CellStyle s;
     if (row < grid.fixed_rows) return s;
-    if (col == sort_col) s.background = kSortColumnColor;
+    if (col == sort.col) s.background = kSortColumnColor;
     if (col == kRlGeneration) s.align = CellStyle::kCenter;
     return s;
   };
@@ -297,13 +303,13 @@ void RecordTimeList::BeginListing(RecordListing listing) {
   Grid& g = stgRecList;
   g.SetSize(kRlColumnCount, 1);
   g.row_heights.assign(1, 0);
-  for (int c = 0; c < kRlColumnCount; ++c) {
-    const ListingColumns& columns = Columns()[static_cast<std::size_t>(c)];
-    const GridColumn& setup =
+  for (std::size_t c = 0; c < headings_.size(); ++c) {
+    const ListingColumns& columns = Columns()[c];
+    headings_[c] =
         listing == RecordListing::kCourse ? columns.course : listing == RecordListing::kJra ? columns.jra : columns.g1;
-    g.col_widths[static_cast<std::size_t>(c)] = setup.width;
-    g.SetCell(c, 0, std::string(setup.heading));
+    headings_[c].sort = columns.sort;
   }
+  SetHeadings(g, headings_);
 }
 
 void RecordTimeList::FinishListing(int rows, Progress& progress) {
@@ -318,22 +324,18 @@ void RecordTimeList::FinishListing(int rows, Progress& progress) {
         else FinishingPass(progress);
       },
       [&] {
-        if (rows > 1) {
-          if (listing_ == RecordListing::kCourse) {
-            for (int col : {kRlTrackCD, kRlKyori, kRlSurfaceOrder}) SortGridAscending(g, col, true);
-            SortGridAscending(g, kRlGeneration, false);
-            SortGridAscending(g, kRlJyoCD, true);
-          } else if (listing_ == RecordListing::kJra) {
-            for (int col : {kRlTrackCD, kRlKyori, kRlSurfaceOrder}) SortGridAscending(g, col, true);
-            SortGridAscending(g, kRlGeneration, false);
-          } else {
-            SortGridAscending(g, kRlSeasonOrder, true);
-          }
+        // Each listing opens sorted by its first shown column; the JRA listing orders its generations by course.
+        if (listing_ == RecordListing::kCourse) {
+          sort = {kRlCourseName, true};
+          if (rows > 1) SortByColumnRule(g, headings_, kRlCourseName, true);
+        } else if (listing_ == RecordListing::kJra) {
+          sort = {kRlGeneration, true};
+          if (rows > 1)
+            SortByPasses(g, {{kRlTrackCD, true}, {kRlKyori, true}, {kRlSurfaceOrder, true}, {kRlGeneration, false}}, true);
+        } else {
+          sort = {kRlG1Name, true};
+          if (rows > 1) SortByColumnRule(g, headings_, kRlG1Name, true);
         }
-        sort_col = listing_ == RecordListing::kCourse ? kRlCourseName
-                   : listing_ == RecordListing::kJra  ? kRlGeneration
-                                                      : kRlG1Name;
-        sort_ascending = true;
         progress.SetPosition(progress.Max());
       });
 }
@@ -476,35 +478,13 @@ void RecordTimeList::JockeyPass(bool g1_variant) {
 }
 
 void RecordTimeList::SortByColumn(int col) {
-  const bool ascending = !(col == sort_col && sort_ascending);
-  sort_col = col;
-  sort_ascending = ascending;
-  Grid& g = stgRecList;
-  const auto sort = [&](int c, bool numeric) {
-    if (ascending) SortGridAscending(g, c, numeric);
-    else SortGridDescending(g, c, numeric);
-  };
-  switch (col) {
-    case kRlG1Name: sort(kRlSeasonOrder, true); break;
-    case kRlCourseName:
-      for (int c : {kRlTrackCD, kRlKyori, kRlSurfaceOrder}) sort(c, true);
-      sort(kRlGeneration, false);
-      sort(kRlJyoCD, true);
-      break;
-    case kRlCourseKey:
-      for (int c : {kRlTrackCD, kRlKyori, kRlSurfaceOrder}) sort(c, true);
-      break;
-    case kRlKubunText:
-    case kRlJraCourseName:
-    case kRlWeather:
-    case kRlGoing: sort(col + 1, false); break;
-    case kRlSexAge:
-      sort(kRlSexCD, true);
-      sort(kRlAge, true);
-      break;
-    case kRlJockeyName: sort(kRlJockeyKana, false); break;
-    default: sort(col, false); break;
-  }
+  if (SortListByColumn(stgRecList, headings_, sort, col)) return;
+  // A column the listing hides has no heading to click, but this list has always sorted one by its rule when
+  // asked.
+  if (col < 0 || col >= kRlColumnCount) return;
+  sort.ascending = col == sort.col ? !sort.ascending : true;
+  sort.col = col;
+  SortByColumnRule(stgRecList, headings_, col, sort.ascending);
 }
 
 std::string RecordTimeList::OpenTargetOf(int col, int row) const {

@@ -11,12 +11,14 @@
 //
 // The grid grows with the records (no row limit). Texts are CP932. A store file that exists but cannot be
 // read raises FileError from the listing after the grid was finished with what was read before it.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "platform/base/grid.h"
 #include "platform/base/progress.h"
+#include "store/grid_columns.h"
 
 namespace kelto {
 
@@ -81,8 +83,7 @@ class RecordTimeList {
 
   Grid stgRecList;             // one empty data row until a listing ran
   bool exclude_jumps = true;   // chkHDReg "障害戦のレコードを除外"
-  int sort_col = 5;            // lbl_ClNum
-  bool sort_ascending = true;  // lbl_SrtAsc
+  ListSort sort{kRlCourseName, true};  // lbl_ClNum, lbl_SrtAsc
 
   // The listing for a combo box text (cboCrsChange, chkHDRegClick).
   void RunListing(std::string_view combo_text, Progress& progress);
@@ -110,6 +111,7 @@ class RecordTimeList {
   void JockeyPass(bool g1_variant);
 
   RecordListing listing_ = RecordListing::kCourse;
+  std::array<GridColumn, kRlColumnCount> headings_{};  // the columns of the listing shown
   int rows_ = 0;
 };
 

@@ -8,7 +8,6 @@
 #include "store/code_tables.h"
 #include "store/course_codes.h"
 #include "store/grid_columns.h"
-#include "store/grid_sort.h"
 #include "store/horse_master.h"
 #include "store/horse_race_index.h"
 #include "store/runner_counts.h"
@@ -23,12 +22,34 @@ using namespace kelto::literals;
 
 namespace {
 
+// The dates sort by their keys (the training date by region and name within the day, the run date by course
+// and race), the coded columns by the hidden value beside them, as numbers.
 constexpr GridColumn kHeadings[kMvColumnCount] = {
-    {"調教日付"_sjv, 75}, {"", -1},           {"曜日"_sjv, 30}, {"", -1},          {"", -1},
-    {"馬名"_sjv, 165},   {"", -1},           {"性齢"_sjv, 30}, {"", -1},          {"", -1},
-    {"毛色"_sjv, 35},    {"", -1},           {"調教師"_sjv, 65}, {"", -1},        {"", -1},
-    {"所属"_sjv, 35},    {"", -1},           {"賞金"_sjv, 50}, {"", -1},          {"出走予定"_sjv, 75},
-    {"", -1},           {"場名"_sjv, 35},    {"", -1},         {"RN", 25},         {"レース名"_sjv, 100},
+    {"調教日付"_sjv, 75, SortBy({kMvBamei, false}, {kMvTozaiCD, true}, {kMvDateKey, true})},
+    {"", -1},
+    {"曜日"_sjv, 30, SortBy({kMvWeekdayNum, true})},
+    {"", -1},
+    {"", -1},
+    {"馬名"_sjv, 165},
+    {"", -1},
+    {"性齢"_sjv, 30, SortBy({kMvSexCD, false}, {kMvAge, true})},
+    {"", -1},
+    {"", -1},
+    {"毛色"_sjv, 35, SortBy({kMvKeiroCD, true})},
+    {"", -1},
+    {"調教師"_sjv, 65, SortBy({kMvTrainerKana, false})},
+    {"", -1},
+    {"", -1},
+    {"所属"_sjv, 35, SortBy({kMvTozaiCD, true})},
+    {"", -1},
+    {"賞金"_sjv, 50, SortBy({kMvPrizeKey, true})},
+    {"", -1},
+    {"出走予定"_sjv, 75, SortBy({kMvRaceNum, false}, {kMvJyoCD, true}, {kMvRunDateKey, true})},
+    {"", -1},
+    {"場名"_sjv, 35, SortBy({kMvJyoCD, true})},
+    {"", -1},
+    {"RN", 25},
+    {"レース名"_sjv, 100},
     {"", -1}};
 
 constexpr std::uint32_t kSortedColumnColor = 0xE0FFEE;
@@ -77,7 +98,7 @@ TrainingVideoList::TrainingVideoList() {
   stgMvList.draw_rule = [this](const Grid& g, int col, int row) {
     CellStyle style;
     if (row < g.fixed_rows) return style;
-    if (col == sort_col) style.background = kSortedColumnColor;
+    if (col == sort.col) style.background = kSortedColumnColor;
     if (col == kMvWeekday) {
       style.align = CellStyle::kCenter;
       const std::string& day = g.Cell(col, row);
@@ -120,8 +141,8 @@ std::string TrainingVideoList::FillTrainingVideoList(JVLink& jvlink, std::string
   }
   jvlink.JVClose();
   stxtMvNum = IntToStr(rows);
-  sort_col = -1;
-  SortByColumn(kMvDate);
+  SortByColumnRule(stgMvList, kHeadings, kMvDate, true);
+  sort = {kMvDate, true};
   if (open < 0) return OpenMessage(open);
   return ReadMessage(read);
 }
@@ -210,34 +231,15 @@ void TrainingVideoList::AppendRow(std::string_view video_key, std::string_view c
 
 void TrainingVideoList::SortByColumn(int col) {
   if (col < 0 || col >= kMvColumnCount) return;
-  sort_asc = !(col == sort_col && sort_asc);
-  sort_col = col;
-  const auto pass = [this](int c, bool numeric) {
-    sort_asc ? SortGridAscending(stgMvList, c, numeric) : SortGridDescending(stgMvList, c, numeric);
-  };
-  switch (col) {
-    case kMvDate:
-      pass(kMvBamei, false);
-      pass(kMvTozaiCD, true);
-      pass(kMvDateKey, true);
-      break;
-    case kMvBamei:
-    case kMvRaceNum:
-    case kMvRaceName: pass(col, false); break;
-    case kMvSexAge:
-      pass(kMvSexCD, false);
-      pass(kMvAge, true);
-      break;
-    case kMvTrainer: pass(kMvTrainerKana, false); break;
-    case kMvRunDate:
-      pass(kMvRaceNum, false);
-      pass(kMvJyoCD, true);
-      pass(kMvRunDateKey, true);
-      break;
-    default:
-      if (col + 1 < kMvColumnCount) pass(col + 1, true);
-      break;
+  if (stgMvList.col_widths[col] >= 0) {
+    SortListByColumn(stgMvList, kHeadings, sort, col);
+    return;
   }
+  // A hidden column has no heading to click, but this list has always sorted one when asked: by the column
+  // right of it, as numbers.
+  sort.ascending = !(col == sort.col && sort.ascending);
+  sort.col = col;
+  if (col + 1 < kMvColumnCount) SortByPasses(stgMvList, {{col + 1, true}}, sort.ascending);
 }
 
 TrainingVideoListOpen TrainingVideoList::OpenFromCell(int col, int row) const {

@@ -11,6 +11,7 @@
 
 #include "platform/base/grid.h"
 #include "records/horse_search.h"
+#include "store/grid_columns.h"
 
 namespace kelto {
 
@@ -40,8 +41,7 @@ class TrainingVideoList {
 
   Grid stgMvList;
   std::string stxtMvNum;  // the listed rows
-  int sort_col = 0;       // lbl_ClNum
-  bool sort_asc = true;   // lbl_SrtAsc
+  ListSort sort;          // lbl_ClNum, lbl_SrtAsc
   TrainerKanaTable trainer_kana;
 
   // FillTrainingVideoList: the list of the race weekend of `date` (YYYYMMDD): opened for its Saturday, once

@@ -57,15 +57,14 @@ inline void ShowSortState(int col, bool ascending, QLabel* ClNum, QLabel* SrtAsc
 
 template <typename Logic>
 void ShowSortState(const Logic& logic, QLabel* ClNum, QLabel* SrtAsc) {
-  ShowSortState(logic.sort_col, logic.sort_ascending, ClNum, SrtAsc);
+  ShowSortState(logic.sort.col, logic.sort.ascending, ClNum, SrtAsc);
 }
 
 // A header double-click: the logic sorts by `col` from the state the labels keep, and the labels take the new
 // state.
 template <typename Logic>
 void SortByColumn(Logic& logic, QLabel* ClNum, QLabel* SrtAsc, int col) {
-  logic.sort_col = ClNum->text().toInt();
-  logic.sort_ascending = SrtAsc->text() == QStringLiteral("TRUE");
+  logic.sort = {ClNum->text().toInt(), SrtAsc->text() == QStringLiteral("TRUE")};
   logic.SortByColumn(col);
   ShowSortState(logic, ClNum, SrtAsc);
 }

@@ -131,8 +131,8 @@ void SiblingsPage::ShowSiblings(std::string_view ketto_num, const Pedigree& pedi
 }
 
 void SiblingsPage::ShowSortState() {
-  lbl_ClNum->setText(QString::fromStdString(logic_.lbl_ClNum()));
-  lbl_SrtAsc->setText(QString::fromStdString(logic_.lbl_SrtAsc()));
+  lbl_ClNum->setText(QString::fromStdString(SortColumnText(logic_.sort)));
+  lbl_SrtAsc->setText(QString::fromStdString(SortAscendingText(logic_.sort)));
 }
 
 void SiblingsPage::SortSiblings(int col) {

@@ -129,7 +129,7 @@ void TfrRecList::RunListing() {
       error = Utf8ToCp932(e.what());
     }
     stgRecList->Refresh();
-    stgRecList->SetCurrentCell(logic_.sort_col, 1);
+    stgRecList->SetCurrentCell(logic_.sort.col, 1);
     ShowSortState();
     cboCrs->setEnabled(true);
     chkHDReg->setEnabled(true);

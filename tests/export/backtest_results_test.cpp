@@ -62,7 +62,7 @@ TEST_F(BacktestWindowTest, ARunLaysOutTheEightGridsAndResetsTheirSortStates) {
             (std::vector<int>{60, -1, 50, 50, 47, 47, 64, 64, 64, 64, 64}));
   EXPECT_EQ(window_.grid(BacktestTab::kType).col_widths,
             (std::vector<int>{91, -1, 45, 47, 45, 45, 64, 64, 64, 45, 64}));
-  for (const GridSortState& s : window_.sort_states) {
+  for (const ListSort& s : window_.sort_states) {
     EXPECT_EQ(s.col, 0);
     EXPECT_TRUE(s.ascending);
   }

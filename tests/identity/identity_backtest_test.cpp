@@ -64,7 +64,7 @@ TEST_F(BacktestIdentityTest, ProgramMarksOverTheWholeStore) {
     const auto t = static_cast<BacktestTab>(tab);
     const auto click = [this, t](int col) { window_.SortByColumn(t, col); };
     const auto state = [this, t] {
-      const GridSortState& s = window_.sort_state(t);
+      const ListSort& s = window_.sort_state(t);
       return IntToStr(s.col) + " " + (s.ascending ? "1" : "0");
     };
     sorted.WriteSortOrders("tab " + IntToStr(tab), window_.grid(t), click, state);

@@ -51,7 +51,7 @@ void CheckSearch(const std::string& section, bool first_set, Search& search, Gri
   if (!first_set) return;
   Dump sorted;
   sorted.WriteSortOrders(grid_name, grid, [&search, click](int col) { (search.*click)(col); },
-                         [&search] { return search.lbl_ClNum() + " " + search.lbl_SrtAsc(); });
+                         [&search] { return SortColumnText(search.sort) + " " + SortAscendingText(search.sort); });
   ExpectSameAsGolden(section + ".sorted", sorted);
 }
 
@@ -244,7 +244,7 @@ TEST_F(RecordsIdentityTest, HillTrainingList) {
   EXPECT_GT(StrToIntDef(list.stxtDataNum, 0), 50);
   Dump sorted;
   sorted.WriteSortOrders("stgHcList", list.stgHcList, [&list](int col) { list.SortByColumn(col); },
-                         [&list] { return IntToStr(list.sort_col) + " " + Flag(list.sort_asc); });
+                         [&list] { return IntToStr(list.sort.col) + " " + Flag(list.sort.ascending); });
   ExpectSameAsGolden("records.hill_training.sorted", sorted);
 }
 
@@ -276,7 +276,7 @@ TEST_F(RecordsIdentityTest, RecordTimeList) {
     list.RunListing(listing, progress_);
     Dump sorted;
     sorted.WriteSortOrders("stgRecList", list.stgRecList, [&list](int col) { list.SortByColumn(col); },
-                           [&list] { return IntToStr(list.sort_col) + " " + Flag(list.sort_ascending); });
+                           [&list] { return IntToStr(list.sort.col) + " " + Flag(list.sort.ascending); });
     ExpectSameAsGolden(std::string("records.record_time.sorted.") + name, sorted);
   }
 }
@@ -306,7 +306,7 @@ TEST_F(RecordsIdentityTest, GradedRaceList) {
   ASSERT_TRUE(list.FillGradedRaces(list.years.front(), {true, true, true}, progress_));
   Dump sorted;
   sorted.WriteSortOrders("stgRcList", list.stgRcList, [&list](int col) { list.SortByColumn(col); },
-                         [&list] { return IntToStr(list.sort_col) + " " + Flag(list.sort_ascending); });
+                         [&list] { return IntToStr(list.sort.col) + " " + Flag(list.sort.ascending); });
   ExpectSameAsGolden("records.graded.sorted", sorted);
 }
 
@@ -363,7 +363,7 @@ TEST_F(RecordsIdentityTest, TrainingVideoList) {
   list.FillTrainingVideoList(link, AddDaysYmd(*saturdays.begin(), -3));
   Dump sorted;
   sorted.WriteSortOrders("stgMvList", list.stgMvList, [&list](int col) { list.SortByColumn(col); },
-                         [&list] { return IntToStr(list.sort_col) + " " + Flag(list.sort_asc); });
+                         [&list] { return IntToStr(list.sort.col) + " " + Flag(list.sort.ascending); });
   ExpectSameAsGolden("records.training_videos.sorted", sorted);
 }
 

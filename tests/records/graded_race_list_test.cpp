@@ -121,8 +121,8 @@ TEST_F(GradedRaceListTest, EachGroupListsItsGradedFinalResultsNewestFirst) {
   EXPECT_EQ(Rows({kGlDate, kGlCourseName, kGlRaceNum, kGlRaceName, kGlGrade, kGlGradeRank}),
             (std::vector<std::string>{"2020.12.28|中山|10|ホープフルＳ|Ｇ１|1"_sj, "2020.12.27|中山|11|有馬記念|Ｇ１|1"_sj,
                                       "2020.12.26|阪神|11|阪神牝馬Ｓ|Ｇ３|9"_sj, "2020.12.26|中山|09|中山大障害|J・G1|13"_sj}));
-  EXPECT_EQ(list_.sort_col, kGlDate);
-  EXPECT_FALSE(list_.sort_ascending);
+  EXPECT_EQ(list_.sort.col, kGlDate);
+  EXPECT_FALSE(list_.sort.ascending);
 
   // Only 地方: the Jpn labels, but 東京大賞典 keeps its Ｇ１.
   ASSERT_TRUE(Fill({false, true, false}));
@@ -178,23 +178,23 @@ TEST_F(GradedRaceListTest, GradeSortAndTheFirstClickOnEachColumn) {
   StoreYear();
   ASSERT_TRUE(Fill({true, true, true}));
   list_.SortByColumn(kGlGrade);
-  EXPECT_TRUE(list_.sort_ascending);
+  EXPECT_TRUE(list_.sort.ascending);
   EXPECT_EQ(Rows({kGlGradeRank}),
             (std::vector<std::string>{"1", "1", "2", "3", "4", "9", "11", "13", "17"}));
   EXPECT_EQ(list_.stgRcList.Cell(kGlRaceName, 1), "有馬記念"_sj);  // within a rank by date
   list_.SortByColumn(kGlGrade);
-  EXPECT_FALSE(list_.sort_ascending);
+  EXPECT_FALSE(list_.sort.ascending);
   EXPECT_EQ(list_.stgRcList.Cell(kGlGradeRank, 1), "17");
 
   ASSERT_TRUE(Fill({true, true, true}));
   list_.SortByColumn(kGlDate);  // the fill left it descending
-  EXPECT_TRUE(list_.sort_ascending);
+  EXPECT_TRUE(list_.sort.ascending);
   EXPECT_EQ(list_.stgRcList.Cell(kGlDate8, 1), "20201004");
   list_.SortByColumn(kGlWeather);
-  EXPECT_TRUE(list_.sort_ascending);
+  EXPECT_TRUE(list_.sort.ascending);
   list_.SortByColumn(kGlStarters);
-  EXPECT_TRUE(list_.sort_ascending);
-  EXPECT_EQ(list_.sort_col, kGlStarters);
+  EXPECT_TRUE(list_.sort.ascending);
+  EXPECT_EQ(list_.sort.col, kGlStarters);
   list_.SortByColumn(kGlCourseName);  // by course code
   EXPECT_EQ(list_.stgRcList.Cell(kGlJyoCD, 1), "06");
   EXPECT_EQ(list_.stgRcList.Cell(kGlJyoCD, 9), "A0");

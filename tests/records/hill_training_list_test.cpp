@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "platform/fs/files.h"
 #include "platform/text/sj.h"
@@ -87,9 +89,45 @@ TEST_F(HillTrainingListTest, ADateListsItsWorkoutsWithHorseAndTrainer) {
   for (int r = 2; r <= workouts; ++r) EXPECT_LE(g.Cell(kHlTrainerKana, r - 1), g.Cell(kHlTrainerKana, r));
   list.SortByColumn(kHlPrize);
   list.SortByColumn(kHlPrize);
-  EXPECT_FALSE(list.sort_asc);
+  EXPECT_FALSE(list.sort.ascending);
   for (int r = 2; r <= workouts; ++r)
     EXPECT_GE(StrToFloatDef(g.Cell(kHlPrizeKey, r - 1), 0), StrToFloatDef(g.Cell(kHlPrizeKey, r), 0));
+}
+
+// The date heading orders by centre, then workout date, time and horse name, both ways; the sex-age heading
+// by age, then the sex code.
+TEST(HillTrainingSort, DateAndSexAgeHeadingsSortByTheirKeysInTurn) {
+  struct Case {
+    std::vector<int> clicks;
+    std::vector<std::string> order;  // the rows' names after the clicks
+  };
+  const Case cases[] = {
+      {{kHlBamei, kHlDate}, {"a", "b", "c", "d", "e"}},
+      {{kHlDate}, {"e", "d", "c", "b", "a"}},  // the list starts sorted by date, ascending
+      {{kHlSexAge}, {"b", "e", "c", "a", "d"}},
+      {{kHlSexAge, kHlSexAge}, {"d", "a", "c", "e", "b"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.clicks));
+    HillTrainingList list;
+    // name, centre, workout date, time, sex code, age
+    const char* rows[5][6] = {{"e", "1", "20240316", "06:00", "2", "3"},
+                              {"c", "0", "20240316", "07:00", "1", "4"},
+                              {"d", "1", "20240315", "08:00", "1", "5"},
+                              {"b", "0", "20240316", "06:00", "1", "3"},
+                              {"a", "0", "20240315", "09:00", "2", "4"}};
+    Grid& g = list.stgHcList;
+    g.SetRowCount(6);
+    for (int r = 0; r < 5; ++r) {
+      int i = 0;
+      for (int col : {kHlBamei, kHlTresenKubun, kHlChokyoDate, kHlTime, kHlSexCD, kHlAge})
+        g.SetCell(col, r + 1, rows[r][i++]);
+    }
+    for (int col : c.clicks) list.SortByColumn(col);
+    std::vector<std::string> order;
+    for (int r = 1; r <= 5; ++r) order.push_back(g.Cell(kHlBamei, r));
+    EXPECT_EQ(order, c.order);
+  }
 }
 
 class HillTrainingFileTest : public ::testing::Test {

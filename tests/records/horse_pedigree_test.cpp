@@ -153,14 +153,14 @@ TEST_F(HorsePedigreeTest, SiblingsAreTheDamsOtherFoalsOneAYearOldestFirst) {
       EXPECT_EQ(s.stgUmaList.Cell(kHsPrize, r), "未出走"_sj);
     }
   }
-  EXPECT_EQ(s.lbl_ClNum(), "4");
-  EXPECT_EQ(s.lbl_SrtAsc(), "FALSE");
+  EXPECT_EQ(SortColumnText(s.sort), "4");
+  EXPECT_EQ(SortAscendingText(s.sort), "FALSE");
 
   // 賞金 starts descending, a second click ascending.
   s.SortSiblings(kHsPrize);
-  EXPECT_EQ(s.lbl_SrtAsc(), "FALSE");
+  EXPECT_EQ(SortAscendingText(s.sort), "FALSE");
   s.SortSiblings(kHsPrize);
-  EXPECT_EQ(s.lbl_SrtAsc(), "TRUE");
+  EXPECT_EQ(SortAscendingText(s.sort), "TRUE");
 
   EXPECT_EQ(s.PrepareDoubleClick(kHsBamei, 1, 30, 40), "TfrUmaRes");
   EXPECT_EQ(HorseOpenKind, "競走馬"_sj);

@@ -159,7 +159,7 @@ TEST_F(HorseSearchTest, PrizeSortsDescendingFirstWithUnraceHorsesLast) {
   const int hits = Search(s, HorseSearchCriteria{});
   ASSERT_GT(hits, 2);
   s.SortResults(kHsPrize);
-  EXPECT_EQ(s.lbl_SrtAsc(), "FALSE");
+  EXPECT_EQ(SortAscendingText(s.sort), "FALSE");
   bool seen_unraced = false;
   for (int r = 1; r <= hits; ++r) {
     const bool unraced = s.stgUmaList.Cell(kHsPrizeKey, r) == "-1";
@@ -173,12 +173,12 @@ TEST_F(HorseSearchTest, PrizeSortsDescendingFirstWithUnraceHorsesLast) {
     }
   }
   s.SortResults(kHsPrize);
-  EXPECT_EQ(s.lbl_SrtAsc(), "TRUE");
+  EXPECT_EQ(SortAscendingText(s.sort), "TRUE");
   s.SortResults(kHsRecord);
-  EXPECT_EQ(s.lbl_ClNum(), "13");
-  EXPECT_EQ(s.lbl_SrtAsc(), "FALSE");
+  EXPECT_EQ(SortColumnText(s.sort), "13");
+  EXPECT_EQ(SortAscendingText(s.sort), "FALSE");
   s.SortResults(kHsBamei);
-  EXPECT_EQ(s.lbl_SrtAsc(), "TRUE");
+  EXPECT_EQ(SortAscendingText(s.sort), "TRUE");
 }
 
 TEST_F(HorseSearchTest, RowsOpenTheirRecordWindows) {

@@ -1,11 +1,13 @@
 // The offspring search over a generated store: every produce line of the ages and sexes is listed and named
 // from the masters, the sire filter with kana normalisation and the exact-match option, a reversed age range,
-// "検索中止" during the naming passes, the 齢 sort and what a row opens.
+// "検索中止" during the naming passes, the 齢 and 生産 sorts and what a row opens.
 #include "records/offspring_search.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "platform/fs/files.h"
 #include "platform/text/sj.h"
@@ -184,14 +186,14 @@ TEST_F(OffspringSearchTest, AgeSortsDescendingFirstAndRowsOpenTheirWindows) {
   Search(s, AllAges());
   ASSERT_GT(s.hit_count, 2);
   s.SortByColumn(kOsAge);
-  EXPECT_EQ(s.lbl_ClNum(), "6");
-  EXPECT_EQ(s.lbl_SrtAsc(), "FALSE");
+  EXPECT_EQ(SortColumnText(s.sort), "6");
+  EXPECT_EQ(SortAscendingText(s.sort), "FALSE");
   for (int r = 2; r <= s.hit_count; ++r)
     EXPECT_GE(StrToIntDef(s.stgUmaList.Cell(kOsAgeNum, r - 1), 0), StrToIntDef(s.stgUmaList.Cell(kOsAgeNum, r), 0));
   s.SortByColumn(kOsAge);
-  EXPECT_EQ(s.lbl_SrtAsc(), "TRUE");
+  EXPECT_EQ(SortAscendingText(s.sort), "TRUE");
   s.SortByColumn(kOsSire);
-  EXPECT_EQ(s.lbl_SrtAsc(), "TRUE");
+  EXPECT_EQ(SortAscendingText(s.sort), "TRUE");
 
   EXPECT_EQ(s.OpenFromCell(kOsBamei, 1, 40, 50).form_name, "TfrUmaRes");
   EXPECT_EQ(HorseOpenKind, "競走馬"_sj);
@@ -207,6 +209,32 @@ TEST_F(OffspringSearchTest, AgeSortsDescendingFirstAndRowsOpenTheirWindows) {
   EXPECT_EQ(BreederOpenLeft, 50);
   EXPECT_EQ(s.OpenFromCell(kOsSex, 1, 40, 50).form_name, "");
   EXPECT_EQ(s.OpenFromCell(kOsBamei, 0, 40, 50).form_name, "");
+}
+
+// The breeder heading orders by the kana reading, rows of the same kana by the English name.
+TEST(OffspringSearchSort, BreederSortsByKanaThenEnglishName) {
+  struct Case {
+    int clicks;
+    std::vector<std::string> order;  // the rows' names after the clicks
+  };
+  const Case cases[] = {{1, {"a", "b", "c"}}, {2, {"c", "b", "a"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.clicks);
+    OffspringSearch s;
+    // name, kana (as its sort reads it), English name
+    const char* rows[3][3] = {{"c", "i", "A"}, {"b", "a", "B"}, {"a", "a", "A"}};
+    Grid& g = s.stgUmaList;
+    g.SetRowCount(4);
+    for (int r = 0; r < 3; ++r) {
+      g.SetCell(kOsBamei, r + 1, rows[r][0]);
+      g.SetCell(kOsBreederKana, r + 1, rows[r][1]);
+      g.SetCell(kOsBreederEng, r + 1, rows[r][2]);
+    }
+    for (int i = 0; i < c.clicks; ++i) s.SortByColumn(kOsBreeder);
+    std::vector<std::string> order;
+    for (int r = 1; r <= 3; ++r) order.push_back(g.Cell(kOsBamei, r));
+    EXPECT_EQ(order, c.order);
+  }
 }
 
 }  // namespace

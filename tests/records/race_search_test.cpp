@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <vector>
 
 #include "platform/fs/files.h"
 #include "platform/text/sj.h"
@@ -68,8 +70,8 @@ TEST_F(RaceSearchTest, ListsFinalJraResultsByDateCourseAndRaceWithTheirWinners) 
   const Grid& g = s.stgRaceList;
   ASSERT_EQ(g.row_count(), hits + 1);
   EXPECT_EQ(s.stxtPickNum, IntToStr(hits));
-  EXPECT_EQ(s.lbl_ClNum(), "0");
-  EXPECT_EQ(s.lbl_SrtAsc(), "TRUE");
+  EXPECT_EQ(SortColumnText(s.sort), "0");
+  EXPECT_EQ(SortAscendingText(s.sort), "TRUE");
   int with_winner = 0;
   for (int r = 1; r <= hits; ++r) {
     SCOPED_TRACE(r);
@@ -248,12 +250,12 @@ TEST_F(RaceSearchTest, HeadingsSortAndToggleTheirDirection) {
   const int hits = Search(s, WholeStore());
   ASSERT_GT(hits, 2);
   s.SortByColumn(kSrTime);
-  EXPECT_EQ(s.lbl_ClNum(), "17");
-  EXPECT_EQ(s.lbl_SrtAsc(), "TRUE");
+  EXPECT_EQ(SortColumnText(s.sort), "17");
+  EXPECT_EQ(SortAscendingText(s.sort), "TRUE");
   for (int r = 2; r <= hits; ++r)
     EXPECT_LE(StrToFloatDef(s.stgRaceList.Cell(kSrTenths, r - 1), 0), StrToFloatDef(s.stgRaceList.Cell(kSrTenths, r), 0));
   s.SortByColumn(kSrTime);
-  EXPECT_EQ(s.lbl_SrtAsc(), "FALSE");
+  EXPECT_EQ(SortAscendingText(s.sort), "FALSE");
   for (int r = 2; r <= hits; ++r)
     EXPECT_GE(StrToFloatDef(s.stgRaceList.Cell(kSrTenths, r - 1), 0), StrToFloatDef(s.stgRaceList.Cell(kSrTenths, r), 0));
   // Back to the date order; the sorted column is painted.
@@ -261,6 +263,42 @@ TEST_F(RaceSearchTest, HeadingsSortAndToggleTheirDirection) {
   EXPECT_LE(s.stgRaceList.Cell(kSrDate, 1), s.stgRaceList.Cell(kSrDate, hits));
   EXPECT_EQ(s.stgRaceList.draw_rule(s.stgRaceList, kSrDate, 1).background, 0xE0FFEEu);
   EXPECT_EQ(s.stgRaceList.draw_rule(s.stgRaceList, kSrBamei, 1).background, 0xFFFFFFu);
+}
+
+// The date heading orders by date, then course code, then race number, both ways; the sex-age heading by
+// the hidden sex code, then age.
+TEST(RaceSearchSort, DateAndSexAgeHeadingsSortByTheirHiddenKeysInTurn) {
+  struct Case {
+    std::vector<int> clicks;
+    std::vector<std::string> order;  // the rows' names after the clicks
+  };
+  const Case cases[] = {
+      {{kSrDate}, {"a", "b", "c", "d"}},
+      {{kSrDate, kSrDate}, {"d", "c", "b", "a"}},
+      {{kSrSexAge}, {"a", "c", "b", "d"}},
+      {{kSrSexAge, kSrSexAge}, {"d", "b", "c", "a"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.clicks.size() == 1 ? "first click" : "second click");
+    SCOPED_TRACE(c.clicks.front());
+    RaceSearch s;
+    s.sort.col = kSrBamei;
+    // name, date, course code, race number, sex code, age
+    const char* rows[4][6] = {{"d", "20240106", "05", "01", "2", "4"},
+                              {"b", "20240105", "05", "02", "2", "3"},
+                              {"c", "20240105", "06", "01", "1", "5"},
+                              {"a", "20240105", "05", "01", "1", "3"}};
+    Grid& g = s.stgRaceList;
+    g.SetRowCount(5);
+    for (int r = 0; r < 4; ++r) {
+      int i = 0;
+      for (int col : {kSrBamei, kSrDate, kSrJyoCD, kSrRaceNum, kSrSexCD, kSrAge}) g.SetCell(col, r + 1, rows[r][i++]);
+    }
+    for (int col : c.clicks) s.SortByColumn(col);
+    std::vector<std::string> order;
+    for (int r = 1; r <= 4; ++r) order.push_back(g.Cell(kSrBamei, r));
+    EXPECT_EQ(order, c.order);
+  }
 }
 
 // An RA line with the furlong fields set (positions from the layout: what is tested is the rule).

@@ -70,8 +70,8 @@ TEST_F(RecordTimeListTest, CourseListingKeepsTheFastestRecordPerGenerationTrackA
   EXPECT_EQ(Rows({kRlGeneration, kRlCourseKey, kRlTimeText, kRlBamei}),
             (std::vector<std::string>{"２歳|芝1600|1.33.5|ホルダー"_sj, "３上|芝1600|1.31.8|ハヤイ"_sj,
                                       "３上|ダ1600|1.36.0|ホルダー"_sj}));
-  EXPECT_EQ(list_.sort_col, kRlCourseName);
-  EXPECT_TRUE(list_.sort_ascending);
+  EXPECT_EQ(list_.sort.col, kRlCourseName);
+  EXPECT_TRUE(list_.sort.ascending);
   // The texts of one row.
   EXPECT_EQ(Cell(kRlCourseName, 2), "東京"_sj);
   EXPECT_EQ(Cell(kRlJyoCD, 2), "05");
@@ -167,7 +167,7 @@ TEST_F(RecordTimeListTest, WhichRecordsQualifyForTheCourseAndJraListings) {
   EXPECT_EQ(Rows({kRlGeneration, kRlCourseKey, kRlJraCourseName}),
             (std::vector<std::string>{"２歳|ダ1100|阪神"_sj, "３上|芝1100|福島"_sj, "３上|芝1200|福島"_sj,
                                       "３上|芝1600|阪神"_sj, "３上|ダ1100|東京"_sj, "３上|ダ1700|福島"_sj}));
-  EXPECT_EQ(list_.sort_col, kRlGeneration);
+  EXPECT_EQ(list_.sort.col, kRlGeneration);
 }
 
 TEST_F(RecordTimeListTest, EveryCourseListsInCourseOrder) {
@@ -308,7 +308,7 @@ TEST_F(RecordTimeListTest, G1ListingKeepsTheLatestRecordOfEachRaceOnItsOwnCourse
   EXPECT_EQ(Cell(kRlRaceName, 1), "");
   EXPECT_EQ(Cell(kRlJockeyKana, 1), "");  // no KS line: no reading in the G1 list
   EXPECT_EQ(Cell(kRlJockeyName, 1), "騎手太郎"_sj);
-  EXPECT_EQ(list_.sort_col, kRlG1Name);
+  EXPECT_EQ(list_.sort.col, kRlG1Name);
 }
 
 TEST_F(RecordTimeListTest, HeaderSortsReverseOnTheSecondClick) {
@@ -341,10 +341,10 @@ TEST_F(RecordTimeListTest, HeaderSortsReverseOnTheSecondClick) {
   EXPECT_EQ(Rows({kRlKyori}), (std::vector<std::string>{"1400", "1600", "1800"}));
 
   list_.SortByColumn(kRlJockeyName);
-  EXPECT_TRUE(list_.sort_ascending);
+  EXPECT_TRUE(list_.sort.ascending);
   EXPECT_EQ(Rows({kRlKyori}), (std::vector<std::string>{"1800", "1600", "1400"}));
   list_.SortByColumn(kRlJockeyName);
-  EXPECT_FALSE(list_.sort_ascending);
+  EXPECT_FALSE(list_.sort.ascending);
   EXPECT_EQ(Rows({kRlKyori}), (std::vector<std::string>{"1400", "1600", "1800"}));
 
   list_.SortByColumn(kRlSexAge);  // a pass by sex code, then one by age: by age, within an age by sex
@@ -353,7 +353,7 @@ TEST_F(RecordTimeListTest, HeaderSortsReverseOnTheSecondClick) {
   EXPECT_EQ(Rows({kRlKyori}), (std::vector<std::string>{"1400", "1600", "1800"}));
   list_.SortByColumn(kRlCourseKey);
   EXPECT_EQ(Rows({kRlKyori}), (std::vector<std::string>{"1800", "1600", "1400"}));
-  EXPECT_EQ(list_.sort_col, kRlCourseKey);
+  EXPECT_EQ(list_.sort.col, kRlCourseKey);
 }
 
 TEST_F(RecordTimeListTest, DoubleClicksOpenTheStoredRaceHorseAndJockey) {

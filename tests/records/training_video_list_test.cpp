@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "platform/jvlink/local_jvlink.h"
 #include "platform/text/sj.h"
@@ -41,6 +43,34 @@ TEST(RaceWeekendOfDate, WeekdaysBelongToTheWeekendBeforeOrAfter) {
     SCOPED_TRACE(c.date);
     EXPECT_EQ(RaceWeekendOfDate(c.date, c.weekday), c.weekend);
     EXPECT_EQ(WeekdayNumber(WeekdayOfDate(c.date)), c.weekday);
+  }
+}
+
+// The run date heading orders by date, then course code and race number, both ways.
+TEST(TrainingVideoListSort, RunDateSortsByDateThenCourseThenRace) {
+  struct Case {
+    int clicks;
+    std::vector<std::string> order;  // the rows' names after the clicks
+  };
+  const Case cases[] = {{1, {"a", "b", "c", "d"}}, {2, {"d", "c", "b", "a"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.clicks);
+    TrainingVideoList list;
+    // name, run date, course code, race number
+    const char* rows[4][4] = {{"d", "20240316", "05", "01"},
+                              {"b", "20240315", "05", "11"},
+                              {"c", "20240315", "06", "01"},
+                              {"a", "20240315", "05", "02"}};
+    Grid& g = list.stgMvList;
+    g.SetRowCount(5);
+    for (int r = 0; r < 4; ++r) {
+      int i = 0;
+      for (int col : {kMvBamei, kMvRunDateKey, kMvJyoCD, kMvRaceNum}) g.SetCell(col, r + 1, rows[r][i++]);
+    }
+    for (int i = 0; i < c.clicks; ++i) list.SortByColumn(kMvRunDate);
+    std::vector<std::string> order;
+    for (int r = 1; r <= 4; ++r) order.push_back(g.Cell(kMvBamei, r));
+    EXPECT_EQ(order, c.order);
   }
 }
 
@@ -129,8 +159,8 @@ TEST_F(TrainingVideoListTest, WednesdayListsTheComingWeekendWithItsRunsAndPrizes
     }
   }
   EXPECT_EQ(g.Cell(kMvWeekday, 1), "[土]"_sj);
-  EXPECT_EQ(list.sort_col, kMvDate);
-  EXPECT_TRUE(list.sort_asc);
+  EXPECT_EQ(list.sort.col, kMvDate);
+  EXPECT_TRUE(list.sort.ascending);
   EXPECT_EQ(g.draw_rule(g, kMvDate, 1).background, 0xE0FFEEu);
   for (int row = 1; row <= 3; ++row) {
     SCOPED_TRACE(row);
