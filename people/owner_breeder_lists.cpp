@@ -29,12 +29,7 @@ constexpr std::uint32_t kSortedColumnColor = 0xE0FFEE;
 // English name), ascending first; every other column by its hidden key or number, the largest first.
 constexpr std::array<GridColumn, kObColumnCount> Columns(std::string_view name) {
   std::array<GridColumn, kObColumnCount> columns;
-  // The hidden columns have no heading to click; asked to, the list sorts the text columns up to the record
-  // key by their own text and the number columns by the number of their pair, the largest first.
-  for (int c = 0; c < kObColumnCount; ++c) {
-    const ColumnSort hidden = c <= kObRecordKey ? SortByOwnText() : SortBy({c % 2 == 1 ? c + 1 : c, true});
-    columns[static_cast<std::size_t>(c)] = {"", -1, hidden.StartingDescending()};
-  }
+  columns.fill({"", -1});
   columns[kObName] = {name, 285, SortBy({kObEng, false}, {kObKana, false})};
   columns[kObRecord] = {"成績"_sjv, 170, SortBy({kObRecordKey, false}).StartingDescending()};
   columns[kObRaces] = {"ﾚｰｽ数"_sjv, 45, SortBy({kObRacesNum, true}).StartingDescending()};

@@ -31,22 +31,21 @@ using namespace kelto::literals;
 namespace {
 
 // The name sorts by its own text, ascending first; every other column by its number or hidden key, the
-// largest first. A hidden column has no heading to click; asked to, it sorts by its own text.
-constexpr GridColumn kHiddenColumn{"", -1, SortByOwnText().StartingDescending()};
+// largest first.
 constexpr GridColumn kHeadings[kRkColumnCount] = {
     {"馬名"_sjv, 168},
-    kHiddenColumn,
+    {"", -1},
     {"成績"_sjv, 100, SortBy({kRkRecordKey, false}).StartingDescending()},
-    kHiddenColumn,
+    {"", -1},
     {"頭数"_sjv, 30, SortBy({kRkRunners, true}).StartingDescending()},
     {"勝馬"_sjv, 30, SortBy({kRkWinners, true}).StartingDescending()},
     {"出走数"_sjv, 40, SortBy({kRkStarts, true}).StartingDescending()},
     {"勝率"_sjv, 45, SortBy({kRkWinRateNum, true}).StartingDescending()},
-    kHiddenColumn,
+    {"", -1},
     {"連対率"_sjv, 45, SortBy({kRkTop2RateNum, true}).StartingDescending()},
-    kHiddenColumn,
+    {"", -1},
     {"複勝率"_sjv, 45, SortBy({kRkTop3RateNum, true}).StartingDescending()},
-    kHiddenColumn,
+    {"", -1},
     {"賞金(万)"_sjv, 55, SortBy({kRkPrize, true}).StartingDescending()},
     {"1頭_賞金"_sjv, 50, SortBy({kRkPrizePerRunner, true}).StartingDescending()},
     {"1走_賞金"_sjv, 50, SortBy({kRkPrizePerStart, true}).StartingDescending()}};

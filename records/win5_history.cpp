@@ -27,34 +27,32 @@ namespace {
 // The dates and amounts sort by their hidden keys, the favourites by their sum, ties by their digits. Every
 // column starts descending: the newest day, the largest amount first.
 constexpr ColumnSort kOwnTextDown = SortByOwnText().StartingDescending();
-// The hidden key and value columns take no sort.
-constexpr GridColumn kKeyColumn{"", -1, NotSorted()};
 constexpr GridColumn kHeadings[kWhColumnCount] = {
-    kKeyColumn,
+    {"", -1},
     {"日付"_sjv, 73, SortBy({kWhDateKey, true}).StartingDescending()},
-    kKeyColumn,
+    {"", -1},
     {"的中馬番"_sjv, 90, kOwnTextDown},
     {"払戻金"_sjv, 83, SortBy({kWhPayoutKey, true}).StartingDescending()},
-    kKeyColumn,
+    {"", -1},
     {"的中数"_sjv, 58, SortBy({kWhTicketsKey, true}).StartingDescending()},
-    kKeyColumn,
+    {"", -1},
     {"発売票数"_sjv, 80, SortBy({kWhSalesKey, true}).StartingDescending()},
-    kKeyColumn,
+    {"", -1},
     {"ＣＯ残高"_sjv, 83, SortBy({kWhCarryOverKey, true}).StartingDescending()},
-    kKeyColumn,
+    {"", -1},
     {"単勝人気"_sjv, 90, SortBy({kWhNinkiDigits, false}, {kWhNinkiSum, true}).StartingDescending()},
-    kKeyColumn,
-    kKeyColumn,
+    {"", -1},
+    {"", -1},
     {"第１Ｒ"_sjv, 76, kOwnTextDown},
-    kKeyColumn,
+    {"", -1},
     {"第２Ｒ"_sjv, 76, kOwnTextDown},
-    kKeyColumn,
+    {"", -1},
     {"第３Ｒ"_sjv, 76, kOwnTextDown},
-    kKeyColumn,
+    {"", -1},
     {"第４Ｒ"_sjv, 76, kOwnTextDown},
-    kKeyColumn,
+    {"", -1},
     {"第５Ｒ"_sjv, 76, kOwnTextDown},
-    kKeyColumn};
+    {"", -1}};
 
 constexpr int kLegCount = 5;
 constexpr int kPayInfoItems = 243;

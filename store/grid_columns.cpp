@@ -50,7 +50,7 @@ std::string SortAscendingText(const ListSort& sort) { return sort.ascending ? "T
 bool SortListByColumn(Grid& grid, std::span<const GridColumn> columns, ListSort& sort, int col) {
   if (col < 0 || static_cast<std::size_t>(col) >= columns.size() || col >= grid.col_count()) return false;
   const ColumnSort& rule = columns[static_cast<std::size_t>(col)].sort;
-  if (!rule.sortable) return false;
+  if (!rule.sortable || grid.col_widths[static_cast<std::size_t>(col)] < 0) return false;
   sort.ascending = col == sort.col ? !sort.ascending : !rule.starts_descending;
   sort.col = col;
   SortByColumnRule(grid, columns, col, sort.ascending);

@@ -92,9 +92,8 @@ std::string SortAscendingText(const ListSort& sort);
 
 // A double-click on the heading of column `col`: the column sorted last turns its direction, another
 // column takes the direction its sort starts with; then the data rows are sorted by the column's rule and
-// `sort` holds the new state. A column outside the table or not sortable changes nothing and gives false.
-// A hidden column (width -1) has no heading to click; what it does when asked is its rule's, as for any
-// other column, so a list whose hidden columns ignore a sort marks them NotSorted().
+// `sort` holds the new state. A column outside the table, hidden in the grid (width -1) or not sortable
+// changes nothing and gives false.
 bool SortListByColumn(Grid& grid, std::span<const GridColumn> columns, ListSort& sort, int col);
 
 }  // namespace kelto

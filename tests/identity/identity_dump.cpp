@@ -208,6 +208,23 @@ void Dump::WriteGrid(std::string_view name, const Grid& grid) {
 
 void Dump::WriteSortOrders(std::string_view name, Grid& grid, int headings,
                            const std::function<void(int heading)>& click, const std::function<std::string()>& state) {
+  std::vector<int> all(static_cast<std::size_t>(headings));
+  for (int h = 0; h < headings; ++h) all[static_cast<std::size_t>(h)] = h;
+  WriteSortOrdersOf(name, grid, all, click, state);
+}
+
+void Dump::WriteSortOrders(std::string_view name, Grid& grid, const std::function<void(int col)>& click,
+                           const std::function<std::string()>& state) {
+  std::vector<int> shown;
+  for (int c = 0; c < grid.col_count(); ++c) {
+    if (grid.col_widths[static_cast<std::size_t>(c)] >= 0) shown.push_back(c);
+  }
+  WriteSortOrdersOf(name, grid, shown, click, state);
+}
+
+void Dump::WriteSortOrdersOf(std::string_view name, Grid& grid, const std::vector<int>& headings,
+                             const std::function<void(int heading)>& click,
+                             const std::function<std::string()>& state) {
   // Rows are told by their cells; equal rows by the order they stood in. Each distinct row gets a slot that
   // lists the places it stood at.
   std::unordered_map<std::uint64_t, std::size_t> slot_of;
@@ -218,7 +235,7 @@ void Dump::WriteSortOrders(std::string_view name, Grid& grid, int headings,
     places[it->second].push_back(r);
   }
   std::vector<std::size_t> taken;
-  for (int heading = 0; heading < headings; ++heading) {
+  for (const int heading : headings) {
     for (int round = 0; round < 2; ++round) {
       click(heading);
       taken.assign(places.size(), 0);

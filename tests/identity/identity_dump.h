@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/base/grid.h"
 
@@ -40,16 +41,17 @@ class Dump {
   // heading click; it sorts `grid`.
   void WriteSortOrders(std::string_view name, Grid& grid, int headings, const std::function<void(int heading)>& click,
                        const std::function<std::string()>& state);
-  // The same with every column of the grid as a heading.
+
+  // The same with every shown column of the grid as a heading (a hidden column has no heading to click).
   void WriteSortOrders(std::string_view name, Grid& grid, const std::function<void(int col)>& click,
-                       const std::function<std::string()>& state) {
-    WriteSortOrders(name, grid, grid.col_count(), click, state);
-  }
+                       const std::function<std::string()>& state);
 
   const std::string& text() const { return text_; }
   std::size_t lines() const { return lines_; }
 
  private:
+  void WriteSortOrdersOf(std::string_view name, Grid& grid, const std::vector<int>& headings,
+                         const std::function<void(int heading)>& click, const std::function<std::string()>& state);
   void EndLine();
 
   std::string text_;

@@ -162,7 +162,7 @@ TEST_F(OwnerBreederListsTest, MoreThanAThousandBreedersAndAnEmptyFolder) {
 
 // Double-clicks in turn on three hand-filled rows: the name sorts by the reading with the English name
 // breaking its ties, ascending first; the races and rates by their numbers (10 after 9), largest first; a
-// hidden text column, asked to, by its own text, largest first.
+// hidden column is no heading and changes nothing.
 TEST(OwnerBreederListSortTest, EachHeadingSortsByItsOwnPasses) {
   OwnerBreederList list(OwnerBreederKind::kOwner);
   list.grid.SetRowCount(1);
@@ -182,7 +182,7 @@ TEST(OwnerBreederListSortTest, EachHeadingSortsByItsOwnPasses) {
       {kObName, {kObName, true}, "CBA"},         {kObName, {kObName, false}, "ABC"},
       {kObRaces, {kObRaces, false}, "BAC"},      {kObRaces, {kObRaces, true}, "CAB"},
       {kObWinRate, {kObWinRate, false}, "CAB"},  {kObWinRate, {kObWinRate, true}, "BAC"},
-      {kObEng, {kObEng, false}, "CAB"},
+      {kObKana, {kObWinRate, true}, "BAC"},
   };
   test::ExpectSortClicks(list, list.grid, kObCode, clicks);
 }

@@ -399,8 +399,8 @@ TEST_F(SireRankingTest, ScratchedAndExcludedRunnersAreNoStartsFromEitherSource) 
 
 
 // Double-clicks in turn on three hand-filled rows: the name sorts by its text, ascending first; the counts
-// by their numbers (100 after 9) and the record by its hidden key, largest first; a hidden column, asked
-// to, by its own text, largest first.
+// by their numbers (100 after 9) and the record by its hidden key, largest first; a hidden column is no
+// heading and changes nothing.
 TEST(SireRankingSortTest, EachHeadingSortsByItsOwnPass) {
   SireRanking ranking;
   Grid& g = ranking.stgShRcList;
@@ -419,7 +419,7 @@ TEST(SireRankingSortTest, EachHeadingSortsByItsOwnPass) {
       {kRkName, {kRkName, true}, "YXZ"},         {kRkName, {kRkName, false}, "ZXY"},
       {kRkRunners, {kRkRunners, false}, "ZXY"},  {kRkRunners, {kRkRunners, true}, "YXZ"},
       {kRkRecord, {kRkRecord, false}, "YZX"},    {kRkRecord, {kRkRecord, true}, "XZY"},
-      {kRkRecordKey, {kRkRecordKey, false}, "YZX"},
+      {kRkRecordKey, {kRkRecord, true}, "XZY"},
   };
   test::ExpectSortClicks(ranking, g, kRkHansyokuNum, clicks);
 }

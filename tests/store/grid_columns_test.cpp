@@ -90,10 +90,10 @@ TEST(GridColumnsTest, AColumnSortsByItsRuleOrElseByItsOwnText) {
 }
 
 // A run of heading double-clicks: the column sorted last turns its direction, a new column starts the way its
-// sort says, and an unsorted or missing column changes nothing.
+// sort says, and a hidden, unsorted or missing column changes nothing.
 TEST(GridColumnsTest, DoubleClicksTurnTheSortedColumnAndStartANewOneItsOwnWay) {
   constexpr GridColumn kList[] = {{"name", 40},
-                                  {"", -1, NotSorted()},
+                                  {"", -1},
                                   {"prize", 40, SortBy({1, true}).StartingDescending()},
                                   {"no", 20, NotSorted()}};
   struct Click {
@@ -107,7 +107,7 @@ TEST(GridColumnsTest, DoubleClicksTurnTheSortedColumnAndStartANewOneItsOwnWay) {
       {2, true, {2, true}, "acb"},   // the same column again turns
       {0, true, {0, true}, "abc"},   // a new column starting ascending
       {0, true, {0, false}, "cba"},
-      {1, false, {0, false}, "cba"},  // hidden and not sorted
+      {1, false, {0, false}, "cba"},  // hidden
       {3, false, {0, false}, "cba"},  // not sorted
       {4, false, {0, false}, "cba"},  // outside the table
       {-1, false, {0, false}, "cba"},
@@ -129,13 +129,6 @@ TEST(GridColumnsTest, DoubleClicksTurnTheSortedColumnAndStartANewOneItsOwnWay) {
     for (int r = 1; r < g.row_count(); ++r) column_0 += g.Cell(0, r);
     EXPECT_EQ(column_0, click.column_0);
   }
-  // A hidden column with a rule sorts when asked, as any column does.
-  constexpr GridColumn kHiddenSorts[] = {{"name", 40}, {"", -1}};
-  ListSort by_key;
-  EXPECT_TRUE(SortListByColumn(g, kHiddenSorts, by_key, 1));
-  EXPECT_EQ(g.Cell(0, 1) + g.Cell(0, 2) + g.Cell(0, 3), "abc");  // "1" < "30" < "5" as text
-  EXPECT_EQ(by_key.col, 1);
-
   EXPECT_EQ(SortColumnText(sort), "0");
   EXPECT_EQ(SortAscendingText(sort), "FALSE");
   EXPECT_EQ(SortAscendingText({3, true}), "TRUE");
