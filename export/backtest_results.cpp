@@ -187,12 +187,7 @@ void BacktestWindow::SortByColumn(BacktestTab tab, int col) {
   Grid& g = grid(tab);
   const std::span<const GridColumn> columns = Columns(tab);
   ListSort& sort = sort_state(tab);
-  if (SortListByColumn(g, columns, sort, col)) return;
-  // A hidden column has no title to click, but these grids have always sorted one by its rule when asked.
-  if (col < 0 || static_cast<std::size_t>(col) >= columns.size() || col >= g.col_count()) return;
-  sort.ascending = col == sort.col ? !sort.ascending : !columns[static_cast<std::size_t>(col)].sort.starts_descending;
-  sort.col = col;
-  SortByColumnRule(g, columns, col, sort.ascending);
+  SortListByColumn(g, columns, sort, col);
 }
 
 std::string BacktestWindow::OpenResultTarget(int col, int row) const {

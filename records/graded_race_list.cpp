@@ -240,12 +240,7 @@ std::string GradedRaceList::Caption(std::string_view year, const GradedGroups& g
 }
 
 void GradedRaceList::SortByColumn(int col) {
-  if (SortListByColumn(stgRcList, kHeadings, sort, col)) return;
-  // A hidden column has no heading to click, but this list has always sorted one by its own text when asked.
-  if (col < 0 || col >= kGlColumnCount) return;
-  sort.ascending = col == sort.col ? !sort.ascending : true;
-  sort.col = col;
-  SortByColumnRule(stgRcList, kHeadings, col, sort.ascending);
+  SortListByColumn(stgRcList, kHeadings, sort, col);
 }
 
 std::string GradedRaceList::RaceKeyOfRow(int row) const {

@@ -478,13 +478,7 @@ void RecordTimeList::JockeyPass(bool g1_variant) {
 }
 
 void RecordTimeList::SortByColumn(int col) {
-  if (SortListByColumn(stgRecList, headings_, sort, col)) return;
-  // A column the listing hides has no heading to click, but this list has always sorted one by its rule when
-  // asked.
-  if (col < 0 || col >= kRlColumnCount) return;
-  sort.ascending = col == sort.col ? !sort.ascending : true;
-  sort.col = col;
-  SortByColumnRule(stgRecList, headings_, col, sort.ascending);
+  SortListByColumn(stgRecList, headings_, sort, col);
 }
 
 std::string RecordTimeList::OpenTargetOf(int col, int row) const {

@@ -229,18 +229,7 @@ void TrainingVideoList::AppendRow(std::string_view video_key, std::string_view c
   }
 }
 
-void TrainingVideoList::SortByColumn(int col) {
-  if (col < 0 || col >= kMvColumnCount) return;
-  if (stgMvList.col_widths[col] >= 0) {
-    SortListByColumn(stgMvList, kHeadings, sort, col);
-    return;
-  }
-  // A hidden column has no heading to click, but this list has always sorted one when asked: by the column
-  // right of it, as numbers.
-  sort.ascending = !(col == sort.col && sort.ascending);
-  sort.col = col;
-  if (col + 1 < kMvColumnCount) SortByPasses(stgMvList, {{col + 1, true}}, sort.ascending);
-}
+void TrainingVideoList::SortByColumn(int col) { SortListByColumn(stgMvList, kHeadings, sort, col); }
 
 TrainingVideoListOpen TrainingVideoList::OpenFromCell(int col, int row) const {
   return {OpenTrainingRowCell(stgMvList, col, row, {kMvBamei, kMvKettoNum, kMvTrainer, kMvTrainerCode},
