@@ -27,9 +27,10 @@ using namespace kelto::literals;
 namespace {
 
 // Empty heading with width -1: a hidden column. The headings whose text does not sort well sort by their
-// hidden codes; the date by date, course and race number.
+// hidden codes; the date by date, course and race number (descending as text: the codes and numbers have
+// fixed widths, so the order is the same).
 constexpr GridColumn kHeadings[kSrColumnCount] = {
-    {"レース日"_sjv, 60, SortBy({kSrRaceNum, true}, {kSrJyoCD, true}, {kSrDate, true})},
+    {"レース日"_sjv, 60, SortBy({kSrRaceNum, true}, {kSrJyoCD, true}, {kSrDate, true}).DescendingAsText()},
     {"場名"_sjv, 35, SortBy({kSrJyoCD, true})},
     {"", -1},
     {"RN", 20},
@@ -52,14 +53,6 @@ constexpr GridColumn kHeadings[kSrColumnCount] = {
     {"上3F"_sjv, 32},
     {"R前3"_sjv, 32},
     {"R後3"_sjv, 32}};
-
-// Descending, the date column compares its keys as text: the codes and numbers have fixed widths, so the
-// order is the same.
-constexpr std::array<GridColumn, kSrColumnCount> kHeadingsDateAsText = [] {
-  std::array<GridColumn, kSrColumnCount> headings = std::to_array(kHeadings);
-  headings[kSrDate].sort = SortBy({kSrRaceNum, false}, {kSrJyoCD, false}, {kSrDate, false});
-  return headings;
-}();
 
 constexpr std::uint32_t kSortedColumnColor = 0xE0FFEE;  // RGB(224, 255, 238)
 
@@ -456,11 +449,7 @@ void RaceSearch::Run(const RaceSearchCriteria& criteria, Progress& progress) {
   stxtPickNum = IntToStr(hit_count);
 }
 
-void RaceSearch::SortByColumn(int col) {
-  const bool date_turns_descending = col == kSrDate && sort.col == kSrDate && sort.ascending;
-  SortListByColumn(stgRaceList, date_turns_descending ? std::span<const GridColumn>(kHeadingsDateAsText) : kHeadings,
-                   sort, col);
-}
+void RaceSearch::SortByColumn(int col) { SortListByColumn(stgRaceList, kHeadings, sort, col); }
 
 RaceSearchOpen RaceSearch::OpenFromCell(int col, int row) const {
   const Grid& g = stgRaceList;

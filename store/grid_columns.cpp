@@ -38,9 +38,14 @@ void SortByColumnRule(Grid& grid, std::span<const GridColumn> columns, int col, 
   const ColumnSort& sort = columns[static_cast<std::size_t>(col)].sort;
   if (sort.count == 0) {
     SortByPasses(grid, {{col, false}}, ascending);
-  } else {
-    SortByPasses(grid, std::span<const SortPass>(sort.passes, static_cast<std::size_t>(sort.count)), ascending);
+    return;
   }
+  SortPass passes[ColumnSort::kMaxPasses];
+  for (int p = 0; p < sort.count; ++p) {
+    passes[p] = sort.passes[p];
+    if (!ascending && sort.descending_as_text) passes[p].numeric = false;
+  }
+  SortByPasses(grid, std::span<const SortPass>(passes, static_cast<std::size_t>(sort.count)), ascending);
 }
 
 std::string SortColumnText(const ListSort& sort) { return std::to_string(sort.col); }

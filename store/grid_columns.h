@@ -26,12 +26,19 @@ struct ColumnSort {
   SortPass passes[kMaxPasses] = {};
   int count = 0;
   bool starts_descending = false;
+  bool descending_as_text = false;
   bool sortable = true;
 
   // The same sort, but a first double-click on the column sorts descending (largest, newest first).
   constexpr ColumnSort StartingDescending() const {
     ColumnSort sort = *this;
     sort.starts_descending = true;
+    return sort;
+  }
+  // The same sort, but descending every pass compares as text.
+  constexpr ColumnSort DescendingAsText() const {
+    ColumnSort sort = *this;
+    sort.descending_as_text = true;
     return sort;
   }
 };

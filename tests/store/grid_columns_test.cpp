@@ -134,4 +134,17 @@ TEST(GridColumnsTest, DoubleClicksTurnTheSortedColumnAndStartANewOneItsOwnWay) {
   EXPECT_EQ(SortAscendingText({3, true}), "TRUE");
 }
 
+// A column read as numbers ascending and as text descending: "10" after "9" going up, and after it going down
+// too, as text puts "9" first.
+TEST(GridColumnsTest, ADescendingAsTextColumnReadsItsPassesAsTextGoingDown) {
+  constexpr GridColumn kDated[] = {{"race", 40, SortBy({0, true}).DescendingAsText()}};
+  Grid g(1, 4);
+  for (int r = 1; r <= 3; ++r) g.SetCell(0, r, r == 1 ? "10" : r == 2 ? "9" : "11");
+  const auto column = [&g] { return g.Cell(0, 1) + "," + g.Cell(0, 2) + "," + g.Cell(0, 3); };
+  SortByColumnRule(g, kDated, 0, true);
+  EXPECT_EQ(column(), "9,10,11");
+  SortByColumnRule(g, kDated, 0, false);
+  EXPECT_EQ(column(), "9,11,10");
+}
+
 }  // namespace
