@@ -9,11 +9,11 @@
 #include "platform/text/sj.h"
 #include "platform/text/width.h"
 #include "records/horse_pedigree.h"
+#include "records/horse_search.h"
 #include "store/breeding_kinds.h"
 #include "store/code_tables.h"
 #include "store/file_utils.h"
 #include "store/folders.h"
-#include "store/grid_sort.h"
 #include "store/horse_master.h"
 #include "store/owner_breeder_masters.h"
 #include "store/person_masters.h"
@@ -29,6 +29,17 @@ using namespace kelto::literals;
 namespace {
 
 constexpr int kGrowRows = 1000;
+
+// The list's columns are the horse search's, a little narrower.
+constexpr std::array<GridColumn, kUlColumnCount> kColumns =
+    HorseGridColumns({.name = 150, .trainer = 52, .region = 27, .prize = 39, .parent = 120});
+constexpr bool SameColumn(HorseListCol list, HorseSearchCol search) {
+  return static_cast<int>(list) == static_cast<int>(search);
+}
+static_assert(SameColumn(kUlColumnCount, kHsColumnCount) && SameColumn(kUlSexCD, kHsSexCD) &&
+              SameColumn(kUlAgeKey, kHsAgeNum) && SameColumn(kUlDelKubun, kHsDelKubun) &&
+              SameColumn(kUlTrainerKana, kHsTrainerKana) && SameColumn(kUlTozaiCD, kHsTozaiCD) &&
+              SameColumn(kUlRecordKey, kHsRecordKey) && SameColumn(kUlPrizeKey, kHsPrizeKey));
 
 // Earnings in units of 100 yen as 10,000 yen with only the decimals it needs ("123.4", "123").
 std::string ManYenText(std::int64_t hundreds) {
@@ -187,18 +198,13 @@ HorseList::HorseList() {
   stgUmaList.default_row_height = 18;
   stgUmaList.font_name = "ＭＳ ゴシック"_sj;
   stgUmaList.font_pixels = 12;
-  stgUmaList.col_widths = {150, -1, 20, -1, 21, -1, 20, -1, 52, -1, -1, 27, -1, 75,
-                           -1,  39, -1, 120, -1, 120, -1, 120, -1, 156, -1, 156, -1};
-  static const std::array<std::string_view, kUlColumnCount> kTitles = {
-      "馬名"_sjv, "", "性"_sjv, "", "齢"_sjv, "", "状"_sjv, "", "調教師名"_sjv, "", "", "所属"_sjv, "", "中央成績"_sjv,
-      "",         "賞金"_sjv, "", "父名"_sjv, "", "母名"_sjv, "", "母父"_sjv, "", "馬主名"_sjv, "", "生産者名"_sjv, ""};
-  for (int c = 0; c < kUlColumnCount; ++c) stgUmaList.SetCell(c, 0, std::string(kTitles[static_cast<std::size_t>(c)]));
+  SetHeadings(stgUmaList, kColumns);
   stgUmaList.draw_rule = [this](const Grid& g, int col, int row) {
     CellStyle s = g.Style(col, row);
     s.fixed_pitch = true;
     s.align = CellStyle::kLeft;
     if (row < g.fixed_rows) return s;
-    if (col == sort_col) s.background = 0xE0FFEE;
+    if (col == sort.col) s.background = 0xE0FFEE;
     if (red_owner_without_code && col == kUlOwner && StrToInt64Def(Trim(g.Cell(kUlOwnerCode, row)), 0) <= 0)
       s.font_color = 0xFF0000;
     if (col == kUlSex || col == kUlAge || col == kUlState || col == kUlRegion) s.align = CellStyle::kCenter;
@@ -274,9 +280,8 @@ bool HorseList::ListFromProduce(int key_kind, std::string_view key_text, std::st
   }
   const bool cancelled = progress.Cancelled();
   FinishRows(cancelled);
-  sort_col = kUlAge;
-  sort_asc = false;
-  if (kept.size() > 1) SortGridDescending(stgUmaList, kUlAgeKey, true);
+  sort = {kUlAge, false};
+  if (kept.size() > 1) SortByColumnRule(stgUmaList, kColumns, kUlAge, false);
   progress.SetPosition(progress.Max());
   return !cancelled;
 }
@@ -307,9 +312,8 @@ void HorseList::ListDamOffspring(std::string_view hansyoku_num_text, int dam_bir
     for (const std::string& line : found) WriteRow(ProduceHorseRow(line, "", now_year));
   }
   FinishRows(false);
-  sort_col = kUlAge;
-  sort_asc = false;
-  if (found.size() > 1) SortGridDescending(stgUmaList, kUlAgeKey, true);
+  sort = {kUlAge, false};
+  if (found.size() > 1) SortByColumnRule(stgUmaList, kColumns, kUlAge, false);
 }
 
 bool HorseList::ListFromMaster(bool owner, std::string_view code_text, BirthYears years, const HorseStateFilter& filter,
@@ -350,13 +354,11 @@ bool HorseList::ListFromMaster(bool owner, std::string_view code_text, BirthYear
   const bool cancelled = progress.Cancelled();
   FinishRows(cancelled);
   if (owner) {
-    sort_col = kUlAge;
-    sort_asc = false;
-    if (rows_written > 1) SortGridDescending(stgUmaList, kUlAgeKey, true);
+    sort = {kUlAge, false};
+    if (rows_written > 1) SortByColumnRule(stgUmaList, kColumns, kUlAge, false);
   } else {
-    sort_col = kUlName;
-    sort_asc = true;
-    if (rows_written > 1) SortGridAscending(stgUmaList, kUlName, false);
+    sort = {kUlName, true};
+    if (rows_written > 1) SortByColumnRule(stgUmaList, kColumns, kUlName, true);
   }
   progress.SetPosition(progress.Max());
   return !cancelled;
@@ -381,27 +383,7 @@ bool HorseList::ListManagedHorses(std::string_view chokyosi_code, int from_age, 
 
 // ---- sorting and opening ----------------------------------------------------------------------------------
 
-void HorseList::SortToggle(int col) {
-  if (col < 0 || col >= kUlColumnCount) return;
-  const bool ascending = col == sort_col ? !sort_asc : !(col == kUlRecord || col == kUlPrize);
-  int key = col;
-  bool numeric = false;
-  switch (col) {
-    case kUlSex: case kUlAge: case kUlState: case kUlRegion: case kUlRecord: case kUlPrize:
-      key = col + 1;
-      numeric = true;
-      break;
-    case kUlTrainer:
-      key = kUlTrainerKana;
-      break;
-    default:
-      break;
-  }
-  if (ascending) SortGridAscending(stgUmaList, key, numeric);
-  else SortGridDescending(stgUmaList, key, numeric);
-  sort_col = col;
-  sort_asc = ascending;
-}
+void HorseList::SortToggle(int col) { SortListByColumn(stgUmaList, kColumns, sort, col); }
 
 HorseListOpen HorseList::OpenFromCell(int col, int row, int top, int left) const {
   if (row < stgUmaList.fixed_rows || row >= stgUmaList.row_count()) return {};

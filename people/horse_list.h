@@ -16,6 +16,7 @@
 
 #include "platform/base/grid.h"
 #include "platform/base/progress.h"
+#include "store/grid_columns.h"
 
 namespace kelto {
 
@@ -94,8 +95,7 @@ class HorseList {
   HorseList();
 
   Grid stgUmaList;
-  int sort_col = 0;        // lbl_ClNum
-  bool sort_asc = false;   // lbl_SrtAsc
+  ListSort sort{kUlName, false};  // lbl_ClNum, lbl_SrtAsc
   std::string count_text;  // stxtPickCnt: rows listed, "---" when none or cancelled
   int rows_written = 0;
   // The sire and dam window draws column 23 red when the owner code is no number above 0.
@@ -126,8 +126,7 @@ class HorseList {
   bool ListManagedHorses(std::string_view chokyosi_code, int from_age, int to_age, const HorseStateFilter& filter,
                          Progress& progress);
 
-  // A double-click on the title cell of column `col`: the same column reverses the direction, a new one
-  // starts ascending (13 and 15 descending); numeric columns sort by their hidden key, 8 by the kana.
+  // A double-click on the title cell of column `col` (the horse grid's rule, HorseGridColumns).
   void SortToggle(int col);
   // Sets the hand-over variables of what a double-click on data cell (col, row) opens. `top`, `left`: the
   // window's place, handed to the opened window.

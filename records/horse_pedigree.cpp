@@ -84,7 +84,7 @@ std::uint32_t PedigreePanelColor(int panel) { return panel % 2 == 1 ? 0xA0C9E6 :
 
 namespace {
 
-constexpr std::array<GridColumn, kHsColumnCount> kHeadings = HorseGridColumns(150);
+constexpr std::array<GridColumn, kHsColumnCount> kHeadings = HorseGridColumns({.name = 150});
 
 constexpr std::uint32_t kSortedColumnColor = 0xE0FFEE;
 

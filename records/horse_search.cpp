@@ -81,7 +81,7 @@ std::string RemoveBlanks(std::string_view text) {
 
 namespace {
 
-constexpr std::array<GridColumn, kHsColumnCount> kHeadings = HorseGridColumns(120);
+constexpr std::array<GridColumn, kHsColumnCount> kHeadings = HorseGridColumns({.name = 120});
 
 constexpr std::uint32_t kSortedColumnColor = 0xE0FFEE;  // RGB(224, 255, 238)
 

@@ -66,13 +66,22 @@ HorseGridRow HorseRowFromUM(std::string_view line);
 // without a start) from the accumulated flat earnings.
 void SetHorseRecordCells(HorseGridRow& row, std::string_view chaku_chuo, std::string_view earnings);
 
-// The columns of a horse grid (the horse search's and the horse window's siblings), the name column
-// `name_width` pixels wide. A heading double-click: the same column flips, a new one starts ascending
-// (中央成績 and 賞金 descending). 性 齢 状 所属 中央成績 賞金 sort as numbers by the hidden column right of
-// them, 調教師名 by the trainer kana, the rest as text.
-constexpr std::array<GridColumn, kHsColumnCount> HorseGridColumns(int name_width) {
+// The widths of a horse grid's shown columns that differ between its lists (`parent`: 父名 母名 母父).
+struct HorseGridWidths {
+  int name;
+  int trainer = 62;
+  int region = 33;
+  int prize = 46;
+  int parent = 125;
+};
+
+// The columns of a horse grid (the horse search's, the horse window's siblings and the people windows'
+// horse lists). A heading double-click: the same column flips, a new one starts ascending (中央成績 and 賞金
+// descending). 性 齢 状 所属 中央成績 賞金 sort as numbers by the hidden column right of them, 調教師名 by
+// the trainer kana, the rest as text.
+constexpr std::array<GridColumn, kHsColumnCount> HorseGridColumns(const HorseGridWidths& widths) {
   using namespace kelto::literals;
-  return {{{"馬名"_sjv, name_width},
+  return {{{"馬名"_sjv, widths.name},
            {"", -1},
            {"性"_sjv, 20, SortBy({kHsSexCD, true})},
            {"", -1},
@@ -80,20 +89,20 @@ constexpr std::array<GridColumn, kHsColumnCount> HorseGridColumns(int name_width
            {"", -1},
            {"状"_sjv, 20, SortBy({kHsDelKubun, true})},
            {"", -1},
-           {"調教師名"_sjv, 62, SortBy({kHsTrainerKana, false})},
+           {"調教師名"_sjv, widths.trainer, SortBy({kHsTrainerKana, false})},
            {"", -1},
            {"", -1},
-           {"所属"_sjv, 33, SortBy({kHsTozaiCD, true})},
+           {"所属"_sjv, widths.region, SortBy({kHsTozaiCD, true})},
            {"", -1},
            {"中央成績"_sjv, 75, SortBy({kHsRecordKey, true}).StartingDescending()},
            {"", -1},
-           {"賞金"_sjv, 46, SortBy({kHsPrizeKey, true}).StartingDescending()},
+           {"賞金"_sjv, widths.prize, SortBy({kHsPrizeKey, true}).StartingDescending()},
            {"", -1},
-           {"父名"_sjv, 125},
+           {"父名"_sjv, widths.parent},
            {"", -1},
-           {"母名"_sjv, 125},
+           {"母名"_sjv, widths.parent},
            {"", -1},
-           {"母父"_sjv, 125},
+           {"母父"_sjv, widths.parent},
            {"", -1},
            {"馬主名"_sjv, 156},
            {"", -1},

@@ -219,7 +219,7 @@ void WriteHorseList(Dump& dump, const HorseList& list) {
 void WriteSortedHorseList(const std::string& section, HorseList& list) {
   Dump sorted;
   sorted.WriteSortOrders("stgUmaList", list.stgUmaList, [&list](int col) { list.SortToggle(col); },
-                         [&list] { return IntToStr(list.sort_col) + " " + Flag(list.sort_asc); });
+                         [&list] { return IntToStr(list.sort.col) + " " + Flag(list.sort.ascending); });
   ExpectSameAsGolden(section, sorted);
 }
 

@@ -114,8 +114,8 @@ TEST_F(HorseListTest, SireListShowsTheFoalsOfTheRangeOldestFirst) {
   EXPECT_EQ(Column(list, kUlName), (std::vector<std::string>{"Nine", "Five", "Two"}));
   EXPECT_EQ(Column(list, kUlState), (std::vector<std::string>{"消"_sj, "現"_sj, "現"_sj}));
   EXPECT_EQ(list.count_text, "3");
-  EXPECT_EQ(list.sort_col, kUlAge);
-  EXPECT_FALSE(list.sort_asc);
+  EXPECT_EQ(list.sort.col, kUlAge);
+  EXPECT_FALSE(list.sort.ascending);
 
   // Only 未登録 over 0 to 11: the yearling alone.
   HorseStateFilter unregistered{false, false, true};
@@ -206,8 +206,8 @@ TEST_F(HorseListTest, ManagedHorsesOfTheRangeStandInNameOrderAndTheGridGrows) {
   EXPECT_EQ(names.front(), "H1000");
   EXPECT_EQ(names.back(), "H999");  // text order
   EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
-  EXPECT_EQ(list.sort_col, kUlName);
-  EXPECT_TRUE(list.sort_asc);
+  EXPECT_EQ(list.sort.col, kUlName);
+  EXPECT_TRUE(list.sort.ascending);
 
   ASSERT_TRUE(list.ListManagedHorses("01001", 0, 11, HorseStateFilter{false, true, false}, progress));
   EXPECT_EQ(Column(list, kUlName), (std::vector<std::string>{"AAB"}));
@@ -247,14 +247,14 @@ TEST_F(HorseListTest, SortToggleStartsEachColumnInItsDirection) {
   // Nine: 1234 (100 yen units) less than Five? Both 123; make them differ through the prize key order.
   list.stgUmaList.SetCell(kUlPrizeKey, 1, "500");
   list.SortToggle(kUlPrize);
-  EXPECT_FALSE(list.sort_asc);
+  EXPECT_FALSE(list.sort.ascending);
   EXPECT_EQ(list.stgUmaList.Cell(kUlPrizeKey, 3), "-1");  // 未出走 last
   EXPECT_EQ(list.stgUmaList.Cell(kUlPrizeKey, 1), "500");
   list.SortToggle(kUlPrize);
-  EXPECT_TRUE(list.sort_asc);
+  EXPECT_TRUE(list.sort.ascending);
   EXPECT_EQ(list.stgUmaList.Cell(kUlPrizeKey, 1), "-1");
   list.SortToggle(kUlName);
-  EXPECT_TRUE(list.sort_asc);
+  EXPECT_TRUE(list.sort.ascending);
   EXPECT_EQ(list.stgUmaList.Cell(kUlName, 1), "(Mareの2020)"_sj);
   // The sort column is painted.
   EXPECT_EQ(list.stgUmaList.draw_rule(list.stgUmaList, kUlName, 1).background, 0xE0FFEEu);

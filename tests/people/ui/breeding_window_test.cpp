@@ -132,8 +132,8 @@ TEST_F(BreedingWindowTest, SireWindowShowsThePedigreeAndListsTheOffspring) {
 
   // A title double-click sorts by the prize, descending first.
   list->stgUmaListHeaderDblClick(kUlPrize);
-  EXPECT_EQ(logic.sort_col, kUlPrize);
-  EXPECT_FALSE(logic.sort_asc);
+  EXPECT_EQ(logic.sort.col, kUlPrize);
+  EXPECT_FALSE(logic.sort.ascending);
 
   // Double-clicking the sire's panel opens a further sire window placed from this one.
   const int before = static_cast<int>(frame_->mdiArea()->subWindowList().size());
