@@ -16,7 +16,6 @@
 #include "store/course_record.h"
 #include "store/file_utils.h"
 #include "store/folders.h"
-#include "store/grid_sort.h"
 #include "store/horse_master.h"
 #include "store/horse_race_index.h"
 #include "store/owner_breeder_masters.h"
@@ -679,23 +678,44 @@ HorseRunPopup PastRunPopupTarget(const Grid& grid, int col, int row) {
 
 // ---- hill training ------------------------------------------------------------------------------------
 
+namespace {
+
+constexpr GridColumn kHillTable[kHillColumns] = {
+    {"日付"_sjv, 85, SortBy({kHcTime, false}, {kHcDateYmd, true}).StartingDescending()},
+    {"", -1},
+    {"曜日"_sjv, 40, SortBy({kHcWeekdayNumber, true})},
+    {"", -1},
+    {"時刻"_sjv, 45},
+    {"ﾄﾚｾﾝ"_sjv, 40, SortBy({kHcCentreCode, true})},
+    {"", -1},
+    {"馬名"_sjv, 170},
+    {"", -1},
+    {"", -1},
+    {"調教時計"_sjv, 150, SortBy({kHcClockKey, true})},
+    {"", -1},
+    {"４Ｆ"_sjv, 40, SortBy({kHcLap4Key, true})},
+    {"", -1},
+    {"３Ｆ"_sjv, 40, SortBy({kHcLap3Key, true})},
+    {"", -1},
+    {"２Ｆ"_sjv, 40, SortBy({kHcLap2Key, true})},
+    {"", -1},
+    {"１Ｆ"_sjv, 40, SortBy({kHcLap1Key, true})},
+    {"", -1},
+    {"", -1},
+    {"", -1},
+};
+
+}  // namespace
+
 HillTraining::HillTraining() : stgHClist(kHillColumns, 2) {
-  static constexpr int kWidths[kHillColumns] = {85, -1, 40, -1, 45, 40, -1, 170, -1, -1, 150,
-                                                -1, 40, -1, 40, -1, 40, -1, 40, -1, -1, -1};
-  const std::string headers[kHillColumns] = {"日付"_sj, "", "曜日"_sj, "", "時刻"_sj, "ﾄﾚｾﾝ"_sj, "", "馬名"_sj,
-                                             "", "", "調教時計"_sj, "", "４Ｆ"_sj, "", "３Ｆ"_sj, "", "２Ｆ"_sj, "",
-                                             "１Ｆ"_sj, "", "", ""};
-  for (int c = 0; c < kHillColumns; ++c) {
-    stgHClist.col_widths[static_cast<std::size_t>(c)] = kWidths[c];
-    stgHClist.SetCell(c, 0, headers[c]);
-  }
+  SetHeadings(stgHClist, kHillTable);
   stgHClist.fixed_rows = 1;
   stgHClist.default_row_height = 18;
   stgHClist.draw_rule = [this](const Grid& g, int col, int row) {
     CellStyle s;
     s.align = CellStyle::kLeft;
     if (row == 0) return s;
-    if (col == sort_col) s.background = 0xE0FFEE;
+    if (col == sort.col) s.background = 0xE0FFEE;
     if (col == kHcWeekday) {
       s.align = CellStyle::kCenter;
       const std::string& w = g.Cell(col, row);
@@ -752,10 +772,8 @@ void HillTraining::LoadHillTraining(std::string_view ketto_num, std::string_view
     return;
   }
   stgHClist.SetRowCount(rows_written + 1);
-  SortGridDescending(stgHClist, kHcTime, false);
-  SortGridDescending(stgHClist, kHcDateYmd, true);
-  sort_col = 0;
-  sort_asc = false;
+  sort = {kHcDate, false};
+  SortByColumnRule(stgHClist, kHillTable, kHcDate, false);
   RemoveDuplicateHillTraining();
 }
 
@@ -837,27 +855,7 @@ void HillTraining::RemoveDuplicateHillTraining() {
   }
 }
 
-void HillTraining::SortHillTraining(int column) {
-  if (column < 0 || column >= kHillColumns) return;
-  if (column == sort_col) {
-    sort_asc = !sort_asc;
-  } else {
-    sort_col = column;
-    sort_asc = column != 0;
-  }
-  auto sort = [&](int col, bool numeric) {
-    if (sort_asc) SortGridAscending(stgHClist, col, numeric);
-    else SortGridDescending(stgHClist, col, numeric);
-  };
-  if (column == 0) {
-    sort(kHcTime, false);
-    sort(kHcDateYmd, true);
-  } else if (column == kHcTime || column == kHcName) {
-    sort(column, false);
-  } else if (column + 1 < kHillColumns) {
-    sort(column + 1, true);
-  }
-}
+void HillTraining::SortHillTraining(int column) { SortListByColumn(stgHClist, kHillTable, sort, column); }
 
 std::pair<std::string, std::string> HillTrainingDefaultRange(const HorseHandover& h, std::string_view today_ymd) {
   DateTime ref{};

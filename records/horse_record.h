@@ -17,6 +17,7 @@
 
 #include "platform/base/grid.h"
 #include "platform/base/progress.h"
+#include "store/grid_columns.h"
 
 namespace kelto {
 
@@ -123,14 +124,15 @@ HorseRunPopup PastRunPopupTarget(const Grid& grid, int col, int row);
 
 // ---- hill training --------------------------------------------------------------------------------------
 
-enum HillCol { kHcDate = 0, kHcDateYmd = 1, kHcWeekday = 2, kHcTime = 4, kHcName = 7, kHcMakeDate = 20,
-               kHcDataKubun = 21, kHillColumns = 22 };
+enum HillCol { kHcDate = 0, kHcDateYmd = 1, kHcWeekday = 2, kHcWeekdayNumber = 3, kHcTime = 4, kHcCentre = 5,
+               kHcCentreCode = 6, kHcName = 7, kHcClock = 10, kHcClockKey = 11, kHcLap4 = 12, kHcLap4Key = 13,
+               kHcLap3 = 14, kHcLap3Key = 15, kHcLap2 = 16, kHcLap2Key = 17, kHcLap1 = 18, kHcLap1Key = 19,
+               kHcMakeDate = 20, kHcDataKubun = 21, kHillColumns = 22 };
 
 struct HillTraining {
   Grid stgHClist;
   std::string stxtHCnum;
-  int sort_col = 0;         // lbl_HC_ClNum
-  bool sort_asc = false;    // lbl_HC_SrtAsc
+  ListSort sort{kHcDate, false};  // lbl_HC_ClNum, lbl_HC_SrtAsc
   bool cancel = false;      // HillTrainingCancel
   int rows_written = 0;
 
@@ -145,7 +147,9 @@ struct HillTraining {
                              int from, int to, Progress& progress);
   // Keeps each workout once (see the source for the rule) and drops cancelled ones.
   void RemoveDuplicateHillTraining();
-  // A header double-click: sorts by `column`, flipping the direction on the same column.
+  // A header double-click: the same column flips, a new one starts ascending (日付 descending). 日付 sorts by
+  // the day, a day's workouts by their time; 時刻 and 馬名 as text; the rest as numbers by the hidden
+  // column right of them.
   void SortHillTraining(int column);
 };
 

@@ -368,7 +368,7 @@ TEST_F(HorseWindowTest, HillTrainingKeepsAWorkoutStoredTwiceOnce) {
   hill.SortHillTraining(0);
   EXPECT_EQ(g.Cell(kHcDate, 1), "2024.11.12");
   hill.SortHillTraining(12);
-  EXPECT_TRUE(hill.sort_asc);
+  EXPECT_TRUE(hill.sort.ascending);
 
   // The same in the window, opened from the hill-training list with a range that holds the lines.
   TfrUmaRes* w = OpenHorse("坂路"_sj, run);
