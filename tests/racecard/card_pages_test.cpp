@@ -280,6 +280,62 @@ TEST_F(CardPagesTest, IndexScopeAndSortKeys) {
 
 // ---- changes ---------------------------------------------------------------------------------------------
 
+// Every heading the index page shows, double-clicked twice in turn: the figures best first by the key right
+// of them, 位 and S3 ascending by theirs, any other heading back to horse-number order whichever way the
+// state says; on a card without horse numbers, name order.
+TEST(IndexSort, EachShownHeadingSortsByItsKeyOrPutsTheRowsBack) {
+  struct Runner {
+    const char* frame;
+    const char* umaban;
+    const char* name;
+    const char* keys;  // the 11 figure and rank keys (columns 14, 16 ... 34), 4 characters each
+  };
+  const Runner runners[] = {{"2", "01", "c", "  80-999  70  75  60  90  85  83   1   3   2"},
+                            {"1", "03", "a", "  95  80  60-999  75  65  70  85   3 999 999"},
+                            {"3", "02", "d", "  80  85  90  95-999  70  85  99 999   1   3"},
+                            {"1", "04", "b", "  70  99  75  60  75  88  60  80   2   2   1"}};
+  struct Case {
+    bool drawn;  // false: every frame "仮", every horse number "00"
+    std::string orders;  // the names after each click (two a shown heading), the direction and the column
+  };
+  const int shown[] = {0, 1, 2, 3, 4, 6, 7, 9, 12, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31, 33};
+  const Case cases[] = {
+      {true,
+       "cdab+0 cdab-0 cdab+1 cdab-1 cdab+2 cdab-2 cdab+3 cdab-3 cdab+4 cdab-4 "
+       "cdab+6 cdab-6 cdab+7 cdab-7 cdab+9 cdab-9 cdab+12 cdab-12 acdb-13 bcda+13 "
+       "bdac-15 cadb+15 dbca-17 acbd+17 dcba-19 abcd+19 abcd-21 dcab+21 cbda-23 adbc+23 "
+       "dcab-25 badc+25 dacb-27 bcad+27 dabc-29 cbad+29 dbca+31 acbd-31 bcda+33 adcb-33"},
+      {false,
+       "abcd+0 abcd-0 abcd+1 abcd-1 abcd+2 abcd-2 abcd+3 abcd-3 abcd+4 abcd-4 "
+       "abcd+6 abcd-6 abcd+7 abcd-7 abcd+9 abcd-9 abcd+12 abcd-12 acdb-13 bcda+13 "
+       "bdac-15 cadb+15 dbca-17 acbd+17 dcba-19 abcd+19 abcd-21 dcab+21 cbda-23 adbc+23 "
+       "dcab-25 badc+25 dacb-27 bcad+27 dabc-29 cbad+29 dbca+31 acbd-31 bcda+33 adcb-33"}};
+  for (const Case& c : cases) {
+    RaceCard card;
+    SetupSubGrids(card);
+    Grid& g = card.stgIdxList;
+    g.SetRowCount(5);
+    for (int r = 1; r <= 4; ++r) {
+      const Runner& runner = runners[r - 1];
+      g.SetCell(kRcFrame, r, c.drawn ? std::string(runner.frame) : "仮"_sj);
+      g.SetCell(kRcUmaban, r, c.drawn ? runner.umaban : "00");
+      g.SetCell(kRcName, r, runner.name);
+      for (int k = 0; k < 11; ++k) g.SetCell(14 + 2 * k, r, TrimSpaces(Copy(runner.keys, 1 + 4 * k, 4)));
+    }
+    std::string orders;
+    for (int col : shown) {
+      ASSERT_GE(g.col_widths[static_cast<std::size_t>(col)], 0) << col;
+      for (int click = 0; click < 2; ++click) {
+        SortIndexList(card, col);
+        std::string order;
+        for (int r = 1; r <= 4; ++r) order += g.Cell(kRcName, r);
+        orders += (orders.empty() ? "" : " ") + order + (card.lbl_SrAsc == "TRUE" ? "+" : "-") + card.lbl_SrCol;
+      }
+    }
+    EXPECT_EQ(orders, c.orders);
+  }
+}
+
 TEST_F(CardPagesTest, CourseChangeTexts) {
   const struct {
     const char *track_before, *kyori_before, *track, *kyori;
