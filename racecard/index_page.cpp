@@ -1,7 +1,10 @@
 #include "racecard/index_page.h"
 
+#include <array>
+
 #include "platform/text/sj.h"
 #include "racecard/pedigree_page.h"
+#include "store/grid_columns.h"
 #include "store/grid_sort.h"
 #include "store/text_helpers.h"
 #include "store/window_handover.h"
@@ -16,7 +19,21 @@ constexpr int kIndexColumns = 37;
 constexpr int kRwCol = 13, kLsCol = 19, kOverallCol = 25;  // average, latest, best, each followed by its key
 constexpr int kPositionCol = 31, kS3Col = 33, kOwnerCol = 35, kTrainerCol = 36;
 
-bool IsFigureColumn(int col) { return col >= 13 && col <= 29; }
+constexpr int kLastFigureCol = 29;
+
+// The sorts of the page's columns. Their headings and widths are the card's page setup (a special
+// registration card hides more of them), so only the sorts are written here: each figure best first by the
+// key right of it, 位 and S3 ascending by theirs. The other headings are in no table: they put the rows
+// back in the fill's order, which SortIndexList tells from the rows.
+constexpr std::array<GridColumn, kIndexColumns> IndexSortColumns() {
+  std::array<GridColumn, kIndexColumns> columns{};
+  for (GridColumn& column : columns) column.sort = NotSorted();
+  for (int col = kRwCol; col <= kLastFigureCol; col += 2)
+    columns[col].sort = SortBy({col + 1, true}).StartingDescending();
+  for (int col : {kPositionCol, kS3Col}) columns[col].sort = SortBy({col + 1, true});
+  return columns;
+}
+constexpr std::array<GridColumn, kIndexColumns> kIndexSortColumns = IndexSortColumns();
 
 // A 位 or S3 value's sort key: the value when it is a number above 0, else 999 (last when ascending).
 std::string RankKey(const std::string& value) { return StrToIntDef(value, 0) > 0 ? value : std::string("999"); }
@@ -101,19 +118,17 @@ void FillIndexTab(RaceCard& card, std::string_view scope) {
 
 void SortIndexList(RaceCard& card, int col) {
   Grid& g = card.stgIdxList;
-  const int current = StrToIntDef(card.lbl_SrCol, 1);
-  bool ascending = card.lbl_SrAsc == "TRUE";
-  if (col == current) ascending = !ascending;
-  else ascending = !IsFigureColumn(col);
-  if (IsFigureColumn(col) || col == kPositionCol || col == kS3Col) {
-    if (ascending) SortGridAscending(g, col + 1, true);
-    else SortGridDescending(g, col + 1, true);
-  } else {
+  ListSort sort{StrToIntDef(card.lbl_SrCol, 1), card.lbl_SrAsc == "TRUE"};
+  if (!SortListByColumn(g, kIndexSortColumns, sort, col)) {
+    // Any other heading turns the state like a sorted column but leaves the rows in the fill's order either
+    // way: by horse number, or by name on a card whose first row has no number or frame yet.
+    sort.ascending = col == sort.col ? !sort.ascending : true;
+    sort.col = col;
     const bool by_name = g.Cell(kRcUmaban, 1) == "00" || g.Cell(kRcFrame, 1) == "仮"_sjv;
     SortGridAscending(g, by_name ? kRcName : kRcUmaban, false);
   }
-  card.lbl_SrCol = IntToStr(col);
-  card.lbl_SrAsc = std::string(ascending ? "TRUE" : "FALSE");
+  card.lbl_SrCol = SortColumnText(sort);
+  card.lbl_SrAsc = SortAscendingText(sort);
 }
 
 CellStyle IndexCellStyle(const RaceCard& card, const Grid& grid, int col, int row) {
