@@ -79,7 +79,7 @@ struct HorseGridWidths {
 // horse lists). A heading double-click: the same column flips, a new one starts ascending (中央成績 and 賞金
 // descending). 性 齢 状 所属 中央成績 賞金 sort as numbers by the hidden column right of them, 調教師名 by
 // the trainer kana, the rest as text.
-constexpr std::array<GridColumn, kHsColumnCount> HorseGridColumns(const HorseGridWidths& widths) {
+constexpr std::array<GridColumn, kHsColumnCount> HorseGridColumns(HorseGridWidths widths) {
   using namespace kelto::literals;
   return {{{"馬名"_sjv, widths.name},
            {"", -1},

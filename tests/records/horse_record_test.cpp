@@ -24,20 +24,22 @@ TEST(HillTrainingSort, EachHeadingSortsByItsKeyTheDateNewestFirst) {
   g.SetRowCount(6);
   for (int r = 0; r < 5; ++r) {
     int i = 0;
-    for (const int col : {int{kHcName}, int{kHcDateYmd}, int{kHcTime}, 3, 6, 11, 13, 15, 17, 19}) g.SetCell(col, r + 1, rows[r][i++]);
+    for (const int col : {kHcName, kHcDateYmd, kHcTime, kHcWeekdayNumber, kHcCentreCode, kHcClockKey, kHcLap4Key,
+                          kHcLap3Key, kHcLap2Key, kHcLap1Key})
+      g.SetCell(col, r + 1, rows[r][i++]);
   }
   const test::SortClick clicks[] = {
-      {kHcDate, {kHcDate, true}, "debac"},    {kHcDate, {kHcDate, false}, "cabed"},
+      {kHcDate, {kHcDate, true}, "debac"},       {kHcDate, {kHcDate, false}, "cabed"},
       {kHcWeekday, {kHcWeekday, true}, "becad"}, {kHcWeekday, {kHcWeekday, false}, "cadbe"},
-      {kHcTime, {kHcTime, true}, "aecbd"},    {kHcTime, {kHcTime, false}, "dbcae"},
-      {5, {5, true}, "bceda"},                {5, {5, false}, "dabce"},
-      {kHcName, {kHcName, true}, "abcde"},    {kHcName, {kHcName, false}, "edcba"},
-      {10, {10, true}, "cdbae"},              {10, {10, false}, "eabdc"},
-      {12, {12, true}, "ebdac"},              {12, {12, false}, "cabde"},
-      {14, {14, true}, "cdbea"},              {14, {14, false}, "aebdc"},
-      {16, {16, true}, "ebcad"},              {16, {16, false}, "dacbe"},
-      {18, {18, true}, "edcba"},              {18, {18, false}, "abcde"},
-      {kHcDate, {kHcDate, false}, "cabed"},   {12, {12, true}, "ebdac"},
+      {kHcTime, {kHcTime, true}, "aecbd"},       {kHcTime, {kHcTime, false}, "dbcae"},
+      {kHcCentre, {kHcCentre, true}, "bceda"},   {kHcCentre, {kHcCentre, false}, "dabce"},
+      {kHcName, {kHcName, true}, "abcde"},       {kHcName, {kHcName, false}, "edcba"},
+      {kHcClock, {kHcClock, true}, "cdbae"},     {kHcClock, {kHcClock, false}, "eabdc"},
+      {kHcLap4, {kHcLap4, true}, "ebdac"},       {kHcLap4, {kHcLap4, false}, "cabde"},
+      {kHcLap3, {kHcLap3, true}, "cdbea"},       {kHcLap3, {kHcLap3, false}, "aebdc"},
+      {kHcLap2, {kHcLap2, true}, "ebcad"},       {kHcLap2, {kHcLap2, false}, "dacbe"},
+      {kHcLap1, {kHcLap1, true}, "edcba"},       {kHcLap1, {kHcLap1, false}, "abcde"},
+      {kHcDate, {kHcDate, false}, "cabed"},      {kHcLap4, {kHcLap4, true}, "ebdac"},
   };
   for (const test::SortClick& click : clicks) {
     SCOPED_TRACE(click.col);
