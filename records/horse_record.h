@@ -133,7 +133,7 @@ struct HillTraining {
   Grid stgHClist;
   std::string stxtHCnum;
   ListSort sort{kHcDate, false};  // lbl_HC_ClNum, lbl_HC_SrtAsc
-  bool cancel = false;      // HillTrainingCancel
+  bool cancel = false;            // HillTrainingCancel
   int rows_written = 0;
 
   HillTraining();
