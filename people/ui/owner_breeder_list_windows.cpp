@@ -67,8 +67,7 @@ void OwnerBreederListWindow::FormCreate() {
 }
 
 void OwnerBreederListWindow::ShowState() {
-  list_window::ShowSortState(logic_.sort.col, logic_.sort.ascending, lbl_srtcol, lbl_srtasc,
-                             list_window::kSrtSortLabels);
+  list_window::ShowSortState(logic_, lbl_srtcol, lbl_srtasc, list_window::kSrtSortLabels);
   SetText(stxtBnCnt, logic_.stxtBnCnt);
 }
 

@@ -134,8 +134,7 @@ void TfrSbList::SetBuilding(bool building) {
 }
 
 void TfrSbList::ShowSortState() {
-  list_window::ShowSortState(logic_.sort.col, logic_.sort.ascending, lbl_srtcol, lbl_srtasc,
-                             list_window::kSrtSortLabels);
+  list_window::ShowSortState(logic_, lbl_srtcol, lbl_srtasc, list_window::kSrtSortLabels);
 }
 
 void TfrSbList::btnUpdClick() {

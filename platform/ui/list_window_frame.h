@@ -56,8 +56,8 @@ inline void ShowSortState(int col, bool ascending, QLabel* ClNum, QLabel* SrtAsc
 }
 
 template <typename Logic>
-void ShowSortState(const Logic& logic, QLabel* ClNum, QLabel* SrtAsc) {
-  ShowSortState(logic.sort.col, logic.sort.ascending, ClNum, SrtAsc);
+void ShowSortState(const Logic& logic, QLabel* ClNum, QLabel* SrtAsc, const SortLabels& texts = {}) {
+  ShowSortState(logic.sort.col, logic.sort.ascending, ClNum, SrtAsc, texts);
 }
 
 // A header double-click: the logic sorts by `col` from the state the labels keep, and the labels take the new

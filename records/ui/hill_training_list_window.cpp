@@ -90,7 +90,7 @@ void TfrHcList::SetBuilding(bool building) {
 }
 
 void TfrHcList::ShowSortState() {
-  list_window::ShowSortState(logic_.sort.col, logic_.sort.ascending, lbl_ClNum, lbl_SrtAsc);
+  list_window::ShowSortState(logic_, lbl_ClNum, lbl_SrtAsc);
 }
 
 void TfrHcList::btnUpdListClick() {

@@ -150,7 +150,7 @@ void TfrUmaSch::SetSearching(bool searching) {
 }
 
 void TfrUmaSch::ShowSortState() {
-  list_window::ShowSortState(logic_.sort.col, logic_.sort.ascending, lbl_ClNum, lbl_SrtAsc);
+  list_window::ShowSortState(logic_, lbl_ClNum, lbl_SrtAsc);
 }
 
 void TfrUmaSch::RunHorseSearch() {

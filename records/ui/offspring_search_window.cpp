@@ -135,7 +135,7 @@ void TfrSkdSch::SetSearching(bool searching) {
 }
 
 void TfrSkdSch::ShowSortState() {
-  list_window::ShowSortState(logic_.sort.col, logic_.sort.ascending, lbl_ClNum, lbl_SrtAsc);
+  list_window::ShowSortState(logic_, lbl_ClNum, lbl_SrtAsc);
 }
 
 void TfrSkdSch::RunOffspringSearch() {

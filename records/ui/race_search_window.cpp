@@ -229,7 +229,7 @@ void TfrRceSch::SetSearching(bool searching) {
 }
 
 void TfrRceSch::ShowSortState() {
-  list_window::ShowSortState(logic_.sort.col, logic_.sort.ascending, lbl_ClNum, lbl_SrtAsc);
+  list_window::ShowSortState(logic_, lbl_ClNum, lbl_SrtAsc);
 }
 
 void TfrRceSch::RunRaceSearch() {

@@ -79,7 +79,7 @@ void TfrMvList::FormCreate() {
 }
 
 void TfrMvList::ShowSortState() {
-  list_window::ShowSortState(logic_.sort.col, logic_.sort.ascending, lbl_ClNum, lbl_SrtAsc);
+  list_window::ShowSortState(logic_, lbl_ClNum, lbl_SrtAsc);
 }
 
 void TfrMvList::btnUpdListClick() {

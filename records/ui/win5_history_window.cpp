@@ -72,7 +72,7 @@ void TfrWFList::Fill(const std::string& year) {
 }
 
 void TfrWFList::ShowSortState() {
-  list_window::ShowSortState(logic_.sort.col, logic_.sort.ascending, lbl_ClNum, lbl_SrtAsc);
+  list_window::ShowSortState(logic_, lbl_ClNum, lbl_SrtAsc);
 }
 
 void TfrWFList::cboYearSelect() {
