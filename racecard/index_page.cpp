@@ -35,8 +35,11 @@ constexpr std::array<GridColumn, kIndexColumns> IndexSortColumns() {
 }
 constexpr std::array<GridColumn, kIndexColumns> kIndexSortColumns = IndexSortColumns();
 
-// A 位 or S3 value's sort key: the value when it is a number above 0, else 999 (last when ascending).
-std::string RankKey(const std::string& value) { return StrToIntDef(value, 0) > 0 ? value : std::string("999"); }
+// A 位 or S3 value's sort key: the value when it is a number above 0, else 999 (last when ascending). The
+// runner grid writes these values with one decimal ("9.4", "12.0").
+std::string RankKey(const std::string& value) {
+  return StrToFloatDef(value, 0) > 0 ? value : std::string("999");
+}
 
 int FigureAt(std::string_view cell, int from) { return StrToIntDef(Copy(cell, from, 3), kNoFigure); }
 
@@ -145,6 +148,7 @@ CellStyle IndexCellStyle(const RaceCard& card, const Grid& grid, int col, int ro
     }
   } else if (col == kPositionCol || col == kS3Col) {
     s.align = CellStyle::kRight;
+    if (col == sorted) s.background = kSortedColumnColor;
   }
   return s;
 }

@@ -231,9 +231,13 @@ TEST_F(CardPagesTest, IndexScopeAndSortKeys) {
   runners.SetCell(23, 1, PastRun("ダ"_sj, " 99", " 99", " 99"));
   runners.SetCell(29, 1, PastRun("芝"_sj, " 80", "-20", "***"));  // no LS figure
   runners.SetCell(29, 3, PastRun("ダ"_sj, " 90", " 90", " 90"));
-  runners.SetCell(kRcPosition, 1, "3");
+  // 位 and S3 with one decimal, as the runner grid writes them; 12.0 sorts after 9.4 as a number.
+  runners.SetCell(kRcPosition, 1, "12.0");
   runners.SetCell(kRcPosition, 2, "");
-  runners.SetCell(kRcPosition, 3, "1");
+  runners.SetCell(kRcPosition, 3, "9.4");
+  runners.SetCell(kRcS3, 1, "0.0");
+  runners.SetCell(kRcS3, 2, "2.5");
+  runners.SetCell(kRcS3, 3, "10.5");
 
   FillIndexTab(card_, "1");
   const Grid& g = card_.stgIdxList;
@@ -242,7 +246,12 @@ TEST_F(CardPagesTest, IndexScopeAndSortKeys) {
   EXPECT_EQ(g.Cell(29, 1), "99");
   EXPECT_EQ(g.Cell(13, 1), "46.33");  // RW: 60, 99, -20
   EXPECT_EQ(g.Cell(21, 1), "99");     // LS latest: the last run had none
+  EXPECT_EQ(g.Cell(31, 1), "12.0");
+  EXPECT_EQ(g.Cell(32, 1), "12.0");
   EXPECT_EQ(g.Cell(32, 2), "999");
+  EXPECT_EQ(g.Cell(32, 3), "9.4");
+  EXPECT_EQ(g.Cell(34, 1), "999");  // 0.0 is no value
+  EXPECT_EQ(g.Cell(34, 3), "10.5");
   EXPECT_EQ(g.Cell(25, 2), "--.--");
   EXPECT_EQ(g.Cell(26, 2), "-999");
 
@@ -266,6 +275,14 @@ TEST_F(CardPagesTest, IndexScopeAndSortKeys) {
   SortIndexList(card_, 31);  // 位: ascending, no value last
   EXPECT_EQ(order(), "03 01 02 ");
   EXPECT_EQ(card_.lbl_SrCol, "31");
+  EXPECT_EQ(IndexCellStyle(card_, g, 31, 1).background, kSortedColumnColor);
+  EXPECT_EQ(IndexCellStyle(card_, g, 33, 1).background, 0xFFFFFFu);
+  SortIndexList(card_, 31);  // again: descending, the runner without a value first
+  EXPECT_EQ(order(), "02 01 03 ");
+  SortIndexList(card_, 33);  // S3: ascending, 0.0 last with the runners without a value
+  EXPECT_EQ(order(), "02 03 01 ");
+  EXPECT_EQ(IndexCellStyle(card_, g, 33, 1).background, kSortedColumnColor);
+  EXPECT_EQ(IndexCellStyle(card_, g, 31, 1).background, 0xFFFFFFu);
   SortIndexList(card_, 4);  // any other heading: horse numbers
   EXPECT_EQ(order(), "01 02 03 ");
   EXPECT_EQ(IndexCellStyle(card_, g, 25, 1).background, 0xFFFFFFu);
