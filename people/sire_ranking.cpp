@@ -71,9 +71,10 @@ std::string PerText(std::int64_t prize, std::int64_t divisor) {
   return FormatFixed(static_cast<float>(prize) / static_cast<float>(divisor), 1);
 }
 
-// A scratched (IJyoCD 1) or excluded (2, 3) runner never started: it is neither a start nor a runner. Told
-// by the abnormality code, which every source keeps alike: the SE lines hold the places 96 to 98 then, the
-// SD lines of a download the record's own places (00).
+// A scratched (IJyoCD 1) or excluded (2, 3) runner never started: it is no start and no 'other' finish,
+// though it still counts among the runners and its prize is still added. Told by the abnormality code, which
+// every source keeps alike: the SE lines hold the places 96 to 98 then, the SD lines of a download the
+// record's own places (00).
 bool NeverStarted(std::string_view ijyo_cd) {
   const int code = StrToIntDef(ijyo_cd, 0);
   return code >= 1 && code <= 3;
@@ -105,11 +106,13 @@ struct Builder {
     if (jyuni == "01" && winner_sets[i].insert(ketto).second) e.winners.push_back(ketto);
     const int p = StrToIntDef(jyuni, 0);
     const bool abnormal = ijyo == "4" || ijyo == "5";
-    if (p >= 1 || abnormal) ++e.starts;
-    if (p == 1) ++e.chaku1;
-    else if (p == 2) ++e.chaku2;
-    else if (p == 3) ++e.chaku3;
-    else if (p >= 4 || abnormal) ++e.chaku_other;
+    if (!NeverStarted(ijyo)) {
+      if (p >= 1 || abnormal) ++e.starts;
+      if (p == 1) ++e.chaku1;
+      else if (p == 2) ++e.chaku2;
+      else if (p == 3) ++e.chaku3;
+      else if (p >= 4 || abnormal) ++e.chaku_other;
+    }
     e.honsyokin_sum += hon;
     e.fukasyokin_sum += fuka;
   }
@@ -221,7 +224,6 @@ bool SireRanking::BuildRanking(const SireRankingChoices& choices, Progress& prog
         if (distance != "全距離"_sjv && field(runner.kyori) != distance) return false;
       }
       const std::string_view ijyo = field(runner.ijyo);
-      if (NeverStarted(ijyo)) return false;
       const std::string_view ketto = field(runner.ketto);
       const std::string_view pedigree_line = from_sd ? line : um_index.Find(ketto);
       const std::string num(TrimView(FieldOf(pedigree_line, num_field)));

@@ -229,10 +229,10 @@ TEST_F(SireRankingTest, StartsRunnersWinnersAndAbnormalResultsOfHandBuiltLines) 
       SdLine("2021100001", "01", "0", "00010000", sire1, bms) +  // a win
       SdLine("2021100001", "05", "0", "00000000", sire1, bms) +  // the same horse again
       SdLine("2021100002", "00", "4", "00000000", sire1, bms) +  // place 0, abnormal 4: a start, other
-      SdLine("2021100003", "00", "1", "00000000", sire1, bms) +  // scratched: counts nowhere
+      SdLine("2021100003", "00", "1", "00000000", sire1, bms) +  // scratched: a runner, no start
       SdLine("2021100004", "97", "0", "00000050", sire1, bms) +  // an abnormal place 97: a start, other
       SdLine("2021100005", "00", "0", "00001000", sire2, bms, "11") +  // place 0: a runner, no start
-      SdLine("2021100007", "00", "1", "00000000", sire2, bms, "11") +  // scratched: counts nowhere
+      SdLine("2021100007", "00", "1", "00000000", sire2, bms, "11") +  // scratched: a runner, no start
       SdLine("2021100006", "02", "0", "00002000", "0000000000", bms);   // no pedigree: not counted
   const std::string path = SdFilePath("2024", "0601", "05");
   CreateDirectories(ParentFolder(path));
@@ -247,31 +247,35 @@ TEST_F(SireRankingTest, StartsRunnersWinnersAndAbnormalResultsOfHandBuiltLines) 
   ASSERT_EQ(ranking.entries().size(), 2u);
   const SireAggregate& a = ranking.entries()[0];
   EXPECT_EQ(a.bamei, "父一"_sj);
-  EXPECT_EQ(a.runners.size(), 3u);
+  EXPECT_EQ(a.runners.size(), 4u);  // the scratched horse too
   EXPECT_EQ(a.winners.size(), 1u);
   EXPECT_EQ(a.starts, 4);
   EXPECT_EQ(a.chaku1, 1);
   EXPECT_EQ(a.chaku_other, 3);
   EXPECT_EQ(a.honsyokin_sum, 10050);
+  EXPECT_EQ(a.fukasyokin_sum, 500);  // the scratched line's added prize too
   const Grid& g = ranking.stgShRcList;
   ASSERT_EQ(g.Cell(kRkHansyokuNum, 1), sire1);
   EXPECT_EQ(g.Cell(kRkRecord, 1), "  1-  0-  0-   3");
   EXPECT_EQ(g.Cell(kRkRecordKey, 1), "0010000000003");
   EXPECT_EQ(g.Cell(kRkWinRate, 1), "0.250");
   EXPECT_EQ(g.Cell(kRkWinRateNum, 1), "0.25");
-  EXPECT_EQ(g.Cell(kRkPrize, 1), "105");  // 100.5 rounds to 101, plus 4 times 1
-  EXPECT_EQ(g.Cell(kRkPrizePerRunner, 1), "35.0");
-  EXPECT_EQ(g.Cell(kRkPrizePerStart, 1), "26.3");
-  // A stallion none of whose lines is a start.
+  EXPECT_EQ(g.Cell(kRkPrize, 1), "106");  // 100.5 rounds to 101, plus 5 times 1
+  EXPECT_EQ(g.Cell(kRkRunners, 1), "4");
+  EXPECT_EQ(g.Cell(kRkStarts, 1), "4");
+  EXPECT_EQ(g.Cell(kRkPrizePerRunner, 1), "26.5");
+  EXPECT_EQ(g.Cell(kRkPrizePerStart, 1), "26.5");
+  // A stallion none of whose lines is a start: both of its horses still count in 頭数.
   EXPECT_EQ(g.Cell(kRkRecord, 2), "  0-  0-  0-   0");
-  EXPECT_EQ(g.Cell(kRkRunners, 2), "1");
+  EXPECT_EQ(g.Cell(kRkRunners, 2), "2");
+  EXPECT_EQ(g.Cell(kRkStarts, 2), "0");
   EXPECT_EQ(g.Cell(kRkTop3Rate, 2), "-.---");
   EXPECT_EQ(g.Cell(kRkPrizePerStart, 2), "0.0");
 
   choices.kind = "ＢＭＳ"_sj;
   ASSERT_TRUE(ranking.BuildRanking(choices, progress));
   ASSERT_EQ(ranking.entries().size(), 1u);
-  EXPECT_EQ(ranking.entries()[0].runners.size(), 5u);
+  EXPECT_EQ(ranking.entries()[0].runners.size(), 7u);
   EXPECT_EQ(ranking.caption, "ＢＭＳ成績 - 2024年[全馬]"_sj);
   EXPECT_EQ(ranking.OpenFromCell(kRkName, 1, 0, 0), "TfrSbData");
   EXPECT_EQ(BreedingOpenKind, "種牡馬"_sj);  // a broodmare sire opens as a sire
@@ -347,7 +351,7 @@ void StoreRaceOfOneSire(const std::string& year) {
   }
 }
 
-TEST_F(SireRankingTest, ScratchedAndExcludedRunnersAreNoStartsFromEitherSource) {
+TEST_F(SireRankingTest, ScratchedAndExcludedRunnersAreRunnersButNoStartsFromEitherSource) {
   Use("hand");
   CreateDataTree();
   StoreRaceOfOneSire("2031");
@@ -379,7 +383,7 @@ TEST_F(SireRankingTest, ScratchedAndExcludedRunnersAreNoStartsFromEitherSource) 
     ASSERT_TRUE(ranking.BuildRanking(choices, progress));
     ASSERT_EQ(ranking.entries().size(), 1u);
     const SireAggregate& e = ranking.entries()[0];
-    EXPECT_EQ(e.runners.size(), 4u);  // the win, the unplaced, the one that did not finish, the disqualified
+    EXPECT_EQ(e.runners.size(), 7u);  // every horse, the scratched and the excluded too
     EXPECT_EQ(e.starts, 4);
     EXPECT_EQ(e.chaku1, 1);
     EXPECT_EQ(e.chaku_other, 3);
