@@ -11,6 +11,7 @@
 #include "platform/ui/translations.h"
 
 int main(int argc, char** argv) {
+  kelto::UseJapaneseLocale();
   QApplication app(argc, argv);
   QApplication::setApplicationName(kelto::ToQString("KELTO2 for JRA-VAN Data Lab."));
   kelto::InstallQtJapanese();

@@ -8,6 +8,7 @@
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  kelto::UseJapaneseLocale();
   QApplication app(argc, argv);
   kelto::InstallQtJapanese();
   testing::InitGoogleTest(&argc, argv);

@@ -17,6 +17,7 @@
 
 #include "platform/text/sj.h"
 #include "platform/ui/fonts.h"
+#include "platform/ui/qt_text.h"
 #include "tests/common/grid_view_probe.h"
 #include "tests/common/screenshots.h"
 
@@ -181,10 +182,11 @@ TEST(FontsTest, ProgramFontsMapToTheIpaFonts) {
   EXPECT_EQ(FontFamilyFor(""), QStringLiteral("IPAPGothic"));
   const QFont fixed = FixedPitchFont(12);
   EXPECT_EQ(fixed.pixelSize(), 12);
-  EXPECT_EQ(QFontInfo(fixed).family(), QStringLiteral("IPAGothic"));
+  // The family as the font names itself for the program's (Japanese) locale.
+  EXPECT_EQ(QFontInfo(fixed).family(), ToQString("IPAゴシック"_sj));
   const QFontMetrics metrics(fixed);  // fixed pitch: a narrow and a wide letter take the same room
   EXPECT_EQ(metrics.horizontalAdvance(QLatin1Char('i')), metrics.horizontalAdvance(QLatin1Char('W')));
-  EXPECT_EQ(QFontInfo(ProgramFont("ＭＳ Ｐゴシック"_sj, 12)).family(), QStringLiteral("IPAPGothic"));
+  EXPECT_EQ(QFontInfo(ProgramFont("ＭＳ Ｐゴシック"_sj, 12)).family(), ToQString("IPA Pゴシック"_sj));
 }
 
 class GridViewTest : public ::testing::Test {
