@@ -11,10 +11,13 @@
 #include "platform/fs/files.h"
 #include "platform/ini/ini_file.h"
 #include "platform/text/cp932.h"
+#include "platform/text/sj.h"
 #include "store/folders.h"
 #include "store/text_helpers.h"
 
 namespace kelto {
+
+using namespace kelto::literals;
 
 bool IsFileInUse(const std::string& file_name) {
   if (file_name.empty()) return false;
@@ -134,6 +137,10 @@ void WriteSettingString(const std::string& section, const std::string& key, cons
 
 std::string ReadSettingString(std::string_view section, std::string_view key) {
   return IniFile(SettingsPath()).ReadString(section, key, "");
+}
+
+std::string NotRememberedMessage(const std::exception& error) {
+  return "選んだフォルダとファイル名を設定ファイルに記録できませんでした。"_sj + "\r\n" + Utf8ToCp932(error.what());
 }
 
 int YearOfFolder(const std::string& path) {

@@ -2,6 +2,7 @@
 // File utilities shared by the views and scans: a path's file name and year folder, may an output file be
 // overwritten, the sorted recursive listing every store scan uses, and one-key reads and writes of the
 // settings file.
+#include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,5 +49,9 @@ void CollectKindFiles(const std::string& folder, std::string_view kind, std::vec
 void WriteSettingString(const std::string& section, const std::string& key, const std::string& value);
 // One key read from AppDir + "kelto2.ini"; "" when missing.
 std::string ReadSettingString(std::string_view section, std::string_view key);
+// What a window says when the folder and file a dialog chose could not be remembered in the settings file
+// (`error` is the failed write): remembering them is a convenience, so the window says this (CP932, with
+// the reason) and goes on with the file.
+std::string NotRememberedMessage(const std::exception& error);
 
 }  // namespace kelto

@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -21,7 +20,9 @@
 #include "platform/ui/plain_text.h"
 #include "platform/ui/progress.h"
 #include "platform/ui/qt_text.h"
+#include "platform/ui/save_file_dialog.h"
 #include "platform/ui/window_registry.h"
+#include "store/file_utils.h"
 #include "store/text_helpers.h"
 
 namespace kelto {
@@ -66,10 +67,7 @@ std::string ChooseExportFile(QWidget* parent, const std::string& key_prefix, std
     if (SaveHook()) {
       chosen = SaveHook()(start.folder, start.file);
     } else {
-      QFileDialog dialog(parent, caption, DiskToQ(start.folder));
-      dialog.setAcceptMode(QFileDialog::AcceptSave);
-      dialog.setFileMode(QFileDialog::AnyFile);
-      dialog.setNameFilter(filter);
+      SaveFileDialog dialog(parent, caption, DiskToQ(start.folder), filter);
       dialog.setDefaultSuffix(suffix);
       if (!start.file.empty()) dialog.selectFile(DiskToQ(start.file));
       if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
@@ -83,7 +81,11 @@ std::string ChooseExportFile(QWidget* parent, const std::string& key_prefix, std
       ShowMessage(refusal, MessageIcon::kError, MessageButtons::kOk, parent);
       return "";
     }
-    RememberExportFile(key_prefix + "_dir", key_prefix + "_sfile", chosen);
+    try {
+      RememberExportFile(key_prefix + "_dir", key_prefix + "_sfile", chosen);
+    } catch (const FileError& error) {
+      ShowMessage(NotRememberedMessage(error), MessageIcon::kWarning, MessageButtons::kOk, parent);
+    }
   } catch (const FileError& error) {
     ShowMessage(Utf8ToCp932(error.what()), MessageIcon::kError, MessageButtons::kOk, parent);
     return "";

@@ -1,12 +1,11 @@
 #include "racecard/ui/race_card_csv_export.h"
 
-#include <QFileDialog>
-
 #include "platform/fs/files.h"
 #include "platform/text/cp932.h"
 #include "platform/text/sj.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/qt_text.h"
+#include "platform/ui/save_file_dialog.h"
 #include "platform/ui/window_registry.h"
 #include "racecard/race_card_csv.h"
 #include "store/text_helpers.h"
@@ -25,14 +24,9 @@ CsvSaveDialogHook& SaveHook() {
 
 QString AskFileName(QWidget* parent) {
   if (SaveHook()) return SaveHook()();
-  QFileDialog dialog(parent);
+  SaveFileDialog dialog(parent, QString(), QString(), ToQString("csvファイル (*.csv)"_sj));
   dialog.setObjectName(QStringLiteral("svDlgCSVFile"));
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setDefaultSuffix(QStringLiteral("csv"));
-  dialog.setNameFilter(ToQString("csvファイル (*.csv)"_sj));
-  dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
-  dialog.setOption(QFileDialog::ReadOnly, false);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
   return dialog.selectedFiles().first();
 }

@@ -29,6 +29,7 @@
 #include "platform/ui/progress.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/record_widgets.h"
+#include "platform/ui/save_file_dialog.h"
 #include "platform/ui/window_registry.h"
 #include "racecard/race_list.h"
 #include "racecard/ui/race_card_window.h"
@@ -361,17 +362,30 @@ void TfrSrch::stgUmaListDblClick(int col, int row) {
   LocalCardGrid = nullptr;
 }
 
-bool TfrSrch::SaveFile(const std::string& path) {
-  ReadFields();
+namespace {
+
+// [RACE_FILE] dir, file and sfile after a load or save; a failure is said, and the load or save stands.
+void RememberRaceFile(const std::string& path, QWidget* window) {
   try {
-    WriteFileAtomic(path, logic_.LocalRaceFileText());
     WriteSettingString("RACE_FILE", "dir", WithTrailingSlash(ParentFolder(path)));
     WriteSettingString("RACE_FILE", "file", path);
     WriteSettingString("RACE_FILE", "sfile", path);
   } catch (const FileError& e) {
+    ShowMessage(NotRememberedMessage(e), MessageIcon::kWarning, MessageButtons::kOk, window);
+  }
+}
+
+}  // namespace
+
+bool TfrSrch::SaveFile(const std::string& path) {
+  ReadFields();
+  try {
+    WriteFileAtomic(path, logic_.LocalRaceFileText());
+  } catch (const FileError& e) {
     ShowMessage(Utf8ToCp932(e.what()), MessageIcon::kError, MessageButtons::kOk, this);
     return false;
   }
+  RememberRaceFile(path, this);
   return true;
 }
 
@@ -384,9 +398,7 @@ bool TfrSrch::LoadFile(const std::string& path) {
     ReadFields();
     logic_.ApplyLocalRaceFile(file);
     ShowAll(true);
-    WriteSettingString("RACE_FILE", "dir", WithTrailingSlash(ParentFolder(path)));
-    WriteSettingString("RACE_FILE", "file", path);
-    WriteSettingString("RACE_FILE", "sfile", path);
+    RememberRaceFile(path, this);
     if (const std::string skipped = SkippedLinesMessage(file); !skipped.empty())
       ShowMessage(skipped, MessageIcon::kWarning, MessageButtons::kOk, this);
   } catch (const FileError& e) {
@@ -422,9 +434,8 @@ void TfrSrch::btnLoadClick() {
 }
 
 void TfrSrch::btnSaveClick() {
-  QFileDialog dialog(this, QString(), DialogStart("sfile", true),
-                     ToQString("rflファイル（*.rfl）"_sj) + QStringLiteral(" (*.rfl)"));
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  SaveFileDialog dialog(this, QString(), DialogStart("sfile", true),
+                        ToQString("rflファイル（*.rfl）"_sj) + QStringLiteral(" (*.rfl)"));
   dialog.setDefaultSuffix(QStringLiteral("rfl"));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   SaveFile(dialog.selectedFiles().front().toStdString());

@@ -20,6 +20,7 @@
 #include "platform/ui/window_registry.h"
 #include "store/file_utils.h"
 #include "tests/common/screenshots.h"
+#include "tests/common/test_files.h"
 #include "tests/export/export_test_support.h"
 #include "tests/common/widget_lookup.h"
 
@@ -140,6 +141,28 @@ TEST_F(ExportDialogsTest, AFileInUseIsRefusedAndNothingIsWritten) {
   Named<QPushButton>(&html, "btnFnSet")->click();
   ASSERT_EQ(shown_.size(), 2u);
   EXPECT_NE(shown_[1].text.find("HTMLデータの出力を中止します。"_sj), std::string::npos);
+}
+
+// A settings file that cannot be written (read-only by its mode bits, which bind the superuser too): the
+// card is still exported, and the dialog says the file could not be remembered.
+TEST_F(ExportDialogsTest, TheCardIsExportedWhenItsFileCannotBeRemembered) {
+  StoredCard(2);
+  const std::string settings = AppDir + "kelto2.ini";
+  WriteSettingString("FILE_OUT", "pdf_dir", "");
+  const std::string settings_before = test::ReadAll(settings);
+  fs::permissions(settings, fs::perms::owner_read | fs::perms::group_read);
+  const std::string path = (root_ / "card.pdf").string();
+  ChooseFile(path);
+  TfrPdfWrite dialog;
+  Named<QPushButton>(&dialog, "btnFnSet")->click();
+  fs::permissions(settings, fs::perms::owner_write, fs::perm_options::add);
+  ASSERT_EQ(shown_.size(), 1u);
+  EXPECT_EQ(shown_[0].icon, MessageIcon::kWarning);
+  EXPECT_EQ(shown_[0].text.rfind("選んだフォルダとファイル名を設定ファイルに記録できませんでした。"_sj, 0), 0u);
+  const std::optional<std::string> pdf = ReadFileIfExists(path);
+  ASSERT_TRUE(pdf.has_value());
+  EXPECT_EQ(pdf->substr(0, 9), "%PDF-1.2 ");
+  EXPECT_EQ(test::ReadAll(settings), settings_before);
 }
 
 TEST_F(ExportDialogsTest, AWriteErrorIsShownAndTheButtonsComeBack) {

@@ -291,6 +291,29 @@ TEST_F(LocalRaceWindowTest, OpenSkipsAndReportsRepeatedRunners) {
                               "1 行は同じ馬番が既にあるため読み込みませんでした"_sj);
 }
 
+// A settings file that cannot be written (read-only by its mode bits, which bind the superuser too): SAVE
+// and OPEN still do their work and say the file could not be remembered.
+TEST_F(LocalRaceWindowTest, SaveAndOpenGoOnWhenTheFileCannotBeRemembered) {
+  TfrSrch* w = OpenWindow();
+  ASSERT_NE(w, nullptr);
+  AddHorses(*w, 2);
+  const std::string settings = AppDir + "kelto2.ini";
+  WriteSettingString("RACE_FILE", "dir", "");
+  const std::string settings_before = test::ReadAll(settings);
+  std::filesystem::permissions(settings, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+  const std::string path = AppDir + "oi.rfl";
+  EXPECT_TRUE(w->SaveFile(path));
+  EXPECT_EQ(test::ReadAll(path), w->logic().LocalRaceFileText());
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0].rfind("選んだフォルダとファイル名を設定ファイルに記録できませんでした。"_sj, 0), 0u) << messages_[0];
+  Named<QPushButton>(w, "btnClear")->click();
+  EXPECT_TRUE(w->LoadFile(path));
+  EXPECT_EQ(w->logic().RunnerCount(), 2);
+  EXPECT_EQ(messages_.size(), 2u);
+  EXPECT_EQ(test::ReadAll(settings), settings_before);
+  std::filesystem::permissions(settings, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+}
+
 TEST_F(LocalRaceWindowTest, AnUnreadablePersonFileOrUserListIsShownAndNoEditorOpens) {
   TfrSrch* w = OpenWindow();
   ASSERT_NE(w, nullptr);

@@ -1,0 +1,32 @@
+#include "platform/ui/save_file_dialog.h"
+
+#include <QFileInfo>
+
+#include "platform/ui/message_box.h"
+#include "platform/ui/qt_text.h"
+
+namespace kelto {
+
+SaveFileDialog::SaveFileDialog(QWidget* parent, const QString& caption, const QString& folder, const QString& filter)
+    : QFileDialog(parent, caption, folder, filter) {
+  setOption(QFileDialog::DontUseNativeDialog);  // a native dialog would never call accept() below
+  setOption(QFileDialog::DontConfirmOverwrite);
+  setAcceptMode(QFileDialog::AcceptSave);
+  setFileMode(QFileDialog::AnyFile);
+}
+
+void SaveFileDialog::accept() {
+  const QStringList files = selectedFiles();
+  if (!files.isEmpty()) {
+    const QFileInfo info(files.first());
+    if (info.exists() && !info.isDir()) {
+      // Qt's own words for the question, from its translation.
+      const QString question = QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(info.fileName());
+      if (ShowMessage(FromQString(question), MessageIcon::kWarning, MessageButtons::kYesNo, this) != MessageResult::kYes)
+        return;
+    }
+  }
+  QFileDialog::accept();
+}
+
+}  // namespace kelto
