@@ -69,6 +69,7 @@ void ReadOrCreateSettingsFile(const StartupEnvironment& env, StartupResult& resu
   if (FileExists(SettingsPath())) {
     if (const std::string oversized = OversizedSettingsMessage(); !oversized.empty()) ShowError(env, oversized);
     result.window = ReadWindowSettings();
+    result.window_saved = true;
     updchk = ReadSettingString("WINDOW", "updchk");
     nfmdt_cv = ReadSettingString("UMA_DB", "nfmdt_cv");
   } else {

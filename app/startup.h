@@ -33,6 +33,7 @@ struct StartupResult {
   // False: a fatal message has been shown and the program ends; nothing else below is set.
   bool proceed = false;
   WindowSettings window;               // rectangle and state to give the main window
+  bool window_saved = false;           // the rectangle is the settings file's (not a first start's)
   bool record_time_item_enabled = true;  // "レコードタイムデータの補完(&R)": off when [UMA_DB] RCD_cmp is "1"
   bool data_add_item_enabled = true;     // "JRA-VANからデータ追加(&J)": off when UpdateMode is "禁止"
   bool video_poll_running = false;       // the race-video poll starts when both video flags are on

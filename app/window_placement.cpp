@@ -18,11 +18,33 @@ bool RectsMeet(const WindowRect& a, const WindowRect& b) {
          std::max<std::int64_t>(a.top, b.top) < std::min(far_edge(a.top, a.height), far_edge(b.top, b.height));
 }
 
+namespace {
+
+// One side of a rectangle larger than the area's: the area's length, from the area's start; a side that fits
+// stays where it is when it lies within the area, else moves in up to the area's far edge.
+void FitSide(int& start, int& length, int area_start, int area_length) {
+  if (length > area_length) {
+    start = area_start;
+    length = area_length;
+    return;
+  }
+  const std::int64_t far_start = std::int64_t{area_start} + area_length - length;
+  start = static_cast<int>(std::clamp<std::int64_t>(start, area_start, far_start));
+}
+
+}  // namespace
+
 WindowRect PlaceOnScreens(const WindowRect& saved, const std::vector<WindowRect>& available_areas,
                           const WindowRect& default_place) {
   if (available_areas.empty()) return saved;
-  for (const WindowRect& area : available_areas)
-    if (RectsMeet(saved, area)) return saved;
+  for (const WindowRect& area : available_areas) {
+    if (!RectsMeet(saved, area)) continue;
+    if (saved.width <= area.width && saved.height <= area.height) return saved;
+    WindowRect fitted = saved;
+    FitSide(fitted.left, fitted.width, area.left, area.width);
+    FitSide(fitted.top, fitted.height, area.top, area.height);
+    return fitted;
+  }
   return default_place;
 }
 

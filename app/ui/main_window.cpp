@@ -208,9 +208,13 @@ bool TfrmTop::FormCreate(StartupEnvironment env) {
   const StartupResult r = RunStartup(env);
   if (!r.proceed) return false;
 
+  // A first start's rectangle is the design size centred on the screen, as it stands.
+  const WindowRect first_start = FirstStartRect(env.screen_width, env.screen_height);
   const WindowRect place =
-      PlaceOnScreens(WindowRect{r.window.top, r.window.left, r.window.height, r.window.width}, AvailableScreenAreas(),
-                     FirstStartRect(env.screen_width, env.screen_height));
+      r.window_saved
+          ? PlaceOnScreens(WindowRect{r.window.top, r.window.left, r.window.height, r.window.width},
+                           AvailableScreenAreas(), first_start)
+          : first_start;
   move(place.left, place.top);
   resize(place.width, place.height);
   normal_rect_.BeforeResize(true, place);

@@ -83,6 +83,7 @@ TEST_F(StartupTest, FirstStartOnAnEmptyFolder) {
   EXPECT_EQ(r.window.height, 680);
   EXPECT_EQ(r.window.width, 920);
   EXPECT_EQ(r.window.state, WindowSettings::kNormal);
+  EXPECT_FALSE(r.window_saved);
 
   EXPECT_EQ(AppDir, app_);
   EXPECT_EQ(FileDir, app_ + "file/");
@@ -125,6 +126,7 @@ TEST_F(StartupTest, FirstStartOnAnEmptyFolder) {
   EXPECT_EQ(again.window.top, 0);
   EXPECT_EQ(again.window.height, 560);
   EXPECT_EQ(again.window.width, 800);
+  EXPECT_TRUE(again.window_saved);
   EXPECT_EQ(Ini(), before);
 }
 

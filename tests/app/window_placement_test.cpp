@@ -52,6 +52,29 @@ TEST(WindowPlacementTest, ASavedRectangleOffEveryScreenOpensAtTheDefaultPlace) {
   }
 }
 
+TEST(WindowPlacementTest, ARectangleLargerThanTheScreenItMeetsIsFittedIntoIt) {
+  const std::vector<WindowRect> screens = {{30, 0, 1050, 1920}, {0, 1920, 1024, 1280}};
+  const WindowRect fallback = FirstStartRect(1920, 1080);
+  struct Case {
+    const char* name;
+    WindowRect saved, placed;
+  } cases[] = {
+      {"as large as Qt allows (a hand-edited size)", {0, 0, 99999999, 99999999}, {30, 0, 1050, 1920}},
+      {"too tall only: the left stays", {100, 200, 5000, 800}, {30, 200, 1050, 800}},
+      {"too tall, near the right edge: moved in", {100, 1500, 5000, 800}, {30, 1120, 1050, 800}},
+      {"too wide on the second screen", {100, 2000, 500, 4000}, {100, 1920, 500, 1280}},
+      {"too wide, hanging below: moved up", {900, 2000, 500, 4000}, {524, 1920, 500, 1280}},
+      {"just the area's size", {30, 0, 1050, 1920}, {30, 0, 1050, 1920}},
+      {"from the lowest integers, large", {INT_MIN, INT_MIN, INT_MAX, INT_MAX}, fallback},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const WindowRect placed = PlaceOnScreens(c.saved, screens, fallback);
+    EXPECT_TRUE(Same(placed, c.placed)) << placed.top << " " << placed.left << " " << placed.height << " "
+                                        << placed.width;
+  }
+}
+
 TEST(WindowPlacementTest, WithoutScreensToJudgeByTheSavedRectangleStands) {
   const WindowRect saved{-32767, 0, 560, 800};
   EXPECT_TRUE(Same(PlaceOnScreens(saved, {}, FirstStartRect(1600, 1000)), saved));

@@ -425,7 +425,7 @@ TEST_F(MainWindowTest, ClosingInTheNormalStateWritesTheRectangle) {
   EXPECT_NE(Ini().find("[WINDOW]\r\ntop=40\r\nleft=30\r\nheight=480\r\nwidth=640\r\nstate=\r\n"), std::string::npos);
 }
 
-TEST_F(MainWindowTest, ASavedRectangleOffEveryScreenOpensWhereAFirstStartWould) {
+TEST_F(MainWindowTest, ASavedRectangleOffEveryScreenOpensWhereAFirstStartWouldAndALargeOneIsFitted) {
   struct Case {
     const char* window;
     QPoint pos;
@@ -434,6 +434,9 @@ TEST_F(MainWindowTest, ASavedRectangleOffEveryScreenOpensWhereAFirstStartWould) 
       {"[WINDOW]\r\ntop=-32767\r\nleft=0\r\nheight=560\r\nwidth=800\r\nstate=\r\n", {340, 160}, {920, 680}},
       {"[WINDOW]\r\ntop=20\r\nleft=30\r\nheight=0\r\nwidth=800\r\nstate=\r\n", {340, 160}, {920, 680}},
       {"[WINDOW]\r\ntop=20\r\nleft=30\r\nheight=500\r\nwidth=700\r\nstate=\r\n", {30, 20}, {700, 500}},
+      // Larger than the test screen's 800 x 800 (a hand-edited size): fitted into it, menus in reach.
+      {"[WINDOW]\r\ntop=0\r\nleft=0\r\nheight=99999999\r\nwidth=99999999\r\nstate=\r\n", {0, 0}, {800, 800}},
+      {"[WINDOW]\r\ntop=300\r\nleft=50\r\nheight=700\r\nwidth=900\r\nstate=\r\n", {0, 100}, {800, 700}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.window);
