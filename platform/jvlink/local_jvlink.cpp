@@ -92,14 +92,23 @@ std::string_view TrimBlanks(std::string_view s) {
 // largest the data can hold is a year of trifecta odds in one file (83,285 bytes a race, about 3,500 JRA
 // races: some 290 MB). The limit leaves room above that.
 constexpr std::size_t kMaxSourceFileBytes = std::size_t{512} << 20;
+// A video list (video/race.txt, paddock.txt, training.txt) is read again at every video check. It holds one
+// line a video: 14 bytes a race in the race and paddock lists (every JRA race since 1986, some 3,500 a year,
+// takes under 2 MB), 28 bytes a training video in the other (some 100,000 a year: under 3 MB a year). The
+// limit leaves room for several years above that.
+constexpr std::size_t kMaxVideoListBytes = std::size_t{16} << 20;
+// A course picture's explanation (<picture>.txt) is a few sentences about the course, shown whole beside it.
+constexpr std::size_t kMaxExplanationBytes = std::size_t{64} << 10;
 
-// Reads a whole file; nullopt when it is missing, no regular file, too large or unreadable (the reason in
-// *error). *missing tells whether nothing is at the path (a link that leads nowhere is something).
-std::optional<std::string> ReadWhole(const std::string& path, std::string* error, bool* missing = nullptr) {
+// Reads a whole file of at most `max_bytes`; nullopt when it is missing, no regular file, larger or
+// unreadable (the reason in *error). *missing tells whether nothing is at the path (a link that leads nowhere
+// is something).
+std::optional<std::string> ReadWhole(const std::string& path, std::size_t max_bytes, std::string* error,
+                                     bool* missing = nullptr) {
   if (missing) *missing = false;
   try {
     // A served file is read once, from start to end: no read cache of the store keeps it.
-    auto data = ReadFileOnce(path, kMaxSourceFileBytes);
+    auto data = ReadFileOnce(path, max_bytes);
     if (!data) {
       struct stat link;
       if (missing) *missing = ::lstat(path.c_str(), &link) != 0;
@@ -248,7 +257,7 @@ std::optional<std::string> LocalJVLink::CollectFiles(const std::string& source, 
     const std::string manifest_path = folder + "manifest.txt";
     std::string error;
     bool missing = false;
-    auto manifest = ReadWhole(manifest_path, &error, &missing);
+    auto manifest = ReadWhole(manifest_path, kMaxSourceFileBytes, &error, &missing);
     if (!manifest) {
       if (missing) continue;  // an id without data
       return error;  // a manifest that is there but cannot be read (a folder, no permission): no "no data"
@@ -455,7 +464,7 @@ std::vector<std::string> LocalJVLink::ReadVideoFile(const char* name) const {
   } catch (const std::exception&) {
     return out;
   }
-  auto text = ReadWhole(source + "video/" + name, nullptr);
+  auto text = ReadWhole(source + "video/" + name, kMaxVideoListBytes, nullptr);
   if (!text) return out;
   for (std::string_view line : Lines(*text)) {
     line = TrimBlanks(line);
@@ -600,7 +609,7 @@ int LocalJVLink::GetCourseImageFile(const std::string& course_key, std::string& 
   }
   if (best.empty()) return Log("GetCourseImageFile", course_key, kNoData, "no picture");
   std::string error;
-  auto gif = ReadWhole(folder + best + ".gif", &error);
+  auto gif = ReadWhole(folder + best + ".gif", kMaxSourceFileBytes, &error);
   if (!gif) return Log("GetCourseImageFile", course_key, kDownloadFailed, error);
   const std::string target = CourseCacheFolder() + best + ".gif";
   try {
@@ -609,13 +618,18 @@ int LocalJVLink::GetCourseImageFile(const std::string& course_key, std::string& 
   } catch (const std::exception& e) {
     return Log("GetCourseImageFile", course_key, kDownloadFailed, e.what());
   }
-  if (auto text = ReadWhole(folder + best + ".txt", nullptr)) {
+  // The picture comes without its explanation when the explanation cannot be read; the log says why.
+  std::string note = target;
+  bool missing = false;
+  if (auto text = ReadWhole(folder + best + ".txt", kMaxExplanationBytes, &error, &missing)) {
     std::string_view t = *text;
     while (!t.empty() && (t.back() == '\r' || t.back() == '\n')) t.remove_suffix(1);
     explanation.assign(t);
+  } else if (!missing) {
+    note += " (no explanation: " + error + ")";
   }
   file_path = target;
-  return Log("GetCourseImageFile", course_key, kOk, target);
+  return Log("GetCourseImageFile", course_key, kOk, note);
 }
 
 }  // namespace kelto

@@ -1,13 +1,17 @@
-// Fuzz target: the data control stand-in reading a source folder: its manifest and its record files.
+// Fuzz target: the data control stand-in reading a source folder: its manifest and its record files, its
+// video lists and a course picture's explanation.
 //
 // Input: the manifest of the data id RACE, then for each record file a line "----" and the file's bytes;
 // the files are named F1.txt, F2.txt, ... (the seeds list them in the manifest; a listed file that is not
 // there is a failed download). A stored-data open in setup mode from 1986 is downloaded and read to its end;
 // a record whose third byte is "9" is followed by a skip of the rest of its file. Inputs whose size is a
-// multiple of 7 are read with a 64-byte buffer, so that records get cut.
+// multiple of 7 are read with a 64-byte buffer, so that records get cut. The whole input is also the race,
+// paddock and training video lists and the explanation of a course picture, asked for before the records.
 //
-// Promises checked: the open answers a known code; every read gives at most the buffer's size and, when
-// not cut, one record ending CR LF; the reads end (0 or an error) within one call per line and file.
+// Promises checked: a video check answers 0 or 1 and a training video list only well-formed entries; the
+// explanation is the input without its line ends at the end; the open answers a known code; every read
+// gives at most the buffer's size and, when not cut, one record ending CR LF; the reads end (0 or an error)
+// within one call per line and file.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -44,6 +48,30 @@ bool KnownOpenCode(int rc) {
   return rc == JVLink::kOk || rc == JVLink::kNoData || rc == JVLink::kInternalError;
 }
 
+// The video lists and the course picture's explanation, each the whole input.
+void CheckSideFiles(LocalJVLink& link, const std::string& src, std::string_view input) {
+  for (const char* list : {"race.txt", "paddock.txt", "training.txt"}) test::WriteAll(src + "video/" + list, input);
+  test::WriteAll(src + "course/05160011_19900101.gif", "GIF89a");
+  test::WriteAll(src + "course/05160011_19900101.txt", input);
+  // A key from the input's first line when it is one, so that some checks find their video.
+  const std::string_view first = input.substr(0, input.find_first_of("\r\n"));
+  const std::string race_key = first.size() == 12 ? std::string(first) : "202401060511";
+  for (int found : {link.HasRaceVideo(race_key), link.HasVideoOfKind("01", race_key)})
+    fuzz::Check(found == 0 || found == 1, "a video check answered " + std::to_string(found));
+  if (link.OpenVideoList("11", race_key.substr(0, 8)) == JVLink::kOk) {
+    std::string piece;
+    for (int n; (n = link.ReadVideoList(piece, 18)) > 0;)
+      fuzz::Check(n == 18 && piece.find_first_not_of("0123456789") == std::string::npos, "a training video entry");
+  }
+  link.JVClose();
+  std::string path, explanation;
+  fuzz::Check(link.GetCourseImageFile("2005010105160011", path, explanation) == JVLink::kOk, "the course picture");
+  // An explanation longer than the stand-in reads (64 KiB) comes as none.
+  std::string_view want = input.size() > (std::size_t{64} << 10) ? std::string_view{} : input;
+  while (!want.empty() && (want.back() == '\r' || want.back() == '\n')) want.remove_suffix(1);
+  fuzz::Check(explanation == want, "the explanation is the file's text");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -70,6 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }();
   link->ForgetDownloads();
   link->ClearCallLog();
+  CheckSideFiles(*link, src, input);
 
   int read_count = 0, download_count = 0;
   std::string last;

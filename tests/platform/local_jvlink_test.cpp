@@ -484,6 +484,36 @@ TEST_F(LocalJVLinkTest, VideoChecksAndPlay) {
   EXPECT_EQ(link_->PlayRaceVideo("202401060511"), JVLink::kMaintenance);
 }
 
+// The video lists and a course picture's explanation are read only up to what their data can need: a list or
+// explanation larger than that (sparse here, so no disk space is taken) is no list or explanation, and the
+// check answers at once instead of reading it into memory.
+TEST_F(LocalJVLinkTest, VideoListsAndExplanationsHaveTheirOwnLimits) {
+  const std::uintmax_t list_limit = std::uintmax_t{16} << 20;
+  test::WriteAll(src_ + "video/race.txt", "202401060512\r\n");
+  fs::resize_file(src_ + "video/race.txt", list_limit);  // at the limit: still a list
+  EXPECT_EQ(link_->HasRaceVideo("202401060512"), 1);
+  fs::resize_file(src_ + "video/race.txt", list_limit + 1);
+  EXPECT_EQ(link_->HasRaceVideo("202401060512"), 0);
+  test::WriteAll(src_ + "video/training.txt", "202401031234567890\r\n");
+  fs::resize_file(src_ + "video/training.txt", list_limit + 1);
+  EXPECT_EQ(link_->PlayVideoOfKind("11", "202401031234567890"), JVLink::kNoData);
+  fs::remove(src_ + "video/paddock.txt");
+  fs::create_symlink("/dev/zero", src_ + "video/paddock.txt");
+  EXPECT_EQ(link_->HasVideoOfKind("01", "202401060512"), 0);
+
+  const std::size_t explanation_limit = std::size_t{64} << 10;
+  test::WriteAll(src_ + "course/05160011_19900101.gif", "GIF89a");
+  test::WriteAll(src_ + "course/05160011_19900101.txt", std::string(explanation_limit, 'a'));
+  std::string path, explanation;
+  EXPECT_EQ(link_->GetCourseImageFile("2005010105160011", path, explanation), 0);
+  EXPECT_EQ(explanation.size(), explanation_limit);
+  fs::resize_file(src_ + "course/05160011_19900101.txt", std::uintmax_t{50} << 20);
+  EXPECT_EQ(link_->GetCourseImageFile("2005010105160011", path, explanation), 0);
+  EXPECT_EQ(explanation, "");
+  EXPECT_EQ(test::ReadAll(path), "GIF89a");  // the picture still comes
+  EXPECT_NE(link_->CallsNamed("GetCourseImageFile").back().note.find("no explanation"), std::string::npos);
+}
+
 TEST_F(LocalJVLinkTest, TrainingVideoLists) {
   test::WriteAll(src_ + "video/training.txt",
             "202401031234567890\r\n202401031111111111\r\n202401041234567890\r\n  \r\n202401102222222222\n");
