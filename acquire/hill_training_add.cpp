@@ -1,6 +1,7 @@
 #include "acquire/hill_training_add.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "acquire/data_download.h"
 #include "acquire/single_download.h"
@@ -34,9 +35,37 @@ bool HoldsAnyFile(const std::string& folder) {
   return false;
 }
 
+// "yyyy.mm.dd hh:mm" CR LF, the line of hcadfin.dat (a few bytes: anything longer is no such line).
+constexpr std::size_t kMarkerLineBytes = 64;
+
+// The new set is HC/: the earlier set goes and the new set's time takes the place of hcadfin.dat's. Done
+// again from the start after a kill, so the pending time goes last.
+void FinishSwap() {
+  RemoveTree(OldFolder());
+  const std::optional<std::string> line = ReadFileIfExists(HcAddForm::PendingMarkerPath(), kMarkerLineBytes);
+  if (line) WriteFileAtomic(HcAddForm::MarkerPath(), *line);
+  RemoveFile(HcAddForm::PendingMarkerPath());
+}
+
 }  // namespace
 
 void RecoverHillTrainingSwap() {
+  if (FileExists(HcAddForm::PendingMarkerPath())) {
+    const std::string staging = HcAddForm::StagingFolder();
+    if (!DirectoryExists(staging)) {
+      FinishSwap();
+      return;
+    }
+    // The new set never took the place of HC/: the earlier set goes back, the new one goes.
+    if (DirectoryExists(OldFolder())) {
+      RemoveTree(HcFolder());  // at most an empty HC/ made since
+      RenameFolder(OldFolder(), HcFolder());
+    }
+    RemoveTree(staging);
+    RemoveFile(HcAddForm::PendingMarkerPath());
+    return;
+  }
+  // Without a pending time HC_old/ is what a swap of an earlier version of the program left.
   if (!DirectoryExists(OldFolder())) return;
   if (HoldsAnyFile(HcFolder())) {
     RemoveTree(OldFolder());
@@ -57,10 +86,7 @@ HcAddForm::HcAddForm(JVLink& jvlink) : jvlink_(jvlink) {
 
 std::string HcAddForm::MarkerPath() { return DataDir + "hcadfin.dat"; }
 std::string HcAddForm::StagingFolder() { return DataDir + "HC_new/"; }
-
-void HcAddForm::WriteHcAddMarker(bool cancelled) {
-  WriteFileAtomic(MarkerPath(), (cancelled ? std::string() : FormatDateTimeSep(Now(), ".").substr(0, 16)) + "\r\n");
-}
+std::string HcAddForm::PendingMarkerPath() { return DataDir + "hcadfin.new"; }
 
 void HcAddForm::Show(const std::string& text, MessageIcon icon) {
   if (outside.message) outside.message(text, icon);
@@ -119,15 +145,19 @@ void HcAddForm::ReadRecord(std::string_view record, const std::string& file_name
 void HcAddForm::SwapInStaging() {
   const std::string staging = StagingFolder().substr(0, StagingFolder().size() - 1);
   RemoveTree(OldFolder());
+  // The new set's time waits beside it until the swap is done: while it does, the staging folder tells
+  // whether HC/ is still the earlier set.
+  WriteFileAtomic(PendingMarkerPath(), FormatDateTimeSep(Now(), ".").substr(0, 16) + "\r\n");
   const bool had_hc = DirectoryExists(HcFolder());
   if (had_hc) RenameFolder(HcFolder(), OldFolder());
   try {
     RenameFolder(staging, HcFolder());
   } catch (const FileError&) {
     if (had_hc) RenameFolder(OldFolder(), HcFolder());
+    RemoveFile(PendingMarkerPath());
     throw;
   }
-  RemoveTree(OldFolder());
+  FinishSwap();
 }
 
 bool HcAddForm::RunHillTrainingAdd() {
@@ -165,7 +195,6 @@ bool HcAddForm::RunHillTrainingAdd() {
     try {
       batch.Flush();
       SwapInStaging();
-      WriteHcAddMarker(false);
     } catch (const FileError& error) {
       RemoveTree(StagingFolder());
       Show(Utf8ToCp932(error.what()), MessageIcon::kError);

@@ -8,9 +8,10 @@
 // DataDir + "HC/" (DataDir + "HC_new/", on the same file system) and only a complete run (opened, every
 // file read, closed without error, not cancelled) swaps it in for HC/ by renaming folders, and only then
 // writes the time into hcadfin.dat. A failed or cancelled run removes the staging folder and leaves the HC
-// files and hcadfin.dat exactly as they were. The swap renames HC/ to DataDir + "HC_old/" and the staging
-// folder to HC/, then removes HC_old/; a run killed between the renames is put right by
-// RecoverHillTrainingSwap, at start-up and before every run.
+// files and hcadfin.dat exactly as they were. The swap writes the new time into DataDir + "hcadfin.new",
+// renames HC/ to DataDir + "HC_old/" and the staging folder to HC/, removes HC_old/ and then moves the new
+// time into hcadfin.dat; a run killed anywhere in the swap is put right by RecoverHillTrainingSwap, at
+// start-up and before every run, so HC/ is always one whole set, earlier or new, with its own time.
 //
 // Reading goes through the shared read loop (acquire/jv_read_loop.h): a file still downloading is read
 // again with a pump and the cancel honoured, any code the protocol does not name fails the run with its
@@ -25,11 +26,13 @@
 
 namespace kelto {
 
-// Puts right what a run killed during its swap left: an HC_old/ without HC/, or beside an HC/ that holds
-// no file (one a start-up made since), goes back in the place of HC/; an HC_old/ beside an HC/ with files
-// is the earlier data of a swap that got through, and is removed. hcadfin.dat is left as it is: it is
-// rewritten only after HC_old/ is gone, so while HC_old/ exists it still describes the files HC_old/
-// holds. Nothing happens without HC_old/. FileError when a folder cannot be renamed or removed.
+// Puts right what a run killed during its swap left. With a pending time (hcadfin.new): while the staging
+// folder is there the new set never took the place of HC/, so HC_old/ (if any) goes back in the place of
+// HC/ and the staging folder and the pending time go (hcadfin.dat stays as it is); once it is gone HC/ is
+// the new set, so HC_old/ goes and the pending time takes the place of hcadfin.dat. Without one, an HC_old/
+// left by an earlier version goes back in the place of an HC/ that is missing or holds no file, or is
+// removed beside one with files. Nothing happens without either. FileError when a folder or file cannot be
+// renamed, written or removed.
 void RecoverHillTrainingSwap();
 
 class HcAddForm {
@@ -74,17 +77,19 @@ class HcAddForm {
   // Appends the form's own HC record to its file in the staging folder (the line StoreHCRecord appends).
   void AppendHCLine();
 
-  // DataDir + "hcadfin.dat": one line, "yyyy.mm.dd hh:mm" (the end of the last complete run) or empty
-  // when `cancelled`; written whole (WriteFileAtomic). FileError when it cannot be written.
-  static void WriteHcAddMarker(bool cancelled);
+  // DataDir + "hcadfin.dat": one line, "yyyy.mm.dd hh:mm", the end of the last complete run; written whole
+  // (WriteFileAtomic) once the run's files are in place.
   static std::string MarkerPath();
+  // DataDir + "hcadfin.new": the line of hcadfin.dat-to-be while a swap is under way.
+  static std::string PendingMarkerPath();
   // DataDir + "HC_new/": where a run builds its files.
   static std::string StagingFolder();
 
  private:
   void Show(const std::string& text, MessageIcon icon);
   void ReadRecord(std::string_view record, const std::string& file_name);
-  // Puts the staging folder in the place of HC/. FileError when a rename fails (HC/ is then as it was).
+  // Puts the staging folder in the place of HC/ and writes its time into hcadfin.dat. FileError when a
+  // rename fails (HC/ and hcadfin.dat are then as they were).
   static void SwapInStaging();
 
   JVLink& jvlink_;

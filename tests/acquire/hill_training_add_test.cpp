@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -156,8 +157,61 @@ TEST_F(HcAddTest, RunsThatDoNotCompleteLeaveTheHillTrainingAndTheMarkerAsTheyWer
   }
 }
 
-// A run killed during its swap: HC/ renamed to HC_old/, the new files in HC/ or not yet.
-TEST_F(HcAddTest, ASwapKilledBetweenItsRenamesIsPutRight) {
+// A run killed at each point of its swap, with a new set of files and with an empty one (a run that served
+// no record): what start-up puts right is one whole set, the earlier or the new, with its own time.
+TEST_F(HcAddTest, ASwapKilledAtAnyPointLeavesOneWholeSetWithItsOwnTime) {
+  const std::string hc = DataDir + "HC", old_folder = DataDir + "HC_old";
+  const std::string staging = HcAddForm::StagingFolder(), pending = HcAddForm::PendingMarkerPath();
+  const std::string earlier_time = "2023.12.02 08:00\r\n", new_time = "2024.02.01 09:30\r\n";
+  const std::vector<std::string> earlier_days = {"1205", "1215", "1225"};  // three files
+  const auto day_file = [](const std::string& folder, const std::string& day) {
+    return folder + HcFilePath("2023", day).substr(DataDir.size() + 2);
+  };
+  for (const bool empty_new : {false, true}) {
+    SCOPED_TRACE(empty_new ? "an empty new set" : "a new set of files");
+    // The swap's steps in order; a kill after step k leaves the state of steps 1 to k.
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"the pending time written", [&] { test::WriteAll(pending, new_time); }},
+        {"HC/ renamed to HC_old/", [&] { RenameFolder(hc, old_folder); }},
+        {"the new set renamed to HC/", [&] { RenameFolder(staging.substr(0, staging.size() - 1), hc); }},
+        {"HC_old/ partly removed", [&] { RemoveFile(day_file(old_folder, earlier_days[0])); }},
+        {"HC_old/ removed", [&] { RemoveTree(old_folder); }},
+        {"hcadfin.dat written", [&] { test::WriteAll(HcAddForm::MarkerPath(), new_time); }},
+        {"the pending time removed", [&] { RemoveFile(pending); }},
+    };
+    std::map<std::string, std::string> earlier, added;
+    for (std::size_t kill = 0; kill <= steps.size(); ++kill) {
+      SCOPED_TRACE(kill == 0 ? "the staging folder complete" : steps[kill - 1].first);
+      RemoveTree(hc);
+      RemoveTree(old_folder);
+      RemoveTree(staging);
+      RemoveFile(pending);
+      for (const std::string& day : earlier_days)
+        test::WriteAll(day_file(hc, day), HillRun("2023" + day, "0600", "2019100009").substr(2, 56) + "\r\n");
+      test::WriteAll(HcAddForm::MarkerPath(), earlier_time);
+      CreateDirectories(staging);
+      if (!empty_new)
+        test::WriteAll(staging + HcFilePath("2024", "0110").substr(hc.size() + 1),
+                       HillRun("20240110", "0700", "2020100002").substr(2, 56) + "\r\n");
+      earlier = Tree(hc);
+      added = Tree(staging);
+      for (std::size_t step = 0; step < kill; ++step) steps[step].second();
+
+      RecoverHillTrainingSwap();
+      const bool new_set = kill >= 3;  // once the new set has taken the place of HC/
+      EXPECT_EQ(Tree(hc), new_set ? added : earlier);
+      EXPECT_EQ(ReadFileIfExists(HcAddForm::MarkerPath()).value(), new_set ? new_time : earlier_time);
+      EXPECT_FALSE(DirectoryExists(old_folder));
+      EXPECT_FALSE(FileExists(pending));
+      // Only a staging folder no swap took up yet is left, for the next run to remove.
+      EXPECT_EQ(DirectoryExists(staging), kill == 0);
+    }
+  }
+}
+
+// What a swap of an earlier version of the program left, without a pending time: HC/ renamed to HC_old/,
+// the new files in HC/ or not yet.
+TEST_F(HcAddTest, ASwapOfAnEarlierVersionKilledBetweenItsRenamesIsPutRight) {
   EarlierRun();
   const auto earlier = Tree(DataDir + "HC");
   const std::string marker = ReadFileIfExists(HcAddForm::MarkerPath()).value();
