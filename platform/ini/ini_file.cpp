@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
 
 #include "platform/fs/files.h"
 #include "platform/text/cp932.h"
@@ -244,6 +245,12 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
     out += "]\r\n";
     out += new_key_line;
   }
+  // A write that would make the file larger than a settings file can be fails: the next read would take
+  // the file for none and give every value its default.
+  if (out.size() > kMaxBytes)
+    throw FileError(path_, EFBIG,
+                    Cp932ToUtf8("設定ファイルが上限を超えるため書き込めません（上限 "_sj) + std::to_string(kMaxBytes) +
+                        Cp932ToUtf8(" バイト）"_sj));
   // The whole file goes through a temporary file and a rename: a failed write leaves the old file as it was.
   WriteFileAtomic(path_, out);
 }

@@ -5,7 +5,7 @@
 // Every call reads the file afresh, so it sees every change; the lines are parsed once for each content the
 // file has (a read that finds the same bytes as the last one of the thread uses the lines parsed then).
 // A file larger than kMaxBytes is no settings file: reads give the defaults, writes fail (FileError, EFBIG)
-// and leave it as it is.
+// and leave it as it is; so does a write that would make the file larger.
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -34,8 +34,8 @@ class IniFile {
 
   // Replaces the value in place, or inserts a missing key after the last key line of its section (before
   // any blank lines that follow it), or appends a missing section (and key) at the end of the file;
-  // creates the file when missing. Raises FileError when the file cannot be read or written (a file larger
-  // than kMaxBytes is left as it is).
+  // creates the file when missing. Raises FileError when the file cannot be read or written, or when it
+  // would grow larger than kMaxBytes (a file that is, or would be, larger is left as it is).
   void WriteString(std::string_view section, std::string_view key, std::string_view value) const;
 
   // The file's bytes as the reads see them: the same object while a read cache keeps the file; nullptr when

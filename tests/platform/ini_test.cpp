@@ -246,6 +246,29 @@ TEST_F(IniTest, AFileTooLargeGivesTheDefaultsAndIsLeftAsItIs) {
   }
 }
 
+// A write that would grow the file past the limit fails and leaves it as it was, so the next start still
+// reads it; one that keeps it within the limit (a value replaced by a shorter one) is made.
+TEST_F(IniTest, AWriteThatWouldPassTheLimitFailsAndLeavesTheFile) {
+  std::string full = "[WINDOW]\r\ntop=100\r\n";
+  full.append(IniFile::kMaxBytes - full.size(), '#');
+  Put(full);
+  const IniFile ini(path_);
+  for (const auto& [key, value] : {std::pair{"top", "1000"}, std::pair{"height", "5"}}) {
+    SCOPED_TRACE(key);
+    try {
+      ini.WriteString("WINDOW", key, value);
+      ADD_FAILURE() << "written past the limit";
+    } catch (const FileError& e) {
+      EXPECT_EQ(e.error_number(), EFBIG);
+    }
+    EXPECT_EQ(Get(), full);
+  }
+  EXPECT_EQ(ListDirectory(dir_).size(), 1u);  // no temporary file left
+  ini.WriteString("WINDOW", "top", "99");
+  EXPECT_EQ(Get().size(), IniFile::kMaxBytes - 1);
+  EXPECT_EQ(ini.ReadString("WINDOW", "top"), "99");
+}
+
 // The lines are parsed once for each content: every read still sees the file as it is now, whatever
 // changed it and however little (the same size, the same second).
 TEST_F(IniTest, EveryReadSeesTheFileAsItIsNow) {
