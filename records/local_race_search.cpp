@@ -151,7 +151,12 @@ LocalRaceFile ParseLocalRaceFile(std::string_view text) {
     }
     if (Trim(line).empty()) return;  // the one blank line written for an empty list
     const std::string ketto = CellText(Copy(line, 44, 10));
-    const std::string number = Copy(CellText(Copy(line, 1, 5)), 1, 2);
+    // Bytes 1-2 are the horse number, two digits from 01 to 18; anything else there (" 5", "00", "ab") is
+    // no list this window wrote, and a blank or a byte of a wide character would show as half a number.
+    const std::string number = Copy(line, 1, 2);
+    const int number_value = StrToIntDef(number, 0);
+    if (!IsDigitsPiece(number, 2) || number_value < 1 || number_value > kMaxLocalRunners)
+      RefuseRaceFile("レースファイルの馬番が正しくありません（01から18までの2桁の数字ではありません）"_sj);
     std::optional<LocalRaceFile::Skip> skip;
     if (!IsDigitsPiece(ketto, 10))
       skip = LocalRaceFile::Skip::kBadKettoNum;

@@ -71,7 +71,8 @@ struct LocalRaceFile {
 // The file's text (lines end at CR LF, LF or CR). FileError is never raised here. A file that is not a
 // race card raises std::runtime_error with a Japanese message (UTF-8, as FileError's): line 1 must be the
 // header, "＃" + a valid YYYYMMDD date, then the racecourse (at most 4 bytes), the distance and the race
-// name, four fields in all; so does a list of more than kMaxLocalRunners runners. A header without runner
+// name, four fields in all; so does a list of more than kMaxLocalRunners runners, and a runner line whose
+// bytes 1-2 are not a horse number of two digits from 01 to kMaxLocalRunners. A header without runner
 // lines is the empty list. Cells are read without blanks, control bytes and full-width spaces at their
 // ends, as they are written. Short runner lines (jockey and trainer blank: bytes 54-83 as written) get
 // "**" / "00000" and the trainer of the horse's latest race on or before the header date.

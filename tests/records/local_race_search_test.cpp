@@ -290,6 +290,13 @@ TEST(LocalRaceFileParser, RefusesAFileThatIsNotARaceCard) {
       {"an impossible date", "＃20230231,\"大井\",\"ダ2000\",\"\"\r\n"_sj + runner},
       {"a racecourse of six bytes", "＃20230610,\"大井川\",\"ダ2000\",\"\"\r\n"_sj + runner},
       {"19 runners", kRflHeader + "\r\n" + RflRunners(1, 19)},
+      {"horse number 00", kRflHeader + "\r\n" + RflRunner("00番"_sj, 1) + "\r\n"},
+      {"horse number 19", kRflHeader + "\r\n" + RflRunner("19番"_sj, 1) + "\r\n"},
+      {"horse number 99", kRflHeader + "\r\n" + RflRunners(1, 1) + RflRunner("99番"_sj, 2) + "\r\n"},
+      {"horse number ab", kRflHeader + "\r\n" + RflRunner("ab番"_sj, 1) + "\r\n"},
+      {"horse number with a blank", kRflHeader + "\r\n" + " " + RflRunner("5番"_sj, 1).substr(0, 82) + "\r\n"},
+      {"horse number of one digit", kRflHeader + "\r\n" + RflRunner("5番"_sj, 1) + "\r\n"},
+      {"a wide horse number", kRflHeader + "\r\n" + RflRunner("０１番"_sj, 1) + "\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
