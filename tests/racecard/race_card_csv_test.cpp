@@ -7,8 +7,10 @@
 #include <filesystem>
 
 #include "platform/fs/files.h"
+#include "platform/text/cp932.h"
 #include "platform/text/sj.h"
 #include "racecard/race_card.h"
+#include "tests/common/special_files.h"
 #include "tests/common/test_files.h"
 #include "tests/racecard/race_card_fixture.h"
 
@@ -124,6 +126,21 @@ TEST_F(RaceCardCsvTest, LoadedCardWritesOneLinePerRunnerAndAFailedWriteKeepsTheO
 
   EXPECT_THROW(ExportRaceCardCsv(card.stgUmaList, (root_ / "missing" / "x.csv").string()), FileError);
   EXPECT_FALSE(fs::exists(root_ / "missing"));
+  // A folder or named pipe where the file should go is refused by the write, which names the reason (it
+  // is no file another program holds open).
+  fs::create_directories(root_ / "folder.csv");
+  test::MakeNamedPipe((root_ / "pipe.csv").string());
+  for (const char* name : {"folder.csv", "pipe.csv"}) {
+    SCOPED_TRACE(name);
+    try {
+      ExportRaceCardCsv(card.stgUmaList, (root_ / name).string());
+      ADD_FAILURE() << "written";
+    } catch (const FileError& e) {
+      EXPECT_NE(std::string(e.what()).find(Cp932ToUtf8("通常のファイルではない"_sj)), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_TRUE(fs::is_directory(root_ / "folder.csv"));
+  EXPECT_TRUE(fs::is_fifo(root_ / "pipe.csv"));
   EXPECT_EQ(CsvFileInUseMessage("a.csv"),
             "a.csv\r\nこのファイルは別のアプリケーションで開かれているため、\r\nCSVデータの出力を中止します。"_sj);
 }
