@@ -4,6 +4,7 @@
 
 #include "app/ui/main_window.h"
 #include "app/ui/window_catalog.h"
+#include "platform/base/allocator.h"
 #include "platform/fs/files.h"
 #include "platform/jvlink/local_jvlink.h"
 #include "platform/ui/jvlink_settings_dialog.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/translations.h"
 
 int main(int argc, char** argv) {
+  kelto::KeepFreedMemoryForReuse();
   kelto::UseJapaneseLocale();
   QApplication app(argc, argv);
   QApplication::setApplicationName(kelto::ToQString("KELTO2 for JRA-VAN Data Lab."));

@@ -24,6 +24,7 @@
 #include "export/backtest.h"
 #include "export/ui/backtest_window.h"
 #include "figures/std_time_tables.h"
+#include "platform/base/allocator.h"
 #include "platform/fs/files.h"
 #include "platform/text/cp932.h"
 #include "platform/base/progress.h"
@@ -92,6 +93,7 @@ BENCHMARK(BM_BacktestWindow)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
   using namespace kelto;
+  KeepFreedMemoryForReuse();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);

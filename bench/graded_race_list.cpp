@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/allocator.h"
 #include "platform/base/progress.h"
 #include "platform/fs/files.h"
 #include "records/graded_race_list.h"
@@ -78,6 +79,7 @@ BENCHMARK(BM_GradedRaceList)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   using namespace kelto;
+  KeepFreedMemoryForReuse();
   benchmark::Initialize(&argc, argv);
   try {
     bench::PrepareStore("kelto_bench_graded_race_list");

@@ -18,6 +18,7 @@
 
 #include "people/person_results.h"
 #include "people/race_history.h"
+#include "platform/base/allocator.h"
 #include "platform/base/progress.h"
 #include "platform/fs/files.h"
 #include "store/folders.h"
@@ -125,6 +126,7 @@ void Learn(PersonKind kind, const char* what) {
 
 int main(int argc, char** argv) {
   using namespace kelto;
+  KeepFreedMemoryForReuse();
   benchmark::Initialize(&argc, argv);
   try {
     bench::PrepareStore("kelto_bench_jockey_race_history");
