@@ -9,9 +9,11 @@ launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 # -O1 with line tables only compiles about three times faster than -O2 -g and still names file and line in a
-# report. The benchmarks are left out: they run no test.
+# report; the test files themselves at -O0, which compiles them two to three times faster again. Each test
+# program runs as one test (tests/CMakeLists.txt: KELTO_TEST_PER_PROGRAM). The benchmarks are left out:
+# they run no test.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
-  -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON "${launcher[@]}" \
+  -DKELTO_TEST_OPTIMIZATION=-O0 -DKELTO_TEST_PER_PROGRAM=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON "${launcher[@]}" \
   "-DCMAKE_CXX_FLAGS=$flags" "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" >/dev/null
 cmake --build build-asan -j"$jobs"
 cd build-asan
