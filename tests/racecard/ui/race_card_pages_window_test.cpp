@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <QApplication>
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -13,6 +14,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 
 #include "acquire/settings_file.h"
@@ -241,6 +243,16 @@ TEST_F(RaceCardPagesWindowTest, EveryPageOfAGeneratedCardWithChanges) {
   EXPECT_EQ(FromQString(sort_column->text()), "25");
   EXPECT_EQ(FromQString(Named<QLabel>(card_, "lbl_SrAsc")->text()), "FALSE");
   SaveShot(*sub, "index.png");
+  // 位 ascending by its one-decimal values as numbers, runners without one last, the column shaded.
+  emit Named<GridView>(card_, "stgIdxList")->headerDoubleClicked(31, 0);
+  Pump();
+  EXPECT_EQ(FromQString(sort_column->text()), "31");
+  std::vector<double> positions;
+  for (int r = 1; r < card.stgIdxList.row_count(); ++r)
+    positions.push_back(StrToFloatDef(card.stgIdxList.Cell(32, r), 999));
+  EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
+  EXPECT_LT(positions.front(), 999);
+  SaveShot(*sub, "index-position-sorted.png");
   // The other scope refills the page and returns to horse-number order.
   Named<QRadioButton>(card_, "rdbTgtCrs")->click();
   EXPECT_EQ(FromQString(sort_column->text()), "1");
