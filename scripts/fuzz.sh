@@ -38,6 +38,7 @@ fuzz_one() {
       echo "!! $t found a fault:"
       grep -E "ERROR|runtime error|fuzz check failed|SUMMARY|==[0-9]+==|#[0-9]+ 0x" "$log" | head -40 || true
       for f in $(grep -o "build-fuzz/findings/$t-[a-z-]*[0-9a-f]*" "$log" | sort -u); do
+        [ -f "$f" ] || continue  # the prefix alone, as the log names it
         echo "-- reproducer $f ($(stat -c %s "$f") bytes), base64:"
         head -c 16384 "$f" | base64
       done

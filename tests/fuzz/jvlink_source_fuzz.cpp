@@ -53,11 +53,14 @@ void CheckSideFiles(LocalJVLink& link, const std::string& src, std::string_view 
   for (const char* list : {"race.txt", "paddock.txt", "training.txt"}) test::WriteAll(src + "video/" + list, input);
   test::WriteAll(src + "course/05160011_19900101.gif", "GIF89a");
   test::WriteAll(src + "course/05160011_19900101.txt", input);
-  // A key from the input's first line when it is one, so that some checks find their video.
+  // The input's first line as the key when it has a key's length, so that some checks find their video;
+  // such a line that is no race key is refused as one.
   const std::string_view first = input.substr(0, input.find_first_of("\r\n"));
-  const std::string race_key = first.size() == 12 ? std::string(first) : "202401060511";
+  const bool own_key = first.size() == 12;
+  const std::string race_key = own_key ? std::string(first) : "202401060511";
   for (int found : {link.HasRaceVideo(race_key), link.HasVideoOfKind("01", race_key)})
-    fuzz::Check(found == 0 || found == 1, "a video check answered " + std::to_string(found));
+    fuzz::Check(found == 0 || found == 1 || (own_key && found == JVLink::kBadKey),
+                "a video check answered " + std::to_string(found));
   if (link.OpenVideoList("11", race_key.substr(0, 8)) == JVLink::kOk) {
     std::string piece;
     for (int n; (n = link.ReadVideoList(piece, 18)) > 0;)
