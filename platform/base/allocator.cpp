@@ -8,11 +8,11 @@ namespace kelto {
 
 void KeepFreedMemoryForReuse() {
 #if defined(M_MMAP_THRESHOLD) && defined(M_TRIM_THRESHOLD)
-  // Setting either value stops glibc from adjusting them itself, so both are set: blocks up to 1 MiB (the
-  // content of nearly every store file, and its line index) come from the heap, larger ones keep mappings of
-  // their own (so a rare large block leaves no gap in the heap that would raise the peak); and the heap's
-  // free top is given back to the system only past 128 MiB.
-  mallopt(M_MMAP_THRESHOLD, 1 << 20);
+  // Setting either value stops glibc from adjusting them itself, so both are set: blocks up to 32 MiB (the
+  // most glibc would come to on its own: every store file, a write batch's files, a big grid) come from the
+  // heap, so a block freed is reused instead of being mapped and faulted in again; and the heap's free top is
+  // given back to the system only past 128 MiB.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
   mallopt(M_TRIM_THRESHOLD, 128 << 20);
 #endif
 }

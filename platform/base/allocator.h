@@ -7,7 +7,7 @@ namespace kelto {
 
 // Called once at the start of the program (and of every benchmark program, so they measure the program as
 // it runs): freed memory is kept for the next allocation up to 128 MiB (the 80 MiB of a read cache and the
-// grids beside it), and blocks up to 1 MiB come from that kept memory instead of mappings of their own. A
+// grids beside it), and blocks up to 32 MiB come from that kept memory instead of mappings of their own. A
 // no-op where the C library has no such settings.
 void KeepFreedMemoryForReuse();
 
