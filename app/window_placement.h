@@ -1,8 +1,8 @@
 #pragma once
 // Where the main window opens. A saved rectangle is used as it stands while it meets the area a screen
-// leaves free for windows and is no larger than it; one that meets none of them (a screen since unplugged, a rectangle saved while
-// minimised, a value edited by hand) would open the window out of reach, so the window opens where a first
-// start puts it instead.
+// leaves free for windows and is no larger than it; one that meets none of them (a screen since unplugged,
+// a rectangle saved while minimised, a value edited by hand) would open the window out of reach, so the
+// window opens where a first start puts it instead.
 #include <vector>
 
 #include "app/startup.h"
