@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <QApplication>
 #include <QLabel>
 #include <QMdiSubWindow>
