@@ -18,6 +18,9 @@ struct FaultState {
   int fired = 0;
   std::atomic<bool> hooked{false};
   PwriteHook pwrite_hook;
+  std::atomic<bool> kill_armed{false};  // read without the lock, as `armed`
+  int kill_after = 0;
+  int kill_seen = 0;
 };
 
 FaultState& State() {
@@ -62,7 +65,41 @@ void SetPwriteHookForTests(PwriteHook hook) {
   s.pwrite_hook = std::move(hook);
 }
 
+void SetKillAfterChangesForTests(int changes) {
+  FaultState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.kill_after = changes < 0 ? 0 : changes;
+  s.kill_seen = 0;
+  s.kill_armed.store(true);
+}
+
+void ClearKillForTests() {
+  FaultState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.kill_armed.store(false);
+}
+
+int KillChangesSeenForTests() {
+  FaultState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  return s.kill_seen;
+}
+
+bool KillFiredForTests() {
+  FaultState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  return s.kill_seen > s.kill_after;
+}
+
 namespace fs_detail {
+
+bool ChangeDroppedByKill() {
+  FaultState& s = State();
+  if (!s.kill_armed.load(std::memory_order_relaxed)) return false;
+  std::lock_guard<std::mutex> lock(s.mutex);
+  if (!s.kill_armed.load()) return false;
+  return ++s.kill_seen > s.kill_after;
+}
 
 int CheckFileFault(FileOp op, const std::string& path) {
   FaultState& s = State();

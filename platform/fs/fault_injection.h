@@ -1,8 +1,9 @@
 #pragma once
 // The file door's fault-injecting twin, for tests: a fault that fails the Nth matching call of one of the
-// door's primitives with a chosen errno, and a stand-in for the pwrite of WriteAt that may write short.
+// door's primitives with a chosen errno, a stand-in for the pwrite of WriteAt that may write short, and a
+// kill of the process after the Nth change.
 //
-// Both are process-wide; a test sets them and clears them again (ScopedFileFault does both). With none set
+// All are process-wide; a test sets them and clears them again (the Scoped classes do both). With none set
 // the door works on the disk as usual.
 #include <cerrno>
 #include <cstdint>
@@ -56,7 +57,32 @@ class ScopedFileFault {
 using PwriteHook = std::function<long(int fd, const void* buf, std::size_t count, std::int64_t offset)>;
 void SetPwriteHookForTests(PwriteHook hook);
 
+// A kill of the process after `changes` changes through the door, for tests of what the next start puts
+// right: the first `changes` changes reach the disk, and from then on every change is dropped, as if the
+// process had died just before it, while the code goes on (its reads see the disk as the kill left it, so
+// whatever it does next changes nothing). A change is one call of WriteAt, TruncateFile, WriteFileAtomic,
+// RemoveFile or RenameFolder, one folder CreateDirectories makes, one entry RemoveTree removes, and one file
+// a write batch writes. Arming it again starts the count again; clearing it lets changes through again (the
+// next start). Independent of the fault above.
+void SetKillAfterChangesForTests(int changes);
+void ClearKillForTests();
+// Changes seen since the kill was armed (the dropped ones too), and whether any was dropped.
+int KillChangesSeenForTests();
+bool KillFiredForTests();
+
+class ScopedKill {
+ public:
+  explicit ScopedKill(int changes) { SetKillAfterChangesForTests(changes); }
+  ~ScopedKill() { ClearKillForTests(); }
+  ScopedKill(const ScopedKill&) = delete;
+  ScopedKill& operator=(const ScopedKill&) = delete;
+};
+
 namespace fs_detail {
+
+// The door calls this once at each change (as the kill above counts them) before it touches the disk: true
+// when the process counts as killed, and the change is to be dropped (reported as done).
+bool ChangeDroppedByKill();
 
 // The door calls this once at each primitive, before it changes anything: 0 to go on, else the errno the
 // call fails with.

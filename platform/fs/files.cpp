@@ -21,9 +21,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <mutex>
-#include <system_error>
 #include <type_traits>
 #include <utility>
 
@@ -124,6 +122,8 @@ void CreateDirectories(const std::string& path) {
     pos = path.find('/', pos + 1);
     const std::string part = path.substr(0, pos);
     if (part.empty() || part == "/") continue;
+    if (DirectoryExists(part)) continue;
+    if (fs_detail::ChangeDroppedByKill()) return;
     if (::mkdir(part.c_str(), 0777) == 0) {
       if (const int e = fs_detail::CheckFileFault(FileOp::kMkdir, part)) {
         ::rmdir(part.c_str());  // as if it had never been made
@@ -713,6 +713,7 @@ void WriteAtOnDisk(const std::string& path, std::int64_t offset, std::string_vie
 
 void WriteAt(const std::string& path, std::int64_t offset, std::string_view data) {
   fs_detail::BatchBeforeChange();
+  if (fs_detail::ChangeDroppedByKill()) return;
   WriteFacts facts;
   // Noted places of lines are dropped, never moved: the next scan notes them again.
   const auto forget_lines = [&] {
@@ -742,6 +743,7 @@ void WriteAt(const std::string& path, std::int64_t offset, std::string_view data
 void TruncateFile(const std::string& path, std::int64_t size) {
   if (size < 0) throw FileError(path, EINVAL, Said("ファイルを負の大きさには切り詰められません"_sjv));
   fs_detail::BatchBeforeChange();
+  if (fs_detail::ChangeDroppedByKill()) return;
   if (const int e = fs_detail::CheckFileFault(FileOp::kTruncate, path))
     throw FileError(path, e, Said("ファイルを切り詰められませんでした"_sjv));
   const int rc = ::truncate(path.c_str(), static_cast<off_t>(size));
@@ -903,6 +905,7 @@ void WriteFileAtomic(const std::string& path, std::string_view data) {
     if (old_id) fs_detail::ForgetLinesOfFile(old_id->dev, old_id->ino);
   };
   fs_detail::BatchBeforeChange();
+  if (fs_detail::ChangeDroppedByKill()) return;
   try {
     WriteFileAtomicOnDisk(path, data, target, old_id);
   } catch (...) {
@@ -918,8 +921,54 @@ void WriteFileAtomic(const std::string& path, std::string_view data) {
   if (!target.empty()) fs_detail::BatchAfterChange(target);
 }
 
+namespace {
+
+// Removes the entry `name` of the open folder `dir` as what it is, never following a link: a folder with
+// everything below it (each opened by its descriptor, so a folder swapped for a link meanwhile is not
+// followed either), anything else (a link too) with unlink. Goes on past a failure; the errno of the first,
+// 0 when everything went. Each entry removed is one change for the kill of the fault-injecting twin.
+int RemoveEntryAt(int dir, const std::string& name, bool is_folder) {
+  int first_error = 0;
+  const auto note = [&first_error](int e) {
+    if (first_error == 0 && !IsMissingErrno(e)) first_error = e;
+  };
+  if (is_folder) {
+    const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    DIR* entries = fd < 0 ? nullptr : ::fdopendir(fd);
+    if (entries == nullptr) {
+      const int e = errno;
+      if (fd >= 0) ::close(fd);
+      // Swapped for something else since it was looked at: that is removed as what it is now.
+      if (e == ENOTDIR || e == ELOOP) return RemoveEntryAt(dir, name, false);
+      note(e);
+      return first_error;
+    }
+    std::vector<std::pair<std::string, bool>> below;
+    for (errno = 0; const dirent* ent = ::readdir(entries); errno = 0) {
+      const std::string entry = ent->d_name;
+      if (entry == "." || entry == "..") continue;
+      struct stat st;
+      if (::fstatat(fd, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        note(errno);
+        continue;
+      }
+      below.emplace_back(entry, S_ISDIR(st.st_mode));
+    }
+    note(errno);
+    for (const auto& [entry, folder] : below)
+      if (const int e = RemoveEntryAt(fd, entry, folder); e != 0) note(e);
+    ::closedir(entries);  // closes fd
+  }
+  if (fs_detail::ChangeDroppedByKill()) return first_error;
+  if (::unlinkat(dir, name.c_str(), is_folder ? AT_REMOVEDIR : 0) != 0) note(errno);
+  return first_error;
+}
+
+}  // namespace
+
 bool RemoveFile(const std::string& path) {
   fs_detail::BatchBeforeChange();
+  if (fs_detail::ChangeDroppedByKill()) return true;
   std::optional<FileId> id;
   if (struct stat st; ::stat(path.c_str(), &st) == 0) id = IdOf(st);
   const int rc = ::unlink(path.c_str());
@@ -938,6 +987,7 @@ bool RemoveFile(const std::string& path) {
 
 void RenameFolder(const std::string& from, const std::string& to) {
   fs_detail::BatchBeforeChange();
+  if (fs_detail::ChangeDroppedByKill()) return;
   if (const int e = fs_detail::CheckFileFault(FileOp::kRename, from))
     throw FileError(from, e, Said("フォルダの名前を変えられませんでした（新しい名前 \""_sjv) + to + Said("\"）"_sjv));
   const int rc = ::rename(from.c_str(), to.c_str());
@@ -951,17 +1001,25 @@ void RenameFolder(const std::string& from, const std::string& to) {
 
 bool RemoveTree(const std::string& folder) {
   fs_detail::BatchBeforeChange();
+  // The entry itself is what goes: without its trailing "/" a link names the link, not where it leads.
+  std::string path = folder;
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  const std::size_t slash = path.rfind('/');
+  const std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (name.empty() || name == "." || name == ".." || name == "/")
+    throw FileError(folder, EINVAL, Said("フォルダを削除できませんでした"_sjv));
+  const Fd dir(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   struct stat st;
-  if (::lstat(folder.c_str(), &st) != 0) {
+  if (dir.get() < 0 || ::fstatat(dir.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
     if (IsMissingErrno(errno)) return false;
     throw FileError(folder, errno, Said("フォルダを削除できませんでした"_sjv));
   }
-  std::error_code ec;
-  std::filesystem::remove_all(folder, ec);
+  const int e = RemoveEntryAt(dir.get(), name, S_ISDIR(st.st_mode));
   fs_detail::ForgetAllLines();
   AfterChange([&](ReadCache& cache) { cache.Clear(); });
   fs_detail::BatchAfterChange("");
-  if (ec) throw FileError(folder, ec.value(), Said("フォルダを削除できませんでした"_sjv));
+  if (e != 0) throw FileError(folder, e, Said("フォルダを削除できませんでした"_sjv));
   return true;
 }
 

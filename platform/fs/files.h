@@ -224,8 +224,11 @@ bool RemoveFile(const std::string& path);
 // stay as they were). Every read cache forgets what it kept, so no read answers from either old tree.
 void RenameFolder(const std::string& from, const std::string& to);
 
-// Removes a folder with everything below it; false when it did not exist. FileError when something
-// cannot be removed (what could be removed is gone). Every read cache forgets what it kept.
+// Removes a folder with everything below it; false when it did not exist. Never follows a link, whatever
+// the path's trailing "/": a link at `folder` (or anywhere below it) is removed as a link and what it leads
+// to is left as it was; a file at `folder` is removed as a file. FileError when something cannot be removed
+// (what could be removed is gone) and for a path that names no entry of its own ("", ".", "..", "/").
+// Every read cache forgets what it kept.
 bool RemoveTree(const std::string& folder);
 
 // Folder part of a path up to (not including) its last "/"; "" when there is none.

@@ -164,6 +164,10 @@ using namespace kelto::literals;
 
 // Writes the changed runs of one file (see the header). On success the entry matches the disk.
 void WriteEntry(const std::string& path, Entry& e) {
+  if (fs_detail::ChangeDroppedByKill()) {
+    e.dirty.clear();  // the process counts as dead: nothing it holds reaches the disk
+    return;
+  }
   const FileContent& content = *e.content;
   const bool created = !e.on_disk;
   Fd fd(created ? ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666)

@@ -34,6 +34,24 @@ inline FileMap FilesUnder(const std::string& folder, const std::string& skip = "
   return files;
 }
 
+// Every entry under `folder` as it stands, links not followed: a regular file with its bytes, a folder as
+// "<folder>", a link as "-> " and where it leads, anything else as "<other>". Empty when the folder is missing.
+inline FileMap EntriesUnder(const std::string& folder) {
+  FileMap entries;
+  std::error_code ec;
+  if (!std::filesystem::is_directory(std::filesystem::symlink_status(folder, ec))) return entries;
+  for (auto it = std::filesystem::recursive_directory_iterator(folder); it != std::filesystem::recursive_directory_iterator();
+       ++it) {
+    const std::string rel = std::filesystem::relative(it->path(), folder).generic_string();
+    const auto status = it->symlink_status();
+    if (std::filesystem::is_symlink(status)) entries[rel] = "-> " + std::filesystem::read_symlink(it->path()).string();
+    else if (std::filesystem::is_directory(status)) entries[rel] = "<folder>";
+    else if (std::filesystem::is_regular_file(status)) entries[rel] = ReadAll(it->path());
+    else entries[rel] = "<other>";
+  }
+  return entries;
+}
+
 // What breaks "whole lines" in a store's files (paths relative to the store folder): a file that does not
 // end with CR LF, or a file of a kind's own folder whose size is no multiple of the kind's line length (the
 // horse race index files, ".idx", have their own length). Empty when every file is whole.

@@ -7,8 +7,13 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
+#include <algorithm>
 
 #include "platform/fs/files.h"
+#include "platform/fs/write_batch.h"
+#include "tests/common/store_check.h"
 #include "tests/common/test_files.h"
 
 namespace kelto {
@@ -27,6 +32,7 @@ class FaultInjectionTest : public test::TempFolderTest {
   }
   void TearDown() override {
     ClearFileFaultForTests();
+    ClearKillForTests();
     TempFolderTest::TearDown();
   }
   // The errno of the FileError `work` raises; 0 when it raises none.
@@ -125,6 +131,55 @@ TEST_F(FaultInjectionTest, APathPartNarrowsTheFaultAndAMissingErrnoReadsAsMissin
   }
   EXPECT_EQ(FileFaultCallsForTests(), 6);
   EXPECT_EQ(FileFaultsFiredForTests(), 6);
+}
+
+// A kill after k changes: the disk holds what the first k changes made, and nothing of any later one, while
+// the work goes on to its end.
+TEST_F(FaultInjectionTest, AKillLetsTheChangesBeforeItThroughAndDropsEveryOneFromItOn) {
+  const std::string a = dir_ + "a/", b = dir_ + "b/";
+  // Each step is one change.
+  const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+      {"a folder made", [&] { CreateDirectories(a); }},
+      {"a line written", [&] { WriteAt(a + "x.dat", 0, "line\r\n"); }},
+      {"a line added by a batch",
+       [&] {
+         ScopedWriteBatch batch;
+         BatchedWrite(a + "x.dat", 6, "more\r\n");
+         batch.Flush();
+       }},
+      {"the file cut", [&] { TruncateFile(a + "x.dat", 6); }},
+      {"a file written whole", [&] { WriteFileAtomic(a + "y.txt", "y"); }},
+      {"the folder renamed", [&] { RenameFolder(dir_ + "a", dir_ + "b"); }},
+      {"a file removed", [&] { RemoveFile(b + "y.txt"); }},
+      {"the tree's file removed", [&] { RemoveTree(b); }},  // and then its folder: the last two changes
+  };
+  // What the disk holds after each number of changes, from a run without a kill.
+  std::vector<test::FileMap> after = {test::EntriesUnder(dir_)};
+  for (const auto& step : steps) {
+    step.second();
+    after.push_back(test::EntriesUnder(dir_));
+  }
+  after.back() = {{"b", "<folder>"}};  // the file went first
+  after.push_back({});
+  const int changes = static_cast<int>(after.size()) - 1;
+  for (int kill = 0; kill <= changes; ++kill) {
+    SCOPED_TRACE("killed after " + std::to_string(kill) + " changes");
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    {
+      const ScopedKill killed(kill);
+      // The work goes on as it would; what it meets on the disk may make a later step fail.
+      for (const auto& step : steps) {
+        try {
+          step.second();
+        } catch (const FileError&) {
+        }
+      }
+      EXPECT_EQ(KillFiredForTests(), kill < changes);
+      EXPECT_GE(KillChangesSeenForTests(), std::min(kill + 1, changes));
+    }
+    EXPECT_EQ(test::EntriesUnder(dir_), after[static_cast<std::size_t>(kill)]);
+  }
 }
 
 }  // namespace

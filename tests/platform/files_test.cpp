@@ -1,6 +1,7 @@
 #include "platform/fs/files.h"
 #include "platform/fs/fault_injection.h"
 #include "tests/common/special_files.h"
+#include "tests/common/store_check.h"
 #include "tests/common/test_files.h"
 #include "tests/platform/fixed_lines.h"
 
@@ -313,6 +314,60 @@ TEST_F(FilesTest, RenameFolderSwapsWholeTreesAndTheReadCacheFollows) {
   EXPECT_THROW(RenameFolder(dir_ + "HC", dir_ + "other"), FileError);
   EXPECT_EQ(Get(dir_ + "HC/2024/a.dat"), "new");
   EXPECT_EQ(Get(dir_ + "other/x"), "x");
+}
+
+// A folder outside the one being cleared (the user's photos and notes): a removal that meets a link to it, at
+// the path it was given or anywhere below, removes the link and never touches the folder.
+TEST_F(FilesTest, RemoveTreeRemovesALinkAsALinkAndNeverWhatItLeadsTo) {
+  const std::string outside = dir_ + "outside/";
+  std::filesystem::create_directories(outside + "sub");
+  Put(outside + "photo.jpg", "jpeg");
+  Put(outside + "sub/note.txt", "note");
+  const test::FileMap outside_before = test::EntriesUnder(outside);
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;  // makes dir_ + "data/HC_new" (and what it holds)
+    const char* removed;            // the path given to RemoveTree
+  } cases[] = {
+      {"a link to a folder, with a trailing slash",
+       [&] { std::filesystem::create_symlink(outside, dir_ + "data/HC_new"); }, "data/HC_new/"},
+      {"a link to a folder, with two trailing slashes",
+       [&] { std::filesystem::create_symlink(outside, dir_ + "data/HC_new"); }, "data/HC_new//"},
+      {"a link to a folder, without one", [&] { std::filesystem::create_symlink(outside, dir_ + "data/HC_new"); },
+       "data/HC_new"},
+      {"a link to a file", [&] { std::filesystem::create_symlink(outside + "photo.jpg", dir_ + "data/HC_new"); },
+       "data/HC_new/"},
+      {"a link that leads nowhere", [&] { std::filesystem::create_symlink(dir_ + "gone", dir_ + "data/HC_new"); },
+       "data/HC_new/"},
+      {"links inside the tree",
+       [&] {
+         std::filesystem::create_directories(dir_ + "data/HC_new/2024");
+         Put(dir_ + "data/HC_new/2024/HC20240110.dat", "line\r\n");
+         std::filesystem::create_symlink(outside, dir_ + "data/HC_new/2024/folder link");
+         std::filesystem::create_symlink(outside + "photo.jpg", dir_ + "data/HC_new/file link");
+       },
+       "data/HC_new/"},
+      {"a file where the folder was", [&] { Put(dir_ + "data/HC_new", "x"); }, "data/HC_new/"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir_ + "data");
+    std::filesystem::create_directories(dir_ + "data");
+    c.arrange();
+    EXPECT_TRUE(RemoveTree(dir_ + c.removed));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir_ + "data/HC_new")));
+    EXPECT_TRUE(std::filesystem::is_directory(dir_ + "data"));
+    EXPECT_EQ(test::EntriesUnder(outside), outside_before);
+    EXPECT_FALSE(RemoveTree(dir_ + c.removed));
+  }
+  // A path that names no entry of its own is refused, and nothing goes.
+  EXPECT_THROW(RemoveTree(""), FileError);
+  for (const std::string path : {"data/.", "data/..", "data/./"}) {
+    SCOPED_TRACE(path);
+    EXPECT_THROW(RemoveTree(dir_ + path), FileError);
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(dir_ + "data"));
+  EXPECT_EQ(test::EntriesUnder(outside), outside_before);
 }
 
 TEST_F(FilesTest, ScanningHandsOutTheLinesOfTheWholeContentAcrossPiecesAndDamage) {
