@@ -6,6 +6,7 @@
 #include "acquire/data_download.h"
 #include "acquire/single_download.h"
 #include "platform/fs/files.h"
+#include "platform/fs/folder_swap.h"
 #include "platform/fs/write_batch.h"
 #include "platform/text/cp932.h"
 #include "platform/text/sj.h"
@@ -26,53 +27,41 @@ constexpr int kFirstProposedDate = 20030101;
 // HC record positions (from 1 at the id): ChokyoDate 13, ChokyoTime 21, KettoNum 25.
 constexpr int kDateAt = 13, kTimeAt = 21, kKettoAt = 25;
 
-std::string HcFolder() { return DataDir + "HC"; }
-std::string OldFolder() { return DataDir + "HC_old"; }
+// The line of hcadfin.dat: the minute the run ended, "yyyy.mm.dd hh:mm" CR LF.
+std::string MarkerLine(const DateTime& end) { return FormatDateTimeSep(end, ".").substr(0, 16) + "\r\n"; }
 
-bool HoldsAnyFile(const std::string& folder) {
-  for (const DirEntry& entry : ListDirectory(folder))
-    if (!entry.is_directory || HoldsAnyFile(folder + "/" + entry.name)) return true;
-  return false;
+bool IsMarkerLine(std::string_view line) {
+  constexpr std::string_view kShape = "0000.00.00 00:00\r\n";  // 0: a digit
+  if (line.size() != kShape.size()) return false;
+  for (std::size_t i = 0; i < kShape.size(); ++i)
+    if (kShape[i] == '0' ? line[i] < '0' || line[i] > '9' : line[i] != kShape[i]) return false;
+  DateTime d;
+  return ParseYmd(Copy(line, 1, 4) + Copy(line, 6, 2) + Copy(line, 9, 2), d) && StrToIntDef(Copy(line, 12, 2), 0) < 24 &&
+         StrToIntDef(Copy(line, 15, 2), 0) < 60;
 }
 
-// "yyyy.mm.dd hh:mm" CR LF, the line of hcadfin.dat (a few bytes: anything longer is no such line).
-constexpr std::size_t kMarkerLineBytes = 64;
-
-// The new set is HC/: the earlier set goes and the new set's time takes the place of hcadfin.dat's. Done
-// again from the start after a kill, so the pending time goes last.
-void FinishSwap() {
-  RemoveTree(OldFolder());
-  const std::optional<std::string> line = ReadFileIfExists(HcAddForm::PendingMarkerPath(), kMarkerLineBytes);
-  if (line) WriteFileAtomic(HcAddForm::MarkerPath(), *line);
-  RemoveFile(HcAddForm::PendingMarkerPath());
+// The hill training as a set of files swapped in whole (platform/fs/folder_swap.h).
+FolderSet HillTrainingSet() {
+  FolderSet set;
+  set.live = DataDir + "HC";
+  set.staging = DataDir + "HC_new";
+  set.old = DataDir + "HC_old";
+  set.pending = HcAddForm::PendingMarkerPath();
+  set.marker = HcAddForm::MarkerPath();
+  set.own_file = [](std::string_view name) { return IsKindFileName(name, "HC"); };
+  set.line_is_valid = IsMarkerLine;
+  return set;
 }
 
 }  // namespace
 
-void RecoverHillTrainingSwap() {
-  if (FileExists(HcAddForm::PendingMarkerPath())) {
-    const std::string staging = HcAddForm::StagingFolder();
-    if (!DirectoryExists(staging)) {
-      FinishSwap();
-      return;
-    }
-    // The new set never took the place of HC/: the earlier set goes back, the new one goes.
-    if (DirectoryExists(OldFolder())) {
-      RemoveTree(HcFolder());  // at most an empty HC/ made since
-      RenameFolder(OldFolder(), HcFolder());
-    }
-    RemoveTree(staging);
-    RemoveFile(HcAddForm::PendingMarkerPath());
-    return;
-  }
-  // Without a pending time HC_old/ is what a swap of an earlier version of the program left.
-  if (!DirectoryExists(OldFolder())) return;
-  if (HoldsAnyFile(HcFolder())) {
-    RemoveTree(OldFolder());
-    return;
-  }
-  RemoveTree(HcFolder());
-  RenameFolder(OldFolder(), HcFolder());
+std::string RecoverHillTrainingSwap() {
+  const FolderSwapRepair repair = RecoverFolderSwap(HillTrainingSet());
+  if (!repair.pending_damaged) return "";
+  return "坂路調教データの入れ替え中に記録した時刻（"_sj + Utf8ToCp932(HcAddForm::PendingMarkerPath()) +
+         "）が壊れていたため、破棄しました。"_sj + "\r\n" + repair.damage + "\r\n" +
+         (repair.new_set_kept ? "坂路調教データは新しいものを使います（hcadfin.dat は書き換えていません）。"_sj
+                              : "坂路調教データは追加前のものに戻しました。"_sj);
 }
 
 HcAddForm::HcAddForm(JVLink& jvlink) : jvlink_(jvlink) {
@@ -142,32 +131,15 @@ void HcAddForm::ReadRecord(std::string_view record, const std::string& file_name
   if (StrToIntDef(date, 0) >= filter_) AppendHCLine();
 }
 
-void HcAddForm::SwapInStaging() {
-  const std::string staging = StagingFolder().substr(0, StagingFolder().size() - 1);
-  RemoveTree(OldFolder());
-  // The new set's time waits beside it until the swap is done: while it does, the staging folder tells
-  // whether HC/ is still the earlier set.
-  WriteFileAtomic(PendingMarkerPath(), FormatDateTimeSep(Now(), ".").substr(0, 16) + "\r\n");
-  const bool had_hc = DirectoryExists(HcFolder());
-  if (had_hc) RenameFolder(HcFolder(), OldFolder());
-  try {
-    RenameFolder(staging, HcFolder());
-  } catch (const FileError&) {
-    if (had_hc) RenameFolder(OldFolder(), HcFolder());
-    RemoveFile(PendingMarkerPath());
-    throw;
-  }
-  FinishSwap();
-}
+void HcAddForm::SwapInStaging() { SwapInFolderSet(HillTrainingSet(), MarkerLine(Now())); }
 
 bool HcAddForm::RunHillTrainingAdd() {
   HillTrainingCancelled = false;
   dtp_start_date_enabled = false;
   filter_ = StrToIntDef(dtp_start_date, 0);
 
-  RecoverHillTrainingSwap();
-  // A staging folder left by a run that never ended holds nothing worth keeping.
-  RemoveTree(StagingFolder());
+  // What a killed run left is put right first; a staging folder left by a run that never ended goes then.
+  if (const std::string notice = RecoverHillTrainingSwap(); !notice.empty()) Show(notice, MessageIcon::kWarning);
   CreateDirectories(StagingFolder());
 
   SingleDownload run(jvlink_, prgDownload, prgJVRead, HillTrainingCancelled, tmrDownload_running,

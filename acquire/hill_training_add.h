@@ -5,13 +5,12 @@
 // the hill-training list reads. The Qt dialog (acquire/ui/hill_training_dialog.h) only shows this state.
 //
 // The store is never left without hill-training data: a run appends into a staging folder beside
-// DataDir + "HC/" (DataDir + "HC_new/", on the same file system) and only a complete run (opened, every
-// file read, closed without error, not cancelled) swaps it in for HC/ by renaming folders, and only then
-// writes the time into hcadfin.dat. A failed or cancelled run removes the staging folder and leaves the HC
-// files and hcadfin.dat exactly as they were. The swap writes the new time into DataDir + "hcadfin.new",
-// renames HC/ to DataDir + "HC_old/" and the staging folder to HC/, removes HC_old/ and then moves the new
-// time into hcadfin.dat; a run killed anywhere in the swap is put right by RecoverHillTrainingSwap, at
-// start-up and before every run, so HC/ is always one whole set, earlier or new, with its own time.
+// DataDir + "HC/" (DataDir + "HC_new/") and only a complete run (opened, every file read, closed without
+// error, not cancelled) swaps it in whole for HC/ (platform/fs/folder_swap.h: the new time waits in
+// DataDir + "hcadfin.new" until it moves into hcadfin.dat). A failed or cancelled run removes the staging
+// folder and leaves the HC files and hcadfin.dat exactly as they were. A run killed anywhere in the swap, or
+// a start killed again while it puts that right, is put right by RecoverHillTrainingSwap, at start-up and
+// before every run, so HC/ is always one whole set, earlier or new, with its own time.
 //
 // Reading goes through the shared read loop (acquire/jv_read_loop.h): a file still downloading is read
 // again with a pump and the cancel honoured, any code the protocol does not name fails the run with its
@@ -26,14 +25,14 @@
 
 namespace kelto {
 
-// Puts right what a run killed during its swap left. With a pending time (hcadfin.new): while the staging
-// folder is there the new set never took the place of HC/, so HC_old/ (if any) goes back in the place of
-// HC/ and the staging folder and the pending time go (hcadfin.dat stays as it is); once it is gone HC/ is
-// the new set, so HC_old/ goes and the pending time takes the place of hcadfin.dat. Without one, an HC_old/
-// left by an earlier version goes back in the place of an HC/ that is missing or holds no file, or is
-// removed beside one with files. Nothing happens without either. FileError when a folder or file cannot be
+// Puts right what a run (or an earlier repair) killed during its swap left: while the staging folder is
+// there the new set never took the place of HC/, so the earlier set stays (or goes back) and the new one goes;
+// once it is gone HC/ is the new set and its time moves into hcadfin.dat. A staging folder without a pending
+// time is a run that never ended and goes. A pending time that is no time line (too large, no regular file,
+// damaged) never reaches hcadfin.dat, which then keeps its line: what it was is said in the result, for a
+// message, and nothing else is. "" when nothing needs saying. FileError when a folder or file cannot be
 // renamed, written or removed.
-void RecoverHillTrainingSwap();
+std::string RecoverHillTrainingSwap();
 
 class HcAddForm {
  public:

@@ -128,7 +128,7 @@ void PrepareDataFolders(const StartupEnvironment& env) {
 
   DataDir = ChooseDataDir(dir);
   // Before the kind folders are made: a missing HC/ may be one a killed job left to be put back.
-  RecoverHillTrainingSwap();
+  if (const std::string notice = RecoverHillTrainingSwap(); !notice.empty()) ShowError(env, notice);
   CreateDataTree();
   CreateDirectories(AppDir + "ptxt/");
   RemoveStaleWriteTemps(DataDir);

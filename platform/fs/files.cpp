@@ -96,6 +96,11 @@ bool FileExists(const std::string& path) {
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool EntryExists(const std::string& path) {
+  struct stat st;
+  return !path.empty() && ::lstat(path.c_str(), &st) == 0;
+}
+
 bool DirectoryExists(const std::string& path) {
   struct stat st;
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -985,18 +990,30 @@ bool RemoveFile(const std::string& path) {
   throw FileError(path, e, Said("ファイルを削除できませんでした"_sjv));
 }
 
-void RenameFolder(const std::string& from, const std::string& to) {
+namespace {
+
+void RenameOnDisk(const std::string& from, const std::string& to, std::string_view what_failed) {
   fs_detail::BatchBeforeChange();
   if (fs_detail::ChangeDroppedByKill()) return;
-  if (const int e = fs_detail::CheckFileFault(FileOp::kRename, from))
-    throw FileError(from, e, Said("フォルダの名前を変えられませんでした（新しい名前 \""_sjv) + to + Said("\"）"_sjv));
+  const auto fail = [&](int e) { return FileError(from, e, Said(what_failed) + to + Said("\"）"_sjv)); };
+  if (const int e = fs_detail::CheckFileFault(FileOp::kRename, from)) throw fail(e);
   const int rc = ::rename(from.c_str(), to.c_str());
   const int e = errno;
   // Whatever was read under either name (and any other name of those files) is dropped.
   fs_detail::ForgetAllLines();
   AfterChange([&](ReadCache& cache) { cache.Clear(); });
   fs_detail::BatchAfterChange("");
-  if (rc != 0) throw FileError(from, e, Said("フォルダの名前を変えられませんでした（新しい名前 \""_sjv) + to + Said("\"）"_sjv));
+  if (rc != 0) throw fail(e);
+}
+
+}  // namespace
+
+void RenameFolder(const std::string& from, const std::string& to) {
+  RenameOnDisk(from, to, "フォルダの名前を変えられませんでした（新しい名前 \""_sjv);
+}
+
+void RenameFile(const std::string& from, const std::string& to) {
+  RenameOnDisk(from, to, "ファイルの名前を変えられませんでした（新しい名前 \""_sjv);
 }
 
 bool RemoveTree(const std::string& folder) {

@@ -43,6 +43,8 @@ class FileError : public std::runtime_error {
 
 bool FileExists(const std::string& path);       // a regular file (or a link to one)
 bool DirectoryExists(const std::string& path);
+// Anything at the path (a link too, whether or not it leads anywhere; links are not followed).
+bool EntryExists(const std::string& path);
 // Size in bytes; -1 when the file does not exist.
 std::int64_t FileSize(const std::string& path);
 
@@ -223,6 +225,8 @@ bool RemoveFile(const std::string& path);
 // nothing); `to` must not exist, or be an empty folder. FileError when the rename fails (both names then
 // stay as they were). Every read cache forgets what it kept, so no read answers from either old tree.
 void RenameFolder(const std::string& from, const std::string& to);
+// RenameFolder for a file: `to` is replaced when it is a file.
+void RenameFile(const std::string& from, const std::string& to);
 
 // Removes a folder with everything below it; false when it did not exist. Never follows a link, whatever
 // the path's trailing "/": a link at `folder` (or anywhere below it) is removed as a link and what it leads

@@ -4,18 +4,23 @@
 
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "acquire/record_dispatch.h"
+#include "platform/fs/fault_injection.h"
 #include "platform/fs/files.h"
+#include "platform/text/cp932.h"
 #include "platform/text/sj.h"
 #include "store/file_utils.h"
 #include "store/folders.h"
 #include "store/store_paths.h"
 #include "store/text_helpers.h"
 #include "tests/acquire/data_get_test_support.h"
+#include "tests/common/special_files.h"
+#include "tests/common/store_check.h"
 
 namespace kelto {
 namespace {
@@ -157,55 +162,180 @@ TEST_F(HcAddTest, RunsThatDoNotCompleteLeaveTheHillTrainingAndTheMarkerAsTheyWer
   }
 }
 
-// A run killed at each point of its swap, with a new set of files and with an empty one (a run that served
-// no record): what start-up puts right is one whole set, the earlier or the new, with its own time.
-TEST_F(HcAddTest, ASwapKilledAtAnyPointLeavesOneWholeSetWithItsOwnTime) {
-  const std::string hc = DataDir + "HC", old_folder = DataDir + "HC_old";
+// What the hill training is on the disk: HC/, its staging and old folders and both marker files, as
+// entries (links not followed), and a way to put exactly that back.
+class HillTrainingState {
+ public:
+  static test::FileMap Take() {
+    test::FileMap state;
+    for (const auto& [path, entry] : test::EntriesUnder(DataDir))
+      if (path.rfind("HC", 0) == 0 || path.rfind("hcadfin", 0) == 0) state[path] = entry;
+    return state;
+  }
+  static void Put(const test::FileMap& state) {
+    for (const char* name : {"HC", "HC_new", "HC_old", "hcadfin.dat", "hcadfin.new"})
+      std::filesystem::remove_all(DataDir + name);
+    for (const auto& [path, entry] : state) {  // a folder comes before what it holds
+      if (entry == "<folder>") std::filesystem::create_directories(DataDir + path);
+      else test::WriteAll(DataDir + path, entry);
+    }
+  }
+};
+
+// A run killed after each of its changes (while it builds its set, and at every step of the swap), then the
+// start-up repair killed after each of its own changes, then the next start: with a new set of files and with
+// an empty one (a run that stored no record), what is left is one whole set, the earlier or the new, with its
+// own time, and a file of the user's in HC/ is kept.
+TEST_F(HcAddTest, AKillAnywhereInARunAndAgainInItsRepairLeavesOneWholeSetWithItsOwnTime) {
   const std::string staging = HcAddForm::StagingFolder(), pending = HcAddForm::PendingMarkerPath();
   const std::string earlier_time = "2023.12.02 08:00\r\n", new_time = "2024.02.01 09:30\r\n";
-  const std::vector<std::string> earlier_days = {"1205", "1215", "1225"};  // three files
-  const auto day_file = [](const std::string& folder, const std::string& day) {
-    return folder + HcFilePath("2023", day).substr(DataDir.size() + 2);
-  };
+  const auto marker = [] { return ReadFileIfExists(HcAddForm::MarkerPath()).value_or("<missing>"); };
   for (const bool empty_new : {false, true}) {
     SCOPED_TRACE(empty_new ? "an empty new set" : "a new set of files");
-    // The swap's steps in order; a kill after step k leaves the state of steps 1 to k.
-    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
-        {"the pending time written", [&] { test::WriteAll(pending, new_time); }},
-        {"HC/ renamed to HC_old/", [&] { RenameFolder(hc, old_folder); }},
-        {"the new set renamed to HC/", [&] { RenameFolder(staging.substr(0, staging.size() - 1), hc); }},
-        {"HC_old/ partly removed", [&] { RemoveFile(day_file(old_folder, earlier_days[0])); }},
-        {"HC_old/ removed", [&] { RemoveTree(old_folder); }},
-        {"hcadfin.dat written", [&] { test::WriteAll(HcAddForm::MarkerPath(), new_time); }},
-        {"the pending time removed", [&] { RemoveFile(pending); }},
+    const auto arrange = [&] {
+      HillTrainingState::Put({});
+      EarlierRun();
+      test::WriteAll(DataDir + "HC/memo.txt", "the user's note");
+      link_->ForgetDownloads();
+      // Every record is dated before the 26th: nothing is stored from then on.
+      form_->dtp_start_date = empty_new ? "20240126" : "20240105";
     };
-    std::map<std::string, std::string> earlier, added;
-    for (std::size_t kill = 0; kill <= steps.size(); ++kill) {
-      SCOPED_TRACE(kill == 0 ? "the staging folder complete" : steps[kill - 1].first);
-      RemoveTree(hc);
-      RemoveTree(old_folder);
-      RemoveTree(staging);
-      RemoveFile(pending);
-      for (const std::string& day : earlier_days)
-        test::WriteAll(day_file(hc, day), HillRun("2023" + day, "0600", "2019100009").substr(2, 56) + "\r\n");
-      test::WriteAll(HcAddForm::MarkerPath(), earlier_time);
-      CreateDirectories(staging);
-      if (!empty_new)
-        test::WriteAll(staging + HcFilePath("2024", "0110").substr(hc.size() + 1),
-                       HillRun("20240110", "0700", "2020100002").substr(2, 56) + "\r\n");
-      earlier = Tree(hc);
-      added = Tree(staging);
-      for (std::size_t step = 0; step < kill; ++step) steps[step].second();
-
-      RecoverHillTrainingSwap();
-      const bool new_set = kill >= 3;  // once the new set has taken the place of HC/
-      EXPECT_EQ(Tree(hc), new_set ? added : earlier);
-      EXPECT_EQ(ReadFileIfExists(HcAddForm::MarkerPath()).value(), new_set ? new_time : earlier_time);
-      EXPECT_FALSE(DirectoryExists(old_folder));
-      EXPECT_FALSE(FileExists(pending));
-      // Only a staging folder no swap took up yet is left, for the next run to remove.
-      EXPECT_EQ(DirectoryExists(staging), kill == 0);
+    arrange();
+    const auto earlier = Tree(DataDir + "HC");
+    form_->btnStartClick();
+    const auto added = Tree(DataDir + "HC");
+    ASSERT_EQ(added.count("memo.txt"), 1u);
+    ASSERT_NE(added, earlier);
+    int kill_points = 0, repair_kill_points = 0;
+    for (int kill = 0;; ++kill) {
+      SCOPED_TRACE("the run killed after " + std::to_string(kill) + " changes");
+      arrange();
+      bool run_killed = false;
+      {
+        const ScopedKill killed(kill);
+        form_->btnStartClick();
+        run_killed = KillFiredForTests();
+      }
+      // The new set has taken the place of HC/ once its staging folder is gone with its time pending or moved.
+      const bool new_set = !run_killed || (!EntryExists(staging) && (EntryExists(pending) || marker() == new_time));
+      const test::FileMap left = HillTrainingState::Take();
+      for (int repair_kill = 0;; ++repair_kill) {
+        SCOPED_TRACE("the repair killed after " + std::to_string(repair_kill) + " changes");
+        HillTrainingState::Put(left);
+        bool repair_killed = false;
+        {
+          const ScopedKill killed(repair_kill);
+          try {
+            EXPECT_EQ(RecoverHillTrainingSwap(), "");
+          } catch (const FileError&) {
+          }
+          repair_killed = KillFiredForTests();
+        }
+        EXPECT_EQ(RecoverHillTrainingSwap(), "");  // the next start
+        EXPECT_EQ(Tree(DataDir + "HC"), new_set ? added : earlier);
+        EXPECT_EQ(marker(), new_set ? new_time : earlier_time);
+        EXPECT_FALSE(EntryExists(DataDir + "HC_old"));
+        EXPECT_FALSE(EntryExists(staging));
+        EXPECT_FALSE(EntryExists(pending));
+        ++repair_kill_points;
+        if (!repair_killed) break;
+      }
+      ++kill_points;
+      if (!run_killed) break;
     }
+    std::cout << (empty_new ? "empty new set: " : "new set of files: ") << kill_points << " run kill points, "
+              << repair_kill_points << " repairs (one kill at each of their changes)\n";
+  }
+}
+
+// What stands where the pending time should be is damaged: the swap is settled from the folders (undone while
+// the staging folder is there, finished once it is gone), what was dropped is said once, and hcadfin.dat
+// keeps its time line.
+TEST_F(HcAddTest, ADamagedPendingTimeIsSettledFromTheFoldersSaidOnceAndNeverReachesTheMarker) {
+  const std::string pending = HcAddForm::PendingMarkerPath();
+  const std::string new_line = HillRun("20240110", "0700", "2020100002").substr(2, 56) + "\r\n";
+  const std::pair<const char*, std::function<void()>> damages[] = {
+      {"a line over its 64 bytes", [&] { test::WriteAll(pending, std::string(70, '2') + "\r\n"); }},
+      {"a line that is no time", [&] { test::WriteAll(pending, "xx\r\n"); }},
+      {"an impossible time", [&] { test::WriteAll(pending, "2024.13.01 25:00\r\n"); }},
+      {"an empty file", [&] { test::WriteAll(pending, ""); }},
+      {"a folder", [&] { CreateDirectories(pending + "/sub/"); }},
+      {"a named pipe", [&] { test::MakeNamedPipe(pending); }},
+      {"a link that leads nowhere", [&] { std::filesystem::create_symlink(DataDir + "gone", pending); }},
+  };
+  for (const bool staging_left : {true, false}) {
+    SCOPED_TRACE(staging_left ? "killed before the new set took the place of HC/" : "killed after it");
+    for (const auto& [name, damage] : damages) {
+      SCOPED_TRACE(name);
+      HillTrainingState::Put({});
+      EarlierRun();
+      const auto earlier = Tree(DataDir + "HC");
+      const std::string marker = ReadFileIfExists(HcAddForm::MarkerPath()).value();
+      RenameFolder(DataDir + "HC", DataDir + "HC_old");
+      const std::string new_set = staging_left ? HcAddForm::StagingFolder() : DataDir + "HC/";
+      test::WriteAll(new_set + HcFilePath("2024", "0110").substr(DataDir.size() + 3), new_line);
+      const auto added = Tree(new_set);
+      damage();
+
+      const std::string notice = RecoverHillTrainingSwap();
+      EXPECT_NE(notice.find("hcadfin.new"), std::string::npos) << Cp932ToUtf8(notice);
+      EXPECT_NE(notice.find(staging_left ? "追加前のもの"_sj : "新しいもの"_sj), std::string::npos);
+      EXPECT_EQ(Tree(DataDir + "HC"), staging_left ? earlier : added);
+      EXPECT_EQ(ReadFileIfExists(HcAddForm::MarkerPath()).value(), marker);
+      EXPECT_FALSE(EntryExists(pending));
+      EXPECT_FALSE(EntryExists(HcAddForm::StagingFolder()));
+      EXPECT_FALSE(EntryExists(DataDir + "HC_old"));
+      EXPECT_EQ(RecoverHillTrainingSwap(), "");  // said once
+    }
+  }
+}
+
+// The staging or old folder is a link to a folder of the user's: the link goes, what it leads to stays, at
+// start-up as in a run and its error paths.
+TEST_F(HcAddTest, AStagingOrOldFolderThatIsALinkIsRemovedAsALinkAndWhatItLeadsToStays) {
+  const std::string outside = app_ + "photos/";
+  test::WriteAll(outside + "photo.jpg", "jpeg");
+  test::WriteAll(outside + "notes/note.txt", "note");
+  const test::FileMap outside_before = test::EntriesUnder(outside);
+  const std::string staging = DataDir + "HC_new", old_folder = DataDir + "HC_old";
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+    std::function<void()> act;
+  } cases[] = {
+      {"a start with the staging folder linked and a time pending",
+       [&] {
+         std::filesystem::create_symlink(outside, staging);
+         test::WriteAll(HcAddForm::PendingMarkerPath(), "2024.02.01 09:30\r\n");
+       },
+       [] { EXPECT_EQ(RecoverHillTrainingSwap(), ""); }},
+      {"a start with the old folder linked and a time pending",
+       [&] {
+         std::filesystem::create_symlink(outside, old_folder);
+         test::WriteAll(HcAddForm::PendingMarkerPath(), "2024.02.01 09:30\r\n");
+       },
+       [] { EXPECT_EQ(RecoverHillTrainingSwap(), ""); }},
+      {"a run with the staging folder linked", [&] { std::filesystem::create_symlink(outside, staging); },
+       [&] { form_->btnStartClick(); }},
+      {"a run that fails with the staging folder linked",
+       [&] {
+         std::filesystem::create_symlink(outside, staging);
+         link_->InjectFault(LocalJVLink::Call::kJVRead, "HC20240127.txt", -999);
+       },
+       [&] { form_->btnStartClick(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HillTrainingState::Put({});
+    EarlierRun();
+    link_->ClearFaults();
+    link_->ForgetDownloads();
+    c.arrange();
+    c.act();
+    EXPECT_EQ(test::EntriesUnder(outside), outside_before);
+    EXPECT_FALSE(EntryExists(staging));
+    EXPECT_FALSE(EntryExists(old_folder));
+    EXPECT_TRUE(DirectoryExists(DataDir + "HC"));
   }
 }
 

@@ -273,6 +273,39 @@ TEST_F(StartupTest, HillTrainingThatAKilledAdditionLeftAsideIsPutBack) {
   EXPECT_EQ(test::ReadAll(data / "hcadfin.dat"), "2023.12.02 08:00\r\n");
 }
 
+// What a user met: the staging folder of the hill training a link to a folder of theirs, a time pending, and
+// another time a pending file over its size. The start goes on, the linked folder is untouched, and a damaged
+// pending time is said once.
+TEST_F(StartupTest, AStartPutsRightAKilledHillTrainingSwapWithoutTouchingALinkedFolderOrRefusingADamagedTime) {
+  WriteIni("[UMA_DB]\r\nnfmdt_cv=1\r\n");
+  const fs::path data = root_ / "data";
+  WriteAll(root_ / "photos" / "photo.jpg", "jpeg");
+  WriteAll(root_ / "photos" / "notes" / "note.txt", "note");
+  WriteAll(data / "HC" / "2023" / "HC202312A.dat", std::string(56, '1') + "\r\n");
+  WriteAll(data / "hcadfin.dat", "2023.12.02 08:00\r\n");
+  WriteAll(data / "hcadfin.new", "2024.02.01 09:30\r\n");
+  fs::create_symlink(root_ / "photos", data / "HC_new");
+  for (int start = 1; start <= 2; ++start) {
+    SCOPED_TRACE(start);
+    ASSERT_TRUE(RunStartup(env_).proceed);
+    EXPECT_TRUE(messages_.empty());
+    EXPECT_EQ(test::ReadAll(root_ / "photos" / "photo.jpg"), "jpeg");
+    EXPECT_EQ(test::ReadAll(root_ / "photos" / "notes" / "note.txt"), "note");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(data / "HC_new")));
+    EXPECT_FALSE(fs::exists(data / "hcadfin.new"));
+    EXPECT_EQ(test::ReadAll(data / "hcadfin.dat"), "2023.12.02 08:00\r\n");
+    EXPECT_EQ(test::ReadAll(data / "HC" / "2023" / "HC202312A.dat"), std::string(56, '1') + "\r\n");
+  }
+
+  WriteAll(data / "hcadfin.new", std::string(100, '9') + "\r\n");
+  ASSERT_TRUE(RunStartup(env_).proceed);
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_NE(messages_[0].find("hcadfin.new"), std::string::npos);
+  EXPECT_EQ(test::ReadAll(data / "hcadfin.dat"), "2023.12.02 08:00\r\n");
+  ASSERT_TRUE(RunStartup(env_).proceed);
+  EXPECT_EQ(messages_.size(), 1u);
+}
+
 TEST_F(StartupTest, StoreInThePreviousLayoutsNeedsTheConversion) {
   WriteAll(root_ / "data" / "UM" / "2019" / "UM2019001.dat", "x");
   WriteIni("[UMA_DB]\r\n");
