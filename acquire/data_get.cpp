@@ -5,7 +5,6 @@
 #include "acquire/settings_file.h"
 #include "figures/track_variant.h"
 #include "platform/fs/files.h"
-#include "platform/fs/write_batch.h"
 #include "platform/text/cp932.h"
 #include "platform/text/sj.h"
 #include "store/file_utils.h"
@@ -296,7 +295,6 @@ void DataGetForm::RunSetup() {
     prgDownload.SetMax(0);
     prgDownload.SetPosition(0);
     prgDownload.SetText(DownloadRowText(0, 0));  // the row says what the empty bar shows
-    DeleteTrackVariantFiles();
     track_total_ = CountFinalRaces("", "", "", true);
     prgJVRead.SetMax(track_total_);
     prgJVRead.SetPosition(0);
@@ -305,10 +303,8 @@ void DataGetForm::RunSetup() {
     SetRowStart(kTrackRow, NowText());
     {
       TrackPumpScope scope([this] { Pump(); });
-      // The variant lines are gathered and written file by file; the marker below is written after them.
-      ScopedWriteBatch batch;
-      RebuildAllTrackVariants();
-      batch.Flush();
+      // A new set beside the earlier one, swapped in whole once complete; the marker below follows it.
+      ReplaceAllTrackVariants();
     }
     SetRowEnd(kTrackRow, NowText());
     const bool registered = FinishTrackRow(track_total_);

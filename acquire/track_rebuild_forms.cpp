@@ -60,13 +60,12 @@ void TrackRebuildAllForm::btnStartClick() {
       if (VideoPollEnabled) Call(outside.video_poll, true);
       busy = false;
     });
-    DeleteTrackVariantFiles();
     bar_max = AtLeastOne(CountFinalRaces("", "", "", true));
     bar_position = 0;
     caption = "馬場データの再作成(馬場データ作成中)"_sj;
     Pump(outside);
     const TrackPumpScope pump(outside.pump);
-    RebuildAllTrackVariants();
+    ReplaceAllTrackVariants();
   }
   if (TrackBuildAbort) {
     TrackBuildAbort = false;

@@ -33,8 +33,9 @@ class TrackRebuildAllForm {
   bool busy = false;  // a run is in progress: the dialog must not close
   TrackRebuildOutside outside;
 
-  // Deletes every variant file and rebuilds them all; the caption tells how the run ended. FileError ends
-  // the run with the controls back as after any run.
+  // Rebuilds every variant as a new set that takes the place of the earlier one whole once complete
+  // (ReplaceAllTrackVariants: a cancel keeps the earlier set); the caption tells how the run ended. FileError
+  // ends the run with the controls back as after any run.
   void btnStartClick();
   void btnCancelClick();
   void Timer1Timer();

@@ -5,6 +5,7 @@
 #include "app/window_placement.h"
 #include "figures/compute_options.h"
 #include "figures/std_time_tables.h"
+#include "figures/track_variant.h"
 #include "platform/fs/files.h"
 #include "platform/jvlink/jvlink.h"
 #include "platform/text/cp932.h"
@@ -129,6 +130,7 @@ void PrepareDataFolders(const StartupEnvironment& env) {
   DataDir = ChooseDataDir(dir);
   // Before the kind folders are made: a missing HC/ may be one a killed job left to be put back.
   if (const std::string notice = RecoverHillTrainingSwap(); !notice.empty()) ShowError(env, notice);
+  RecoverTrackVariantSwap();
   CreateDataTree();
   CreateDirectories(AppDir + "ptxt/");
   RemoveStaleWriteTemps(DataDir);

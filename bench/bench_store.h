@@ -91,8 +91,7 @@ inline std::string PrepareStore(const char* default_folder_name) {
     std::fprintf(stderr, "building the track variants ...\n");
     InitStandardTimeTables();
     LoadComputeSettings();
-    DeleteTrackVariantFiles();
-    RebuildAllTrackVariants();
+    ReplaceAllTrackVariants();
     WriteFileAtomic(variants.string(), "ok\n");
   }
   return program.string();

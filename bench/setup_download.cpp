@@ -183,8 +183,7 @@ std::map<std::string, Stored> DeveloperLoad(const Source& s) {
   if (!loaded.ok) throw std::runtime_error("the developer load failed: " + loaded.error);
   InitStandardTimeTables();
   LoadComputeSettings();
-  DeleteTrackVariantFiles();
-  RebuildAllTrackVariants();
+  ReplaceAllTrackVariants();
   return StoredByKind(DataDir);
 }
 

@@ -10,6 +10,8 @@
 #include "figures/compute_options.h"
 #include "figures/std_time_tables.h"
 #include "platform/fs/files.h"
+#include "platform/fs/folder_swap.h"
+#include "platform/fs/write_batch.h"
 #include "platform/text/sj.h"
 #include "store/code_tables.h"
 #include "store/file_utils.h"
@@ -81,15 +83,19 @@ std::vector<ListedFile> JraRaceDetailFiles() {
   return files;
 }
 
-// Computes and stores the variant of one final RA line.
-void RebuildFromRaceLine(std::string_view line) {
+// Computes and stores the variant of one final RA line into the track-variant folder `bb_folder`.
+void WriteTrackVariantUnder(const std::string& bb_folder, std::string_view year, std::string_view month_day,
+                            std::string_view jyo_cd, std::string_view race_num, std::string_view variant);
+
+void RebuildFromRaceLine(std::string_view line, const std::string& bb_folder) {
   const std::string year = GetRAField(line, "Year");
   const std::string month_day = GetRAField(line, "MonthDay");
   const std::string jyo_cd = GetRAField(line, "JyoCD");
   const std::string race_num = GetRAField(line, "RaceNum");
   const std::string course_key =
       CourseKeyText(TrimSpaces(GetRAField(line, "TrackCD")), TrimSpaces(GetRAField(line, "Kyori")));
-  WriteTrackVariant(year, month_day, jyo_cd, race_num, CalcTrackVariant(year, month_day, jyo_cd, race_num, course_key));
+  WriteTrackVariantUnder(bb_folder, year, month_day, jyo_cd, race_num,
+                         CalcTrackVariant(year, month_day, jyo_cd, race_num, course_key));
 }
 
 bool IsFinalResult(std::string_view race_line) { return GetRAField(race_line, "DataKubun") == "7"; }
@@ -263,10 +269,17 @@ std::string ReadTrackVariant(std::string_view year_month_day, std::string_view j
 
 void WriteTrackVariant(std::string_view year, std::string_view month_day, std::string_view jyo_cd,
                        std::string_view race_num, std::string_view variant) {
+  WriteTrackVariantUnder(DataDir + "BB/", year, month_day, jyo_cd, race_num, variant);
+}
+
+namespace {
+
+void WriteTrackVariantUnder(const std::string& bb_folder, std::string_view year, std::string_view month_day,
+                            std::string_view jyo_cd, std::string_view race_num, std::string_view variant) {
   const int r = StrToIntDef(race_num, -1);
   if (r < 1) return;
 
-  const std::string path = BbFilePath(year, month_day);
+  const std::string path = BbFilePathUnder(bb_folder, year, month_day);
   if (path.empty() || !IsAlnumPiece(jyo_cd, 2)) {
     ++SkippedKeyRecords;
     return;
@@ -301,9 +314,8 @@ void WriteTrackVariant(std::string_view year, std::string_view month_day, std::s
   UpsertStoredLine(path, line, {{1, kKeyLength}}, keep_other_cells);
 }
 
-// ---- rebuilds -------------------------------------------------------------------------------------------
-
-void RebuildAllTrackVariants() {
+// Every final JRA race's variant into `bb_folder` (see RebuildAllTrackVariants).
+void RebuildAllUnder(const std::string& bb_folder) {
   // Each race rereads its day's runners, race lines and variant file; the writes go through the file door.
   const ScopedReadCache read_cache;
   TrackBuildProgress = 0;
@@ -313,12 +325,63 @@ void RebuildAllTrackVariants() {
     const std::string races = ReadContent(file.path);
     for (std::string_view line : SplitStoredLines(races, kRaceLineLength)) {
       if (!IsFinalResult(line)) continue;
-      RebuildFromRaceLine(line);
+      RebuildFromRaceLine(line, bb_folder);
       Pump();
       ++TrackBuildProgress;
       if (TrackBuildAbort) return;
     }
   }
+}
+
+// The track variants as a set of files swapped in whole (platform/fs/folder_swap.h). The pending file says
+// only that a swap is under way: the set has no marker.
+constexpr std::string_view kPendingLine = "BB\r\n";
+FolderSet TrackVariantSet() {
+  FolderSet set;
+  set.live = DataDir + "BB";
+  set.staging = DataDir + "BB_new";
+  set.old = DataDir + "BB_old";
+  set.pending = DataDir + "BB_new.swap";
+  set.own_file = [](std::string_view name) { return IsKindFileName(name, "BB"); };
+  set.line_is_valid = [](std::string_view line) { return line == kPendingLine; };
+  return set;
+}
+
+}  // namespace
+
+// ---- rebuilds -------------------------------------------------------------------------------------------
+
+void RebuildAllTrackVariants() { RebuildAllUnder(DataDir + "BB/"); }
+
+void RecoverTrackVariantSwap() {
+  if (DataDir.empty()) return;
+  // Nothing of a damaged pending file is lost: the set has no time to keep.
+  RecoverFolderSwap(TrackVariantSet());
+}
+
+bool ReplaceAllTrackVariants() {
+  if (DataDir.empty()) return false;
+  RecoverTrackVariantSwap();
+  const FolderSet set = TrackVariantSet();
+  CreateDirectories(set.staging + "/");
+  try {
+    // The variant lines are gathered and written file by file, all of them before the swap.
+    ScopedWriteBatch batch;
+    RebuildAllUnder(set.staging + "/");
+    batch.Flush();
+  } catch (...) {
+    try {
+      RemoveTree(set.staging);
+    } catch (const FileError&) {
+    }  // the next start removes it
+    throw;
+  }
+  if (TrackBuildAbort) {
+    RemoveTree(set.staging);
+    return false;
+  }
+  SwapInFolderSet(set, std::string(kPendingLine));
+  return true;
 }
 
 void RebuildTrackVariantsForPeriod(std::string_view from_date, std::string_view to_date) {
@@ -338,7 +401,7 @@ void RebuildTrackVariantsForPeriod(std::string_view from_date, std::string_view 
       if (!IsFinalResult(line)) continue;
       const int date = StrToIntDef(GetRAField(line, "Year") + GetRAField(line, "MonthDay"), 0);
       if (date >= from && date <= to) {
-        RebuildFromRaceLine(line);
+        RebuildFromRaceLine(line, DataDir + "BB/");
         ++TrackBuildProgress;
       }
       Pump();
@@ -361,19 +424,9 @@ void RebuildTrackVariantForRace(std::string_view year, std::string_view month_da
     if (GetRAField(line, "Year") + GetRAField(line, "MonthDay") + GetRAField(line, "JyoCD") +
             GetRAField(line, "RaceNum") != race)
       continue;
-    RebuildFromRaceLine(line);
+    RebuildFromRaceLine(line, DataDir + "BB/");
     Pump();
     return;
-  }
-}
-
-void DeleteTrackVariantFiles() {
-  if (DataDir.empty()) return;
-  std::vector<std::string> files;
-  ListKindFiles(DataDir + "BB", "BB", files, "*.*");
-  for (const std::string& path : files) {
-    const std::string_view name = FileNameOf(path);
-    if (name.size() == 11 && Copy(name, 1, 2) == "BB" && Copy(name, 8, 4) == ".dat") RemoveFile(path);
   }
 }
 

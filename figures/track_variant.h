@@ -114,7 +114,18 @@ void RebuildTrackVariantsForPeriod(std::string_view from_date, std::string_view 
 void RebuildTrackVariantForRace(std::string_view year, std::string_view month_day, std::string_view jyo_cd,
                                 std::string_view race_num);
 
-// Deletes every BB file (BB + year + quarter letter + ".dat") under the BB folder; other files stay.
-void DeleteTrackVariantFiles();
+// The full rebuild (of the setup download and of 馬場データの再作成): every variant computed afresh, as
+// RebuildAllTrackVariants computes them into an empty set, into DataDir + "BB_new/", which then takes the
+// place of BB/ whole (platform/fs/folder_swap.h; the files of BB/ that are no variant files stay). A kill at
+// any point leaves the earlier set or the new one, whole: RecoverTrackVariantSwap, at start-up and first
+// thing here, puts right what it left. Cancelled (TrackBuildAbort set), the new set goes and the earlier one
+// stays as it was. True when the new set took the place of BB/. A file error ends it with FileError; the
+// earlier set then stays, unless the new set had already taken its place (the next start finishes the swap).
+bool ReplaceAllTrackVariants();
+
+// Puts right what a kill left of ReplaceAllTrackVariants: a swap under way is finished or undone, a new set
+// whose build never ended goes. Nothing happens when there is nothing to put right. FileError when a folder
+// or file cannot be renamed or removed.
+void RecoverTrackVariantSwap();
 
 }  // namespace kelto

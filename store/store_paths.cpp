@@ -247,13 +247,17 @@ std::string SdFilePathOld(std::string_view year, std::string_view month_day, std
 }
 
 std::string BbFilePath(std::string_view year, std::string_view month_day) {
+  return BbFilePathUnder(DataDir + "BB/", year, month_day);
+}
+
+std::string BbFilePathUnder(std::string_view bb_folder, std::string_view year, std::string_view month_day) {
   if (!DayOk(year, month_day)) return "";
   const int month = StrToIntDef(Month(month_day), 0);
   const char* quarter = month >= 1 && month <= 3   ? "A"
                         : month >= 4 && month <= 6 ? "B"
                         : month >= 7 && month <= 9 ? "C"
                                                    : "D";
-  return JoinPieces({DataDir, "BB/", year, "/BB", year, quarter, ".dat"});
+  return JoinPieces({bb_folder, year, "/BB", year, quarter, ".dat"});
 }
 
 std::string SilksBitmapPath(std::string_view banusi_code) {

@@ -54,6 +54,9 @@ std::string HcFilePath(std::string_view year, std::string_view month_day);
 std::string SdFilePath(std::string_view year, std::string_view month_day, std::string_view jyo_cd);
 std::string SdFilePathOld(std::string_view year, std::string_view month_day, std::string_view jyo_cd);
 std::string BbFilePath(std::string_view year, std::string_view month_day);
+// BbFilePath below another track-variant folder than DataDir + "BB/" (`bb_folder`, ending with "/"): where a
+// full rebuild builds its new set.
+std::string BbFilePathUnder(std::string_view bb_folder, std::string_view year, std::string_view month_day);
 std::string SilksBitmapPath(std::string_view banusi_code);
 // The owner codes whose silks are fetched and shown: six digits, above 0.
 bool SilksOwnerCodeUsable(std::string_view banusi_code);

@@ -6,7 +6,6 @@
 #include "figures/std_time_tables.h"
 #include "figures/track_variant.h"
 #include "platform/fs/files.h"
-#include "platform/fs/write_batch.h"
 #include "platform/jvlink/local_jvlink.h"
 #include "store/file_utils.h"
 #include "store/folders.h"
@@ -79,10 +78,7 @@ int RunDeveloperLoad(const DeveloperLoadOptions& options, std::ostream& out, std
     out << "hill training: " << IntToStr(hill.files) << " files\n";
     if (options.track_variants) {
       InitStandardTimeTables();
-      DeleteTrackVariantFiles();
-      ScopedWriteBatch batch;  // the variant lines written file by file, as the setup does
-      RebuildAllTrackVariants();
-      batch.Flush();
+      ReplaceAllTrackVariants();  // as the setup ends
       out << "track variants: " << IntToStr(TrackBuildProgress) << " races\n";
     }
   } catch (const std::exception& e) {

@@ -162,24 +162,11 @@ TEST_F(HcAddTest, RunsThatDoNotCompleteLeaveTheHillTrainingAndTheMarkerAsTheyWer
   }
 }
 
-// What the hill training is on the disk: HC/, its staging and old folders and both marker files, as
-// entries (links not followed), and a way to put exactly that back.
-class HillTrainingState {
- public:
-  static test::FileMap Take() {
-    test::FileMap state;
-    for (const auto& [path, entry] : test::EntriesUnder(DataDir))
-      if (path.rfind("HC", 0) == 0 || path.rfind("hcadfin", 0) == 0) state[path] = entry;
-    return state;
-  }
-  static void Put(const test::FileMap& state) {
-    for (const char* name : {"HC", "HC_new", "HC_old", "hcadfin.dat", "hcadfin.new"})
-      std::filesystem::remove_all(DataDir + name);
-    for (const auto& [path, entry] : state) {  // a folder comes before what it holds
-      if (entry == "<folder>") std::filesystem::create_directories(DataDir + path);
-      else test::WriteAll(DataDir + path, entry);
-    }
-  }
+// What the hill training is on the disk: HC/, its staging and old folders and both marker files.
+const std::vector<std::string> kHillTrainingNames = {"HC", "hcadfin.dat", "hcadfin.new"};
+struct HillTrainingState {
+  static test::FileMap Take() { return test::TakeEntries(DataDir, kHillTrainingNames); }
+  static void Put(const test::FileMap& state) { test::PutEntries(DataDir, kHillTrainingNames, state); }
 };
 
 // A run killed after each of its changes (while it builds its set, and at every step of the swap), then the

@@ -70,7 +70,8 @@ TEST_F(TrackRebuildFormsTest, AFullRebuildMovesTheBarAndEndsWithItsMessage) {
   EXPECT_EQ(ReadTrackVariant("20230520", "05", "02", ""), "+06 +06 ");
 }
 
-TEST_F(TrackRebuildFormsTest, ACancelIsToldInTheCaptionAndCleared) {
+TEST_F(TrackRebuildFormsTest, ACancelIsToldInTheCaptionAndClearedAndKeepsTheEarlierVariants) {
+  WriteTrackVariant("2023", "0520", "05", "01", "+09 +09 T");  // an earlier set's
   TrackRebuildAllForm form;
   Watch(form);
   form.outside.pump = [&] {
@@ -83,6 +84,8 @@ TEST_F(TrackRebuildFormsTest, ACancelIsToldInTheCaptionAndCleared) {
   EXPECT_EQ(TrackBuildProgress, 3);  // the race in work is finished and counted
   EXPECT_EQ(poll_, std::vector<bool>{false});  // the poll stays off when it is not wanted
   EXPECT_EQ(ReadTrackVariant("20230521", "05", "03", ""), "********");
+  EXPECT_EQ(ReadTrackVariant("20230520", "05", "01", ""), "+09 +09 ");  // the new set never took its place
+  EXPECT_EQ(ReadTrackVariant("20230520", "05", "02", ""), "*** *** ");  // an empty cell of that line
 }
 
 TEST_F(TrackRebuildFormsTest, APeriodRebuildsItsDaysOnly) {

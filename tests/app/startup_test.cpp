@@ -306,6 +306,21 @@ TEST_F(StartupTest, AStartPutsRightAKilledHillTrainingSwapWithoutTouchingALinked
   EXPECT_EQ(messages_.size(), 1u);
 }
 
+// A full rebuild of the track variants killed between its renames: the start puts the earlier set back, so
+// no race reads "********" until the user rebuilds by hand.
+TEST_F(StartupTest, TrackVariantsThatAKilledRebuildLeftAsideArePutBack) {
+  WriteIni("[UMA_DB]\r\nnfmdt_cv=1\r\n");
+  const fs::path data = root_ / "data";
+  const std::string line = "2023052105" + std::string(96, '1') + "\r\n";
+  WriteAll(data / "BB_old" / "2023" / "BB2023B.dat", line);
+  WriteAll(data / "BB_new" / "2023" / "BB2023B.dat", "2023052105" + std::string(96, '2') + "\r\n");
+  WriteAll(data / "BB_new.swap", "BB\r\n");
+  ASSERT_TRUE(RunStartup(env_).proceed);
+  EXPECT_TRUE(messages_.empty());
+  EXPECT_EQ(test::ReadAll(data / "BB" / "2023" / "BB2023B.dat"), line);
+  for (const char* gone : {"BB_old", "BB_new", "BB_new.swap"}) EXPECT_FALSE(fs::exists(data / gone)) << gone;
+}
+
 TEST_F(StartupTest, StoreInThePreviousLayoutsNeedsTheConversion) {
   WriteAll(root_ / "data" / "UM" / "2019" / "UM2019001.dat", "x");
   WriteIni("[UMA_DB]\r\n");

@@ -52,6 +52,34 @@ inline FileMap EntriesUnder(const std::string& folder) {
   return entries;
 }
 
+// The entries (as EntriesUnder gives them) of `folder` whose paths start with one of `names`: the folders
+// and files of a set that a kill test takes and puts back.
+inline FileMap TakeEntries(const std::string& folder, const std::vector<std::string>& names) {
+  FileMap taken;
+  for (const auto& [path, entry] : EntriesUnder(folder))
+    for (const std::string& name : names)
+      if (path.rfind(name, 0) == 0) {
+        taken[path] = entry;
+        break;
+      }
+  return taken;
+}
+
+// Removes every entry of `folder` whose name starts with one of `names` (links as links), then makes
+// `entries` (TakeEntries; no links) again.
+inline void PutEntries(const std::string& folder, const std::vector<std::string>& names, const FileMap& entries) {
+  const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+  std::vector<std::filesystem::path> gone;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    for (const std::string& name : names)
+      if (entry.path().filename().string().rfind(name, 0) == 0) gone.push_back(entry.path());
+  for (const auto& path : gone) std::filesystem::remove_all(path);
+  for (const auto& [path, entry] : entries) {  // a folder comes before what it holds
+    if (entry == "<folder>") std::filesystem::create_directories(prefix + path);
+    else WriteAll(prefix + path, entry);
+  }
+}
+
 // What breaks "whole lines" in a store's files (paths relative to the store folder): a file that does not
 // end with CR LF, or a file of a kind's own folder whose size is no multiple of the kind's line length (the
 // horse race index files, ".idx", have their own length). Empty when every file is whole.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,9 @@
 #include "figures/speed_figures.h"
 #include "figures/std_time_tables.h"
 #include "figure_store_fixture.h"
+#include "platform/fs/fault_injection.h"
+#include "platform/fs/files.h"
+#include "tests/common/store_check.h"
 #include "platform/text/sj.h"
 #include "store/folders.h"
 #include "store/race_queries.h"
@@ -472,17 +476,127 @@ TEST_F(TrackVariantRebuild, OneRaceAndTheDistanceSetting) {
   EXPECT_EQ(ReadTrackVariant("20230521", "05", "01", ""), "*** *** ");
 }
 
-TEST_F(FigureStore, DeleteTrackVariantFilesKeepsOtherFiles) {
-  WriteAll(DataDir + "BB/2021/BB2021A.dat", std::string(108, 'x'));
-  WriteAll(DataDir + "BB/2022/BB2022D.dat", std::string(216, 'x'));
-  WriteAll(DataDir + "BB/2021/notes.txt", "keep");
-  WriteAll(DataDir + "BB/2021/BB2021A.dat.bak", "keep");
-  DeleteTrackVariantFiles();
-  EXPECT_FALSE(fs::exists(DataDir + "BB/2021/BB2021A.dat"));
-  EXPECT_FALSE(fs::exists(DataDir + "BB/2022/BB2022D.dat"));
-  EXPECT_TRUE(fs::exists(DataDir + "BB/2021/notes.txt"));
-  EXPECT_TRUE(fs::exists(DataDir + "BB/2021/BB2021A.dat.bak"));
-  DeleteTrackVariantFiles();  // nothing left to delete is no error
+// Every variant computed afresh into a new set that takes the place of the earlier one whole, with the
+// files of the folder that are none of the set's own kept; a cancel keeps the earlier set; a kill anywhere,
+// and again anywhere in the repair that follows, leaves one of the two whole.
+class TrackVariantReplace : public TrackVariantRebuild {
+ protected:
+  const std::vector<std::string> kNames = {"BB"};  // BB/, BB_new/, BB_old/ and BB_new.swap
+  // The earlier set (variants of other days, another year) and files of the user's beside it.
+  void Arrange() const {
+    test::PutEntries(DataDir, kNames, {});
+    WriteAll(BbFilePath("2023", "0521"), "2023052105" + std::string(96, '1') + "\r\n");
+    WriteAll(BbFilePath("2021", "0105"), "2021010506" + std::string(96, '2') + "\r\n");
+    WriteAll(DataDir + "BB/2021/notes.txt", "keep");
+    WriteAll(DataDir + "BB/2021/BB2021A.dat.bak", "keep too");
+    WriteAll(DataDir + "BB/readme.txt", "and this");
+  }
+  test::FileMap Entries() const { return test::EntriesUnder(DataDir + "BB"); }
+  // What a rebuild into an empty folder writes, beside the user's files.
+  test::FileMap Expected() const {
+    test::PutEntries(DataDir, kNames, {});
+    RebuildAllTrackVariants();
+    test::FileMap expected = Entries();
+    expected.insert({{"2021", "<folder>"}, {"2021/notes.txt", "keep"}, {"2021/BB2021A.dat.bak", "keep too"},
+                     {"readme.txt", "and this"}});
+    Arrange();
+    return expected;
+  }
+  bool LeftoversGone() const {
+    return !EntryExists(DataDir + "BB_new") && !EntryExists(DataDir + "BB_old") && !EntryExists(DataDir + "BB_new.swap");
+  }
+};
+
+TEST_F(TrackVariantReplace, TheNewSetTakesThePlaceOfTheEarlierOneWholeAndTheUsersFilesStay) {
+  const test::FileMap expected = Expected();
+  ASSERT_EQ(expected.count("2021/notes.txt"), 1u);
+  ASSERT_EQ(expected.count("2021/BB2021A.dat"), 0u);
+  Arrange();
+  EXPECT_TRUE(ReplaceAllTrackVariants());
+  EXPECT_EQ(TrackBuildProgress, 4);
+  EXPECT_EQ(Entries(), expected);
+  EXPECT_TRUE(LeftoversGone());
+  for (const Key& k : finals_) EXPECT_EQ(ReadTrackVariant(k.ymd, k.jyo, k.race_num, ""), Calc(k).substr(0, 8));
+
+  // Cancelled after the second race: the earlier set stays as it was, and nothing of the new one.
+  Arrange();
+  const test::FileMap earlier = Entries();
+  int pumps = 0;
+  TrackBuildPump = [&] {
+    if (++pumps == 2) TrackBuildAbort = true;
+  };
+  EXPECT_FALSE(ReplaceAllTrackVariants());
+  EXPECT_TRUE(TrackBuildAbort);
+  EXPECT_EQ(TrackBuildProgress, 2);
+  EXPECT_EQ(Entries(), earlier);
+  EXPECT_TRUE(LeftoversGone());
+}
+
+TEST_F(TrackVariantReplace, AKillAnywhereInTheBuildAndAgainInItsRepairLeavesOneWholeSet) {
+  const test::FileMap added = Expected();
+  Arrange();
+  const test::FileMap earlier = Entries();
+  int kill_points = 0, repairs = 0;
+  for (int kill = 0;; ++kill) {
+    SCOPED_TRACE("the build killed after " + std::to_string(kill) + " changes");
+    Arrange();
+    bool build_killed = false;
+    {
+      const ScopedKill killed(kill);
+      try {
+        ReplaceAllTrackVariants();
+      } catch (const FileError&) {
+      }
+      build_killed = KillFiredForTests();
+    }
+    const test::FileMap left = test::TakeEntries(DataDir, kNames);
+    // Undone while the staging folder is there; finished once it is gone with the swap pending.
+    const bool pending = EntryExists(DataDir + "BB_new.swap"), staging = EntryExists(DataDir + "BB_new");
+    RecoverTrackVariantSwap();
+    const test::FileMap settled = Entries();
+    EXPECT_TRUE(settled == earlier || settled == added);
+    if (!build_killed || (pending && !staging)) EXPECT_EQ(settled, added);
+    if (staging) EXPECT_EQ(settled, earlier);
+    for (int repair_kill = 0;; ++repair_kill) {
+      SCOPED_TRACE("the repair killed after " + std::to_string(repair_kill) + " changes");
+      test::PutEntries(DataDir, kNames, left);
+      bool repair_killed = false;
+      {
+        const ScopedKill killed(repair_kill);
+        try {
+          RecoverTrackVariantSwap();
+        } catch (const FileError&) {
+        }
+        repair_killed = KillFiredForTests();
+      }
+      RecoverTrackVariantSwap();  // the next start
+      EXPECT_EQ(Entries(), settled);
+      EXPECT_TRUE(LeftoversGone());
+      ++repairs;
+      if (!repair_killed) break;
+    }
+    ++kill_points;
+    if (!build_killed) break;
+  }
+  std::cout << kill_points << " build kill points, " << repairs << " repairs (one kill at each of their changes)\n";
+}
+
+TEST_F(TrackVariantReplace, ADamagedPendingFileIsSettledFromTheFolders) {
+  for (const bool staging_left : {true, false}) {
+    SCOPED_TRACE(staging_left ? "killed before the new set took the place of BB/" : "killed after it");
+    Arrange();
+    const test::FileMap earlier = Entries();
+    RenameFolder(DataDir + "BB", DataDir + "BB_old");
+    WriteAll(DataDir + (staging_left ? "BB_new" : "BB") + "/2023/BB2023C.dat", "2023071503" + std::string(96, '3') + "\r\n");
+    const test::FileMap built = test::EntriesUnder(DataDir + (staging_left ? "BB_new" : "BB"));
+    WriteAll(DataDir + "BB_new.swap", std::string(200, 'x'));
+    RecoverTrackVariantSwap();
+    test::FileMap kept = built;
+    if (!staging_left)
+      for (const char* user : {"2021", "2021/notes.txt", "2021/BB2021A.dat.bak", "readme.txt"}) kept[user] = earlier.at(user);
+    EXPECT_EQ(Entries(), staging_left ? earlier : kept);
+    EXPECT_TRUE(LeftoversGone());
+  }
 }
 
 }  // namespace
