@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -72,16 +73,32 @@ TEST_F(FolderLockTest, AProgramTheHolderLaunchesDoesNotInheritTheLock) {
   ASSERT_GE(flags, 0);
   EXPECT_NE(flags & FD_CLOEXEC, 0);
 
-  // A program that outlives its launcher's hold on the folder: the folder is free all the same.
+  // A program that outlives its launcher's hold on the folder: the folder is free all the same. The program
+  // says it runs once its exec is done (so every descriptor closed on exec is closed), then sleeps.
+  int out[2];
+  ASSERT_EQ(::pipe(out), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  char shell[] = "sh", dash_c[] = "-c", script[] = "echo running; exec sleep 600";
+  char* argv[] = {shell, dash_c, script, nullptr};
   pid_t program = -1;
-  char sleep_name[] = "sleep";
-  char seconds[] = "600";
-  char* argv[] = {sleep_name, seconds, nullptr};
-  ASSERT_EQ(::posix_spawnp(&program, "sleep", nullptr, nullptr, argv, environ), 0);
-  lock.reset();
-  EXPECT_TRUE(FolderLock::TryTake(folder_));
+  const int spawned = ::posix_spawnp(&program, "sh", &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(out[1]);
+  ASSERT_EQ(spawned, 0);
+  char said[8] = {};
+  pollfd wait_for{out[0], POLLIN, 0};
+  const bool running = ::poll(&wait_for, 1, 10000) == 1 && ::read(out[0], said, sizeof said) > 0;
+  ::close(out[0]);
+  if (running) {
+    lock.reset();
+    EXPECT_TRUE(FolderLock::TryTake(folder_));
+  }
   ::kill(program, SIGKILL);
   ::waitpid(program, nullptr, 0);
+  ASSERT_TRUE(running);
 }
 
 TEST_F(FolderLockTest, ALockFileThatCannotBeMadeIsAFileError) {
