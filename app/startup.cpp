@@ -7,6 +7,7 @@
 #include "figures/std_time_tables.h"
 #include "figures/track_variant.h"
 #include "platform/fs/files.h"
+#include "platform/fs/folder_lock.h"
 #include "platform/jvlink/jvlink.h"
 #include "platform/text/cp932.h"
 #include "platform/text/sj.h"
@@ -37,6 +38,33 @@ std::string FileErrorText(const FileError& e) { return Utf8ToCp932(e.what()); }
 
 void ShowError(const StartupEnvironment& env, const std::string& text) {
   if (env.show_error) env.show_error(text);
+}
+
+// The program folder this process runs on. Held until the process ends (the system lets it go then, however
+// the process ends): a second KELTO2 on the folder would share the store, the settings file and every
+// unfinished change with this one.
+std::optional<FolderLock>& HeldProgramFolder() {
+  static std::optional<FolderLock> held;
+  return held;
+}
+
+// Takes the program folder for this process before anything is written in it. False (reported) when another
+// process runs on it or it cannot be locked.
+bool HoldProgramFolder(const StartupEnvironment& env) {
+  const std::string folder = WithTrailingSlash(env.program_folder);
+  std::optional<FolderLock>& held = HeldProgramFolder();
+  if (held && held->folder() == folder) return true;
+  held.reset();
+  try {
+    held = FolderLock::TryTake(folder);
+  } catch (const FileError& e) {
+    ShowError(env, FileErrorText(e));
+    return false;
+  }
+  if (held) return true;
+  ShowError(env, JoinLines({"KELTO2はこのフォルダで既に実行中です。"_sjv, "フォルダ："_sj + Utf8ToCp932(folder),
+                            "メッセージを閉じた後、KELTO2を終了します。"_sjv}));
+  return false;
 }
 
 // A settings write that fails is reported, and start-up goes on: the settings file then simply keeps
@@ -165,6 +193,7 @@ bool ConvertOldFormatStore(const StartupEnvironment& env, const std::string& nfm
 
 StartupResult RunStartup(const StartupEnvironment& env) {
   StartupResult result;
+  if (!HoldProgramFolder(env)) return result;
 
   CardFromLocalSearch = false;
   RaceListOpen = false;
@@ -206,6 +235,8 @@ StartupResult RunStartup(const StartupEnvironment& env) {
   result.proceed = true;
   return result;
 }
+
+void ReleaseProgramFolder() { HeldProgramFolder().reset(); }
 
 void NormalRectKeeper::BeforeResize(bool normal_state, const WindowRect& current) {
   if (normal_state && current.top > -8 && current.left > -8) last_normal_ = current;

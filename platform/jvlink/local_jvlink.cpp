@@ -99,6 +99,12 @@ constexpr std::size_t kMaxSourceFileBytes = std::size_t{512} << 20;
 constexpr std::size_t kMaxVideoListBytes = std::size_t{16} << 20;
 // A course picture's explanation (<picture>.txt) is a few sentences about the course, shown whole beside it.
 constexpr std::size_t kMaxExplanationBytes = std::size_t{64} << 10;
+// A course picture (<picture>.gif) is one GIF drawing of the course, made for the course window's picture of
+// 256 by 200 pixels. A GIF whose pixels do not compress at all spends one code of at most 12 bits on each
+// pixel of 8-bit colour; with its 768-byte colour table that drawing takes under 80 KB. The limit leaves room
+// for a drawing several times as large, and keeps a file that is no picture from being read whole and copied
+// to the cache at every open.
+constexpr std::size_t kMaxCoursePictureBytes = std::size_t{1} << 20;
 
 // Reads a whole file of at most `max_bytes`; nullopt when it is missing, no regular file, larger or
 // unreadable (the reason in *error). *missing tells whether nothing is at the path (a link that leads nowhere
@@ -609,7 +615,7 @@ int LocalJVLink::GetCourseImageFile(const std::string& course_key, std::string& 
   }
   if (best.empty()) return Log("GetCourseImageFile", course_key, kNoData, "no picture");
   std::string error;
-  auto gif = ReadWhole(folder + best + ".gif", kMaxSourceFileBytes, &error);
+  auto gif = ReadWhole(folder + best + ".gif", kMaxCoursePictureBytes, &error);
   if (!gif) return Log("GetCourseImageFile", course_key, kDownloadFailed, error);
   const std::string target = CourseCacheFolder() + best + ".gif";
   try {

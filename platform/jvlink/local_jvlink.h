@@ -59,7 +59,9 @@
 // Silks: DrawSilksBitmap (silks_bitmap.h) written to the requested path; an undrawable description leaves
 //   SilksPlaceholderBitmap() there and returns -1.
 // Course pictures: the newest picture of the course dated on or before the key's date is copied to
-//   AppDir + "jvcache/course/" and its path returned with the explanation; kNoData when there is none.
+//   AppDir + "jvcache/course/" and its path returned with the explanation; kNoData when there is none. A
+//   picture that is no regular file, or larger than a course picture can be, is kDownloadFailed (the call
+//   log says why).
 // Clock: the system's local time unless set with SetClock.
 #include <functional>
 #include <optional>

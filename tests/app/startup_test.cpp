@@ -10,12 +10,14 @@
 #include "acquire/settings_file.h"
 #include "figures/compute_options.h"
 #include "figures/std_time_tables.h"
+#include "platform/fs/folder_lock.h"
 #include "platform/ini/ini_file.h"
 #include "platform/jvlink/local_jvlink.h"
 #include "platform/text/sj.h"
 #include "store/folders.h"
 #include "store/window_handover.h"
 #include "tests/acquire/settings_test_support.h"
+#include "tests/common/special_files.h"
 
 namespace kelto {
 namespace {
@@ -42,7 +44,16 @@ class StartupTest : public test::SettingsFolderTest {
   }
   void TearDown() override {
     ResetStandardTimeTables();
+    ReleaseProgramFolder();
     SettingsFolderTest::TearDown();
+  }
+
+  // The names in the program folder, sorted.
+  std::vector<std::string> ProgramFolderNames() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(root_)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
   }
 
   std::string app_;
@@ -155,6 +166,40 @@ TEST_F(StartupTest, FailedInitialisationEndsTheProgramBeforeAnythingIsWritten) {
   EXPECT_EQ(messages_[0], "JVSetUIPropertiesエラー コード：-101"_sj);
   EXPECT_FALSE(fs::exists(root_ / "kelto2.ini"));
   EXPECT_FALSE(fs::exists(root_ / "data"));
+}
+
+// Two KELTO2 on one program folder would share the settings file, the store and every unfinished change of
+// it: a start on a folder another live process runs on says so and ends before it writes anything there.
+// A kill -9 of the other leaves nothing behind that keeps the next start out.
+TEST_F(StartupTest, AStartOnAFolderAnotherProcessRunsOnSaysSoAndWritesNothing) {
+  std::optional<FolderLock> held_by_other;  // set in the child's memory only
+  test::LiveChild other([&] {
+    held_by_other = FolderLock::TryTake(root_.string());
+    return held_by_other.has_value();
+  });
+  ASSERT_TRUE(other.ready());
+  const StartupResult r = RunStartup(env_);
+  EXPECT_FALSE(r.proceed);
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0], "KELTO2はこのフォルダで既に実行中です。\r\nフォルダ："_sj + app_ +
+                              "\r\nメッセージを閉じた後、KELTO2を終了します。"_sj);
+  EXPECT_EQ(ProgramFolderNames(), std::vector<std::string>{kFolderLockFileName});
+  EXPECT_TRUE(jvlink_->CallsNamed("Initialize").empty());
+
+  other.Kill();
+  messages_.clear();
+  EXPECT_TRUE(RunStartup(env_).proceed);
+  EXPECT_TRUE(messages_.empty());
+  EXPECT_TRUE(fs::exists(root_ / "kelto2.ini"));
+}
+
+TEST_F(StartupTest, AProgramFolderThatCannotBeLockedEndsTheProgramBeforeAnythingIsWritten) {
+  fs::create_directories(root_ / kFolderLockFileName);  // a folder where the lock file should be
+  const StartupResult r = RunStartup(env_);
+  EXPECT_FALSE(r.proceed);
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_NE(messages_[0].find(kFolderLockFileName), std::string::npos);
+  EXPECT_EQ(ProgramFolderNames(), std::vector<std::string>{kFolderLockFileName});
 }
 
 TEST_F(StartupTest, WindowStateAndRectangleFromTheFile) {

@@ -1,7 +1,9 @@
 #pragma once
-// Files that are no regular files, made inside a test's own folder (never the system's device folder), and
-// a child process to run what could block on them, with a deadline.
+// Files that are no regular files, made inside a test's own folder (never the system's device folder), a
+// child process to run what could block on them, with a deadline, and a child process that holds something
+// until it is killed.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -57,5 +59,54 @@ inline std::optional<int> RunInChild(const std::function<int()>& body,
   if (!WIFEXITED(status)) return std::nullopt;
   return WEXITSTATUS(status);
 }
+
+// A child process that runs `setup` and then stays alive, holding what setup took, until Kill() (or the
+// destructor) ends it with SIGKILL, as a crash or a kill -9 would. The constructor returns once setup has
+// returned in the child; ready() tells whether it returned true (false also when the child died first or
+// did not answer within `deadline`).
+class LiveChild {
+ public:
+  explicit LiveChild(const std::function<bool()>& setup,
+                     std::chrono::milliseconds deadline = std::chrono::seconds(10)) {
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(fds[0]);
+      char answer = '0';
+      try {
+        if (setup()) answer = '1';
+      } catch (...) {
+      }
+      (void)!::write(fds[1], &answer, 1);
+      for (;;) ::pause();
+    }
+    ::close(fds[1]);
+    if (pid_ > 0) {
+      pollfd wait_for{fds[0], POLLIN, 0};
+      char answer = '0';
+      if (::poll(&wait_for, 1, static_cast<int>(deadline.count())) == 1 && ::read(fds[0], &answer, 1) == 1)
+        ready_ = answer == '1';
+    }
+    ::close(fds[0]);
+  }
+  LiveChild(const LiveChild&) = delete;
+  LiveChild& operator=(const LiveChild&) = delete;
+  ~LiveChild() { Kill(); }
+
+  bool ready() const { return ready_; }
+  // Kills the child with SIGKILL and waits until it is gone, so all it held has been let go.
+  void Kill() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  bool ready_ = false;
+};
 
 }  // namespace kelto::test

@@ -11,6 +11,7 @@
 #include "platform/jvlink/silks_bitmap.h"
 #include "platform/text/cp932.h"
 #include "platform/text/sj.h"
+#include "tests/common/special_files.h"
 #include "tests/common/test_files.h"
 
 using namespace kelto;
@@ -700,6 +701,55 @@ TEST_F(LocalJVLinkTest, CoursePicturesAreCopiedFromTheSource) {
   link_->InjectFault(LocalJVLink::Call::kGetCourseImageFile, "", -421, 1);
   std::string path, explanation;
   EXPECT_EQ(link_->GetCourseImageFile("2005010105160011", path, explanation), -421);
+}
+
+// A course picture is read only up to what a picture can need (1 MiB; sparse files here): a larger file, a
+// link to a device or a named pipe is no picture. The call fails at once as a failed download, its log note
+// says why, and nothing is copied to the cache.
+TEST_F(LocalJVLinkTest, ACoursePictureIsReadOnlyUpToWhatAPictureCanNeed) {
+  const std::uintmax_t limit = std::uintmax_t{1} << 20;
+  const std::string key = "2005010105160011";
+  const std::string picture = src_ + "course/05160011_19900101.gif";
+  const std::string copy = link_->CourseCacheFolder() + "05160011_19900101.gif";
+  test::WriteAll(src_ + "course/05160011_19900101.txt", "説明"_sj);
+  test::WriteAll(picture, "GIF89a");
+  fs::resize_file(picture, limit);  // at the limit: still a picture
+  std::string path, explanation;
+  ASSERT_EQ(link_->GetCourseImageFile(key, path, explanation), 0);
+  EXPECT_EQ(path, copy);
+  EXPECT_EQ(fs::file_size(copy), limit);
+  fs::remove(copy);
+
+  const std::string not_regular = Cp932ToUtf8("通常のファイルではない"_sj);
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    std::string reason;  // in the call log's note
+  };
+  const Case cases[] = {
+      {"one byte over the limit", [&] {
+         test::WriteAll(picture, "");
+         fs::resize_file(picture, limit + 1);
+       },
+       Cp932ToUtf8("大きすぎる"_sj)},
+      {"a link to a device that never ends", [&] { fs::create_symlink("/dev/zero", picture); }, not_regular},
+      {"a named pipe", [&] { test::MakeNamedPipe(picture); }, not_regular},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(picture);
+    c.make();
+    path = "x";
+    explanation = "x";
+    EXPECT_EQ(link_->GetCourseImageFile(key, path, explanation), JVLink::kDownloadFailed);
+    EXPECT_EQ(path, "");
+    EXPECT_EQ(explanation, "");
+    const std::string note = link_->CallsNamed("GetCourseImageFile").back().note;
+    EXPECT_NE(note.find(c.reason), std::string::npos) << note;
+    EXPECT_NE(note.find(picture), std::string::npos) << note;
+    EXPECT_FALSE(fs::exists(copy));
+  }
+  EXPECT_NE(link_->CallsNamed("GetCourseImageFile")[1].note.find("1048576"), std::string::npos);
 }
 
 }  // namespace

@@ -135,6 +135,7 @@ class MainWindowTest : public test::SettingsFolderTest {
     Pump();
     SetMessageHookForTests(nullptr);
     ClearWindowRegistry();
+    ReleaseProgramFolder();
     SettingsFolderTest::TearDown();
   }
 
