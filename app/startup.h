@@ -42,15 +42,16 @@ struct StartupResult {
 // Runs the start-up in its order. First takes the program folder for this process (a FolderLock on it, held
 // until the process ends or ReleaseProgramFolder; a start on the folder it holds already keeps it): when
 // another process holds it, says that KELTO2 already runs on the folder and returns proceed = false before
-// anything is written (and so when the lock file cannot be made, with the system's reason). Then sets AppDir, FileDir, DataDir and MarkDir, creates FileDir + "shbdat/",
-// the store's kind folders (after putting back the hill training a killed addition left aside,
-// RecoverHillTrainingSwap) and AppDir + "ptxt/", writes the default settings file when there is none,
-// writes [FILE_OUT] mkfld back (and [UMA_DB] nfmdt_cv once the store is known to be in the new layouts),
-// and fills the settings mirrors, the class-figure options, the standard-time tables, JVLinkVersion,
-// WindowCounter, OpenCardCount and the window hand-over flags. Fatal cases show their message through
-// env.show_error and return proceed = false: the data control's initialisation fails, a folder or the
-// settings file cannot be written, the data control is older than 4.9.0, or the store is still in the
-// previous layouts after the conversion dialog.
+// anything is written (and so when the lock file cannot be made, with the system's reason). Then sets
+// AppDir, FileDir, DataDir and MarkDir, creates FileDir + "shbdat/", the store's kind folders (after putting
+// right what a killed hill-training addition or full track-variant build left, RecoverHillTrainingSwap and
+// RecoverTrackVariantSwap; a damaged pending time is said once through env.show_error) and AppDir + "ptxt/",
+// writes the default settings file when there is none, writes [FILE_OUT] mkfld back (and [UMA_DB] nfmdt_cv
+// once the store is known to be in the new layouts), and fills the settings mirrors, the class-figure
+// options, the standard-time tables, JVLinkVersion, WindowCounter, OpenCardCount and the window hand-over
+// flags. Fatal cases show their message through env.show_error and return proceed = false: the data
+// control's initialisation fails, a folder or the settings file cannot be written, the data control is
+// older than 4.9.0, or the store is still in the previous layouts after the conversion dialog.
 StartupResult RunStartup(const StartupEnvironment& env);
 
 // Lets the program folder the start-up took go (for tests; the program keeps it to its end).
