@@ -29,6 +29,7 @@ namespace kelto {
 class Progress;
 
 inline constexpr std::string_view kProgramVersion = "2.01";
+
 // The site's address without a trailing "/"; "" when no site is set.
 std::string SupportSiteAddress();
 // The address + "/kelto/" + `path` ("" for the top page); "" when no site is set.
