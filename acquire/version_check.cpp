@@ -47,7 +47,8 @@ const std::string& Field(const std::vector<std::string>& fields, std::size_t ind
   return index < fields.size() ? fields[index] : empty;
 }
 
-HttpAnswer FetchNotes(Progress& wait) { return HttpGet(SupportSiteUrl("updnote.csv"), kNotesRequest, &wait); }
+// The notes from the site at `url` (SupportSiteUrl("updnote.csv"), not empty).
+HttpAnswer FetchNotes(const std::string& url, Progress& wait) { return HttpGet(url, kNotesRequest, &wait); }
 
 // A table cell value: blank, stars, or a number of at most three characters.
 bool IsCellValue(std::string_view cell) {
@@ -63,10 +64,21 @@ bool IsCellValue(std::string_view cell) {
 std::string SupportSiteAddress() {
   std::string address = TrimSpaces(ReadSettingString("SUPPORT", "url"));
   while (!address.empty() && address.back() == '/') address.pop_back();
-  return address.empty() ? std::string(kDefaultSupportSite) : address;
+  return address;
 }
 
-std::string SupportSiteUrl(std::string_view path) { return SupportSiteAddress() + "/kelto/" + std::string(path); }
+std::string SupportSiteUrl(std::string_view path) {
+  const std::string address = SupportSiteAddress();
+  return address.empty() ? "" : address + "/kelto/" + std::string(path);
+}
+
+DialogOutcome NoSupportSite() {
+  DialogOutcome out;
+  out.message = "サポートサイトが設定されていません。"_sj + "\r\n" +
+                "サポートサイトのアドレスは kelto2.ini の [SUPPORT] url で設定します。"_sj;
+  out.icon = MessageIcon::kInformation;
+  return out;
+}
 
 std::vector<std::string> SplitNotesFields(std::string_view line) {
   std::vector<std::string> fields;
@@ -154,7 +166,9 @@ bool IsSafeInstallerName(std::string_view name) {
 }
 
 std::string NewVersionQuestion(Progress& wait) {
-  const HttpAnswer notes = FetchNotes(wait);
+  const std::string url = SupportSiteUrl("updnote.csv");
+  if (url.empty()) return "";
+  const HttpAnswer notes = FetchNotes(url, wait);
   if (!notes.ok()) return "";
   const UpdateNotesRow row = ParseUpdateNotesText(notes.body);
   if (row.version.empty() || row.installer.empty() || !IsNewerVersion(row.version)) return "";
@@ -167,7 +181,12 @@ std::string NewVersionQuestion(Progress& wait) {
 bool NewVersionForm::FormCreate(const std::string& program_time, Progress& wait) {
   stxtNowVer = std::string(kProgramVersion);
   stxtNowUpd = program_time;
-  const HttpAnswer notes = FetchNotes(wait);
+  const std::string url = SupportSiteUrl("updnote.csv");
+  if (url.empty()) {
+    stxtMsg = NoSupportSite().message;
+    return true;
+  }
+  const HttpAnswer notes = FetchNotes(url, wait);
   if (notes.cancelled) return false;
   if (notes.ok()) ParseUpdateNotes(notes.body);
   else stxtMsg = "接続エラーです。サポートサイトを閲覧することができるか、ご確認ください。"_sj;
@@ -204,9 +223,11 @@ DialogOutcome NewVersionForm::btnDownloadClick(const std::string& desktop_folder
     out.icon = MessageIcon::kError;
     return out;
   }
+  const std::string url = SupportSiteUrl(PercentEncodePathSegment(name));
+  if (url.empty()) return NoSupportSite();
   btnDownload_enabled = false;
   btnClose_enabled = false;
-  const HttpAnswer answer = HttpGet(SupportSiteUrl(PercentEncodePathSegment(name)), kInstallerRequest, &wait);
+  const HttpAnswer answer = HttpGet(url, kInstallerRequest, &wait);
   btnDownload_enabled = true;
   btnClose_enabled = true;
   if (answer.cancelled) return out;
@@ -252,10 +273,12 @@ bool IsValidTrackVariantTable(std::string_view body) {
 }
 
 DialogOutcome DownloadLocalTrackTable(Progress& wait) {
+  const std::string url = SupportSiteUrl("babadif.csv");
+  if (url.empty()) return NoSupportSite();
   DialogOutcome out;
   const std::string target = TrackVariantCsvPathFromSettings();
   if (!DirectoryExists(FileDir)) CreateDirectories(FileDir);
-  const HttpAnswer answer = HttpGet(SupportSiteUrl("babadif.csv"), kTableRequest, &wait);
+  const HttpAnswer answer = HttpGet(url, kTableRequest, &wait);
   if (answer.cancelled) return out;
   if (!answer.ok() || !IsValidTrackVariantTable(answer.body)) {
     out.message = "地方馬場データのダウンロードに失敗しました。"_sj + "\r\n" +

@@ -4,9 +4,11 @@
 // variant table.
 //
 // The site's address is [SUPPORT] url of the settings file, read at each use and never written by the
-// program; kDefaultSupportSite when it is missing or blank. Requests: address + "/kelto/updnote.csv" (the
-// update notes), "/kelto/babadif.csv" (the local-track variant table), "/kelto/" + an installer's name, and
-// "/kelto/" (the top page, opened in the browser). Only HTTPS is used (plain HTTP only to this machine).
+// program. Requests: address + "/kelto/updnote.csv" (the update notes), "/kelto/babadif.csv" (the
+// local-track variant table), "/kelto/" + an installer's name, and "/kelto/" (the top page, opened in the
+// browser). Only HTTPS is used (plain HTTP only to this machine). With no address (the key missing or
+// blank) nothing is requested or opened: the check after start stays silent, as for a site it cannot
+// reach, and everything the user asks for says NoSupportSite's message instead.
 //
 // Update notes: CSV rows, each beginning with a product name. The program's row is the first whose name,
 // trimmed and upper-cased, is "KELTO2": 2 newest version, 3 installer file name, 4 its date and time, 5 its
@@ -27,12 +29,14 @@ namespace kelto {
 class Progress;
 
 inline constexpr std::string_view kProgramVersion = "2.01";
-inline constexpr std::string_view kDefaultSupportSite = "https://support.kelto2.example";
 
-// The site's address without a trailing "/".
+// The site's address without a trailing "/"; "" when no site is set.
 std::string SupportSiteAddress();
-// The address + "/kelto/" + `path` ("" for the top page).
+// The address + "/kelto/" + `path` ("" for the top page); "" when no site is set.
 std::string SupportSiteUrl(std::string_view path);
+// What the top page, the table download and the update dialog say when no site is set: that none is, and
+// which key of the settings file sets it (information icon).
+DialogOutcome NoSupportSite();
 
 // One line of the notes split into fields: commas separate fields; outside double quotes blanks and
 // control bytes also end a field (and are skipped around separators); a quoted field may hold blanks and
@@ -59,8 +63,8 @@ bool IsSameVersion(std::string_view version);
 bool IsSafeInstallerName(std::string_view name);
 
 // The version check after start (TfrmTop.CheckNewVersion): the question to ask, or "" when there is
-// nothing to offer (the notes cannot be fetched or the fetch was cancelled, no row, no installer name, not
-// newer).
+// nothing to offer (no site set, the notes cannot be fetched or the fetch was cancelled, no row, no
+// installer name, not newer).
 std::string NewVersionQuestion(Progress& wait);
 
 // TfrNvDwn as plain data.
@@ -72,13 +76,16 @@ class NewVersionForm {
   bool btnDownload_enabled = false;
   bool btnClose_enabled = true;
 
-  // Fills the current version and time and fetches the notes; a failure shows the connection message.
-  // False when the user cancelled the fetch: the dialog is then not shown.
+  // Fills the current version and time and fetches the notes; a failure shows the connection message, no
+  // site set NoSupportSite's (nothing fetched, the download button off). False when the user cancelled
+  // the fetch: the dialog is then not shown.
   bool FormCreate(const std::string& program_time, Progress& wait);
   // Fills the fields of the program's row and the status from a notes text.
   void ParseUpdateNotes(std::string_view notes_text);
   // Downloads the installer into `desktop_folder` (a disk path) under its own name, saved only when its
-  // SHA-256 matches the notes. A cancelled download says nothing. FileError when the file cannot be written.
+  // SHA-256 matches the notes. A cancelled download says nothing; with no site set (the key removed since
+  // the dialog opened) nothing is fetched and the outcome is NoSupportSite. FileError when the file cannot
+  // be written.
   DialogOutcome btnDownloadClick(const std::string& desktop_folder, Progress& wait);
 
  private:
@@ -88,7 +95,7 @@ class NewVersionForm {
 // The local-track variant table (TfrmTop.mnuDwBabaClick): fetched, checked (IsValidTrackVariantTable) and
 // only then put in place of the table at [CH_DATA] file when that file exists, else FileDir + "babadif.csv"
 // (FileDir made when missing). The outcome's message says where it went or that it failed; a cancelled
-// download says nothing.
+// download says nothing; with no site set nothing is fetched or made and the outcome is NoSupportSite.
 DialogOutcome DownloadLocalTrackTable(Progress& wait);
 
 // An answer fit to replace the table: not empty, no NUL byte, and every line that is not blank has the

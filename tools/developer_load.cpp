@@ -54,6 +54,11 @@ int RunDeveloperLoad(const DeveloperLoadOptions& options, std::ostream& out, std
     CreateDirectories(options.program);
     SetFolders(WithTrailingSlash(options.program));
     CreateDataTree();
+    // A folder the program has not run in keeps without a settings file, so that its first start is one.
+    // An earlier version's store is no such folder: that version ran there and left its settings, whose
+    // time stamps the conversion's registration goes on from.
+    const bool had_settings = FileExists(SettingsPath());
+    if (options.previous_layouts && !had_settings) WriteDefaultSettings();
     LocalJVLink jvlink(AppDir);
     // The program reads the folder from whatever folder it is started in: a relative one would be lost.
     jvlink.SetSourceFolder(std::filesystem::absolute(options.source).lexically_normal().string());
@@ -68,8 +73,7 @@ int RunDeveloperLoad(const DeveloperLoadOptions& options, std::ostream& out, std
       PrintFailedCall(jvlink, err);
       return 1;
     }
-    if (!FileExists(SettingsPath())) WriteDefaultSettings();
-    WriteSettingString("UMA_DB", "set_start", options.from + "000000");
+    if (had_settings || options.previous_layouts) WriteSettingString("UMA_DB", "set_start", options.from + "000000");
     const HillTrainingLoad hill = LoadHillTraining(jvlink, options.from);
     if (!hill.ok) {
       err << "load_source: hill training: " << hill.error << "\n";

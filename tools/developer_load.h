@@ -5,9 +5,13 @@
 // how fast. Afterwards the program folder is as a setup from that date leaves it before its last step:
 // - the stand-in's settings file points at the source folder by its absolute path, so the program finds
 //   it whatever folder it is started from;
-// - [UMA_DB] set_start holds the date (14 digits), so the data dialog and the hill-training addition
-//   propose it; lasttime stays empty, so the data dialog still offers its setup (the settings file is the
-//   program's default one where there was none).
+// - the settings file is written only where there was one (a folder the program has run in): [UMA_DB]
+//   set_start holds the date (14 digits), so the data dialog and the hill-training addition propose it;
+//   lasttime stays empty, so the data dialog still offers its setup. A folder without one is left without
+//   one, so the program's first start there is a real one (the window centred at its design size, the
+//   default file written, the data dialog proposing today).
+// - a previous-layout store gets the program's default file where there was none, then set_start and the
+//   four P_ltime keys, as the earlier version that left the store would have kept them.
 // A source without hill training loads as one without any other request does: nothing to read.
 #include <ostream>
 #include <string>

@@ -42,7 +42,10 @@ struct SetupLoadResult {
 // (acquire/data_conv.h) takes: UM and BR from "DIFF", HN and SK from "BLOD", CK from "SNAP" through the
 // previous-layout writers, SE through StoreSERecordOld (previous SD lines), the other masters from
 // "DIFNHOYU" (its UM and BR files unread). Give it a source generated with every_horse_in_previous_layouts
-// so that every racehorse gets its masters.
+// so that every racehorse gets its masters. That load also writes the [UMA_DB] P_ltime key of each previous
+// request (DFF_, BLD_, RCE_, SNP_) after it, as that version's downloads left them for the conversion's
+// registration; the settings file is made when missing, so give the folder its default file first. The
+// current requests write no settings.
 SetupLoadResult LoadSetup(JVLink& jvlink, const std::string& start_date, bool previous_layouts = false);
 
 // The developer load's step after the setup load: the hill-training addition of the program (the data

@@ -57,9 +57,10 @@ void RegisterUpdateMenuDialogs() {
     ShowOutcome(out, Parent(owner));
     return nullptr;
   });
-  RegisterWindowClass("SupportSiteTopPage", [](QWidget*) -> QWidget* {
+  RegisterWindowClass("SupportSiteTopPage", [](QWidget* owner) -> QWidget* {
     const std::string url = SupportSiteUrl("");
-    if (IsAllowedDownloadUrl(url)) QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
+    if (url.empty()) ShowOutcome(NoSupportSite(), Parent(owner));
+    else if (IsAllowedDownloadUrl(url)) QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
     return nullptr;
   });
 }

@@ -141,7 +141,9 @@ void TfrNvDwn::ShowState() {
   stxtNewUpd->setText(Q(logic_.stxtNewUpd));
   stxtSize->setText(Q(logic_.stxtSize));
   stxtFname->setText(Q(logic_.stxtFname));
-  stxtMsg->setText(Q(logic_.stxtMsg));
+  QString msg = Q(logic_.stxtMsg);
+  msg.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));  // a status of two lines, as a message box shows it
+  stxtMsg->setText(msg);
   btnDownload->setEnabled(logic_.btnDownload_enabled);
   btnClose->setEnabled(logic_.btnClose_enabled);
 }

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <memory>
@@ -14,6 +15,11 @@
 namespace kelto {
 
 namespace {
+
+std::atomic<long long>& HttpGetCalls() {
+  static std::atomic<long long> calls{0};
+  return calls;
+}
 
 bool StartsWithNoCase(std::string_view s, std::string_view head) {
   if (s.size() < head.size()) return false;
@@ -155,7 +161,10 @@ std::string PercentEncodePathSegment(std::string_view segment) {
   return out;
 }
 
+long long HttpGetCallsForTests() { return HttpGetCalls().load(); }
+
 HttpAnswer HttpGet(const std::string& url, const HttpLimits& limits, Progress* progress) {
+  ++HttpGetCalls();
   HttpAnswer answer;
   if (!IsAllowedDownloadUrl(url)) {
     answer.error = "refused URL (only HTTPS, or HTTP to this machine): " + url;

@@ -54,6 +54,10 @@ inline constexpr std::chrono::milliseconds kHttpPumpInterval{50};
 // Whatever `progress` pumps must not delete it or what the request uses.
 HttpAnswer HttpGet(const std::string& url, const HttpLimits& limits, Progress* progress = nullptr);
 
+// How many times HttpGet has been called in this process, refused URLs included, so that a test can show
+// that something asked nothing of the network.
+long long HttpGetCallsForTests();
+
 // Bytes outside the unreserved set (letters, digits, "-._~") written as %XX, for one path segment.
 std::string PercentEncodePathSegment(std::string_view segment);
 

@@ -1,6 +1,7 @@
 // The support site over a loopback server: the update notes and the version question, the update dialog's
 // fields and installer download (saved only with a matching SHA-256 under a safe name), the local-track
-// variant table (put in place only when it is whole), and the site address from the settings.
+// variant table (put in place only when it is whole), and the site address from the settings; with none
+// set, nothing is requested and each says so.
 #include "acquire/version_check.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "platform/base/progress.h"
+#include "platform/net/http_get.h"
 #include "platform/net/sha256.h"
 #include "platform/text/sj.h"
 #include "store/folders.h"
@@ -48,8 +50,51 @@ class SupportSiteTest : public test::SettingsFolderTest {
 TEST_F(SupportSiteTest, TheAddressComesFromTheSettingsAndIsNeverWritten) {
   EXPECT_EQ(SupportSiteUrl("updnote.csv"), server_.BaseUrl() + "/kelto/updnote.csv");
   WriteIni("[WINDOW]\r\nupdchk=1\r\n");
-  EXPECT_EQ(SupportSiteUrl(""), std::string(kDefaultSupportSite) + "/kelto/");
+  EXPECT_EQ(SupportSiteAddress(), "");
+  EXPECT_EQ(SupportSiteUrl(""), "");
   EXPECT_EQ(Ini(), "[WINDOW]\r\nupdchk=1\r\n");
+}
+
+TEST_F(SupportSiteTest, WithNoSiteSetNothingIsRequestedAndEverythingAskedForSaysWhichKeySetsIt) {
+  const DialogOutcome none = NoSupportSite();
+  EXPECT_EQ(none.message, "サポートサイトが設定されていません。"_sj + "\r\n" +
+                              "サポートサイトのアドレスは kelto2.ini の [SUPPORT] url で設定します。"_sj);
+  EXPECT_EQ(none.icon, MessageIcon::kInformation);
+  EXPECT_FALSE(none.close);
+  Notes("KELTO2,2.10,k210.exe,2026/12/01,1," + Sha256Hex("bytes"));
+  server_.Set("/kelto/babadif.csv", 200, TableLine("2024010144"));
+  for (const char* ini : {"", "[WINDOW]\r\nupdchk=1\r\n", "[SUPPORT]\r\nurl=\r\n", "[SUPPORT]\r\nurl=  \r\n",
+                          "[SUPPORT]\r\nurl= / \r\n"}) {
+    SCOPED_TRACE(ini);
+    fs::remove(IniPath());
+    if (*ini) WriteIni(ini);
+    const long long calls = HttpGetCallsForTests();
+
+    EXPECT_EQ(NewVersionQuestion(wait_), "");  // the check after start: not a word
+    NewVersionForm form;
+    EXPECT_TRUE(form.FormCreate("2026-01-02 03:04:05", wait_));
+    EXPECT_EQ(form.stxtMsg, none.message);
+    EXPECT_EQ(form.stxtNowVer, "2.01");
+    EXPECT_EQ(form.stxtNewVer, "");
+    EXPECT_FALSE(form.btnDownload_enabled);
+    EXPECT_TRUE(form.btnClose_enabled);
+    // The site taken away while the dialog was open.
+    form.ParseUpdateNotes("KELTO2,2.10,k210.exe,2026/12/01,1," + Sha256Hex("bytes"));
+    const DialogOutcome installer = form.btnDownloadClick(desktop_.string(), wait_);
+    EXPECT_EQ(installer.message, none.message);
+    EXPECT_EQ(installer.icon, none.icon);
+    EXPECT_FALSE(installer.close);
+    EXPECT_TRUE(fs::is_empty(desktop_));
+    const DialogOutcome table = DownloadLocalTrackTable(wait_);
+    EXPECT_EQ(table.message, none.message);
+    EXPECT_EQ(table.icon, none.icon);
+    EXPECT_FALSE(fs::exists(root_ / "file"));
+
+    EXPECT_EQ(HttpGetCallsForTests(), calls);
+    EXPECT_TRUE(server_.Requests().empty());
+    EXPECT_EQ(wait_.PumpCount(), 0);
+    if (*ini) EXPECT_EQ(Ini(), ini);
+  }
 }
 
 TEST(UpdateNotesTest, FieldsSplitAsCommaText) {

@@ -1,6 +1,7 @@
 // The windows of the 更新 menu: the rebuild dialogs with their bar and cancel, the one-race adjustment, the
 // two auxiliary-data builds, the version check against a loopback server, the update and version dialogs,
-// their registration, and a screenshot of each.
+// their registration, the support site's top page, what each says with no site set, and a screenshot of
+// each.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -8,13 +9,16 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QDateEdit>
+#include <QDesktopServices>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <QUrl>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -26,6 +30,7 @@
 #include "acquire/ui/update_menu_dialogs.h"
 #include "acquire/ui/version_dialogs.h"
 #include "figures/track_variant.h"
+#include "platform/net/http_get.h"
 #include "platform/net/sha256.h"
 #include "platform/text/sj.h"
 #include "platform/ui/busy_window.h"
@@ -292,6 +297,25 @@ TEST_F(UpdateMenuDialogsTest, AClosedSireBuildIsCancelledFirstAndWritesNoMarker)
   EXPECT_FALSE(dialog.isVisible());
 }
 
+// Takes what the program asks the desktop to open in a browser while it lives, instead of the desktop.
+class OpenedUrls : public QObject {
+  Q_OBJECT
+
+ public:
+  OpenedUrls() {
+    for (const QString& scheme : {QStringLiteral("https"), QStringLiteral("http")})
+      QDesktopServices::setUrlHandler(scheme, this, "Open");
+  }
+  ~OpenedUrls() override {
+    for (const QString& scheme : {QStringLiteral("https"), QStringLiteral("http")})
+      QDesktopServices::unsetUrlHandler(scheme);
+  }
+  QStringList urls;
+
+ public slots:
+  void Open(const QUrl& url) { urls.push_back(url.toString()); }
+};
+
 class SupportSiteWindowsTest : public UpdateMenuDialogsTest {
  protected:
   void SetUp() override {
@@ -300,6 +324,82 @@ class SupportSiteWindowsTest : public UpdateMenuDialogsTest {
   }
   test::LoopbackHttpServer server_;
 };
+
+TEST_F(SupportSiteWindowsTest, TheTopPageOpensInTheBrowser) {
+  RegisterUpdateMenuDialogs();
+  OpenedUrls opened;
+  OpenRegisteredWindow("SupportSiteTopPage");
+  EXPECT_EQ(opened.urls, QStringList{QString::fromStdString(server_.BaseUrl() + "/kelto/")});
+  EXPECT_TRUE(shown_.empty());
+}
+
+// No [SUPPORT] url: the program folder's settings file holds other keys only.
+class NoSupportSiteWindowsTest : public UpdateMenuDialogsTest {
+ protected:
+  void SetUp() override {
+    UpdateMenuDialogsTest::SetUp();
+    test::WriteAll(fs::path(AppDir) / "kelto2.ini", "[SUPPORT]\r\nurl=\r\n[WINDOW]\r\nupdchk=1\r\n");
+    RegisterUpdateMenuDialogs();
+    calls_ = HttpGetCallsForTests();
+  }
+  void TearDown() override {
+    EXPECT_EQ(HttpGetCallsForTests(), calls_);  // nothing asked of the network
+    UpdateMenuDialogsTest::TearDown();
+  }
+  long long calls_ = 0;
+};
+
+TEST_F(NoSupportSiteWindowsTest, TheTopPageAndTheTableDownloadSayNoSiteIsSetAndOpenNothing) {
+  OpenedUrls opened;
+  for (const char* form : {"SupportSiteTopPage", "LocalTrackTableDownload"}) {
+    SCOPED_TRACE(form);
+    shown_.clear();
+    icons_.clear();
+    OpenRegisteredWindow(form);
+    EXPECT_EQ(shown_, std::vector<std::string>{NoSupportSite().message});
+    EXPECT_EQ(icons_, std::vector<MessageIcon>{MessageIcon::kInformation});
+  }
+  EXPECT_TRUE(opened.urls.isEmpty());
+  EXPECT_FALSE(fs::exists(FileDir + "babadif.csv"));
+
+  // As the user sees it.
+  SetMessageHookForTests(nullptr);
+  QString text;
+  QTimer::singleShot(0, [&text] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    text = box->text();
+    test::SaveShotFile(*box, "no_support_site_message.png");
+    box->button(QMessageBox::Ok)->click();
+  });
+  OpenRegisteredWindow("SupportSiteTopPage");
+  EXPECT_EQ(text, U(u"サポートサイトが設定されていません。\nサポートサイトのアドレスは kelto2.ini の [SUPPORT] url で設定します。"));
+}
+
+TEST_F(NoSupportSiteWindowsTest, TheUpdateDialogSaysNoSiteIsSetWithItsDownloadOff) {
+  TfrNvDwn dialog;
+  EXPECT_TRUE(dialog.FormCreate());
+  EXPECT_EQ(Named<QLabel>(&dialog, "stxtMsg")->text(),
+            U(u"サポートサイトが設定されていません。\nサポートサイトのアドレスは kelto2.ini の [SUPPORT] url で設定します。"));
+  EXPECT_EQ(Named<QLabel>(&dialog, "stxtNowVer")->text(), QStringLiteral("2.01"));
+  EXPECT_FALSE(Named<QPushButton>(&dialog, "btnDownload")->isEnabled());
+  EXPECT_TRUE(Named<QPushButton>(&dialog, "btnClose")->isEnabled());
+  EXPECT_TRUE(shown_.empty());
+  dialog.show();
+  SaveShot(dialog, "new_version_no_support_site.png");
+}
+
+TEST_F(NoSupportSiteWindowsTest, TheCheckAfterStartStaysSilent) {
+  int opened = 0;
+  RegisterWindowClass("TfrNvDwn", [&](QWidget*) -> QWidget* {
+    ++opened;
+    return nullptr;
+  });
+  CheckNewVersion(nullptr);
+  EXPECT_TRUE(shown_.empty());
+  EXPECT_EQ(opened, 0);
+  EXPECT_TRUE(BusyWindows().empty());
+}
 
 TEST_F(SupportSiteWindowsTest, TheVersionCheckAsksAndOpensTheUpdateDialog) {
   server_.Set("/kelto/updnote.csv", 200, "KELTO2,2.10,k210.exe,2026/12/01,12.5\r\n");
@@ -495,3 +595,5 @@ TEST_F(SupportSiteWindowsTest, TheVersionDialogAndTheRegistrations) {
 
 }  // namespace
 }  // namespace kelto
+
+#include "update_menu_dialogs_test.moc"
