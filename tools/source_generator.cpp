@@ -755,8 +755,7 @@ SourceSummary GenerateSource(const std::string& folder, const SourceOptions& opt
     throw std::runtime_error("the source folder is not empty: " + target);
   if (FileExists(target)) throw std::runtime_error("a file is in the way of the source folder: " + target);
   const std::string partial = target + ".partial";
-  std::error_code ec;
-  fs::remove_all(partial, ec);
+  RemoveTree(partial);
   CreateDirectories(partial);
   SourceSummary summary;
   try {
@@ -764,7 +763,10 @@ SourceSummary GenerateSource(const std::string& folder, const SourceOptions& opt
     if (DirectoryExists(target)) fs::remove(target);
     fs::rename(partial, target);
   } catch (...) {
-    fs::remove_all(partial, ec);
+    try {
+      RemoveTree(partial);
+    } catch (const FileError&) {
+    }  // the next run removes it
     throw;
   }
   return summary;
