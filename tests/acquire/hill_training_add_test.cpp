@@ -197,27 +197,14 @@ TEST_F(HcAddTest, AKillAnywhereInARunAndAgainInItsRepairLeavesOneWholeSetWithIts
     for (int kill = 0;; ++kill) {
       SCOPED_TRACE("the run killed after " + std::to_string(kill) + " changes");
       arrange();
-      bool run_killed = false;
-      {
-        const ScopedKill killed(kill);
-        form_->btnStartClick();
-        run_killed = KillFiredForTests();
-      }
+      const bool run_killed = test::RunKilledAfter(kill, [&] { form_->btnStartClick(); });
       // The new set has taken the place of HC/ once its staging folder is gone with its time pending or moved.
       const bool new_set = !run_killed || (!EntryExists(staging) && (EntryExists(pending) || marker() == new_time));
       const test::FileMap left = HillTrainingState::Take();
       for (int repair_kill = 0;; ++repair_kill) {
         SCOPED_TRACE("the repair killed after " + std::to_string(repair_kill) + " changes");
         HillTrainingState::Put(left);
-        bool repair_killed = false;
-        {
-          const ScopedKill killed(repair_kill);
-          try {
-            EXPECT_EQ(RecoverHillTrainingSwap(), "");
-          } catch (const FileError&) {
-          }
-          repair_killed = KillFiredForTests();
-        }
+        const bool repair_killed = test::RunKilledAfter(repair_kill, [] { EXPECT_EQ(RecoverHillTrainingSwap(), ""); });
         EXPECT_EQ(RecoverHillTrainingSwap(), "");  // the next start
         EXPECT_EQ(Tree(DataDir + "HC"), new_set ? added : earlier);
         EXPECT_EQ(marker(), new_set ? new_time : earlier_time);

@@ -3,10 +3,13 @@
 // every file holds whole lines, and a run left nothing outside the folders it may write.
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "platform/fs/fault_injection.h"
+#include "platform/fs/files.h"
 #include "store/store_frame.h"
 #include "tests/common/test_files.h"
 
@@ -78,6 +81,18 @@ inline void PutEntries(const std::string& folder, const std::vector<std::string>
     if (entry == "<folder>") std::filesystem::create_directories(prefix + path);
     else WriteAll(prefix + path, entry);
   }
+}
+
+// Runs `work` as a process killed after `changes` changes through the file door (ScopedKill) would run it: a
+// FileError from what the kill left on the disk ends it, as the process would have ended. True when the kill
+// dropped a change, false when the work reached its end on the disk.
+inline bool RunKilledAfter(int changes, const std::function<void()>& work) {
+  const ScopedKill killed(changes);
+  try {
+    work();
+  } catch (const FileError&) {
+  }
+  return KillFiredForTests();
 }
 
 // What breaks "whole lines" in a store's files (paths relative to the store folder): a file that does not

@@ -540,15 +540,7 @@ TEST_F(TrackVariantReplace, AKillAnywhereInTheBuildAndAgainInItsRepairLeavesOneW
   for (int kill = 0;; ++kill) {
     SCOPED_TRACE("the build killed after " + std::to_string(kill) + " changes");
     Arrange();
-    bool build_killed = false;
-    {
-      const ScopedKill killed(kill);
-      try {
-        ReplaceAllTrackVariants();
-      } catch (const FileError&) {
-      }
-      build_killed = KillFiredForTests();
-    }
+    const bool build_killed = test::RunKilledAfter(kill, [] { ReplaceAllTrackVariants(); });
     const test::FileMap left = test::TakeEntries(DataDir, kNames);
     // Undone while the staging folder is there; finished once it is gone with the swap pending.
     const bool pending = EntryExists(DataDir + "BB_new.swap"), staging = EntryExists(DataDir + "BB_new");
@@ -560,15 +552,7 @@ TEST_F(TrackVariantReplace, AKillAnywhereInTheBuildAndAgainInItsRepairLeavesOneW
     for (int repair_kill = 0;; ++repair_kill) {
       SCOPED_TRACE("the repair killed after " + std::to_string(repair_kill) + " changes");
       test::PutEntries(DataDir, kNames, left);
-      bool repair_killed = false;
-      {
-        const ScopedKill killed(repair_kill);
-        try {
-          RecoverTrackVariantSwap();
-        } catch (const FileError&) {
-        }
-        repair_killed = KillFiredForTests();
-      }
+      const bool repair_killed = test::RunKilledAfter(repair_kill, [] { RecoverTrackVariantSwap(); });
       RecoverTrackVariantSwap();  // the next start
       EXPECT_EQ(Entries(), settled);
       EXPECT_TRUE(LeftoversGone());
