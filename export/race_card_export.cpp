@@ -56,7 +56,7 @@ ExportSaveStart ReadExportSaveStart(std::string_view dir_key, std::string_view f
 }
 
 std::string FileInUseMessage(const std::string& disk_path, std::string_view data_kind) {
-  if (!IsFileInUse(disk_path)) return "";
+  if (!IsUnreadableRegularFile(disk_path)) return "";
   return Utf8ToCp932(disk_path) + "\r\n" + "このファイルは別のアプリケーションで開かれているため、"_sj + "\r\n" +
          std::string(data_kind) + "データの出力を中止します。"_sj;
 }

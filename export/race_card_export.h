@@ -42,8 +42,9 @@ struct ExportSaveStart {
 };
 ExportSaveStart ReadExportSaveStart(std::string_view dir_key, std::string_view file_key);
 
-// The refusal for a chosen file that another program holds open (IsFileInUse), or "" when it is free.
-// `data_kind` is "PDF" or "HTML". `disk_path` is UTF-8; the message names it in CP932.
+// The refusal for a chosen file that another program holds open (IsUnreadableRegularFile), or "" when it
+// is free. "" too for a folder, named pipe or device at the path: the write refuses those with its own
+// reason. `data_kind` is "PDF", "HTML" or "CSV". `disk_path` is UTF-8; the message names it in CP932.
 std::string FileInUseMessage(const std::string& disk_path, std::string_view data_kind);
 
 // Remembers the chosen file: [FILE_OUT] <dir_key> its folder with a trailing "/", <file_key> the full

@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <set>
 #include <utility>
 
+#include "platform/fs/fault_injection.h"
 #include "platform/fs/files.h"
 #include "platform/ini/ini_file.h"
 #include "platform/text/cp932.h"
@@ -19,18 +21,21 @@ namespace kelto {
 
 using namespace kelto::literals;
 
-bool IsFileInUse(const std::string& file_name) {
-  if (file_name.empty()) return false;
+bool IsUnreadableRegularFile(const std::string& path) {
   struct stat st;
-  if (::stat(file_name.c_str(), &st) != 0) return false;  // missing (or unreachable): nothing to overwrite
-  // Non-blocking, so a named pipe cannot hang the caller.
-  const int fd = ::open(file_name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return true;
-  struct stat opened;
-  const bool is_file = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode);
-  ::close(fd);
-  // A folder or device standing where the file should go cannot be overwritten either.
-  return !is_file;
+  if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  // The open counts as the file door's read, so a test can refuse it (mode bits do not bind the superuser).
+  int error = fs_detail::CheckFileFault(FileOp::kRead, path);
+  if (error == 0) {
+    // Non-blocking, so a named pipe put in the file's place meanwhile cannot hang the caller.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+      ::close(fd);
+      return false;
+    }
+    error = errno;
+  }
+  return error != ENOENT && error != ENOTDIR;  // gone meanwhile: nothing to overwrite
 }
 
 namespace {

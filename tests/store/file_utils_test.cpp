@@ -1,14 +1,17 @@
 #include "store/file_utils.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "platform/fs/fault_injection.h"
 #include "platform/fs/files.h"
 #include "store/folders.h"
+#include "tests/common/special_files.h"
 #include "tests/common/test_files.h"
 
 using namespace kelto;
@@ -147,15 +150,46 @@ TEST(YearOfFolder, LastFourCharactersOfTheFolder) {
   for (const auto& [path, year] : cases) EXPECT_EQ(YearOfFolder(path), year) << path;
 }
 
-TEST_F(FileUtilsTest, IsFileInUse) {
+TEST_F(FileUtilsTest, OnlyAnExistingRegularFileThatCannotBeOpenedIsUnreadable) {
   Put("ok.pdf", "x");
   Put("plain", "x");
   std::filesystem::create_directories(dir_ + "folder.pdf");
-  EXPECT_FALSE(IsFileInUse(dir_ + "ok.pdf"));
-  EXPECT_FALSE(IsFileInUse(dir_ + "missing.pdf"));
-  EXPECT_FALSE(IsFileInUse(dir_ + "plain/below.pdf"));  // cannot exist: nothing to overwrite
-  EXPECT_FALSE(IsFileInUse(""));
-  EXPECT_TRUE(IsFileInUse(dir_ + "folder.pdf"));  // exists but cannot be opened as a file
+  test::MakeNamedPipe(dir_ + "pipe.pdf");
+  std::filesystem::create_symlink(dir_ + "ok.pdf", dir_ + "link.pdf");
+  std::filesystem::create_symlink(dir_ + "missing.pdf", dir_ + "dangling.pdf");
+  const std::pair<std::string, bool> cases[] = {
+      {dir_ + "ok.pdf", false},
+      {dir_ + "link.pdf", false},
+      {dir_ + "missing.pdf", false},
+      {dir_ + "dangling.pdf", false},
+      {dir_ + "plain/below.pdf", false},  // cannot exist: nothing to overwrite
+      {"", false},
+      // No regular file: nobody holds it, and the write that follows says why it cannot be written.
+      {dir_ + "folder.pdf", false},
+      {dir_ + "pipe.pdf", false},
+      {"/dev/null", false},
+  };
+  for (const auto& [path, unreadable] : cases) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(IsUnreadableRegularFile(path), unreadable);
+  }
+  // A regular file whose open is refused (as another program's lock or the mode bits would refuse it; the
+  // superuser passes the mode bits, so the refusal is injected) is unreadable, also through a link; the
+  // refusal of a name that reaches no regular file changes nothing.
+  for (const int error : {EACCES, EBUSY, EIO}) {
+    SCOPED_TRACE(error);
+    const ScopedFileFault refused(FileFault{FileOps(FileOp::kRead), 1, FileFault::kAlways, error, ".pdf"});
+    EXPECT_TRUE(IsUnreadableRegularFile(dir_ + "ok.pdf"));
+    EXPECT_TRUE(IsUnreadableRegularFile(dir_ + "link.pdf"));
+    EXPECT_FALSE(IsUnreadableRegularFile(dir_ + "missing.pdf"));
+    EXPECT_FALSE(IsUnreadableRegularFile(dir_ + "folder.pdf"));
+    EXPECT_FALSE(IsUnreadableRegularFile(dir_ + "pipe.pdf"));
+  }
+  if (::geteuid() != 0) {  // the mode bits bind everyone else
+    std::filesystem::permissions(dir_ + "ok.pdf", std::filesystem::perms::none);
+    EXPECT_TRUE(IsUnreadableRegularFile(dir_ + "ok.pdf"));
+    std::filesystem::permissions(dir_ + "ok.pdf", std::filesystem::perms::owner_all);
+  }
 }
 
 TEST_F(FileUtilsTest, SettingStringsGoToTheSettingsFile) {
