@@ -148,6 +148,36 @@ std::string NotRememberedMessage(const std::exception& error) {
   return "選んだフォルダとファイル名を設定ファイルに記録できませんでした。"_sj + "\r\n" + Utf8ToCp932(error.what());
 }
 
+void RememberChosenFile(std::string_view section, std::string_view folder_key, std::string_view file_key,
+                        const std::string& disk_path) {
+  const std::string folder = WithTrailingSlash(ParentFolder(disk_path));
+  bool in_cp932 = true;
+  const std::string file_text = Utf8ToCp932(disk_path, &in_cp932);
+  // The folder is the start of the name: it goes the way the whole name can.
+  const std::string folder_text = in_cp932 ? Utf8ToCp932(folder) : folder;
+  WriteSettingString(std::string(section), std::string(folder_key), folder_text);
+  WriteSettingString(std::string(section), std::string(file_key), in_cp932 ? file_text : disk_path);
+}
+
+ChosenFileStart RecallChosenFile(std::string_view section, std::string_view folder_key, std::string_view file_key) {
+  const std::string folder = ReadSettingString(section, folder_key);
+  if (folder.empty()) return {AppDir, ""};
+  std::string folder_path = Cp932ToUtf8(folder);
+  bool folder_in_cp932 = true;
+  if (!DirectoryExists(folder_path)) {
+    if (folder_path == folder || !DirectoryExists(folder)) return {AppDir, ""};  // all ASCII: no other reading
+    folder_path = folder;
+    folder_in_cp932 = false;
+  }
+  const std::string file = ReadSettingString(section, file_key);
+  const std::string file_cp932 = Cp932ToUtf8(file);
+  // A file that is there tells for itself; else it was written the way its folder was.
+  bool file_in_cp932 = folder_in_cp932;
+  if (FileExists(file_cp932)) file_in_cp932 = true;
+  else if (FileExists(file)) file_in_cp932 = false;
+  return {WithTrailingSlash(folder_path), file_in_cp932 ? file_cp932 : file};
+}
+
 int YearOfFolder(const std::string& path) {
   const std::string folder = ParentFolder(path);
   return StrToIntDef(folder.size() >= 4 ? folder.substr(folder.size() - 4) : "", 0);

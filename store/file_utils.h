@@ -57,4 +57,25 @@ std::string ReadSettingString(std::string_view section, std::string_view key);
 // the reason) and goes on with the file.
 std::string NotRememberedMessage(const std::exception& error);
 
+// Remembers the file a dialog chose (`disk_path`, UTF-8 as on disk) for the next dialog: [`section`]
+// `folder_key` gets its folder with a trailing "/", `file_key` the full name, both as CP932 text like every
+// value of the settings file. A name CP932 cannot hold (a character outside it) is written as its own
+// bytes, both keys alike, so it still leads back to the file. FileError when the settings file cannot be
+// written: the caller says NotRememberedMessage and goes on.
+void RememberChosenFile(std::string_view section, std::string_view folder_key, std::string_view file_key,
+                        const std::string& disk_path);
+
+// Where a dialog opens (disk paths, UTF-8): the folder RememberChosenFile wrote under `folder_key`, with a
+// trailing "/", and the file under `file_key` proposed, when that folder exists; else AppDir and no file.
+// The values may also be a path's own bytes (what the program wrote before it wrote CP932 here, and names
+// CP932 cannot hold). Many byte strings read both ways (the UTF-8 of "日本", E6 97 A5 E6 9C AC, is also
+// four CP932 characters), so the disk decides: the folder is its CP932 reading when that folder exists,
+// else its bytes as they stand; the file likewise when it exists, else it is read the way its folder was
+// (as CP932 when the folder, all ASCII, reads the same both ways).
+struct ChosenFileStart {
+  std::string folder;
+  std::string file;
+};
+ChosenFileStart RecallChosenFile(std::string_view section, std::string_view folder_key, std::string_view file_key);
+
 }  // namespace kelto
