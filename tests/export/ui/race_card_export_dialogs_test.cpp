@@ -5,12 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <QTreeView>
 #include <filesystem>
 #include <memory>
 
@@ -256,6 +263,46 @@ TEST_F(ExportDialogsTest, HtmlDialogWritesThePageAndOpensItWhenAsked) {
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0], path);
   EXPECT_TRUE(Named<QCheckBox>(&dialog, "htmOpen")->isEnabled());
+}
+
+// Without the test's file choice, the program's save dialog asks: in the remembered folder with the
+// remembered file proposed, its detail view readable. Cancelling it writes nothing.
+TEST_F(ExportDialogsTest, TheSaveDialogOpensAtTheRememberedFile) {
+  StoredCard(2);
+  const std::string folder = (root_ / Cp932ToUtf8("出馬表の出力"_sj)).string() + "/";
+  fs::create_directories(folder + Cp932ToUtf8("過去の出力"_sj));
+  const std::string file = folder + Cp932ToUtf8("出馬表_2023年05月28日_東京11R.pdf"_sj);
+  WriteFileAtomic(file, "%PDF-1.2 old");
+  WriteFileAtomic(folder + "race_card_2023_05_27_kyoto_11R.pdf", "%PDF-1.2 old");
+  RememberChosenFile("FILE_OUT", "pdf_dir", "pdf_sfile", file);
+  QString caption, folder_shown, name_shown, type_shown;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    dialog->setViewMode(QFileDialog::Detail);
+    auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(view, nullptr);
+    QElapsedTimer listed;
+    listed.start();
+    while (listed.elapsed() < 5000 && view->model()->rowCount(view->rootIndex()) < 3)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    caption = dialog->windowTitle();
+    folder_shown = dialog->directory().absolutePath() + QStringLiteral("/");
+    name_shown = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+    type_shown = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))->currentText();
+    SaveShot(*dialog, "pdf-save-dialog.png");
+    dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+  });
+  TfrPdfWrite dialog;
+  Named<QPushButton>(&dialog, "btnFnSet")->click();
+  EXPECT_EQ(FromQString(caption), "出力ファイル名の設定"_sj);
+  EXPECT_EQ(folder_shown.toStdString(), folder);
+  EXPECT_EQ(FromQString(name_shown), "出馬表_2023年05月28日_東京11R.pdf"_sj);
+  EXPECT_EQ(FromQString(type_shown), "PDFファイル (*.pdf)"_sj);
+  EXPECT_TRUE(shown_.empty());
+  EXPECT_EQ(test::ReadAll(file), "%PDF-1.2 old");
+  EXPECT_TRUE(Named<QLineEdit>(&dialog, "stxtFileName")->text().isEmpty());
 }
 
 TEST_F(ExportDialogsTest, BothDialogsAreRegistered) {
