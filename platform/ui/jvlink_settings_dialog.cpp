@@ -55,7 +55,8 @@ JVLinkSettingsDialog::JVLinkSettingsDialog(LocalJVLink& link, QWidget* parent) :
 
 void JVLinkSettingsDialog::Browse() {
   FolderDialog dialog(this, ToQString("データ取得元フォルダ"_sjv), folder_->text());
-  if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) folder_->setText(dialog.selectedFiles().front());
+  if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+    folder_->setText(dialog.selectedFiles().front());
 }
 
 void JVLinkSettingsDialog::accept() {

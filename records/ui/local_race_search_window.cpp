@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "platform/fs/files.h"
@@ -417,40 +418,46 @@ namespace {
 // pattern still lists only ".rfl" files.
 QString RaceFileFilter() { return ToQString("rflファイル（*.rfl）"_sj) + QStringLiteral(" (*.rfl)"); }
 
-// A dialog of the race file in the remembered folder with the file `file_key` names proposed ([RACE_FILE]
-// dir and file for the open dialog, sfile for the save dialog); AppDir when that folder is gone. False,
-// with the error shown, when the settings file cannot be read.
-bool StartRaceFileDialog(FileDialog& dialog, std::string_view file_key, QWidget* window) {
-  ChosenFileStart start;
+// Where a race-file dialog opens: [RACE_FILE] dir with the file `file_key` names proposed (file for the
+// open dialog, sfile for the save dialog); AppDir when that folder is gone. nullopt, with the error shown,
+// when the settings file cannot be read.
+std::optional<ChosenFileStart> RaceFileStart(std::string_view file_key, QWidget* window) {
   try {
-    start = RecallChosenFile("RACE_FILE", "dir", file_key);
+    return RecallChosenFile("RACE_FILE", "dir", file_key);
   } catch (const FileError& e) {
     ShowMessage(Utf8ToCp932(e.what()), MessageIcon::kError, MessageButtons::kOk, window);
-    return false;
+    return std::nullopt;
   }
-  dialog.setDirectory(QString::fromStdString(start.folder));
+}
+
+// Asks through `dialog` (made in the start folder) with the start's file proposed: the name chosen, or ""
+// when cancelled.
+std::string AskRaceFile(FileDialog& dialog, const ChosenFileStart& start) {
   if (!start.file.empty()) dialog.selectFile(QString::fromStdString(start.file));
   dialog.setOption(QFileDialog::HideNameFilterDetails);
-  return true;
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return "";
+  return dialog.selectedFiles().front().toStdString();
 }
 
 }  // namespace
 
 void TfrSrch::btnLoadClick() {
-  OpenFileDialog dialog(this, QString(), QString(), RaceFileFilter());
+  const std::optional<ChosenFileStart> start = RaceFileStart("file", this);
+  if (!start) return;
+  OpenFileDialog dialog(this, QString(), QString::fromStdString(start->folder), RaceFileFilter());
   dialog.setObjectName(QStringLiteral("opdSchOpen"));
-  if (!StartRaceFileDialog(dialog, "file", this)) return;
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  LoadFile(dialog.selectedFiles().front().toStdString());
+  const std::string path = AskRaceFile(dialog, *start);
+  if (!path.empty()) LoadFile(path);
 }
 
 void TfrSrch::btnSaveClick() {
-  SaveFileDialog dialog(this, QString(), QString(), RaceFileFilter());
+  const std::optional<ChosenFileStart> start = RaceFileStart("sfile", this);
+  if (!start) return;
+  SaveFileDialog dialog(this, QString(), QString::fromStdString(start->folder), RaceFileFilter());
   dialog.setObjectName(QStringLiteral("opdSchSave"));
   dialog.setDefaultSuffix(QStringLiteral("rfl"));
-  if (!StartRaceFileDialog(dialog, "sfile", this)) return;
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  SaveFile(dialog.selectedFiles().front().toStdString());
+  const std::string path = AskRaceFile(dialog, *start);
+  if (!path.empty()) SaveFile(path);
 }
 
 TfrMain* TfrSrch::btnEntryClick() {

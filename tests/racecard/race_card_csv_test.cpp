@@ -130,7 +130,8 @@ TEST_F(RaceCardCsvTest, LoadedCardWritesOneLinePerRunnerAndAFailedWriteKeepsTheO
   // reason (it is no file another program holds open).
   fs::create_directories(root_ / "folder.csv");
   test::MakeNamedPipe((root_ / "pipe.csv").string());
-  for (const std::string& target : {(root_ / "folder.csv").string(), (root_ / "pipe.csv").string(), std::string("/dev/null")}) {
+  for (const std::string& target :
+       {(root_ / "folder.csv").string(), (root_ / "pipe.csv").string(), std::string("/dev/null")}) {
     SCOPED_TRACE(target);
     try {
       ExportRaceCardCsv(card.stgUmaList, target);

@@ -170,7 +170,8 @@ TEST_F(ExportDialogsTest, AFolderPipeOrDeviceGivesTheWritesOwnReasonAndStaysAsIt
   const auto kind_of = [](const std::string& path) { return fs::symlink_status(path).type(); };
   std::vector<std::string> opened;
   SetExportOpenHookForTests([&](const std::string& path) { opened.push_back(path); });
-  for (const std::string& target : {(root_ / "folder.out").string(), (root_ / "pipe.out").string(), std::string("/dev/null")}) {
+  for (const std::string& target :
+       {(root_ / "folder.out").string(), (root_ / "pipe.out").string(), std::string("/dev/null")}) {
     for (const char* kind : {"PDF", "HTML"}) {
       SCOPED_TRACE(target + " " + kind);
       shown_.clear();

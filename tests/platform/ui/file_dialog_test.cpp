@@ -97,7 +97,9 @@ struct DialogCase {
 TEST_F(FileDialogTest, EveryDialogOpensItsDetailViewWithEveryTextWhole) {
   const DialogCase cases[] = {
       {"save-dialog-detail.png",
-       [](const QString& folder) { return std::make_unique<SaveFileDialog>(nullptr, QString(), folder, QStringLiteral("CSV (*.csv)")); },
+       [](const QString& folder) {
+         return std::make_unique<SaveFileDialog>(nullptr, QString(), folder, QStringLiteral("CSV (*.csv)"));
+       },
        5},
       {"open-dialog-detail.png",
        [](const QString& folder) {
