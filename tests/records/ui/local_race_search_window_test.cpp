@@ -396,6 +396,28 @@ TEST_F(LocalRaceWindowTest, TheRaceFileDialogsStartAtTheRememberedFileAndShowThe
   EXPECT_EQ(w->logic().RunnerCount(), 2);
   EXPECT_TRUE(messages_.empty()) << Cp932ToUtf8(messages_.front());
   EXPECT_EQ(ReadSettingString("RACE_FILE", "file"), Utf8ToCp932(card));  // written again, as CP932
+
+  // A settings file that cannot be read: both buttons say so and ask nothing (a dialog shown is cancelled,
+  // so the test fails instead of waiting).
+  for (const char* button : {"btnLoad", "btnSave"}) {
+    SCOPED_TRACE(button);
+    messages_.clear();
+    bool asked = false;
+    QTimer::singleShot(0, [&asked] {
+      if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+        asked = true;
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+      }
+    });
+    {
+      const ScopedFileFault unreadable(FileFault{FileOps(FileOp::kRead), 1, FileFault::kAlways, EACCES, "kelto2.ini"});
+      Named<QPushButton>(w, button)->click();
+    }
+    Pump();
+    EXPECT_FALSE(asked);
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_NE(messages_[0].find(Utf8ToCp932(AppDir + "kelto2.ini")), std::string::npos) << Cp932ToUtf8(messages_[0]);
+  }
 }
 
 TEST_F(LocalRaceWindowTest, AnUnreadablePersonFileOrUserListIsShownAndNoEditorOpens) {
