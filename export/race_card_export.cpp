@@ -47,23 +47,10 @@ ExportDialogTexts ExportDialogTextsOf(const RaceCardSnapshot& card) {
   return t;
 }
 
-ExportSaveStart ReadExportSaveStart(std::string_view dir_key, std::string_view file_key) {
-  const std::string folder = Cp932ToUtf8(ReadSettingString("FILE_OUT", std::string(dir_key)));
-  if (!folder.empty() && DirectoryExists(folder)) {
-    return {folder, Cp932ToUtf8(ReadSettingString("FILE_OUT", std::string(file_key)))};
-  }
-  return {AppDir, ""};
-}
-
 std::string FileInUseMessage(const std::string& disk_path, std::string_view data_kind) {
-  if (!IsFileInUse(disk_path)) return "";
+  if (!IsUnreadableRegularFile(disk_path)) return "";
   return Utf8ToCp932(disk_path) + "\r\n" + "このファイルは別のアプリケーションで開かれているため、"_sj + "\r\n" +
          std::string(data_kind) + "データの出力を中止します。"_sj;
-}
-
-void RememberExportFile(std::string_view dir_key, std::string_view file_key, const std::string& disk_path) {
-  WriteSettingString("FILE_OUT", std::string(dir_key), Utf8ToCp932(WithTrailingSlash(ParentFolder(disk_path))));
-  WriteSettingString("FILE_OUT", std::string(file_key), Utf8ToCp932(disk_path));
 }
 
 std::string HtmlEscape(std::string_view cp932) {

@@ -1,7 +1,8 @@
 #pragma once
 // What the PDF and HTML exports of the active race card share: a plain snapshot of the card (taken when an
 // export dialog opens, so the dialog keeps working whatever the card does meanwhile, and runs headless in
-// tests), the texts the dialogs show, and the remembered export location in kelto2.ini.
+// tests) and the texts the dialogs show. The export's folder and file are remembered in [FILE_OUT] through
+// RememberChosenFile and RecallChosenFile (store/file_utils.h).
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,21 +35,10 @@ struct ExportDialogTexts {
 };
 ExportDialogTexts ExportDialogTextsOf(const RaceCardSnapshot& card);
 
-// Where the save dialog starts: the remembered folder [FILE_OUT] <dir_key> with the remembered file
-// [FILE_OUT] <file_key> proposed, when that folder exists; else AppDir and no name. Disk paths (UTF-8).
-struct ExportSaveStart {
-  std::string folder;
-  std::string file;
-};
-ExportSaveStart ReadExportSaveStart(std::string_view dir_key, std::string_view file_key);
-
-// The refusal for a chosen file that another program holds open (IsFileInUse), or "" when it is free.
-// `data_kind` is "PDF" or "HTML". `disk_path` is UTF-8; the message names it in CP932.
+// The refusal for a chosen file that another program holds open (IsUnreadableRegularFile), or "" when it
+// is free. "" too for a folder, named pipe or device at the path: the write refuses those with its own
+// reason. `data_kind` is "PDF", "HTML" or "CSV". `disk_path` is UTF-8; the message names it in CP932.
 std::string FileInUseMessage(const std::string& disk_path, std::string_view data_kind);
-
-// Remembers the chosen file: [FILE_OUT] <dir_key> its folder with a trailing "/", <file_key> the full
-// name (CP932). FileError when the settings file cannot be written.
-void RememberExportFile(std::string_view dir_key, std::string_view file_key, const std::string& disk_path);
 
 // Text from the store escaped for an HTML page: & < > and " become entities. CP932-safe: none of these
 // bytes is ever the second byte of a two-byte character.

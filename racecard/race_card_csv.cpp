@@ -52,7 +52,7 @@ std::string RaceCardCsvText(const Grid& g) {
 CsvExportResult ExportRaceCardCsv(const Grid& runner_grid, const std::string& path) {
   // Only a regular file can be one another program holds open; a folder, named pipe or device at the path
   // is refused by the write, which says why.
-  if (FileExists(path) && IsFileInUse(path)) return CsvExportResult::kFileInUse;
+  if (IsUnreadableRegularFile(path)) return CsvExportResult::kFileInUse;
   WriteFileAtomic(path, RaceCardCsvText(runner_grid));
   return CsvExportResult::kWritten;
 }

@@ -21,8 +21,9 @@ std::string RaceCardCsvText(const Grid& runner_grid);
 enum class CsvExportResult { kWritten, kFileInUse };
 
 // Writes the export of the grid to `path` (the on-disk name) through a temporary file, replacing an
-// existing file. kFileInUse, and nothing written, when the file exists but cannot be opened for reading
-// (another program holds it). FileError when the file cannot be written; an old file is then unchanged.
+// existing file. kFileInUse, and nothing written, when the regular file there cannot be opened for reading
+// (another program holds it: IsUnreadableRegularFile). FileError when the file cannot be written (a folder,
+// named pipe or device at the path among them); what is there is then unchanged.
 CsvExportResult ExportRaceCardCsv(const Grid& runner_grid, const std::string& path);
 
 // The message of a file in use (error icon): the file name, then the two lines of the refusal.

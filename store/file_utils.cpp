@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <set>
 #include <utility>
 
+#include "platform/fs/fault_injection.h"
 #include "platform/fs/files.h"
 #include "platform/ini/ini_file.h"
 #include "platform/text/cp932.h"
@@ -19,18 +21,21 @@ namespace kelto {
 
 using namespace kelto::literals;
 
-bool IsFileInUse(const std::string& file_name) {
-  if (file_name.empty()) return false;
+bool IsUnreadableRegularFile(const std::string& path) {
   struct stat st;
-  if (::stat(file_name.c_str(), &st) != 0) return false;  // missing (or unreachable): nothing to overwrite
-  // Non-blocking, so a named pipe cannot hang the caller.
-  const int fd = ::open(file_name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return true;
-  struct stat opened;
-  const bool is_file = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode);
-  ::close(fd);
-  // A folder or device standing where the file should go cannot be overwritten either.
-  return !is_file;
+  if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  // The open counts as the file door's read, so a test can refuse it (mode bits do not bind the superuser).
+  int error = fs_detail::CheckFileFault(FileOp::kRead, path);
+  if (error == 0) {
+    // Non-blocking, so a named pipe put in the file's place meanwhile cannot hang the caller.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+      ::close(fd);
+      return false;
+    }
+    error = errno;
+  }
+  return error != ENOENT && error != ENOTDIR;  // gone meanwhile: nothing to overwrite
 }
 
 namespace {
@@ -141,6 +146,36 @@ std::string ReadSettingString(std::string_view section, std::string_view key) {
 
 std::string NotRememberedMessage(const std::exception& error) {
   return "選んだフォルダとファイル名を設定ファイルに記録できませんでした。"_sj + "\r\n" + Utf8ToCp932(error.what());
+}
+
+void RememberChosenFile(std::string_view section, std::string_view folder_key, std::string_view file_key,
+                        const std::string& disk_path) {
+  const std::string folder = WithTrailingSlash(ParentFolder(disk_path));
+  bool in_cp932 = true;
+  const std::string file_text = Utf8ToCp932(disk_path, &in_cp932);
+  // The folder is the start of the name: it goes the way the whole name can.
+  const std::string folder_text = in_cp932 ? Utf8ToCp932(folder) : folder;
+  WriteSettingString(std::string(section), std::string(folder_key), folder_text);
+  WriteSettingString(std::string(section), std::string(file_key), in_cp932 ? file_text : disk_path);
+}
+
+ChosenFileStart RecallChosenFile(std::string_view section, std::string_view folder_key, std::string_view file_key) {
+  const std::string folder = ReadSettingString(section, folder_key);
+  if (folder.empty()) return {AppDir, ""};
+  std::string folder_path = Cp932ToUtf8(folder);
+  bool folder_in_cp932 = true;
+  if (!DirectoryExists(folder_path)) {
+    if (folder_path == folder || !DirectoryExists(folder)) return {AppDir, ""};  // all ASCII: no other reading
+    folder_path = folder;
+    folder_in_cp932 = false;
+  }
+  const std::string file = ReadSettingString(section, file_key);
+  const std::string file_cp932 = Cp932ToUtf8(file);
+  // A file that is there tells for itself; else it was written the way its folder was.
+  bool file_in_cp932 = folder_in_cp932;
+  if (FileExists(file_cp932)) file_in_cp932 = true;
+  else if (FileExists(file)) file_in_cp932 = false;
+  return {WithTrailingSlash(folder_path), file_in_cp932 ? file_cp932 : file};
 }
 
 int YearOfFolder(const std::string& path) {

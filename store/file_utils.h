@@ -1,7 +1,7 @@
 #pragma once
-// File utilities shared by the views and scans: a path's file name and year folder, may an output file be
-// overwritten, the sorted recursive listing every store scan uses, and one-key reads and writes of the
-// settings file.
+// File utilities shared by the views and scans: a path's file name and year folder, whether an output file
+// is one that cannot be opened (another program holds it), the sorted recursive listing every store scan
+// uses, and one-key reads and writes of the settings file.
 #include <exception>
 #include <string>
 #include <string_view>
@@ -20,8 +20,11 @@ inline std::string_view FileNameOf(std::string_view path) {
 // number; 0 when they are not one or the folder name is shorter.
 int YearOfFolder(const std::string& path);
 
-// True when the file exists but cannot be opened for reading; false when missing or readable. Never throws.
-bool IsFileInUse(const std::string& file_name);
+// True when `path` names an existing regular file (links followed) that cannot be opened for reading: another
+// program holds it, or this process may not read it. False when nothing is there, when the file opens, and
+// when what is there is no regular file (a folder, a named pipe, a device): that is no file in use, and the
+// write that follows refuses it with its own reason. Never blocks, never throws.
+bool IsUnreadableRegularFile(const std::string& path);
 
 // Clears `list`, then CollectFiles. Paths are folder + name with one "/" between; entries in byte order
 // of their names, depth first (a subfolder's files stand where the subfolder was met). The same mask
@@ -53,5 +56,26 @@ std::string ReadSettingString(std::string_view section, std::string_view key);
 // (`error` is the failed write): remembering them is a convenience, so the window says this (CP932, with
 // the reason) and goes on with the file.
 std::string NotRememberedMessage(const std::exception& error);
+
+// Remembers the file a dialog chose (`disk_path`, UTF-8 as on disk) for the next dialog: [`section`]
+// `folder_key` gets its folder with a trailing "/", `file_key` the full name, both as CP932 text like every
+// value of the settings file. A name CP932 cannot hold (a character outside it) is written as its own
+// bytes, both keys alike, so it still leads back to the file. FileError when the settings file cannot be
+// written: the caller says NotRememberedMessage and goes on.
+void RememberChosenFile(std::string_view section, std::string_view folder_key, std::string_view file_key,
+                        const std::string& disk_path);
+
+// Where a dialog opens (disk paths, UTF-8): the folder RememberChosenFile wrote under `folder_key`, with a
+// trailing "/", and the file under `file_key` proposed, when that folder exists; else AppDir and no file.
+// The values may also be a path's own bytes (what the program wrote before it wrote CP932 here, and names
+// CP932 cannot hold). Many byte strings read both ways (the UTF-8 of "日本", E6 97 A5 E6 9C AC, is also
+// four CP932 characters), so the disk decides: the folder is its CP932 reading when that folder exists,
+// else its bytes as they stand; the file likewise when it exists, else it is read the way its folder was
+// (as CP932 when the folder, all ASCII, reads the same both ways).
+struct ChosenFileStart {
+  std::string folder;
+  std::string file;
+};
+ChosenFileStart RecallChosenFile(std::string_view section, std::string_view folder_key, std::string_view file_key);
 
 }  // namespace kelto

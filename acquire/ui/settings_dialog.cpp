@@ -5,7 +5,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDateTime>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -25,6 +24,7 @@
 #include "platform/fs/files.h"
 #include "platform/text/cp932.h"
 #include "platform/text/sj.h"
+#include "platform/ui/file_dialog.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/mdi_frame.h"
 #include "platform/ui/message_box.h"
@@ -499,9 +499,12 @@ void TfrOption::btnRefClick() {
   QString start;
   Guarded([&] { start = DiskToQ(logic_.btnRefStart()); });
   stxtChFileName->setText(Q(logic_.state().stxtChFileName));
-  const QString chosen =
-      QFileDialog::getOpenFileName(this, QString(), start, Q("csvファイル（*.csv） (*.csv)"_sjv));
-  if (chosen.isEmpty()) return;  // cancelled: nothing changes
+  // The type's own text names its pattern: Qt's copy of it is hidden, and only ".csv" files are listed.
+  OpenFileDialog dialog(this, QString(), start, Q("csvファイル（*.csv） (*.csv)"_sjv));
+  dialog.setObjectName(QStringLiteral("opdChFile"));
+  dialog.setOption(QFileDialog::HideNameFilterDetails);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;  // cancelled: nothing changes
+  const QString chosen = dialog.selectedFiles().front();
   const std::string path = QToDisk(chosen);
   if (!FileExists(path)) return;
   Guarded([&] { logic_.TrackVariantFileChosen(path); });
@@ -510,9 +513,9 @@ void TfrOption::btnRefClick() {
 
 void TfrOption::btnTgtMrkRefClick() {
   const QString start = DiskToQ(logic_.btnTgtMrkRefStart());
-  const QString chosen = QFileDialog::getExistingDirectory(this, Q("馬印データの保存先"_sjv), start,
-                                                           QFileDialog::ShowDirsOnly);
-  if (chosen.isEmpty()) return;  // cancelled: nothing changes
+  FolderDialog dialog(this, Q("馬印データの保存先"_sjv), start);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;  // cancelled: nothing changes
+  const QString chosen = dialog.selectedFiles().front();
   Guarded([&] { logic_.MarkFolderChosen(QToDisk(chosen)); });
   ShowState();
 }

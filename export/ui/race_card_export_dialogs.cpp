@@ -63,7 +63,7 @@ std::string ChooseExportFile(QWidget* parent, const std::string& key_prefix, std
                              const QString& caption, const QString& filter, const QString& suffix) {
   std::string chosen;
   try {
-    const ExportSaveStart start = ReadExportSaveStart(key_prefix + "_dir", key_prefix + "_sfile");
+    const ChosenFileStart start = RecallChosenFile("FILE_OUT", key_prefix + "_dir", key_prefix + "_sfile");
     if (SaveHook()) {
       chosen = SaveHook()(start.folder, start.file);
     } else {
@@ -82,7 +82,7 @@ std::string ChooseExportFile(QWidget* parent, const std::string& key_prefix, std
       return "";
     }
     try {
-      RememberExportFile(key_prefix + "_dir", key_prefix + "_sfile", chosen);
+      RememberChosenFile("FILE_OUT", key_prefix + "_dir", key_prefix + "_sfile", chosen);
     } catch (const FileError& error) {
       ShowMessage(NotRememberedMessage(error), MessageIcon::kWarning, MessageButtons::kOk, parent);
     }

@@ -32,8 +32,9 @@ void SetExportOpenHookForTests(std::function<void(const std::string&)> hook);
 // The save dialog of an export (the test hook instead, when one is set): it starts in the remembered folder
 // [FILE_OUT] <key_prefix>_dir with the remembered file <key_prefix>_sfile proposed (AppDir and no name when
 // that folder is gone), refuses a file that another program holds open with an error message naming
-// `data_kind`, and remembers the chosen file before anything is written. Returns the chosen disk path; ""
-// when cancelled or refused, or when the settings could not be read or written (the error was shown).
+// `data_kind`, and remembers the chosen file before anything is written (a failed settings write is said,
+// and the choice stands). Returns the chosen disk path; "" when cancelled or refused, or when the settings
+// could not be read (the error was shown).
 std::string ChooseExportFile(QWidget* parent, const std::string& key_prefix, std::string_view data_kind,
                              const QString& caption, const QString& filter, const QString& suffix);
 

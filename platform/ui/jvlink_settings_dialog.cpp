@@ -2,7 +2,6 @@
 
 #include <QDialogButtonBox>
 #include <QFile>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +14,7 @@
 #include "platform/jvlink/local_jvlink.h"
 #include "platform/text/cp932.h"
 #include "platform/text/sj.h"
+#include "platform/ui/file_dialog.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/plain_text.h"
 #include "platform/ui/qt_text.h"
@@ -54,8 +54,9 @@ JVLinkSettingsDialog::JVLinkSettingsDialog(LocalJVLink& link, QWidget* parent) :
 }
 
 void JVLinkSettingsDialog::Browse() {
-  const QString chosen = QFileDialog::getExistingDirectory(this, ToQString("データ取得元フォルダ"_sjv), folder_->text());
-  if (!chosen.isEmpty()) folder_->setText(chosen);
+  FolderDialog dialog(this, ToQString("データ取得元フォルダ"_sjv), folder_->text());
+  if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+    folder_->setText(dialog.selectedFiles().front());
 }
 
 void JVLinkSettingsDialog::accept() {

@@ -8,8 +8,7 @@
 namespace kelto {
 
 SaveFileDialog::SaveFileDialog(QWidget* parent, const QString& caption, const QString& folder, const QString& filter)
-    : QFileDialog(parent, caption, folder, filter) {
-  setOption(QFileDialog::DontUseNativeDialog);  // a native dialog would never call accept() below
+    : FileDialog(parent, caption, folder, filter) {  // Qt's own dialog: a native one would never call accept()
   setOption(QFileDialog::DontConfirmOverwrite);
   setAcceptMode(QFileDialog::AcceptSave);
   setFileMode(QFileDialog::AnyFile);

@@ -4,7 +4,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -14,12 +13,14 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "platform/fs/files.h"
 #include "platform/text/cp932.h"
 #include "platform/text/sj.h"
 #include "platform/ui/busy_window.h"
+#include "platform/ui/file_dialog.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/grid_view.h"
 #include "platform/ui/list_window_frame.h"
@@ -364,12 +365,12 @@ void TfrSrch::stgUmaListDblClick(int col, int row) {
 
 namespace {
 
-// [RACE_FILE] dir, file and sfile after a load or save; a failure is said, and the load or save stands.
+// [RACE_FILE] dir, file (the open dialog's) and sfile (the save dialog's) after a load or save; a failure
+// is said, and the load or save stands.
 void RememberRaceFile(const std::string& path, QWidget* window) {
   try {
-    WriteSettingString("RACE_FILE", "dir", WithTrailingSlash(ParentFolder(path)));
-    WriteSettingString("RACE_FILE", "file", path);
-    WriteSettingString("RACE_FILE", "sfile", path);
+    RememberChosenFile("RACE_FILE", "dir", "file", path);
+    RememberChosenFile("RACE_FILE", "dir", "sfile", path);
   } catch (const FileError& e) {
     ShowMessage(NotRememberedMessage(e), MessageIcon::kWarning, MessageButtons::kOk, window);
   }
@@ -413,32 +414,50 @@ bool TfrSrch::LoadFile(const std::string& path) {
 
 namespace {
 
-// The start folder and file name of a dialog from [RACE_FILE].
-QString DialogStart(const std::string& file_key, bool save) {
-  const std::string dir = ReadSettingString("RACE_FILE", "dir");
-  const std::string file = ReadSettingString("RACE_FILE", file_key);
-  if (!dir.empty() && DirectoryExists(dir)) {
-    (void)save;
-    return QString::fromStdString(file.empty() ? dir : file);
+// The type of both dialogs: its own text names the pattern already, so Qt's copy of it is hidden; the
+// pattern still lists only ".rfl" files.
+QString RaceFileFilter() { return ToQString("rflファイル（*.rfl）"_sj) + QStringLiteral(" (*.rfl)"); }
+
+// Where a race-file dialog opens: [RACE_FILE] dir with the file `file_key` names proposed (file for the
+// open dialog, sfile for the save dialog); AppDir when that folder is gone. nullopt, with the error shown,
+// when the settings file cannot be read.
+std::optional<ChosenFileStart> RaceFileStart(std::string_view file_key, QWidget* window) {
+  try {
+    return RecallChosenFile("RACE_FILE", "dir", file_key);
+  } catch (const FileError& e) {
+    ShowMessage(Utf8ToCp932(e.what()), MessageIcon::kError, MessageButtons::kOk, window);
+    return std::nullopt;
   }
-  return QString::fromStdString(AppDir);
+}
+
+// Asks through `dialog` (made in the start folder) with the start's file proposed: the name chosen, or ""
+// when cancelled.
+std::string AskRaceFile(FileDialog& dialog, const ChosenFileStart& start) {
+  if (!start.file.empty()) dialog.selectFile(QString::fromStdString(start.file));
+  dialog.setOption(QFileDialog::HideNameFilterDetails);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return "";
+  return dialog.selectedFiles().front().toStdString();
 }
 
 }  // namespace
 
 void TfrSrch::btnLoadClick() {
-  const QString path = QFileDialog::getOpenFileName(this, QString(), DialogStart("file", false),
-                                                    ToQString("rflファイル（*.rfl）"_sj) + QStringLiteral(" (*.rfl)"));
-  if (path.isEmpty()) return;
-  LoadFile(path.toStdString());
+  const std::optional<ChosenFileStart> start = RaceFileStart("file", this);
+  if (!start) return;
+  OpenFileDialog dialog(this, QString(), QString::fromStdString(start->folder), RaceFileFilter());
+  dialog.setObjectName(QStringLiteral("opdSchOpen"));
+  const std::string path = AskRaceFile(dialog, *start);
+  if (!path.empty()) LoadFile(path);
 }
 
 void TfrSrch::btnSaveClick() {
-  SaveFileDialog dialog(this, QString(), DialogStart("sfile", true),
-                        ToQString("rflファイル（*.rfl）"_sj) + QStringLiteral(" (*.rfl)"));
+  const std::optional<ChosenFileStart> start = RaceFileStart("sfile", this);
+  if (!start) return;
+  SaveFileDialog dialog(this, QString(), QString::fromStdString(start->folder), RaceFileFilter());
+  dialog.setObjectName(QStringLiteral("opdSchSave"));
   dialog.setDefaultSuffix(QStringLiteral("rfl"));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  SaveFile(dialog.selectedFiles().front().toStdString());
+  const std::string path = AskRaceFile(dialog, *start);
+  if (!path.empty()) SaveFile(path);
 }
 
 TfrMain* TfrSrch::btnEntryClick() {

@@ -126,14 +126,15 @@ TEST_F(RaceCardCsvTest, LoadedCardWritesOneLinePerRunnerAndAFailedWriteKeepsTheO
 
   EXPECT_THROW(ExportRaceCardCsv(card.stgUmaList, (root_ / "missing" / "x.csv").string()), FileError);
   EXPECT_FALSE(fs::exists(root_ / "missing"));
-  // A folder or named pipe where the file should go is refused by the write, which names the reason (it
-  // is no file another program holds open).
+  // A folder, named pipe or device where the file should go is refused by the write, which names the
+  // reason (it is no file another program holds open).
   fs::create_directories(root_ / "folder.csv");
   test::MakeNamedPipe((root_ / "pipe.csv").string());
-  for (const char* name : {"folder.csv", "pipe.csv"}) {
-    SCOPED_TRACE(name);
+  for (const std::string& target :
+       {(root_ / "folder.csv").string(), (root_ / "pipe.csv").string(), std::string("/dev/null")}) {
+    SCOPED_TRACE(target);
     try {
-      ExportRaceCardCsv(card.stgUmaList, (root_ / name).string());
+      ExportRaceCardCsv(card.stgUmaList, target);
       ADD_FAILURE() << "written";
     } catch (const FileError& e) {
       EXPECT_NE(std::string(e.what()).find(Cp932ToUtf8("通常のファイルではない"_sj)), std::string::npos) << e.what();
@@ -141,6 +142,7 @@ TEST_F(RaceCardCsvTest, LoadedCardWritesOneLinePerRunnerAndAFailedWriteKeepsTheO
   }
   EXPECT_TRUE(fs::is_directory(root_ / "folder.csv"));
   EXPECT_TRUE(fs::is_fifo(root_ / "pipe.csv"));
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
   EXPECT_EQ(CsvFileInUseMessage("a.csv"),
             "a.csv\r\nこのファイルは別のアプリケーションで開かれているため、\r\nCSVデータの出力を中止します。"_sj);
 }

@@ -1,19 +1,28 @@
 #include "store/file_utils.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "platform/fs/fault_injection.h"
 #include "platform/fs/files.h"
+#include "platform/text/cp932.h"
+#include "platform/text/sj.h"
 #include "store/folders.h"
+#include "tests/common/special_files.h"
 #include "tests/common/test_files.h"
 
 using namespace kelto;
+using namespace kelto::literals;
 
 namespace {
+
+// A name written here in CP932 (the literal helper) as it is on disk.
+std::string Utf8(std::string_view cp932) { return Cp932ToUtf8(cp932); }
 
 class FileUtilsTest : public ::testing::Test {
  protected:
@@ -147,15 +156,46 @@ TEST(YearOfFolder, LastFourCharactersOfTheFolder) {
   for (const auto& [path, year] : cases) EXPECT_EQ(YearOfFolder(path), year) << path;
 }
 
-TEST_F(FileUtilsTest, IsFileInUse) {
+TEST_F(FileUtilsTest, OnlyAnExistingRegularFileThatCannotBeOpenedIsUnreadable) {
   Put("ok.pdf", "x");
   Put("plain", "x");
   std::filesystem::create_directories(dir_ + "folder.pdf");
-  EXPECT_FALSE(IsFileInUse(dir_ + "ok.pdf"));
-  EXPECT_FALSE(IsFileInUse(dir_ + "missing.pdf"));
-  EXPECT_FALSE(IsFileInUse(dir_ + "plain/below.pdf"));  // cannot exist: nothing to overwrite
-  EXPECT_FALSE(IsFileInUse(""));
-  EXPECT_TRUE(IsFileInUse(dir_ + "folder.pdf"));  // exists but cannot be opened as a file
+  test::MakeNamedPipe(dir_ + "pipe.pdf");
+  std::filesystem::create_symlink(dir_ + "ok.pdf", dir_ + "link.pdf");
+  std::filesystem::create_symlink(dir_ + "missing.pdf", dir_ + "dangling.pdf");
+  const std::pair<std::string, bool> cases[] = {
+      {dir_ + "ok.pdf", false},
+      {dir_ + "link.pdf", false},
+      {dir_ + "missing.pdf", false},
+      {dir_ + "dangling.pdf", false},
+      {dir_ + "plain/below.pdf", false},  // cannot exist: nothing to overwrite
+      {"", false},
+      // No regular file: nobody holds it, and the write that follows says why it cannot be written.
+      {dir_ + "folder.pdf", false},
+      {dir_ + "pipe.pdf", false},
+      {"/dev/null", false},
+  };
+  for (const auto& [path, unreadable] : cases) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(IsUnreadableRegularFile(path), unreadable);
+  }
+  // A regular file whose open is refused (as another program's lock or the mode bits would refuse it; the
+  // superuser passes the mode bits, so the refusal is injected) is unreadable, also through a link; the
+  // refusal of a name that reaches no regular file changes nothing.
+  for (const int error : {EACCES, EBUSY, EIO}) {
+    SCOPED_TRACE(error);
+    const ScopedFileFault refused(FileFault{FileOps(FileOp::kRead), 1, FileFault::kAlways, error, ".pdf"});
+    EXPECT_TRUE(IsUnreadableRegularFile(dir_ + "ok.pdf"));
+    EXPECT_TRUE(IsUnreadableRegularFile(dir_ + "link.pdf"));
+    EXPECT_FALSE(IsUnreadableRegularFile(dir_ + "missing.pdf"));
+    EXPECT_FALSE(IsUnreadableRegularFile(dir_ + "folder.pdf"));
+    EXPECT_FALSE(IsUnreadableRegularFile(dir_ + "pipe.pdf"));
+  }
+  if (::geteuid() != 0) {  // the mode bits bind everyone else
+    std::filesystem::permissions(dir_ + "ok.pdf", std::filesystem::perms::none);
+    EXPECT_TRUE(IsUnreadableRegularFile(dir_ + "ok.pdf"));
+    std::filesystem::permissions(dir_ + "ok.pdf", std::filesystem::perms::owner_all);
+  }
 }
 
 TEST_F(FileUtilsTest, SettingStringsGoToTheSettingsFile) {
@@ -169,6 +209,104 @@ TEST_F(FileUtilsTest, SettingStringsGoToTheSettingsFile) {
   SetFolders(dir_ + "plain/");  // a folder that is a file: the write must fail loudly
   Put("plain", "x");
   EXPECT_THROW(WriteSettingString("A", "k", "v"), FileError);
+}
+
+// The file a dialog chose: its folder and name go to the settings file as CP932, as every value there, and
+// come back as the disk paths (UTF-8) a dialog opens at.
+TEST_F(FileUtilsTest, AChosenFileIsRememberedInCp932AndRecalledAsItsDiskPath) {
+  for (const std::string& name : {std::string("cards"), Utf8("出馬表"_sj), Utf8("東京 11R"_sj)}) {
+    SCOPED_TRACE(name);
+    const std::string folder = dir_ + name + "/";
+    std::filesystem::create_directories(folder);
+    const std::string file = folder + Utf8("有馬記念.pdf"_sj);
+    RememberChosenFile("FILE_OUT", "pdf_dir", "pdf_sfile", file);
+    EXPECT_EQ(ReadSettingString("FILE_OUT", "pdf_dir"), Utf8ToCp932(folder));
+    EXPECT_EQ(ReadSettingString("FILE_OUT", "pdf_sfile"), Utf8ToCp932(file));
+    const ChosenFileStart start = RecallChosenFile("FILE_OUT", "pdf_dir", "pdf_sfile");
+    EXPECT_EQ(start.folder, folder);
+    EXPECT_EQ(start.file, file);
+  }
+  // Another pair of keys in another section keeps its own file.
+  RememberChosenFile("RACE_FILE", "dir", "file", dir_ + "cards/a.rfl");
+  EXPECT_EQ(RecallChosenFile("RACE_FILE", "dir", "file").file, dir_ + "cards/a.rfl");
+  EXPECT_EQ(RecallChosenFile("FILE_OUT", "pdf_dir", "pdf_sfile").file, dir_ + Utf8("東京 11R/有馬記念.pdf"_sj));
+}
+
+// What the program wrote before holds a path's own bytes (UTF-8); what it writes now holds CP932. Both lead
+// to the folder on disk, also where the UTF-8 bytes read as CP932 text too (the folder decides).
+TEST_F(FileUtilsTest, AFolderWrittenAsItsOwnBytesOrAsCp932ComesBackToTheSamePath) {
+  // Each of these UTF-8 names is also a string of CP932 characters ("日本" E6 97 A5 E6 9C AC: two kanji and
+  // two half-width kana), so its CP932 reading names another folder, one that does not exist.
+  for (const std::string& name : {Utf8("日本"_sj), Utf8("出馬表"_sj), std::string("cards")}) {
+    bool reads_as_cp932 = false;
+    Utf8ToCp932(Cp932ToUtf8(name), &reads_as_cp932);
+    EXPECT_TRUE(reads_as_cp932) << name;
+    const std::string folder = dir_ + name + "/";
+    Put(name + Utf8("/大井.rfl"_sj), "x");
+    for (const bool own_bytes : {true, false}) {
+      SCOPED_TRACE(name + (own_bytes ? " as its bytes" : " as CP932"));
+      const auto value = [own_bytes](const std::string& path) { return own_bytes ? path : Utf8ToCp932(path); };
+      WriteSettingString("RACE_FILE", "dir", value(folder));
+      WriteSettingString("RACE_FILE", "file", value(folder + Utf8("大井.rfl"_sj)));
+      const ChosenFileStart start = RecallChosenFile("RACE_FILE", "dir", "file");
+      EXPECT_EQ(start.folder, folder);
+      EXPECT_EQ(start.file, folder + Utf8("大井.rfl"_sj));
+    }
+  }
+  // A file that is gone is read the way its folder was, where the folder's readings differ.
+  for (const bool own_bytes : {true, false}) {
+    SCOPED_TRACE(own_bytes ? "as its bytes" : "as CP932");
+    const std::string folder = dir_ + Utf8("日本/"_sj);
+    const std::string file = folder + Utf8("消えた.rfl"_sj);
+    WriteSettingString("RACE_FILE", "dir", own_bytes ? folder : Utf8ToCp932(folder));
+    WriteSettingString("RACE_FILE", "file", own_bytes ? file : Utf8ToCp932(file));
+    EXPECT_EQ(RecallChosenFile("RACE_FILE", "dir", "file").file, file);
+  }
+  // A folder without its trailing "/" gets one.
+  WriteSettingString("RACE_FILE", "dir", Utf8ToCp932(dir_ + Utf8("日本"_sj)));
+  EXPECT_EQ(RecallChosenFile("RACE_FILE", "dir", "file").folder, dir_ + Utf8("日本/"_sj));
+}
+
+TEST_F(FileUtilsTest, AFolderThatIsGoneOrNeverChosenOpensTheDialogInTheProgramFolder) {
+  const ChosenFileStart none = RecallChosenFile("FILE_OUT", "htm_dir", "htm_sfile");
+  EXPECT_EQ(none.folder, AppDir);
+  EXPECT_EQ(none.file, "");
+  Put("plain.htm", "x");
+  for (const std::string& folder : {dir_ + Utf8("消えた/"_sj), dir_ + "plain.htm", std::string()}) {
+    SCOPED_TRACE(folder);
+    WriteSettingString("FILE_OUT", "htm_dir", Utf8ToCp932(folder));
+    WriteSettingString("FILE_OUT", "htm_sfile", Utf8ToCp932(folder + "card.htm"));
+    const ChosenFileStart start = RecallChosenFile("FILE_OUT", "htm_dir", "htm_sfile");
+    EXPECT_EQ(start.folder, AppDir);
+    EXPECT_EQ(start.file, "");
+  }
+}
+
+// A name with a character CP932 cannot hold would come back as "?": it is written as its own bytes, the
+// folder too, and still leads back to the file.
+TEST_F(FileUtilsTest, ANameOutsideCp932IsRememberedAsItsOwnBytes) {
+  const std::string race = "\xEB\xA0\x88\xEC\x9D\xB4\xEC\x8A\xA4";  // "race" in Hangul (UTF-8), outside CP932
+  const std::string card = "\xEA\xB2\xBD\xEB\xA7\x88.rfl";
+  const std::string folder = dir_ + race + "/";
+  std::filesystem::create_directories(folder);
+  RememberChosenFile("RACE_FILE", "dir", "sfile", folder + card);
+  EXPECT_EQ(ReadSettingString("RACE_FILE", "dir"), folder);
+  EXPECT_EQ(ReadSettingString("RACE_FILE", "sfile"), folder + card);
+  const ChosenFileStart start = RecallChosenFile("RACE_FILE", "dir", "sfile");
+  EXPECT_EQ(start.folder, folder);
+  EXPECT_EQ(start.file, folder + card);
+  // A folder CP932 holds with a file name it cannot: both keys go as bytes, so they read back alike.
+  const std::string japanese = dir_ + Utf8("出馬表/"_sj);
+  std::filesystem::create_directories(japanese);
+  RememberChosenFile("RACE_FILE", "dir", "sfile", japanese + card);
+  EXPECT_EQ(RecallChosenFile("RACE_FILE", "dir", "sfile").folder, japanese);
+  EXPECT_EQ(RecallChosenFile("RACE_FILE", "dir", "sfile").file, japanese + card);
+}
+
+TEST_F(FileUtilsTest, RememberingAChosenFileRaisesWhenTheSettingsFileCannotBeWritten) {
+  Put("plain", "x");
+  SetFolders(dir_ + "plain/");  // the settings file would lie below a file
+  EXPECT_THROW(RememberChosenFile("FILE_OUT", "pdf_dir", "pdf_sfile", dir_ + "a.pdf"), FileError);
 }
 
 TEST_F(FileUtilsTest, FoldersAndDataTree) {

@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -13,11 +18,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <filesystem>
 #include <vector>
 
 #include "acquire/settings_file.h"
 #include "figures/compute_options.h"
+#include "platform/fs/files.h"
 #include "platform/ini/ini_file.h"
 #include "platform/jvlink/local_jvlink.h"
 #include "platform/text/sj.h"
@@ -25,6 +32,7 @@
 #include "platform/ui/mdi_frame.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/window_registry.h"
+#include "store/file_utils.h"
 #include "store/folders.h"
 #include "tests/acquire/settings_test_support.h"
 #include "tests/acquire/ui/dialog_test_support.h"
@@ -186,6 +194,64 @@ TEST_F(TfrOptionTest, MissingSettingsFileShowsTheMessageOnly) {
   EXPECT_EQ(shown_[0].icon, MessageIcon::kError);
   EXPECT_EQ(shown_[0].text, MissingSettingsFileMessage());
   EXPECT_FALSE(fs::exists(root_ / "kelto2.ini"));
+}
+
+// What the program's file dialog showed when it was answered.
+struct FileDialogSeen {
+  QString name, title, folder, file_name, type;
+};
+
+// Answers the next file dialog once it is shown: notes what it shows, saves a screenshot, types `name`
+// (unless empty), then presses `button` (Open or Cancel).
+void AnswerFileDialog(FileDialogSeen& seen, const char* shot, QDialogButtonBox::StandardButton button,
+                      const QString& name = QString()) {
+  QTimer::singleShot(0, [&seen, shot, button, name] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    seen.name = dialog->objectName();
+    seen.title = dialog->windowTitle();
+    seen.folder = dialog->directory().absolutePath() + QStringLiteral("/");
+    seen.file_name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+    seen.type = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))->currentText();
+    test::SaveShot(*dialog, shot);
+    if (!name.isEmpty()) dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(name);
+    QAbstractButton* answer = dialog->findChild<QDialogButtonBox*>()->button(button);
+    ASSERT_NE(answer, nullptr);
+    answer->click();
+  });
+}
+
+// The track-variant table and the mark folder are chosen through the program's own dialogs: the table's
+// type shows its text once, the dialog starts at the file in use and takes the one chosen; a cancel
+// changes nothing.
+TEST_F(TfrOptionTest, TheTableAndTheMarkFolderAreChosenThroughTheProgramsDialogs) {
+  fs::create_directories(root_ / "tables");
+  const std::string table = (root_ / "tables" / "babadif2.csv").string();
+  WriteFileAtomic(table, "x");
+  WriteFileAtomic((root_ / "tables" / "babadif3.csv").string(), "x");
+  SetIni("CH_DATA", "file", table);
+  TfrOption dialog(*jvlink_);
+  ASSERT_TRUE(dialog.FormCreate());
+  dialog.show();
+
+  FileDialogSeen seen;
+  AnswerFileDialog(seen, "settings-table-open-dialog.png", QDialogButtonBox::Open, QStringLiteral("babadif3.csv"));
+  Named<QPushButton>(&dialog, "btnRef")->click();
+  EXPECT_EQ(seen.name, QStringLiteral("opdChFile"));
+  EXPECT_EQ(seen.type, QString::fromUtf16(u"csvファイル（*.csv）"));
+  EXPECT_EQ(seen.folder.toStdString(), (root_ / "tables").string() + "/");
+  EXPECT_EQ(seen.file_name, QStringLiteral("babadif2.csv"));
+  EXPECT_EQ(ReadSettingString("CH_DATA", "file"), (root_ / "tables" / "babadif3.csv").string());
+
+  const std::string mark_folder = ReadSettingString("FILE_OUT", "mkfld");
+  FileDialogSeen folder;
+  AnswerFileDialog(folder, "settings-mark-folder-dialog.png", QDialogButtonBox::Cancel);
+  Named<QPushButton>(&dialog, "btnTgtMrkRef")->click();
+  EXPECT_EQ(folder.title, QString::fromUtf16(u"馬印データの保存先"));
+  EXPECT_EQ(ReadSettingString("FILE_OUT", "mkfld"), mark_folder);
+  EXPECT_TRUE(shown_.empty());
+  Named<QPushButton>(&dialog, "btnClose")->click();
 }
 
 TEST_F(TfrOptionTest, RegisteredUnderItsFormName) {

@@ -1,17 +1,27 @@
 // The two export dialogs as windows: they show the card they copied, write the chosen file with their
-// buttons off, remember the file, refuse a file in use, report write errors and open a written page.
+// buttons off, remember the file, refuse a file in use, report write errors (a folder, pipe or device at
+// the path among them) and open a written page.
 #include "export/ui/race_card_export_dialogs.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <QTreeView>
 #include <filesystem>
+#include <memory>
 
+#include "platform/fs/fault_injection.h"
 #include "platform/fs/files.h"
 #include "platform/text/cp932.h"
 #include "platform/text/sj.h"
@@ -20,6 +30,7 @@
 #include "platform/ui/window_registry.h"
 #include "store/file_utils.h"
 #include "tests/common/screenshots.h"
+#include "tests/common/special_files.h"
 #include "tests/common/test_files.h"
 #include "tests/export/export_test_support.h"
 #include "tests/common/widget_lookup.h"
@@ -124,23 +135,72 @@ TEST_F(ExportDialogsTest, PdfDialogShowsTheCardWritesTheFileAndRemembersIt) {
   EXPECT_EQ(offered_file_, path);
 }
 
+// A file another program holds cannot be opened for reading (the superuser passes the mode bits, so the
+// refusal is injected): the export stops before anything is remembered or written.
 TEST_F(ExportDialogsTest, AFileInUseIsRefusedAndNothingIsWritten) {
   StoredCard(2);
-  const std::string taken = (root_ / "taken.pdf").string();
-  fs::create_directories(taken);  // a folder where the file should go cannot be written
-  ChooseFile(taken);
-  TfrPdfWrite dialog;
-  Named<QPushButton>(&dialog, "btnFnSet")->click();
-  ASSERT_EQ(shown_.size(), 1u);
-  EXPECT_EQ(shown_[0].icon, MessageIcon::kError);
-  EXPECT_EQ(shown_[0].text, Utf8ToCp932(taken) + "\r\nこのファイルは別のアプリケーションで開かれているため、\r\nPDFデータの出力を中止します。"_sj);
-  EXPECT_EQ(ReadSettingString("FILE_OUT", "pdf_sfile"), "");
-  EXPECT_TRUE(Named<QLineEdit>(&dialog, "stxtFileName")->text().isEmpty());
+  for (const char* kind : {"PDF", "HTML"}) {
+    SCOPED_TRACE(kind);
+    shown_.clear();
+    const std::string taken = (root_ / (std::string("taken.") + kind)).string();
+    WriteFileAtomic(taken, "old");
+    ChooseFile(taken);
+    const ScopedFileFault held(FileFault{FileOps(FileOp::kRead), 1, FileFault::kAlways, EBUSY, "taken."});
+    std::unique_ptr<RaceCardExportDialog> dialog;
+    if (kind == std::string("PDF")) dialog = std::make_unique<TfrPdfWrite>();
+    else dialog = std::make_unique<TfrHtmWrite>();
+    Named<QPushButton>(dialog.get(), "btnFnSet")->click();
+    ASSERT_EQ(shown_.size(), 1u);
+    EXPECT_EQ(shown_[0].icon, MessageIcon::kError);
+    EXPECT_EQ(shown_[0].text, Utf8ToCp932(taken) + "\r\nこのファイルは別のアプリケーションで開かれているため、\r\n"_sj +
+                                  kind + "データの出力を中止します。"_sj);
+    EXPECT_EQ(ReadSettingString("FILE_OUT", "pdf_sfile"), "");
+    EXPECT_EQ(ReadSettingString("FILE_OUT", "htm_sfile"), "");
+    EXPECT_TRUE(Named<QLineEdit>(dialog.get(), "stxtFileName")->text().isEmpty());
+    EXPECT_EQ(test::ReadAll(taken), "old");
+  }
+}
 
-  TfrHtmWrite html;
-  Named<QPushButton>(&html, "btnFnSet")->click();
-  ASSERT_EQ(shown_.size(), 2u);
-  EXPECT_NE(shown_[1].text.find("HTMLデータの出力を中止します。"_sj), std::string::npos);
+// A folder, a named pipe or a device where the file should go is no file in use: the write refuses it and
+// says why, and the thing at the path stays as it was.
+TEST_F(ExportDialogsTest, AFolderPipeOrDeviceGivesTheWritesOwnReasonAndStaysAsItWas) {
+  StoredCard(2);
+  fs::create_directories(root_ / "folder.out");
+  test::MakeNamedPipe((root_ / "pipe.out").string());
+  const auto kind_of = [](const std::string& path) { return fs::symlink_status(path).type(); };
+  std::vector<std::string> opened;
+  SetExportOpenHookForTests([&](const std::string& path) { opened.push_back(path); });
+  for (const std::string& target :
+       {(root_ / "folder.out").string(), (root_ / "pipe.out").string(), std::string("/dev/null")}) {
+    for (const char* kind : {"PDF", "HTML"}) {
+      SCOPED_TRACE(target + " " + kind);
+      shown_.clear();
+      const fs::file_type before = kind_of(target);
+      ChooseFile(target);
+      std::unique_ptr<RaceCardExportDialog> dialog;
+      if (kind == std::string("PDF")) {
+        dialog = std::make_unique<TfrPdfWrite>();
+      } else {
+        auto html = std::make_unique<TfrHtmWrite>();
+        Named<QCheckBox>(html.get(), "htmOpen")->setChecked(true);
+        dialog = std::move(html);
+      }
+      Named<QPushButton>(dialog.get(), "btnFnSet")->click();
+      ASSERT_EQ(shown_.size(), 1u);
+      EXPECT_EQ(shown_[0].icon, MessageIcon::kError);
+      EXPECT_EQ(shown_[0].text.rfind("通常のファイルではないため書き込めません"_sj, 0), 0u) << Cp932ToUtf8(shown_[0].text);
+      EXPECT_NE(shown_[0].text.find(Utf8ToCp932(target)), std::string::npos);
+      EXPECT_EQ(shown_[0].text.find("開かれている"_sj), std::string::npos);
+      EXPECT_EQ(kind_of(target), before);
+      EXPECT_TRUE(Named<QPushButton>(dialog.get(), "btnFnSet")->isEnabled());
+      EXPECT_TRUE(Named<QPushButton>(dialog.get(), "btnClose")->isEnabled());
+    }
+  }
+  EXPECT_TRUE(fs::is_empty(root_ / "folder.out"));
+  EXPECT_TRUE(opened.empty());
+  // Nothing was begun beside the targets: no temporary file is left.
+  for (const fs::directory_entry& entry : fs::directory_iterator(root_))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
 }
 
 // A settings file that cannot be written (read-only by its mode bits, which bind the superuser too): the
@@ -204,6 +264,46 @@ TEST_F(ExportDialogsTest, HtmlDialogWritesThePageAndOpensItWhenAsked) {
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0], path);
   EXPECT_TRUE(Named<QCheckBox>(&dialog, "htmOpen")->isEnabled());
+}
+
+// Without the test's file choice, the program's save dialog asks: in the remembered folder with the
+// remembered file proposed, its detail view readable. Cancelling it writes nothing.
+TEST_F(ExportDialogsTest, TheSaveDialogOpensAtTheRememberedFile) {
+  StoredCard(2);
+  const std::string folder = (root_ / Cp932ToUtf8("出馬表の出力"_sj)).string() + "/";
+  fs::create_directories(folder + Cp932ToUtf8("過去の出力"_sj));
+  const std::string file = folder + Cp932ToUtf8("出馬表_2023年05月28日_東京11R.pdf"_sj);
+  WriteFileAtomic(file, "%PDF-1.2 old");
+  WriteFileAtomic(folder + "race_card_2023_05_27_kyoto_11R.pdf", "%PDF-1.2 old");
+  RememberChosenFile("FILE_OUT", "pdf_dir", "pdf_sfile", file);
+  QString caption, folder_shown, name_shown, type_shown;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    dialog->setViewMode(QFileDialog::Detail);
+    auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(view, nullptr);
+    QElapsedTimer listed;
+    listed.start();
+    while (listed.elapsed() < 5000 && view->model()->rowCount(view->rootIndex()) < 3)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    caption = dialog->windowTitle();
+    folder_shown = dialog->directory().absolutePath() + QStringLiteral("/");
+    name_shown = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+    type_shown = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))->currentText();
+    SaveShot(*dialog, "pdf-save-dialog.png");
+    dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+  });
+  TfrPdfWrite dialog;
+  Named<QPushButton>(&dialog, "btnFnSet")->click();
+  EXPECT_EQ(FromQString(caption), "出力ファイル名の設定"_sj);
+  EXPECT_EQ(folder_shown.toStdString(), folder);
+  EXPECT_EQ(FromQString(name_shown), "出馬表_2023年05月28日_東京11R.pdf"_sj);
+  EXPECT_EQ(FromQString(type_shown), "PDFファイル (*.pdf)"_sj);
+  EXPECT_TRUE(shown_.empty());
+  EXPECT_EQ(test::ReadAll(file), "%PDF-1.2 old");
+  EXPECT_TRUE(Named<QLineEdit>(&dialog, "stxtFileName")->text().isEmpty());
 }
 
 TEST_F(ExportDialogsTest, BothDialogsAreRegistered) {

@@ -7,6 +7,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -17,11 +20,13 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <QTreeView>
 #include <memory>
 #include <random>
 
 #include "platform/fs/fault_injection.h"
 #include "platform/fs/files.h"
+#include "platform/text/cp932.h"
 #include "platform/text/sj.h"
 #include "platform/ui/busy_window.h"
 #include "platform/ui/grid_view.h"
@@ -312,6 +317,107 @@ TEST_F(LocalRaceWindowTest, SaveAndOpenGoOnWhenTheFileCannotBeRemembered) {
   EXPECT_EQ(messages_.size(), 2u);
   EXPECT_EQ(test::ReadAll(settings), settings_before);
   std::filesystem::permissions(settings, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+}
+
+// What a race-file dialog showed when it was answered.
+struct RaceFileDialogSeen {
+  QString name, type, file_name, folder;
+  QStringList listed;
+};
+
+// Answers the next race-file dialog once its folder is listed (in the detail view): notes what it shows,
+// saves a screenshot, then chooses the file proposed (`accept`) or cancels.
+void AnswerRaceFileDialog(RaceFileDialogSeen& seen, const char* shot, bool accept) {
+  QTimer::singleShot(0, [&seen, shot, accept] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    dialog->setViewMode(QFileDialog::Detail);
+    auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(view, nullptr);
+    QElapsedTimer listed;
+    listed.start();
+    while (listed.elapsed() < 5000 && view->model()->rowCount(view->rootIndex()) < 3) Pump();
+    Pump();
+    seen.name = dialog->objectName();
+    seen.type = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))->currentText();
+    seen.file_name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+    seen.folder = dialog->directory().absolutePath() + QStringLiteral("/");
+    for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
+      seen.listed << view->model()->index(row, 0, view->rootIndex()).data().toString();
+    seen.listed.sort();
+    SaveShot(*dialog, shot);
+    auto* buttons = dialog->findChild<QDialogButtonBox*>();
+    buttons->button(accept ? QDialogButtonBox::Open : QDialogButtonBox::Cancel)->click();
+  });
+}
+
+// OPEN and SAVE ask through the program's file dialog, in the remembered folder with the remembered file
+// proposed (also as an older version wrote them: the path's own bytes), showing their type by its own text
+// once and listing only the race files.
+TEST_F(LocalRaceWindowTest, TheRaceFileDialogsStartAtTheRememberedFileAndShowTheirTypeOnce) {
+  TfrSrch* w = OpenWindow();
+  ASSERT_NE(w, nullptr);
+  AddHorses(*w, 2);
+  const auto disk = [](std::string_view cp932) { return Cp932ToUtf8(cp932); };
+  const std::string folder = AppDir + disk("地方重賞レース/"_sj);
+  CreateDirectories(folder + disk("過去の予想"_sj));
+  const std::string card = folder + disk("東京大賞典_大井_2023年12月29日.rfl"_sj);
+  ASSERT_TRUE(w->SaveFile(card));
+  EXPECT_EQ(ReadSettingString("RACE_FILE", "dir"), Utf8ToCp932(folder));
+  WriteFileAtomic(folder + disk("出馬表_大井11R.csv"_sj), "x");
+  WriteFileAtomic(folder + "zennihon_nisai_yushun_2023.rfl", test::ReadAll(card));
+  QStringList race_files = {ToQString("東京大賞典_大井_2023年12月29日.rfl"_sj),
+                            QStringLiteral("zennihon_nisai_yushun_2023.rfl"), ToQString("過去の予想"_sj)};
+  race_files.sort();
+  const auto text = [](const QStringList& names) { return names.join(QStringLiteral(" | ")).toStdString(); };
+  const QString type = ToQString("rflファイル（*.rfl）"_sj);
+
+  RaceFileDialogSeen saved;
+  AnswerRaceFileDialog(saved, "rfl-save-dialog.png", false);
+  Named<QPushButton>(w, "btnSave")->click();
+  EXPECT_EQ(saved.name, QStringLiteral("opdSchSave"));
+  EXPECT_EQ(saved.type, type);
+  EXPECT_EQ(saved.folder, QString::fromStdString(folder));
+  EXPECT_EQ(saved.file_name, ToQString("東京大賞典_大井_2023年12月29日.rfl"_sj));
+  EXPECT_EQ(text(saved.listed), text(race_files));
+
+  // The keys as an older version wrote them; OPEN chooses the file proposed and reads it.
+  WriteSettingString("RACE_FILE", "dir", folder);
+  WriteSettingString("RACE_FILE", "file", card);
+  Named<QPushButton>(w, "btnClear")->click();
+  RaceFileDialogSeen opened;
+  AnswerRaceFileDialog(opened, "rfl-open-dialog.png", true);
+  Named<QPushButton>(w, "btnLoad")->click();
+  EXPECT_EQ(opened.name, QStringLiteral("opdSchOpen"));
+  EXPECT_EQ(opened.type, type);
+  EXPECT_EQ(opened.folder, QString::fromStdString(folder));
+  EXPECT_EQ(opened.file_name, ToQString("東京大賞典_大井_2023年12月29日.rfl"_sj));
+  EXPECT_EQ(text(opened.listed), text(race_files));
+  EXPECT_EQ(w->logic().RunnerCount(), 2);
+  EXPECT_TRUE(messages_.empty()) << Cp932ToUtf8(messages_.front());
+  EXPECT_EQ(ReadSettingString("RACE_FILE", "file"), Utf8ToCp932(card));  // written again, as CP932
+
+  // A settings file that cannot be read: both buttons say so and ask nothing (a dialog shown is cancelled,
+  // so the test fails instead of waiting).
+  for (const char* button : {"btnLoad", "btnSave"}) {
+    SCOPED_TRACE(button);
+    messages_.clear();
+    bool asked = false;
+    QTimer::singleShot(0, [&asked] {
+      if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+        asked = true;
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+      }
+    });
+    {
+      const ScopedFileFault unreadable(FileFault{FileOps(FileOp::kRead), 1, FileFault::kAlways, EACCES, "kelto2.ini"});
+      Named<QPushButton>(w, button)->click();
+    }
+    Pump();
+    EXPECT_FALSE(asked);
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_NE(messages_[0].find(Utf8ToCp932(AppDir + "kelto2.ini")), std::string::npos) << Cp932ToUtf8(messages_[0]);
+  }
 }
 
 TEST_F(LocalRaceWindowTest, AnUnreadablePersonFileOrUserListIsShownAndNoEditorOpens) {
