@@ -9,7 +9,6 @@
 #include <set>
 #include <utility>
 
-#include "platform/fs/fault_injection.h"
 #include "platform/fs/files.h"
 #include "platform/ini/ini_file.h"
 #include "platform/text/cp932.h"
@@ -20,23 +19,6 @@
 namespace kelto {
 
 using namespace kelto::literals;
-
-bool IsUnreadableRegularFile(const std::string& path) {
-  struct stat st;
-  if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  // The open counts as the file door's read, so a test can refuse it (mode bits do not bind the superuser).
-  int error = fs_detail::CheckFileFault(FileOp::kRead, path);
-  if (error == 0) {
-    // Non-blocking, so a named pipe put in the file's place meanwhile cannot hang the caller.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd >= 0) {
-      ::close(fd);
-      return false;
-    }
-    error = errno;
-  }
-  return error != ENOENT && error != ENOTDIR;  // gone meanwhile: nothing to overwrite
-}
 
 namespace {
 

@@ -20,12 +20,6 @@ inline std::string_view FileNameOf(std::string_view path) {
 // number; 0 when they are not one or the folder name is shorter.
 int YearOfFolder(const std::string& path);
 
-// True when `path` names an existing regular file (links followed) that cannot be opened for reading: another
-// program holds it, or this process may not read it. False when nothing is there, when the file opens, and
-// when what is there is no regular file (a folder, a named pipe, a device): that is no file in use, and the
-// write that follows refuses it with its own reason. Never blocks, never throws.
-bool IsUnreadableRegularFile(const std::string& path);
-
 // Clears `list`, then CollectFiles. Paths are folder + name with one "/" between; entries in byte order
 // of their names, depth first (a subfolder's files stand where the subfolder was met). The same mask
 // selects files and the subfolders entered ("*.*" or "" enters every subfolder).

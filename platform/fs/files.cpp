@@ -106,6 +106,23 @@ bool DirectoryExists(const std::string& path) {
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool IsUnreadableRegularFile(const std::string& path) {
+  struct stat st;
+  if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  // The open counts as the file door's read, so a test can refuse it (mode bits do not bind the superuser).
+  int error = fs_detail::CheckFileFault(FileOp::kRead, path);
+  if (error == 0) {
+    // Non-blocking, so a named pipe put in the file's place meanwhile cannot hang the caller.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+      ::close(fd);
+      return false;
+    }
+    error = errno;
+  }
+  return error != ENOENT && error != ENOTDIR;  // gone meanwhile: nothing to overwrite
+}
+
 std::int64_t FileSize(const std::string& path) {
   struct stat st;
   if (path.empty()) return -1;

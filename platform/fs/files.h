@@ -45,6 +45,11 @@ bool FileExists(const std::string& path);       // a regular file (or a link to 
 bool DirectoryExists(const std::string& path);
 // Anything at the path (a link too, whether or not it leads anywhere; links are not followed).
 bool EntryExists(const std::string& path);
+// True when `path` names an existing regular file (links followed) that cannot be opened for reading: another
+// program holds it, or this process may not read it. False when nothing is there, when the file opens, and
+// when what is there is no regular file (a folder, a named pipe, a device): that is no file in use, and the
+// write that follows refuses it with its own reason. Never blocks, never throws.
+bool IsUnreadableRegularFile(const std::string& path);
 // Size in bytes; -1 when the file does not exist.
 std::int64_t FileSize(const std::string& path);
 

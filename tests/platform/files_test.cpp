@@ -316,6 +316,48 @@ TEST_F(FilesTest, RenameFolderSwapsWholeTreesAndTheReadCacheFollows) {
   EXPECT_EQ(Get(dir_ + "other/x"), "x");
 }
 
+TEST_F(FilesTest, OnlyAnExistingRegularFileThatCannotBeOpenedIsUnreadable) {
+  Put(dir_ + "ok.pdf", "x");
+  Put(dir_ + "plain", "x");
+  std::filesystem::create_directories(dir_ + "folder.pdf");
+  test::MakeNamedPipe(dir_ + "pipe.pdf");
+  std::filesystem::create_symlink(dir_ + "ok.pdf", dir_ + "link.pdf");
+  std::filesystem::create_symlink(dir_ + "missing.pdf", dir_ + "dangling.pdf");
+  const std::pair<std::string, bool> cases[] = {
+      {dir_ + "ok.pdf", false},
+      {dir_ + "link.pdf", false},
+      {dir_ + "missing.pdf", false},
+      {dir_ + "dangling.pdf", false},
+      {dir_ + "plain/below.pdf", false},  // cannot exist: nothing to overwrite
+      {"", false},
+      // No regular file: nobody holds it, and the write that follows says why it cannot be written.
+      {dir_ + "folder.pdf", false},
+      {dir_ + "pipe.pdf", false},
+      {"/dev/null", false},
+  };
+  for (const auto& [path, unreadable] : cases) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(IsUnreadableRegularFile(path), unreadable);
+  }
+  // A regular file whose open is refused (as another program's lock or the mode bits would refuse it; the
+  // superuser passes the mode bits, so the refusal is injected) is unreadable, also through a link; the
+  // refusal of a name that reaches no regular file changes nothing.
+  for (const int error : {EACCES, EBUSY, EIO}) {
+    SCOPED_TRACE(error);
+    const ScopedFileFault refused(FileFault{FileOps(FileOp::kRead), 1, FileFault::kAlways, error, ".pdf"});
+    EXPECT_TRUE(IsUnreadableRegularFile(dir_ + "ok.pdf"));
+    EXPECT_TRUE(IsUnreadableRegularFile(dir_ + "link.pdf"));
+    EXPECT_FALSE(IsUnreadableRegularFile(dir_ + "missing.pdf"));
+    EXPECT_FALSE(IsUnreadableRegularFile(dir_ + "folder.pdf"));
+    EXPECT_FALSE(IsUnreadableRegularFile(dir_ + "pipe.pdf"));
+  }
+  if (::geteuid() != 0) {  // the mode bits bind everyone else
+    std::filesystem::permissions(dir_ + "ok.pdf", std::filesystem::perms::none);
+    EXPECT_TRUE(IsUnreadableRegularFile(dir_ + "ok.pdf"));
+    std::filesystem::permissions(dir_ + "ok.pdf", std::filesystem::perms::owner_all);
+  }
+}
+
 // A folder outside the one being cleared (the user's photos and notes): a removal that meets a link to it, at
 // the path it was given or anywhere below, removes the link and never touches the folder.
 TEST_F(FilesTest, RemoveTreeRemovesALinkAsALinkAndNeverWhatItLeadsTo) {
