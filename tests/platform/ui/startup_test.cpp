@@ -84,6 +84,11 @@ ChildRun RunProbe(const std::vector<std::string>& environment, const fs::path& f
   return run;
 }
 
+// Whether an environment variable's "NAME=value" begins with `prefix`.
+auto StartsWith(const std::string& prefix) {
+  return [prefix](const std::string& variable) { return variable.rfind(prefix, 0) == 0; };
+}
+
 // A folder of compiled locales holding ja_JP.UTF-8 only; empty when the system cannot compile one.
 fs::path CompileJapaneseLocale(const fs::path& folder) {
   fs::create_directories(folder);
@@ -102,8 +107,10 @@ TEST_F(StartWindowProgramTest, TheProgramShowsJapaneseAndLaunchesProgramsWithThe
   const fs::path runtime = root_ / "runtime";
   fs::create_directories(runtime);
   fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
-  const fs::path no_locales = root_ / "no_locales";
-  fs::create_directories(no_locales);
+  // The system's C.UTF-8 alone, for a system without the Japanese locale whatever this one has.
+  const fs::path c_only = root_ / "c_only";
+  fs::create_directories(c_only);
+  if (fs::is_directory("/usr/lib/locale/C.utf8")) fs::copy("/usr/lib/locale/C.utf8", c_only / "C.utf8");
   const fs::path japanese = test::OnPath("localedef") ? CompileJapaneseLocale(root_ / "japanese") : fs::path();
 
   struct Start {
@@ -113,27 +120,42 @@ TEST_F(StartWindowProgramTest, TheProgramShowsJapaneseAndLaunchesProgramsWithThe
   std::vector<Start> starts = {
       {"a user's own locale and languages", {"LANG=C.UTF-8", "LANGUAGE=en_US:en", "LC_TIME=C.UTF-8"}},
       {"a user's LC_ALL", {"LANG=C.UTF-8", "LC_ALL=C.UTF-8"}},
-      {"a system without any compiled locale", {"LANG=C.UTF-8", "LOCPATH=" + no_locales.string()}},
   };
+  if (fs::exists(c_only / "C.utf8"))
+    starts.push_back({"a system without the Japanese locale", {"LANG=C.UTF-8", "LOCPATH=" + c_only.string()}});
   if (!japanese.empty())
     starts.push_back({"a Japanese user on a system with the Japanese locale",
                       {"LANG=ja_JP.UTF-8", "LOCPATH=" + japanese.string()}});
   else
     std::printf("localedef cannot compile ja_JP.UTF-8 here: the start with the Japanese locale is not tried\n");
 
+  // The home folder and the sanitizer build's settings reach the children as they reach this program.
+  std::vector<std::string> common = {std::string(kProbeVariable) + "=1", "QT_QPA_PLATFORM=offscreen",
+                                     "PATH=/usr/bin:/bin", "XDG_RUNTIME_DIR=" + runtime.string()};
+  for (const char* name : {"HOME", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+    if (const char* value = std::getenv(name)) common.push_back(std::string(name) + "=" + value);
+
   for (Start& start : starts) {
     SCOPED_TRACE(start.name);
-    start.environment.insert(start.environment.end(),
-                             {std::string(kProbeVariable) + "=1", "QT_QPA_PLATFORM=offscreen", "PATH=/usr/bin:/bin",
-                              "HOME=" + root_.string(), "XDG_RUNTIME_DIR=" + runtime.string()});
+    start.environment.insert(start.environment.end(), common.begin(), common.end());
+#if defined(__SANITIZE_ADDRESS__)
+    // glibc keeps a block of each locale look-up along LOCPATH, which the leak checker would report.
+    if (std::any_of(start.environment.begin(), start.environment.end(), StartsWith("LOCPATH="))) {
+      const auto options =
+          std::find_if(start.environment.begin(), start.environment.end(), StartsWith("ASAN_OPTIONS="));
+      if (options == start.environment.end())
+        start.environment.push_back("ASAN_OPTIONS=detect_leaks=0");
+      else
+        *options += ":detect_leaks=0";
+    }
+#endif
     const ChildRun run = RunProbe(start.environment, root_);
-    ASSERT_EQ(run.status, 0);
+    ASSERT_EQ(run.status, 0) << run.errors;
     std::vector<std::string> given = start.environment, seen = run.environment;
     std::sort(given.begin(), given.end());
     std::sort(seen.begin(), seen.end());
     EXPECT_EQ(seen, given);
-    const auto lc_all = std::find_if(given.begin(), given.end(),
-                                     [](const std::string& variable) { return variable.rfind("LC_ALL=", 0) == 0; });
+    const auto lc_all = std::find_if(given.begin(), given.end(), StartsWith("LC_ALL="));
     EXPECT_EQ(run.Line("launched"), lc_all == given.end() ? "LC_ALL=(unset)" : *lc_all);
     // The file dialog's dates and sizes.
     EXPECT_EQ(run.Line("system-date"), "2026/12/18 11:50");
