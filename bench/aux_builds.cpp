@@ -21,7 +21,7 @@
 
 #include "acquire/newcomer_stats_build.h"
 #include "acquire/sire_aux_build.h"
-#include "platform/base/allocator.h"
+#include "platform/base/startup.h"
 #include "platform/base/progress.h"
 #include "platform/fs/files.h"
 #include "store/folders.h"
@@ -116,7 +116,7 @@ long long CountLines(const std::string& path) {
 
 int main(int argc, char** argv) {
   using namespace kelto;
-  KeepFreedMemoryForReuse();
+  StartProgram();
   benchmark::Initialize(&argc, argv);
   try {
     bench::PrepareStore("kelto_bench_aux_builds");

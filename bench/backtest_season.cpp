@@ -20,7 +20,7 @@
 
 #include "export/backtest.h"
 #include "figures/std_time_tables.h"
-#include "platform/base/allocator.h"
+#include "platform/base/startup.h"
 #include "platform/base/progress.h"
 #include "platform/fs/files.h"
 #include "store/folders.h"
@@ -148,7 +148,7 @@ void Record(const std::string& season, MarkSource marks, const char* what) {
 
 int main(int argc, char** argv) {
   using namespace kelto;
-  KeepFreedMemoryForReuse();
+  StartProgram();
   benchmark::Initialize(&argc, argv);
   try {
     bench::PrepareStore("kelto_bench_backtest_season");

@@ -24,11 +24,11 @@
 #include "export/backtest.h"
 #include "export/ui/backtest_window.h"
 #include "figures/std_time_tables.h"
-#include "platform/base/allocator.h"
 #include "platform/fs/files.h"
 #include "platform/text/cp932.h"
 #include "platform/base/progress.h"
 #include "platform/ui/qt_text.h"
+#include "platform/ui/startup.h"
 #include "store/folders.h"
 #include "store/text_helpers.h"
 #include "bench_memory.h"
@@ -93,9 +93,8 @@ BENCHMARK(BM_BacktestWindow)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
   using namespace kelto;
-  KeepFreedMemoryForReuse();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
+  const std::unique_ptr<QApplication> app = StartWindowProgram(argc, argv);
   benchmark::Initialize(&argc, argv);
   Workload& w = TheWorkload();
   try {

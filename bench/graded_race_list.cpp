@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/allocator.h"
+#include "platform/base/startup.h"
 #include "platform/base/progress.h"
 #include "platform/fs/files.h"
 #include "records/graded_race_list.h"
@@ -79,7 +79,7 @@ BENCHMARK(BM_GradedRaceList)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   using namespace kelto;
-  KeepFreedMemoryForReuse();
+  StartProgram();
   benchmark::Initialize(&argc, argv);
   try {
     bench::PrepareStore("kelto_bench_graded_race_list");

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "acquire/hill_training_add.h"
-#include "platform/base/allocator.h"
+#include "platform/base/startup.h"
 #include "platform/jvlink/local_jvlink.h"
 #include "platform/base/progress.h"
 #include "records/hill_training_list.h"
@@ -99,7 +99,7 @@ std::string AddHillTraining(const fs::path& program, const fs::path& source) {
 
 int main(int argc, char** argv) {
   using namespace kelto;
-  KeepFreedMemoryForReuse();
+  StartProgram();
   Workload& w = TheWorkload();
   const auto set_up = [&] {
     const fs::path program = bench::PrepareStore("kelto_bench_record_searches");

@@ -18,7 +18,7 @@
 
 #include "people/person_results.h"
 #include "people/race_history.h"
-#include "platform/base/allocator.h"
+#include "platform/base/startup.h"
 #include "platform/base/progress.h"
 #include "platform/fs/files.h"
 #include "store/folders.h"
@@ -126,7 +126,7 @@ void Learn(PersonKind kind, const char* what) {
 
 int main(int argc, char** argv) {
   using namespace kelto;
-  KeepFreedMemoryForReuse();
+  StartProgram();
   benchmark::Initialize(&argc, argv);
   try {
     bench::PrepareStore("kelto_bench_jockey_race_history");

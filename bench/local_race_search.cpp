@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/allocator.h"
+#include "platform/base/startup.h"
 #include "platform/base/progress.h"
 #include "platform/fs/files.h"
 #include "records/local_race_search.h"
@@ -72,7 +72,7 @@ BENCHMARK(BM_CandidateSearch)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   using namespace kelto;
-  KeepFreedMemoryForReuse();
+  StartProgram();
   benchmark::Initialize(&argc, argv);
   try {
     bench::PrepareStore("kelto_bench_local_race_search");

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/allocator.h"
+#include "platform/base/startup.h"
 #include "platform/base/progress.h"
 #include "platform/fs/files.h"
 #include "records/offspring_search.h"
@@ -68,7 +68,7 @@ BENCHMARK(BM_OffspringSearch)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {
   using namespace kelto;
-  KeepFreedMemoryForReuse();
+  StartProgram();
   Workload& w = TheWorkload();
   const auto set_up = [&] {
     bench::PrepareStore("kelto_bench_offspring_search");

@@ -36,7 +36,7 @@
 #include "figures/compute_options.h"
 #include "figures/std_time_tables.h"
 #include "figures/track_variant.h"
-#include "platform/base/allocator.h"
+#include "platform/base/startup.h"
 #include "platform/base/progress.h"
 #include "platform/fs/files.h"
 #include "platform/jvlink/local_jvlink.h"
@@ -229,7 +229,7 @@ BENCHMARK(BM_SqlitePeerLookups)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   using namespace kelto;
-  KeepFreedMemoryForReuse();
+  StartProgram();
   benchmark::Initialize(&argc, argv);
   try {
     const std::string program = bench::PrepareStore("kelto_bench_open_race_card");

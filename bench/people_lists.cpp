@@ -19,7 +19,7 @@
 #include "people/owner_breeder_lists.h"
 #include "people/person_lists.h"
 #include "people/sire_ranking.h"
-#include "platform/base/allocator.h"
+#include "platform/base/startup.h"
 #include "platform/base/progress.h"
 #include "platform/fs/files.h"
 #include "platform/base/progress.h"
@@ -162,7 +162,7 @@ void Learn(Ranking& r, const std::string& year, std::string_view kind, const cha
 
 int main(int argc, char** argv) {
   using namespace kelto;
-  KeepFreedMemoryForReuse();
+  StartProgram();
   using namespace kelto::literals;
   benchmark::Initialize(&argc, argv);
   Workload& w = TheWorkload();

@@ -37,7 +37,7 @@
 #include "figures/runner_table.h"
 #include "figures/std_time_tables.h"
 #include "figures/track_variant.h"
-#include "platform/base/allocator.h"
+#include "platform/base/startup.h"
 #include "platform/fs/files.h"
 #include "platform/jvlink/local_jvlink.h"
 #include "platform/text/sj.h"
@@ -162,7 +162,7 @@ BENCHMARK(BM_PredictSeasonOneReadCache)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   using namespace kelto;
-  KeepFreedMemoryForReuse();
+  StartProgram();
   benchmark::Initialize(&argc, argv);
   try {
     bench::PrepareStore("kelto_bench_predict_season");

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/allocator.h"
+#include "platform/base/startup.h"
 #include "platform/base/progress.h"
 #include "platform/fs/files.h"
 #include "platform/text/sj.h"
@@ -96,7 +96,7 @@ BENCHMARK(BM_HorseSearch)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {
   using namespace kelto;
-  KeepFreedMemoryForReuse();
+  StartProgram();
   Workload& w = TheWorkload();
   const auto set_up = [&] {
     bench::PrepareStore("kelto_bench_record_searches");

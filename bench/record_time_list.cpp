@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/base/allocator.h"
+#include "platform/base/startup.h"
 #include "platform/text/sj.h"
 #include "platform/base/progress.h"
 #include "records/record_time_list.h"
@@ -65,7 +65,7 @@ void RecordTimeListing(benchmark::State& state, const Listing& listing) {
 
 int main(int argc, char** argv) {
   using namespace kelto;
-  KeepFreedMemoryForReuse();
+  StartProgram();
   benchmark::Initialize(&argc, argv);
   std::vector<Listing>& listings = TheListings();
   try {

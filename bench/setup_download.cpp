@@ -32,7 +32,7 @@
 #include "figures/compute_options.h"
 #include "figures/std_time_tables.h"
 #include "figures/track_variant.h"
-#include "platform/base/allocator.h"
+#include "platform/base/startup.h"
 #include "platform/fs/files.h"
 #include "platform/jvlink/local_jvlink.h"
 #include "platform/text/cp932.h"
@@ -329,7 +329,7 @@ BENCHMARK(BM_SetupDownload)->Unit(benchmark::kSecond)->Iterations(2);
 }  // namespace
 
 int main(int argc, char** argv) {
-  kelto::KeepFreedMemoryForReuse();
+  kelto::StartProgram();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "people/horse_list.h"
-#include "platform/base/allocator.h"
+#include "platform/base/startup.h"
 #include "platform/base/progress.h"
 #include "platform/fs/files.h"
 #include "store/breeding_kinds.h"
@@ -133,7 +133,7 @@ BENCHMARK(BM_DamOffspringList)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {
   using namespace kelto;
-  KeepFreedMemoryForReuse();
+  StartProgram();
   benchmark::Initialize(&argc, argv);
   try {
     bench::PrepareStore("kelto_bench_sire_offspring_list");

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/allocator.h"
+#include "platform/base/startup.h"
 #include "platform/fs/files.h"
 #include "platform/jvlink/local_jvlink.h"
 #include "records/training_video_list.h"
@@ -95,7 +95,7 @@ std::string ServeNewestWeekend(const std::string& source, const std::string& own
 
 int main(int argc, char** argv) {
   using namespace kelto;
-  KeepFreedMemoryForReuse();
+  StartProgram();
   Workload& w = TheWorkload();
   const auto set_up = [&] {
     const std::string program = bench::PrepareStore("kelto_bench_record_searches");

@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/base/allocator.h"
+#include "platform/base/startup.h"
 #include "records/win5_history.h"
 #include "bench_peer.h"
 #include "bench_ratio.h"
@@ -64,7 +64,7 @@ BENCHMARK(BM_Win5History)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv) {
   using namespace kelto;
-  KeepFreedMemoryForReuse();
+  StartProgram();
   Workload& w = TheWorkload();
   const auto set_up = [&] {
     bench::PrepareStore("kelto_bench_record_searches");

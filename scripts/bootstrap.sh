@@ -3,6 +3,7 @@
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
           qt6-translations-l10n  # Qt's own windows (file dialogs, message box buttons) in Japanese
+          libfontconfig-dev  # start-up sets the fonts' language (platform/ui/translations.cpp)
           fonts-ipafont-gothic xvfb xauth poppler-utils poppler-data qpdf libcurl4-openssl-dev libssl-dev
           chromium-headless-shell clang libclang-rt-14-dev  # clang: the fuzz targets' build
           libsqlite3-dev)  # libsqlite3-dev: the benchmarks' SQLite peer only

@@ -48,6 +48,11 @@ constexpr int kWindowLeft = 5;
 constexpr int kWindowTop = 5;
 constexpr int kWindowWidth = 634;
 constexpr int kWindowHeight = 640;
+// The row of the going, sex and weight groups, and how far everything below it lies.
+constexpr int kConditionRowTop = 154;
+constexpr int kConditionRowHeight = 62;
+constexpr int kBelowConditions = kConditionRowTop + kConditionRowHeight;
+constexpr int kTabsBottom = 602;
 // The run pumps before every race line; the event loop runs at most this often, so a season's thousands of
 // races do not each repaint the window.
 constexpr int kPumpIntervalMs = 15;
@@ -238,16 +243,16 @@ void TfrShkMain::BuildRaceRangeRows() {
 
 // The run's buttons, the race being counted and the totals.
 void TfrShkMain::BuildButtonsAndTotals() {
-  chkTgtMrk = MakeCheck(this, "chkTgtMrk", "馬印データ作成"_sjv, 8, 210, 120);
-  btnStart = record_ui::MakeButton(this, "btnStart", "集計開始"_sjv, QRect(196, 206, 80, 25));
+  chkTgtMrk = MakeCheck(this, "chkTgtMrk", "馬印データ作成"_sjv, 8, kBelowConditions + 12, 120);
+  btnStart = record_ui::MakeButton(this, "btnStart", "集計開始"_sjv, QRect(196, kBelowConditions + 8, 80, 25));
   btnStart->setDefault(true);
-  btnCancel = record_ui::MakeButton(this, "btnCancel", "中止"_sjv, QRect(280, 206, 60, 25));
-  btnCdRst = record_ui::MakeButton(this, "btnCdRst", "条件初期化"_sjv, QRect(344, 206, 84, 25));
-  btnCSVOut = record_ui::MakeButton(this, "btnCSVOut", "CSV出力"_sjv, QRect(432, 206, 84, 25));
-  btnExit = record_ui::MakeButton(this, "btnExit", "閉じる"_sjv, QRect(538, 206, 80, 25));
+  btnCancel = record_ui::MakeButton(this, "btnCancel", "中止"_sjv, QRect(280, kBelowConditions + 8, 60, 25));
+  btnCdRst = record_ui::MakeButton(this, "btnCdRst", "条件初期化"_sjv, QRect(344, kBelowConditions + 8, 84, 25));
+  btnCSVOut = record_ui::MakeButton(this, "btnCSVOut", "CSV出力"_sjv, QRect(432, kBelowConditions + 8, 84, 25));
+  btnExit = record_ui::MakeButton(this, "btnExit", "閉じる"_sjv, QRect(538, kBelowConditions + 8, 80, 25));
 
-  record_ui::FittedLabel(this, nullptr, 8, 241, "集計中のレース："_sjv);
-  stxtExec = MakeField(this, "stxtExec", 104, 238, 514, Qt::AlignLeft);
+  record_ui::FittedLabel(this, nullptr, 8, kBelowConditions + 43, "集計中のレース："_sjv);
+  stxtExec = MakeField(this, "stxtExec", 104, kBelowConditions + 40, 514, Qt::AlignLeft);
 
   // Totals: two rows of labelled fields.
   struct TotalField {
@@ -263,7 +268,7 @@ void TfrShkMain::BuildButtonsAndTotals() {
       {"回収率"_sjv, "stxtReturnRate", &stxtReturnRate}};
   for (int i = 0; i < 9; ++i) {
     const int x = 8 + (i % 5) * 122;
-    const int y = 264 + (i / 5) * 26;
+    const int y = kBelowConditions + 66 + (i / 5) * 26;
     QLabel* caption = record_ui::MakeLabel(this, nullptr, QRect(x, y, 56, 20), totals[i].caption);
     if (i == 3) {
       lbl_rate = caption;
@@ -278,7 +283,7 @@ void TfrShkMain::BuildResultTabs() {
   pgcList = new QTabWidget(this);
   pgcList->setObjectName(QStringLiteral("pgcList"));
   pgcList->setTabPosition(QTabWidget::South);
-  pgcList->setGeometry(8, 318, 610, 284);
+  pgcList->setGeometry(8, kBelowConditions + 120, 610, kTabsBottom - (kBelowConditions + 120));
   static const char* const kGridNames[kBacktestTabCount] = {"stgShuRRes", "stgShuDRes", "stgShuYRes", "stgShuMRes",
                                                             "stgShuCRes", "stgShuLRes", "stgShuKRes", "stgShuSRes"};
   const std::string_view tab_captions[kBacktestTabCount] = {"レース別"_sjv, "日付別"_sjv,   "年別"_sjv,
@@ -313,21 +318,22 @@ void TfrShkMain::ConnectButtons() {
 }
 
 void TfrShkMain::BuildConditionBoxes() {
+  // Five columns, each as wide as its widest label in the program's font.
   QGroupBox* race = MakeGroup(this, "レース条件"_sjv, 8, 60, 300, 88);
-  chkShinba = MakeCheck(race, "chkShinba", "新馬"_sjv, 8, 18, 56);
-  chkMisyori = MakeCheck(race, "chkMisyori", "未勝"_sjv, 64, 18, 56);
-  chk500 = MakeCheck(race, "chk500", "500", 120, 18, 56);
-  chk1000 = MakeCheck(race, "chk1000", "1000", 176, 18, 56);
-  chk1600 = MakeCheck(race, "chk1600", "1600", 232, 18, 60);
-  chkOpen = MakeCheck(race, "chkOpen", "OPEN", 8, 40, 56);
-  chkG3 = MakeCheck(race, "chkG3", "G3", 64, 40, 56);
-  chkG2 = MakeCheck(race, "chkG2", "G2", 120, 40, 56);
-  chkG1 = MakeCheck(race, "chkG1", "G1", 176, 40, 56);
-  chkOtherGraded = MakeCheck(race, "chkOtherGraded", "他重賞"_sjv, 232, 40, 62);
-  chkAge2 = MakeCheck(race, "chkAge2", "２歳"_sjv, 8, 62, 56);
-  chkAge3 = MakeCheck(race, "chkAge3", "３歳"_sjv, 64, 62, 56);
-  chkAge3Up = MakeCheck(race, "chkAge3Up", "３歳上"_sjv, 120, 62, 56);
-  chkAge4Up = MakeCheck(race, "chkAge4Up", "４歳上"_sjv, 176, 62, 60);
+  chkShinba = MakeCheck(race, "chkShinba", "新馬"_sjv, 8, 18, 59);
+  chkMisyori = MakeCheck(race, "chkMisyori", "未勝"_sjv, 68, 18, 49);
+  chk500 = MakeCheck(race, "chk500", "500", 118, 18, 57);
+  chk1000 = MakeCheck(race, "chk1000", "1000", 176, 18, 58);
+  chk1600 = MakeCheck(race, "chk1600", "1600", 235, 18, 61);
+  chkOpen = MakeCheck(race, "chkOpen", "OPEN", 8, 40, 59);
+  chkG3 = MakeCheck(race, "chkG3", "G3", 68, 40, 49);
+  chkG2 = MakeCheck(race, "chkG2", "G2", 118, 40, 57);
+  chkG1 = MakeCheck(race, "chkG1", "G1", 176, 40, 58);
+  chkOtherGraded = MakeCheck(race, "chkOtherGraded", "他重賞"_sjv, 235, 40, 61);
+  chkAge2 = MakeCheck(race, "chkAge2", "２歳"_sjv, 8, 62, 59);
+  chkAge3 = MakeCheck(race, "chkAge3", "３歳"_sjv, 68, 62, 49);
+  chkAge3Up = MakeCheck(race, "chkAge3Up", "３歳上"_sjv, 118, 62, 57);
+  chkAge4Up = MakeCheck(race, "chkAge4Up", "４歳上"_sjv, 176, 62, 58);
 
   QGroupBox* distance = MakeGroup(this, "距離"_sjv, 314, 60, 150, 88);
   chkTurf = MakeCheck(distance, "chkTurf", "芝"_sjv, 8, 18, 40);
@@ -353,21 +359,22 @@ void TfrShkMain::BuildConditionBoxes() {
   rbtnCPU = MakeRadio(marks, "rbtnCPU", "PC", 8, 16, 64);
   rbtnUSR = MakeRadio(marks, "rbtnUSR", "US", 76, 16, 64);
 
-  QGroupBox* going = MakeGroup(this, "馬場状態"_sjv, 8, 154, 150, 44);
-  chkRyo = MakeCheck(going, "chkRyo", "良"_sjv, 8, 18, 34);
-  chkYaya = MakeCheck(going, "chkYaya", "稍"_sjv, 42, 18, 34);
-  chkOmo = MakeCheck(going, "chkOmo", "重"_sjv, 76, 18, 34);
-  chkFuryo = MakeCheck(going, "chkFuryo", "不"_sjv, 110, 18, 34);
-  QGroupBox* sex = MakeGroup(this, "性別"_sjv, 164, 154, 244, 44);
-  chkSexOpen = MakeCheck(sex, "chkSexOpen", "牡・牝・セ"_sjv, 8, 18, 74);
-  chkSexCF = MakeCheck(sex, "chkSexCF", "牡・牝"_sjv, 84, 18, 54);
-  chkSexF = MakeCheck(sex, "chkSexF", "牝限定"_sjv, 138, 18, 56);
-  chkSexCG = MakeCheck(sex, "chkSexCG", "牡・セ"_sjv, 194, 18, 54);
-  QGroupBox* weight = MakeGroup(this, "重量"_sjv, 414, 154, 204, 44);
-  chkWtAge = MakeCheck(weight, "chkWtAge", "馬齢"_sjv, 6, 18, 46);
-  chkWtFixed = MakeCheck(weight, "chkWtFixed", "定量"_sjv, 52, 18, 46);
-  chkWtAllow = MakeCheck(weight, "chkWtAllow", "別定"_sjv, 98, 18, 46);
-  chkWtHandi = MakeCheck(weight, "chkWtHandi", "ハンデ"_sjv, 144, 18, 58);
+  // Going, sex and weight in two rows of two: their labels side by side need more than the window's width.
+  QGroupBox* going = MakeGroup(this, "馬場状態"_sjv, 8, kConditionRowTop, 150, kConditionRowHeight);
+  chkRyo = MakeCheck(going, "chkRyo", "良"_sjv, 8, 18, 40);
+  chkYaya = MakeCheck(going, "chkYaya", "稍"_sjv, 79, 18, 40);
+  chkOmo = MakeCheck(going, "chkOmo", "重"_sjv, 8, 38, 40);
+  chkFuryo = MakeCheck(going, "chkFuryo", "不"_sjv, 79, 38, 40);
+  QGroupBox* sex = MakeGroup(this, "性別"_sjv, 164, kConditionRowTop, 244, kConditionRowHeight);
+  chkSexOpen = MakeCheck(sex, "chkSexOpen", "牡・牝・セ"_sjv, 8, 18, 80);
+  chkSexCF = MakeCheck(sex, "chkSexCF", "牡・牝"_sjv, 126, 18, 62);
+  chkSexF = MakeCheck(sex, "chkSexF", "牝限定"_sjv, 8, 38, 80);
+  chkSexCG = MakeCheck(sex, "chkSexCG", "牡・セ"_sjv, 126, 38, 62);
+  QGroupBox* weight = MakeGroup(this, "重量"_sjv, 414, kConditionRowTop, 204, kConditionRowHeight);
+  chkWtAge = MakeCheck(weight, "chkWtAge", "馬齢"_sjv, 8, 18, 56);
+  chkWtFixed = MakeCheck(weight, "chkWtFixed", "定量"_sjv, 105, 18, 66);
+  chkWtAllow = MakeCheck(weight, "chkWtAllow", "別定"_sjv, 8, 38, 56);
+  chkWtHandi = MakeCheck(weight, "chkWtHandi", "ハンデ"_sjv, 105, 38, 66);
 }
 
 void TfrShkMain::SetDefaults() {

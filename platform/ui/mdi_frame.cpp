@@ -29,6 +29,12 @@ MdiFrame::MdiFrame(JVLink* jvlink, QWidget* parent)
   mdi_area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   mdi_area_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setCentralWidget(mdi_area_);
+  // The area maximises the window it activates while the window before was maximised (a new one, or the
+  // next one when a maximised window closes). A window without a maximise button (the race list, the
+  // back-test) is shown as it is made instead: maximised, it would lose its title bar and its layout.
+  connect(mdi_area_, &QMdiArea::subWindowActivated, this, [](QMdiSubWindow* sub) {
+    if (sub && sub->isMaximized() && !(sub->windowFlags() & Qt::WindowMaximizeButtonHint)) sub->showNormal();
+  });
   frmTop = this;
 }
 

@@ -5,7 +5,8 @@
 //
 // A child window ("form") is the view widget inside a QMdiSubWindow of the frame's area. Its name is the
 // widget's object name (unique among open windows), its caption the widget's window title, its number
-// (tag) a property set with SetWindowTag. Texts cross this interface as CP932.
+// (tag) a property set with SetWindowTag. Texts cross this interface as CP932. A child the area brings to
+// the front after a maximised one is maximised too, unless its sub-window has no maximise button.
 #include <QMainWindow>
 #include <QPointer>
 #include <string>

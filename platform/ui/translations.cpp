@@ -4,8 +4,12 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <fontconfig/fontconfig.h>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <optional>
+#include <string>
 
 namespace kelto {
 
@@ -34,7 +38,26 @@ class FileTypeNames : public QTranslator {
 
 }  // namespace
 
-void UseJapaneseLocale() { setenv("LC_ALL", "ja_JP.UTF-8", 1); }
+void TakeJapaneseSystemLocale() {
+  // LC_ALL wins over LANG and every other category; the first language of LANGUAGE would win over LC_ALL.
+  const char* const names[] = {"LC_ALL", "LANGUAGE"};
+  std::optional<std::string> saved[std::size(names)];
+  for (std::size_t i = 0; i < std::size(names); ++i)
+    if (const char* value = std::getenv(names[i])) saved[i] = value;
+  setenv("LC_ALL", "ja_JP.UTF-8", 1);
+  unsetenv("LANGUAGE");
+  // Qt's first question reads the categories; the languages are read at their own first question.
+  (void)QLocale::system().uiLanguages();
+  // Fontconfig, too, reads its languages once, when first asked: they choose the name a font goes by (the
+  // IPA fonts' Japanese names) and the fonts that stand in for characters a font lacks.
+  FcStrSetDestroy(FcGetDefaultLangs());
+  for (std::size_t i = 0; i < std::size(names); ++i) {
+    if (saved[i])
+      setenv(names[i], saved[i]->c_str(), 1);
+    else
+      unsetenv(names[i]);
+  }
+}
 
 bool InstallQtJapanese() {
   static QTranslator* installed = nullptr;

@@ -5,10 +5,14 @@
 // the Japanese locale.
 namespace kelto {
 
-// Before the QApplication is made: the process takes the Japanese locale, from which Qt takes the locale it
-// formats the file dialogs' dates and sizes for. The C library's categories follow it only where the system
-// has that locale; the program never formats or reads a number or date through them.
-void UseJapaneseLocale();
+// Before the QApplication is made (StartWindowProgram does it): Qt takes Japanese as the system's locale,
+// which its file dialogs ask for the dates and sizes they show (QLocale::setDefault does not reach them),
+// and fontconfig takes Japanese as its language, by which fonts are named and stand in for one another.
+// Both read the environment the first time they are asked and keep what they read, so the environment
+// holds the Japanese locale for that moment only and is then put back as it was: programs the program
+// launches (the desktop's opener of an exported file) get the user's own environment, and neither they
+// nor the C library look for a Japanese locale the system may not have.
+void TakeJapaneseSystemLocale();
 
 // Installs Qt's Japanese translation in the running application, once, and makes Japanese the locale of
 // every widget. False when the translation file cannot be loaded (the package is missing): Qt's windows then

@@ -48,7 +48,8 @@ std::vector<std::string> NumberItems(int from, int to) {
   return items;
 }
 
-// One group of check boxes side by side; widths in pixels.
+// One group of check boxes side by side; widths in pixels, each as wide as its label needs in the window's
+// font.
 template <std::size_t N>
 void CheckRow(QGroupBox* group, std::array<QCheckBox*, N>& boxes, const std::array<const char*, N>& names,
               const std::array<std::string_view, N>& texts, const std::array<int, N>& widths) {
@@ -114,7 +115,7 @@ void TfrRceSch::BuildControls() {
                 "chkJusho"},
                {"新馬・未出走"_sjv, "未勝利"_sjv, "500万"_sjv, "1000万"_sjv, "1600万"_sjv, "OPEN", "G３"_sjv,
                 "Ｇ２"_sjv, "Ｇ１"_sjv, "他重賞"_sjv},
-               {92, 62, 56, 62, 62, 56, 46, 46, 46, 62});
+               {92, 62, 60, 68, 68, 60, 44, 44, 44, 62});
   QGroupBox* sexes = Group(this, "grpSex", "性別"_sjv, QRect(8, 116, 290, 40));
   CheckRow<4>(sexes, sexBoxes, {"chkZenSei", "chkBoHin", "chkHinGen", "chkBoSen"},
               {"牡・牝・セ"_sjv, "牡・牝"_sjv, "牝馬限定"_sjv, "牡・セ"_sjv}, {80, 64, 76, 62});

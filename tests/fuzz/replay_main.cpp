@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/startup.h"
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
 int main(int argc, char** argv) {
+  kelto::StartProgram();
   namespace fs = std::filesystem;
   std::vector<fs::path> inputs;
   for (int i = 1; i < argc; ++i) {

@@ -1,7 +1,8 @@
-// The identity test's program: the folder of differing dumps is emptied first, and the golden file's own
-// checks run once every section has run.
+// The identity test's program, started as the program starts: the folder of differing dumps is emptied
+// first, and the golden file's own checks run once every section has run.
 #include <gtest/gtest.h>
 
+#include "platform/base/startup.h"
 #include "tests/identity/identity_dump.h"
 
 namespace {
@@ -18,6 +19,7 @@ class IdentityRun : public ::testing::Environment {
 }  // namespace
 
 int main(int argc, char** argv) {
+  kelto::StartProgram();
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::AddGlobalTestEnvironment(new IdentityRun);
   return RUN_ALL_TESTS();

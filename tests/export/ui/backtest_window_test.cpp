@@ -33,6 +33,7 @@
 #include "platform/ui/window_registry.h"
 #include "store/file_utils.h"
 #include "store/window_handover.h"
+#include "tests/common/check_box_layout.h"
 #include "tests/export/backtest_fixture.h"
 #include "tests/racecard/ui/card_window_support.h"
 #include "tests/common/widget_lookup.h"
@@ -165,6 +166,14 @@ TEST_F(BacktestWindowUiTest, OpensWithItsDefaultsAndTheResetKeepsTheDatesAndTheM
   EXPECT_TRUE(reset.write_marks);
   EXPECT_EQ(reset.from_date, "20220101");
   EXPECT_EQ(FromQString(rate->text()), "◎印連率"_sj);
+}
+
+TEST_F(BacktestWindowUiTest, TheCheckBoxesShowTheirWholeLabels) {
+  TfrShkMain* w = Open();
+  ASSERT_NE(w, nullptr);
+  Pump();
+  SaveShot(*SubWindowOf(w), "backtest-conditions.png");
+  EXPECT_EQ(test::ExpectCheckBoxesShowTheirLabels(w), 30);
 }
 
 TEST_F(BacktestWindowUiTest, ARunOnTheGoldenStoreShowsTheEnginesGridsAndTotals) {

@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
@@ -374,6 +375,38 @@ TEST_F(RaceListWindowTest, ClosingClearsTheFlagAndTheCheckMark) {
   TfrRcSel* again = OpenList();
   EXPECT_NE(again, nullptr);
   EXPECT_TRUE(RaceListOpen);
+}
+
+// A maximised window closes while another window is open: that one takes the maximised state, as MDI
+// windows do, but the race list opened next shows as it is made, with its title bar and its layout.
+TEST_F(RaceListWindowTest, OpensWithItsTitleBarAfterAMaximisedWindowClosed) {
+  const auto open_child = [](const char* name) {
+    QMdiSubWindow* sub = CreateMdiChild(new QWidget, name);
+    sub->resize(300, 200);
+    sub->show();
+    return sub;
+  };
+  QPointer<QMdiSubWindow> other = open_child("frOther");
+  QPointer<QMdiSubWindow> maximised = open_child("frWide");
+  maximised->showMaximized();
+  QApplication::processEvents();
+  maximised->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_TRUE(maximised.isNull());
+  EXPECT_TRUE(other->isMaximized());
+
+  TfrRcSel* list = OpenList();
+  ASSERT_NE(list, nullptr);
+  QApplication::processEvents();
+  QMdiSubWindow* sub = SubWindowOf(list);
+  EXPECT_EQ(frame_->mdiArea()->activeSubWindow(), sub);
+  EXPECT_FALSE(sub->isMaximized());
+  EXPECT_EQ(sub->pos(), QPoint(1, 1));
+  EXPECT_EQ(list->size(), QSize(466, 621));
+  // The title bar above the list, with its caption.
+  EXPECT_GE(list->mapTo(sub, QPoint(0, 0)).y(), 16);
+  EXPECT_EQ(FromQString(sub->windowTitle()), WindowCaption(list));
+  test::SaveShotFile(*frame_, "race_list_after_a_maximised_window.png");
 }
 
 TEST_F(RaceListWindowTest, DoubleClickOpensTheRaceCardWithTheRowsRace) {

@@ -37,6 +37,7 @@
 #include "store/text_helpers.h"
 #include "store/window_handover.h"
 #include "tests/common/generated_store.h"
+#include "tests/common/check_box_layout.h"
 #include "tests/common/screenshots.h"
 #include "tests/common/test_frame.h"
 #include "tests/common/widget_lookup.h"
@@ -146,6 +147,13 @@ TEST_F(SearchWindowsTest, TheRaceSearchListsHitsAndItsResultAndCardWindowsCloseW
   }
   EXPECT_TRUE(alive.isNull());
   for (const Opened& o : opened_) EXPECT_TRUE(o.window.isNull()) << o.name;
+}
+
+TEST_F(SearchWindowsTest, TheRaceSearchsCheckBoxesShowTheirWholeLabels) {
+  auto* w = Open<TfrRceSch>("TfrRceSch");
+  ASSERT_NE(w, nullptr);
+  Shot(w, "race-search-conditions.png");
+  EXPECT_EQ(test::ExpectCheckBoxesShowTheirLabels(w), 29);
 }
 
 TEST_F(SearchWindowsTest, ReversedDatesWarnAndKeepTheOldResults) {
