@@ -29,6 +29,7 @@
 #include "platform/ui/qt_text.h"
 #include "platform/ui/window_registry.h"
 #include "store/file_utils.h"
+#include "tests/common/file_dialog_probe.h"
 #include "tests/common/screenshots.h"
 #include "tests/common/special_files.h"
 #include "tests/common/test_files.h"
@@ -281,13 +282,8 @@ TEST_F(ExportDialogsTest, TheSaveDialogOpensAtTheRememberedFile) {
     auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
     ASSERT_NE(dialog, nullptr);
     dialog->setViewMode(QFileDialog::Detail);
-    auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    QTreeView* view = test::WaitUntilListed(*dialog, 3);
     ASSERT_NE(view, nullptr);
-    QElapsedTimer listed;
-    listed.start();
-    while (listed.elapsed() < 5000 && view->model()->rowCount(view->rootIndex()) < 3)
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     caption = dialog->windowTitle();
     folder_shown = dialog->directory().absolutePath() + QStringLiteral("/");
     name_shown = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "platform/ui/save_file_dialog.h"
+#include "tests/common/file_dialog_probe.h"
 #include "tests/common/screenshots.h"
 
 namespace kelto {
@@ -48,17 +49,13 @@ class FileDialogTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(folder_); }
 
-  static QTreeView* Details(QFileDialog& dialog) { return dialog.findChild<QTreeView*>(QStringLiteral("treeView")); }
+  static QTreeView* Details(QFileDialog& dialog) { return test::DetailView(dialog); }
 
   // Waits (with a deadline) until the folder shown lists `rows` entries, then lets the dialog settle.
   static void WaitForRows(QFileDialog& dialog, int rows) {
-    QTreeView* view = Details(dialog);
+    QTreeView* view = test::WaitUntilListed(dialog, rows);
     ASSERT_NE(view, nullptr);
-    QElapsedTimer listed;
-    listed.start();
-    while (listed.elapsed() < 5000 && view->model()->rowCount(view->rootIndex()) < rows) Pump();
     ASSERT_EQ(view->model()->rowCount(view->rootIndex()), rows);
-    Pump();
   }
 
   // Every cell of the folder shown has the room its delegate asks for, and the columns fill the list.

@@ -29,6 +29,7 @@
 #include "platform/text/sj.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/save_file_dialog.h"
+#include "tests/common/file_dialog_probe.h"
 #include "tests/common/screenshots.h"
 
 namespace kelto {
@@ -66,11 +67,7 @@ class TranslationsTest : public ::testing::Test {
   void Show(SaveFileDialog& dialog) {
     dialog.resize(760, 420);
     dialog.show();
-    QElapsedTimer listed;
-    listed.start();
-    QTreeView* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
-    while (listed.elapsed() < 5000 && !(view && view->model() && view->model()->rowCount(view->rootIndex()) >= 2))
-      Pump();
+    test::WaitUntilListed(dialog, 2);
   }
 
   // Answers the next modal box (the replace question): its text and format, then `answer`.
@@ -106,7 +103,7 @@ TEST_F(TranslationsTest, TheSaveDialogSpeaksJapaneseAndAsksBeforeReplacingAFile)
   }
   EXPECT_NE(dialog.windowTitle(), QStringLiteral("Save As"));
   // The detail view: type names, sizes and dates for the Japanese locale.
-  QTreeView* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+  QTreeView* view = test::DetailView(dialog);
   ASSERT_NE(view, nullptr);
   QAbstractItemModel* model = view->model();
   QStringList cells;

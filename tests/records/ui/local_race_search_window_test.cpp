@@ -43,6 +43,7 @@
 #include "store/folders.h"
 #include "store/store_paths.h"
 #include "store/window_handover.h"
+#include "tests/common/file_dialog_probe.h"
 #include "tests/common/test_files.h"
 #include "tests/racecard/race_card_fixture.h"
 #include "tests/racecard/ui/card_window_support.h"
@@ -332,12 +333,8 @@ void AnswerRaceFileDialog(RaceFileDialogSeen& seen, const char* shot, bool accep
     auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
     ASSERT_NE(dialog, nullptr);
     dialog->setViewMode(QFileDialog::Detail);
-    auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    QTreeView* view = test::WaitUntilListed(*dialog, 3);
     ASSERT_NE(view, nullptr);
-    QElapsedTimer listed;
-    listed.start();
-    while (listed.elapsed() < 5000 && view->model()->rowCount(view->rootIndex()) < 3) Pump();
-    Pump();
     seen.name = dialog->objectName();
     seen.type = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))->currentText();
     seen.file_name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
