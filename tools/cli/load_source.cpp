@@ -6,11 +6,13 @@
 #include <iostream>
 #include <string>
 
+#include "platform/base/startup.h"
 #include "store/text_helpers.h"
 #include "tools/developer_load.h"
 
 int main(int argc, char** argv) {
   using namespace kelto;
+  StartProgram();
   DeveloperLoadOptions options;
   bool usage = false;
   for (int i = 1; i < argc; ++i) {

@@ -8,11 +8,13 @@
 #include <iostream>
 #include <string>
 
+#include "platform/base/startup.h"
 #include "store/text_helpers.h"
 #include "tools/source_generator.h"
 
 int main(int argc, char** argv) {
   using namespace kelto;
+  StartProgram();
   std::string folder;
   SourceOptions options;
   options.anchor = DateToYmd(Now());
