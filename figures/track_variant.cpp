@@ -314,7 +314,7 @@ void WriteTrackVariantUnder(const std::string& bb_folder, std::string_view year,
   UpsertStoredLine(path, line, {{1, kKeyLength}}, keep_other_cells);
 }
 
-// Every final JRA race's variant into `bb_folder` (see RebuildAllTrackVariants).
+// Every final JRA race's variant into `bb_folder` (the build of ReplaceAllTrackVariants).
 void RebuildAllUnder(const std::string& bb_folder) {
   // Each race rereads its day's runners, race lines and variant file; the writes go through the file door.
   const ScopedReadCache read_cache;
@@ -350,8 +350,6 @@ FolderSet TrackVariantSet() {
 }  // namespace
 
 // ---- rebuilds -------------------------------------------------------------------------------------------
-
-void RebuildAllTrackVariants() { RebuildAllUnder(DataDir + "BB/"); }
 
 void RecoverTrackVariantSwap() {
   if (DataDir.empty()) return;

@@ -95,18 +95,15 @@ void WriteTrackVariant(std::string_view year, std::string_view month_day, std::s
 
 // ---- rebuilds -------------------------------------------------------------------------------------------
 // Each reads [COMP_IDX] distidx into UseDistanceMultiplier first (the other options stay as they are).
-// A file error ends the rebuild with FileError; the lines written before it stay.
+// A file error ends the rebuild with FileError; the lines written before it stay (the full rebuild says
+// which set it keeps).
 
-// Computes and writes the variant of every final result (DataKubun "7") in the JRA race-details files
-// (names ending "0.dat" under the RA folder, in listing order). Clears TrackBuildProgress and
-// TrackBuildAbort first, counts TrackBuildProgress per race and stops after the race in work once
-// TrackBuildAbort is set.
-void RebuildAllTrackVariants();
-
-// The same for final results dated FromDate to ToDate inclusive (YYYYMMDD texts, 0 when not numbers).
-// Before each race-details file it sets TrackBuildFileIndex (its index among all listed files) and
+// The variants of the final results (DataKubun "7") dated FromDate to ToDate inclusive (YYYYMMDD texts, 0
+// when not numbers) in the JRA race-details files (names ending "0.dat" under the RA folder, in listing
+// order), written into BB/ over what is there. Clears TrackBuildProgress and TrackBuildAbort first. Before
+// each race-details file it sets TrackBuildFileIndex (its index among all listed files) and
 // TrackBuildFileName and pumps; TrackBuildProgress counts the races written; pumping and the abort test
-// follow every final line, written or not.
+// follow every final line, written or not, and it stops after the race in work once TrackBuildAbort is set.
 void RebuildTrackVariantsForPeriod(std::string_view from_date, std::string_view to_date);
 
 // One race, when JyoCD is 01-10 and its RA line is a final result; otherwise nothing. The caller counts
@@ -114,13 +111,16 @@ void RebuildTrackVariantsForPeriod(std::string_view from_date, std::string_view 
 void RebuildTrackVariantForRace(std::string_view year, std::string_view month_day, std::string_view jyo_cd,
                                 std::string_view race_num);
 
-// The full rebuild (of the setup download and of 馬場データの再作成): every variant computed afresh, as
-// RebuildAllTrackVariants computes them into an empty set, into DataDir + "BB_new/", which then takes the
-// place of BB/ whole (platform/fs/folder_swap.h; the files of BB/ that are no variant files stay). A kill at
-// any point leaves the earlier set or the new one, whole: RecoverTrackVariantSwap, at start-up and first
-// thing here, puts right what it left. Cancelled (TrackBuildAbort set), the new set goes and the earlier one
-// stays as it was. True when the new set took the place of BB/. A file error ends it with FileError; the
-// earlier set then stays, unless the new set had already taken its place (the next start finishes the swap).
+// The full rebuild (of the setup download and of 馬場データの再作成): the variant of every final result
+// (DataKubun "7") in the JRA race-details files (names ending "0.dat" under the RA folder, in listing order)
+// computed afresh into an empty set, DataDir + "BB_new/", which then takes the place of BB/ whole
+// (platform/fs/folder_swap.h; the files of BB/ that are no variant files stay). Clears TrackBuildProgress and
+// TrackBuildAbort first, counts TrackBuildProgress and pumps per race, and stops after the race in work once
+// TrackBuildAbort is set: the new set then goes and the earlier one stays as it was. A kill at any point
+// leaves the earlier set or the new one, whole: RecoverTrackVariantSwap, at start-up and first thing here,
+// puts right what it left. True when the new set took the place of BB/; false when cancelled or without a
+// DataDir. A file error ends it with FileError; the earlier set then stays, unless the new set had already
+// taken its place (the next start finishes the swap).
 bool ReplaceAllTrackVariants();
 
 // Puts right what a kill left of ReplaceAllTrackVariants: a swap under way is finished or undone, a new set

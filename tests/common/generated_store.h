@@ -54,7 +54,7 @@ inline std::string LoadGeneratedSource(const std::string& base, SourceOptions op
 inline void BuildTrackVariantsAsTheSetupDoes() {
   InitStandardTimeTables();
   LoadComputeSettings();
-  RebuildAllTrackVariants();
+  ReplaceAllTrackVariants();
   ResetTrackBuildState();
   ResetComputeSettings();
   ResetStandardTimeTables();

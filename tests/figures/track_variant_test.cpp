@@ -385,7 +385,7 @@ class TrackVariantRebuild : public FigureStore {
 TEST_F(TrackVariantRebuild, FullRebuildWritesEveryFinalJraRace) {
   int pumps = 0;
   TrackBuildPump = [&] { ++pumps; };
-  RebuildAllTrackVariants();
+  EXPECT_TRUE(ReplaceAllTrackVariants());
   EXPECT_EQ(TrackBuildProgress, 4);
   EXPECT_EQ(TrackBuildProgress, CountFinalRaces("", "", "", true));  // the dialog's progress maximum
   EXPECT_EQ(pumps, 4);
@@ -412,24 +412,33 @@ TEST_F(TrackVariantRebuild, FullRebuildWritesEveryFinalJraRace) {
 }
 
 TEST_F(TrackVariantRebuild, CancelStopsAfterTheRaceInWork) {
+  // An earlier set of one race, which the cancelled build must leave as it was.
+  WriteTrackVariant("2023", "0521", "05", "01", "+50 -50 T");
+  const std::vector<std::string> earlier_files = BbFiles();
+  const std::string earlier_day = ReadAll(BbFilePath("2023", "0521"));
   int pumps = 0;
   TrackBuildPump = [&] {
     if (++pumps == 2) TrackBuildAbort = true;
   };
-  RebuildAllTrackVariants();
+  EXPECT_FALSE(ReplaceAllTrackVariants());
   EXPECT_EQ(TrackBuildProgress, 2);
   EXPECT_TRUE(TrackBuildAbort);  // the dialog clears it after reporting
   EXPECT_EQ(pumps, 2);
-  EXPECT_NE(ReadTrackVariant("20230521", "05", "01", ""), "*** *** ");
-  EXPECT_NE(ReadTrackVariant("20230521", "05", "02", ""), "*** *** ");
+  // The earlier variants kept, nothing of the two races built before the cancel, nothing of the new set left.
+  EXPECT_EQ(BbFiles(), earlier_files);
+  EXPECT_EQ(ReadAll(BbFilePath("2023", "0521")), earlier_day);
+  EXPECT_EQ(ReadTrackVariant("20230521", "05", "01", ""), "+50 -50 ");
+  EXPECT_EQ(ReadTrackVariant("20230521", "05", "02", ""), "*** *** ");
   EXPECT_EQ(ReadTrackVariant("20230521", "08", "11", ""), "********");
   EXPECT_FALSE(fs::exists(BbFilePath("2023", "0715")));
+  EXPECT_FALSE(EntryExists(DataDir + "BB_new"));
 
   // The next rebuild starts afresh.
   TrackBuildPump = nullptr;
-  RebuildAllTrackVariants();
+  EXPECT_TRUE(ReplaceAllTrackVariants());
   EXPECT_FALSE(TrackBuildAbort);
   EXPECT_EQ(TrackBuildProgress, 4);
+  EXPECT_EQ(ReadTrackVariant("20230521", "05", "01", ""), Calc(finals_[0]).substr(0, 8));
 }
 
 TEST_F(TrackVariantRebuild, PeriodRebuildWritesOnlyRacesInThePeriod) {
@@ -495,7 +504,7 @@ class TrackVariantReplace : public TrackVariantRebuild {
   // What a rebuild into an empty folder writes, beside the user's files.
   test::FileMap Expected() const {
     test::PutEntries(DataDir, kNames, {});
-    RebuildAllTrackVariants();
+    EXPECT_TRUE(ReplaceAllTrackVariants());
     test::FileMap expected = Entries();
     expected.insert({{"2021", "<folder>"}, {"2021/notes.txt", "keep"}, {"2021/BB2021A.dat.bak", "keep too"},
                      {"readme.txt", "and this"}});

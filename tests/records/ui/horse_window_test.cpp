@@ -106,7 +106,7 @@ class HorseWindowTest : public ::testing::Test {
     ASSERT_TRUE(loaded.ok) << loaded.error;
     InitStandardTimeTables();
     LoadComputeSettings();
-    RebuildAllTrackVariants();
+    ReplaceAllTrackVariants();
     ResetTrackBuildState();
   }
   static void TearDownTestSuite() {

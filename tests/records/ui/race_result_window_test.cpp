@@ -84,7 +84,7 @@ class ResultWindowTest : public ::testing::Test {
     ASSERT_TRUE(loaded.ok) << loaded.error;
     InitStandardTimeTables();
     LoadComputeSettings();
-    RebuildAllTrackVariants();
+    ReplaceAllTrackVariants();
     ResetTrackBuildState();
   }
   static void TearDownTestSuite() {
