@@ -12,7 +12,6 @@
 #include <QProcess>
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -22,6 +21,7 @@
 #include "platform/text/sj.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/qt_text.h"
+#include "tests/common/child_run.h"
 #include "tests/common/run_command.h"
 #include "tests/common/test_files.h"
 
@@ -33,12 +33,10 @@ namespace {
 namespace fs = std::filesystem;
 using namespace kelto::literals;
 
-constexpr char kProbeVariable[] = "KELTO_STARTUP_PROBE";
-
 // The child's side: what the started program sees, one "key value" line each; a program it launches prints
 // what it was given.
 TEST(StartWindowProgramProbe, PrintsWhatTheStartedProgramSees) {
-  if (!std::getenv(kProbeVariable)) GTEST_SKIP() << "runs as a child of the start-up tests only";
+  if (!test::IsChildRun()) GTEST_SKIP() << "runs as a child of the start-up tests only";
   for (char** e = environ; *e; ++e) std::printf("env %s\n", *e);
   const QLocale system = QLocale::system();
   const QDateTime stamp(QDate(2026, 12, 18), QTime(11, 50));
@@ -64,13 +62,11 @@ struct ChildRun {
 };
 
 ChildRun RunProbe(const std::vector<std::string>& environment, const fs::path& folder) {
-  const fs::path errors = folder / "stderr.txt";
-  std::string command = "env -i";
-  for (const std::string& variable : environment) command += " '" + variable + "'";
-  command += " '" + fs::read_symlink("/proc/self/exe").string() +
-             "' --gtest_filter=StartWindowProgramProbe.* 2>'" + errors.string() + "'";
+  const test::ChildOutput child = test::RunThisTestProgram("StartWindowProgramProbe.*", environment, folder);
   ChildRun run;
-  std::istringstream out(test::RunCommand(command, &run.status));
+  run.status = child.status;
+  run.errors = child.errors;
+  std::istringstream out(child.out);
   for (std::string line; std::getline(out, line);) {
     const std::size_t space = line.find(' ');
     if (space == std::string::npos) continue;
@@ -80,7 +76,6 @@ ChildRun RunProbe(const std::vector<std::string>& environment, const fs::path& f
     else
       run.lines[key] = value;
   }
-  run.errors = test::ReadAll(errors);
   return run;
 }
 
@@ -130,10 +125,8 @@ TEST_F(StartWindowProgramTest, TheProgramShowsJapaneseAndLaunchesProgramsWithThe
     std::printf("localedef cannot compile ja_JP.UTF-8 here: the start with the Japanese locale is not tried\n");
 
   // The home folder and the sanitizer build's settings reach the children as they reach this program.
-  std::vector<std::string> common = {std::string(kProbeVariable) + "=1", "QT_QPA_PLATFORM=offscreen",
-                                     "PATH=/usr/bin:/bin", "XDG_RUNTIME_DIR=" + runtime.string()};
-  for (const char* name : {"HOME", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
-    if (const char* value = std::getenv(name)) common.push_back(std::string(name) + "=" + value);
+  const std::vector<std::string> common = test::ChildEnvironment(
+      {"QT_QPA_PLATFORM=offscreen", "PATH=/usr/bin:/bin", "XDG_RUNTIME_DIR=" + runtime.string()});
 
   for (Start& start : starts) {
     SCOPED_TRACE(start.name);
