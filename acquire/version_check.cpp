@@ -1,6 +1,7 @@
 #include "acquire/version_check.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "acquire/settings_file.h"
 #include "figures/compute_options.h"
@@ -47,6 +48,14 @@ const std::string& Field(const std::vector<std::string>& fields, std::size_t ind
   return index < fields.size() ? fields[index] : empty;
 }
 
+// The [SUPPORT] url value without the blanks around it: as the user wrote it, for the messages about it.
+std::string SupportSiteSetting() { return TrimSpaces(ReadSettingString("SUPPORT", "url")); }
+
+// The last line of both messages about the address, so that the user learns where to put it right.
+std::string WhereTheSupportSiteIsSet() {
+  return "サポートサイトのアドレスは kelto2.ini の [SUPPORT] url で設定します。"_sj;
+}
+
 // The notes from the site at `url` (SupportSiteUrl("updnote.csv"), not empty).
 HttpAnswer FetchNotes(const std::string& url, Progress& wait) { return HttpGet(url, kNotesRequest, &wait); }
 
@@ -62,7 +71,7 @@ bool IsCellValue(std::string_view cell) {
 }  // namespace
 
 std::string SupportSiteAddress() {
-  std::string address = TrimSpaces(ReadSettingString("SUPPORT", "url"));
+  std::string address = SupportSiteSetting();
   while (!address.empty() && address.back() == '/') address.pop_back();
   return address;
 }
@@ -74,10 +83,26 @@ std::string SupportSiteUrl(std::string_view path) {
 
 DialogOutcome NoSupportSite() {
   DialogOutcome out;
-  out.message = "サポートサイトが設定されていません。"_sj + "\r\n" +
-                "サポートサイトのアドレスは kelto2.ini の [SUPPORT] url で設定します。"_sj;
+  out.message = "サポートサイトが設定されていません。"_sj + "\r\n" + WhereTheSupportSiteIsSet();
   out.icon = MessageIcon::kInformation;
   return out;
+}
+
+DialogOutcome RefusedSupportSite(std::string_view address) {
+  DialogOutcome out;
+  out.message = "サポートサイトのアドレス（"_sj + std::string(address) + "）は使えません。"_sj + "\r\n" +
+                "使えるのは空白のない https:// のアドレス（このコンピュータへは http:// も）だけです。"_sj + "\r\n" +
+                WhereTheSupportSiteIsSet();
+  out.icon = MessageIcon::kWarning;
+  return out;
+}
+
+std::optional<DialogOutcome> UnusableSupportSite() {
+  if (SupportSiteAddress().empty()) return NoSupportSite();
+  // The top page's URL stands for every request: the paths added to it are plain or percent-encoded, so
+  // HttpGet refuses one of them exactly when it refuses this.
+  if (!IsAllowedDownloadUrl(SupportSiteUrl(""))) return RefusedSupportSite(SupportSiteSetting());
+  return std::nullopt;
 }
 
 std::vector<std::string> SplitNotesFields(std::string_view line) {
@@ -166,9 +191,8 @@ bool IsSafeInstallerName(std::string_view name) {
 }
 
 std::string NewVersionQuestion(Progress& wait) {
-  const std::string url = SupportSiteUrl("updnote.csv");
-  if (url.empty()) return "";
-  const HttpAnswer notes = FetchNotes(url, wait);
+  if (UnusableSupportSite()) return "";
+  const HttpAnswer notes = FetchNotes(SupportSiteUrl("updnote.csv"), wait);
   if (!notes.ok()) return "";
   const UpdateNotesRow row = ParseUpdateNotesText(notes.body);
   if (row.version.empty() || row.installer.empty() || !IsNewerVersion(row.version)) return "";
@@ -181,12 +205,11 @@ std::string NewVersionQuestion(Progress& wait) {
 bool NewVersionForm::FormCreate(const std::string& program_time, Progress& wait) {
   stxtNowVer = std::string(kProgramVersion);
   stxtNowUpd = program_time;
-  const std::string url = SupportSiteUrl("updnote.csv");
-  if (url.empty()) {
-    stxtMsg = NoSupportSite().message;
+  if (const std::optional<DialogOutcome> unusable = UnusableSupportSite()) {
+    stxtMsg = unusable->message;
     return true;
   }
-  const HttpAnswer notes = FetchNotes(url, wait);
+  const HttpAnswer notes = FetchNotes(SupportSiteUrl("updnote.csv"), wait);
   if (notes.cancelled) return false;
   if (notes.ok()) ParseUpdateNotes(notes.body);
   else stxtMsg = "接続エラーです。サポートサイトを閲覧することができるか、ご確認ください。"_sj;
@@ -223,11 +246,10 @@ DialogOutcome NewVersionForm::btnDownloadClick(const std::string& desktop_folder
     out.icon = MessageIcon::kError;
     return out;
   }
-  const std::string url = SupportSiteUrl(PercentEncodePathSegment(name));
-  if (url.empty()) return NoSupportSite();
+  if (const std::optional<DialogOutcome> unusable = UnusableSupportSite()) return *unusable;
   btnDownload_enabled = false;
   btnClose_enabled = false;
-  const HttpAnswer answer = HttpGet(url, kInstallerRequest, &wait);
+  const HttpAnswer answer = HttpGet(SupportSiteUrl(PercentEncodePathSegment(name)), kInstallerRequest, &wait);
   btnDownload_enabled = true;
   btnClose_enabled = true;
   if (answer.cancelled) return out;
@@ -273,12 +295,11 @@ bool IsValidTrackVariantTable(std::string_view body) {
 }
 
 DialogOutcome DownloadLocalTrackTable(Progress& wait) {
-  const std::string url = SupportSiteUrl("babadif.csv");
-  if (url.empty()) return NoSupportSite();
+  if (const std::optional<DialogOutcome> unusable = UnusableSupportSite()) return *unusable;
   DialogOutcome out;
   const std::string target = TrackVariantCsvPathFromSettings();
   if (!DirectoryExists(FileDir)) CreateDirectories(FileDir);
-  const HttpAnswer answer = HttpGet(url, kTableRequest, &wait);
+  const HttpAnswer answer = HttpGet(SupportSiteUrl("babadif.csv"), kTableRequest, &wait);
   if (answer.cancelled) return out;
   if (!answer.ok() || !IsValidTrackVariantTable(answer.body)) {
     out.message = "地方馬場データのダウンロードに失敗しました。"_sj + "\r\n" +

@@ -7,8 +7,10 @@
 // program. Requests: address + "/kelto/updnote.csv" (the update notes), "/kelto/babadif.csv" (the
 // local-track variant table), "/kelto/" + an installer's name, and "/kelto/" (the top page, opened in the
 // browser). Only HTTPS is used (plain HTTP only to this machine). With no address (the key missing or
-// blank) nothing is requested or opened: the check after start stays silent, as for a site it cannot
-// reach, and everything the user asks for says NoSupportSite's message instead.
+// blank), or one HttpGet refuses (another scheme, plain HTTP to another machine, a blank inside), nothing
+// is requested, opened or written: the check after start stays silent, as for a site it cannot reach, and
+// everything the user asks for says UnusableSupportSite's message instead (NoSupportSite's or
+// RefusedSupportSite's), never a connection error for a connection that was not tried.
 //
 // Update notes: CSV rows, each beginning with a product name. The program's row is the first whose name,
 // trimmed and upper-cased, is "KELTO2": 2 newest version, 3 installer file name, 4 its date and time, 5 its
@@ -18,6 +20,7 @@
 // Every request takes the caller's Progress (platform/base/progress.h): it is pumped while the request
 // waits, and its cancel stops the request, which then counts as never made (no message, nothing written).
 // Each request has its own deadline (version_check.cpp gives them with their reasons).
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +40,13 @@ std::string SupportSiteUrl(std::string_view path);
 // What the top page, the table download and the update dialog say when no site is set: that none is, and
 // which key of the settings file sets it (information icon).
 DialogOutcome NoSupportSite();
+// What they say when the site's address is refused: `address` (as the settings file gives it), that it
+// cannot be used, which addresses can, and the same line as NoSupportSite's on the key (warning icon).
+DialogOutcome RefusedSupportSite(std::string_view address);
+// What to say instead of using the site, read afresh: NoSupportSite when no site is set,
+// RefusedSupportSite when the address is one HttpGet would refuse (IsAllowedDownloadUrl); nothing when it
+// can be used. Every request and the top page ask this first.
+std::optional<DialogOutcome> UnusableSupportSite();
 
 // One line of the notes split into fields: commas separate fields; outside double quotes blanks and
 // control bytes also end a field (and are skipped around separators); a quoted field may hold blanks and
@@ -63,8 +73,8 @@ bool IsSameVersion(std::string_view version);
 bool IsSafeInstallerName(std::string_view name);
 
 // The version check after start (TfrmTop.CheckNewVersion): the question to ask, or "" when there is
-// nothing to offer (no site set, the notes cannot be fetched or the fetch was cancelled, no row, no
-// installer name, not newer).
+// nothing to offer (no usable site, and then nothing is asked; the notes cannot be fetched or the fetch
+// was cancelled, no row, no installer name, not newer).
 std::string NewVersionQuestion(Progress& wait);
 
 // TfrNvDwn as plain data.
@@ -77,15 +87,15 @@ class NewVersionForm {
   bool btnClose_enabled = true;
 
   // Fills the current version and time and fetches the notes; a failure shows the connection message, no
-  // site set NoSupportSite's (nothing fetched, the download button off). False when the user cancelled
-  // the fetch: the dialog is then not shown.
+  // usable site UnusableSupportSite's (nothing fetched, the download button off). False when the user
+  // cancelled the fetch: the dialog is then not shown.
   bool FormCreate(const std::string& program_time, Progress& wait);
   // Fills the fields of the program's row and the status from a notes text.
   void ParseUpdateNotes(std::string_view notes_text);
   // Downloads the installer into `desktop_folder` (a disk path) under its own name, saved only when its
-  // SHA-256 matches the notes. A cancelled download says nothing; with no site set (the key removed since
-  // the dialog opened) nothing is fetched and the outcome is NoSupportSite. FileError when the file cannot
-  // be written.
+  // SHA-256 matches the notes. A cancelled download says nothing; with no usable site (the key changed
+  // since the dialog opened) nothing is fetched and the outcome is UnusableSupportSite's. FileError when
+  // the file cannot be written.
   DialogOutcome btnDownloadClick(const std::string& desktop_folder, Progress& wait);
 
  private:
@@ -95,7 +105,8 @@ class NewVersionForm {
 // The local-track variant table (TfrmTop.mnuDwBabaClick): fetched, checked (IsValidTrackVariantTable) and
 // only then put in place of the table at [CH_DATA] file when that file exists, else FileDir + "babadif.csv"
 // (FileDir made when missing). The outcome's message says where it went or that it failed; a cancelled
-// download says nothing; with no site set nothing is fetched or made and the outcome is NoSupportSite.
+// download says nothing; with no usable site nothing is fetched or made and the outcome is
+// UnusableSupportSite's.
 DialogOutcome DownloadLocalTrackTable(Progress& wait);
 
 // An answer fit to replace the table: not empty, no NUL byte, and every line that is not blank has the

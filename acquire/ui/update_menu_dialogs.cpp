@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 #include <QUrl>
+#include <optional>
 
 #include "acquire/ui/aux_data_dialogs.h"
 #include "acquire/ui/dialog_support.h"
@@ -58,9 +59,14 @@ void RegisterUpdateMenuDialogs() {
     return nullptr;
   });
   RegisterWindowClass("SupportSiteTopPage", [](QWidget* owner) -> QWidget* {
+    if (const std::optional<DialogOutcome> unusable = UnusableSupportSite()) {
+      ShowOutcome(*unusable, Parent(owner));
+      return nullptr;
+    }
+    // Checked again on the very text handed to the desktop, which would open any scheme: the settings
+    // file is read afresh at each use.
     const std::string url = SupportSiteUrl("");
-    if (url.empty()) ShowOutcome(NoSupportSite(), Parent(owner));
-    else if (IsAllowedDownloadUrl(url)) QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
+    if (IsAllowedDownloadUrl(url)) QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
     return nullptr;
   });
 }

@@ -142,7 +142,7 @@ void TfrNvDwn::ShowState() {
   stxtSize->setText(Q(logic_.stxtSize));
   stxtFname->setText(Q(logic_.stxtFname));
   QString msg = Q(logic_.stxtMsg);
-  msg.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));  // a status of two lines, as a message box shows it
+  msg.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));  // a status of several lines, as a message box shows it
   stxtMsg->setText(msg);
   btnDownload->setEnabled(logic_.btnDownload_enabled);
   btnClose->setEnabled(logic_.btnClose_enabled);

@@ -1,7 +1,7 @@
 // The support site over a loopback server: the update notes and the version question, the update dialog's
 // fields and installer download (saved only with a matching SHA-256 under a safe name), the local-track
 // variant table (put in place only when it is whole), and the site address from the settings; with none
-// set, nothing is requested and each says so.
+// set, or one that is refused, nothing is requested and each says so.
 #include "acquire/version_check.h"
 
 #include <gtest/gtest.h>
@@ -94,6 +94,65 @@ TEST_F(SupportSiteTest, WithNoSiteSetNothingIsRequestedAndEverythingAskedForSays
     EXPECT_TRUE(server_.Requests().empty());
     EXPECT_EQ(wait_.PumpCount(), 0);
     if (*ini) EXPECT_EQ(Ini(), ini);
+  }
+}
+
+TEST_F(SupportSiteTest, ARefusedAddressIsNeverAskedAndEverythingAskedForSaysWhyAndWhichKeySetsIt) {
+  const DialogOutcome example = RefusedSupportSite("http://support.example.com");
+  EXPECT_EQ(example.message, "サポートサイトのアドレス（http://support.example.com）は使えません。"_sj + "\r\n" +
+                                 "使えるのは空白のない https:// のアドレス（このコンピュータへは http:// も）だけです。"_sj +
+                                 "\r\n" + "サポートサイトのアドレスは kelto2.ini の [SUPPORT] url で設定します。"_sj);
+  EXPECT_EQ(example.icon, MessageIcon::kWarning);
+  EXPECT_FALSE(example.close);
+  const std::string& no_site = NoSupportSite().message;
+  const std::string key_line = no_site.substr(no_site.find("\r\n") + 2);
+  EXPECT_EQ(example.message.substr(example.message.size() - key_line.size()), key_line);
+
+  Notes("KELTO2,2.10,k210.exe,2026/12/01,1," + Sha256Hex("bytes"));
+  server_.Set("/kelto/babadif.csv", 200, TableLine("2024010144"));
+  std::string ftp_here = server_.BaseUrl();
+  ftp_here.replace(0, 4, "ftp");
+  // Each as the settings file holds it, and so named in the message.
+  const std::string refused_addresses[] = {"http://support.example.com", "HTTP://support.example.com/",
+                                           "http://127.0.0.1.evil.example", ftp_here, "https://support example.com",
+                                           "support.example.com", "https://"};
+  for (const std::string& address : refused_addresses) {
+    SCOPED_TRACE(address);
+    const std::string ini = "[SUPPORT]\r\nurl=" + address + "\r\n";
+    WriteIni(ini);
+    const DialogOutcome refused = RefusedSupportSite(address);
+    const long long calls = HttpGetCallsForTests();
+
+    ASSERT_TRUE(UnusableSupportSite().has_value());
+    EXPECT_EQ(UnusableSupportSite()->message, refused.message);
+    EXPECT_EQ(NewVersionQuestion(wait_), "");  // the check after start: not a word
+    NewVersionForm form;
+    EXPECT_TRUE(form.FormCreate("2026-01-02 03:04:05", wait_));
+    EXPECT_EQ(form.stxtMsg, refused.message);
+    EXPECT_EQ(form.stxtNewVer, "");
+    EXPECT_FALSE(form.btnDownload_enabled);
+    EXPECT_TRUE(form.btnClose_enabled);
+    // The address changed while the dialog was open.
+    form.ParseUpdateNotes("KELTO2,2.10,k210.exe,2026/12/01,1," + Sha256Hex("bytes"));
+    const DialogOutcome installer = form.btnDownloadClick(desktop_.string(), wait_);
+    EXPECT_EQ(installer.message, refused.message);
+    EXPECT_EQ(installer.icon, MessageIcon::kWarning);
+    EXPECT_FALSE(installer.close);
+    EXPECT_TRUE(fs::is_empty(desktop_));
+    const DialogOutcome table = DownloadLocalTrackTable(wait_);
+    EXPECT_EQ(table.message, refused.message);
+    EXPECT_EQ(table.icon, MessageIcon::kWarning);
+    EXPECT_FALSE(fs::exists(root_ / "file"));
+
+    EXPECT_EQ(HttpGetCallsForTests(), calls);
+    EXPECT_TRUE(server_.Requests().empty());
+    EXPECT_EQ(wait_.PumpCount(), 0);
+    EXPECT_EQ(Ini(), ini);
+  }
+  // The addresses the requests may use: HTTPS anywhere, plain HTTP to this machine.
+  for (const std::string& address : {std::string("https://support.example.com/"), server_.BaseUrl()}) {
+    WriteIni("[SUPPORT]\r\nurl=" + address + "\r\n");
+    EXPECT_FALSE(UnusableSupportSite().has_value()) << address;
   }
 }
 

@@ -1,7 +1,7 @@
 // The windows of the 更新 menu: the rebuild dialogs with their bar and cancel, the one-race adjustment, the
 // two auxiliary-data builds, the version check against a loopback server, the update and version dialogs,
-// their registration, the support site's top page, what each says with no site set, and a screenshot of
-// each.
+// their registration, the support site's top page, what each says with no site set or a refused one, and
+// a screenshot of each.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -35,6 +35,7 @@
 #include "platform/text/sj.h"
 #include "platform/ui/busy_window.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/qt_text.h"
 #include "platform/ui/window_registry.h"
 #include "store/folders.h"
 #include "store/store_paths.h"
@@ -399,6 +400,148 @@ TEST_F(NoSupportSiteWindowsTest, TheCheckAfterStartStaysSilent) {
   EXPECT_TRUE(shown_.empty());
   EXPECT_EQ(opened, 0);
   EXPECT_TRUE(BusyWindows().empty());
+}
+
+// Addresses HttpGet refuses, each as [SUPPORT] url holds it: plain HTTP to another machine, another
+// scheme even to this machine, a blank inside, no scheme.
+const char* const kRefusedAddresses[] = {"http://support.example.com", "ftp://127.0.0.1/kelto",
+                                         "https://support example.com", "support.example.com"};
+
+// The first refused address's message as the user reads it.
+QString RefusedExampleText() {
+  return U(u"サポートサイトのアドレス（http://support.example.com）は使えません。\n"
+           u"使えるのは空白のない https:// のアドレス（このコンピュータへは http:// も）だけです。\n"
+           u"サポートサイトのアドレスは kelto2.ini の [SUPPORT] url で設定します。");
+}
+
+// The program folder's settings file with [SUPPORT] url `address` alone.
+void WriteSupportAddress(const std::string& address) {
+  test::WriteAll(fs::path(AppDir) / "kelto2.ini", "[SUPPORT]\r\nurl=" + address + "\r\n");
+}
+
+// The text of the message box `show` brings up, shown as the user sees it (no hook) and saved as `shot`.
+QString RealMessageText(const std::function<void()>& show, const std::string& shot) {
+  SetMessageHookForTests(nullptr);
+  QString text;
+  QTimer::singleShot(0, [&text, &shot] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    text = box->text();
+    test::SaveShotFile(*box, shot);
+    box->button(QMessageBox::Ok)->click();
+  });
+  show();
+  return text;
+}
+
+// [SUPPORT] url set to an address that is refused (each test goes through kRefusedAddresses).
+class RefusedSupportSiteWindowsTest : public UpdateMenuDialogsTest {
+ protected:
+  void SetUp() override {
+    UpdateMenuDialogsTest::SetUp();
+    RegisterUpdateMenuDialogs();
+    calls_ = HttpGetCallsForTests();
+  }
+  void TearDown() override {
+    EXPECT_EQ(HttpGetCallsForTests(), calls_);  // nothing asked of the network
+    UpdateMenuDialogsTest::TearDown();
+  }
+  long long calls_ = 0;
+};
+
+TEST_F(RefusedSupportSiteWindowsTest, TheTopPageAndTheTableDownloadSayWhyTheAddressIsRefusedAndOpenNothing) {
+  OpenedUrls opened;
+  for (const char* address : kRefusedAddresses) {
+    WriteSupportAddress(address);
+    for (const char* form : {"SupportSiteTopPage", "LocalTrackTableDownload"}) {
+      SCOPED_TRACE(std::string(address) + " " + form);
+      shown_.clear();
+      icons_.clear();
+      OpenRegisteredWindow(form);
+      EXPECT_EQ(shown_, std::vector<std::string>{RefusedSupportSite(address).message});
+      EXPECT_EQ(icons_, std::vector<MessageIcon>{MessageIcon::kWarning});
+    }
+  }
+  EXPECT_TRUE(opened.urls.isEmpty());
+  EXPECT_FALSE(fs::exists(FileDir + "babadif.csv"));
+
+  // As the user sees it.
+  WriteSupportAddress(kRefusedAddresses[0]);
+  EXPECT_EQ(RealMessageText([] { OpenRegisteredWindow("SupportSiteTopPage"); }, "refused_support_site_message.png"),
+            RefusedExampleText());
+  EXPECT_TRUE(opened.urls.isEmpty());
+}
+
+TEST_F(RefusedSupportSiteWindowsTest, TheUpdateDialogSaysWhyTheAddressIsRefusedWithItsDownloadOff) {
+  for (const char* address : kRefusedAddresses) {
+    SCOPED_TRACE(address);
+    WriteSupportAddress(address);
+    TfrNvDwn dialog;
+    EXPECT_TRUE(dialog.FormCreate());
+    QString expected = ToQString(RefusedSupportSite(address).message);
+    expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    EXPECT_EQ(Named<QLabel>(&dialog, "stxtMsg")->text(), expected);
+    EXPECT_EQ(Named<QLabel>(&dialog, "stxtNewVer")->text(), QString());
+    EXPECT_FALSE(Named<QPushButton>(&dialog, "btnDownload")->isEnabled());
+    EXPECT_TRUE(Named<QPushButton>(&dialog, "btnClose")->isEnabled());
+    EXPECT_TRUE(shown_.empty());
+    if (address == kRefusedAddresses[0]) {
+      EXPECT_EQ(expected, RefusedExampleText());
+      dialog.show();
+      SaveShot(dialog, "new_version_refused_support_site.png");
+    }
+  }
+}
+
+TEST_F(RefusedSupportSiteWindowsTest, TheCheckAfterStartStaysSilent) {
+  int opened = 0;
+  RegisterWindowClass("TfrNvDwn", [&](QWidget*) -> QWidget* {
+    ++opened;
+    return nullptr;
+  });
+  for (const char* address : kRefusedAddresses) {
+    WriteSupportAddress(address);
+    CheckNewVersion(nullptr);
+  }
+  EXPECT_TRUE(shown_.empty());
+  EXPECT_EQ(opened, 0);
+  EXPECT_TRUE(BusyWindows().empty());
+}
+
+TEST_F(SupportSiteWindowsTest, AnAddressRefusedSinceTheUpdateDialogOpenedIsNotAskedAndTheDownloadSaysWhy) {
+  const std::string installer = "self-extracting bytes";
+  server_.Set("/kelto/updnote.csv", 200, "KELTO2,2.10,k210.exe,2026/12/01,12.5," + Sha256Hex(installer) + "\r\n");
+  server_.Set("/kelto/k210.exe", 200, installer);
+  TfrNvDwn dialog;
+  dialog.desktop_folder = (root_ / "desk").string();
+  fs::create_directories(dialog.desktop_folder);
+  ASSERT_TRUE(dialog.FormCreate());
+  auto* download = Named<QPushButton>(&dialog, "btnDownload");
+  ASSERT_TRUE(download->isEnabled());
+  dialog.show();
+  const std::size_t asked = server_.Requests().size();
+  const long long calls = HttpGetCallsForTests();
+  for (const char* address : kRefusedAddresses) {
+    SCOPED_TRACE(address);
+    WriteSupportAddress(address);
+    shown_.clear();
+    icons_.clear();
+    download->click();
+    EXPECT_EQ(shown_, std::vector<std::string>{RefusedSupportSite(address).message});
+    EXPECT_EQ(icons_, std::vector<MessageIcon>{MessageIcon::kWarning});
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(download->isEnabled());
+    EXPECT_TRUE(Named<QPushButton>(&dialog, "btnClose")->isEnabled());
+  }
+  EXPECT_EQ(HttpGetCallsForTests(), calls);
+  EXPECT_EQ(server_.Requests().size(), asked);
+  EXPECT_TRUE(fs::is_empty(dialog.desktop_folder));
+
+  // As the user sees it, over the dialog.
+  WriteSupportAddress(kRefusedAddresses[0]);
+  EXPECT_EQ(RealMessageText([download] { download->click(); }, "new_version_download_refused_support_site.png"),
+            RefusedExampleText());
+  EXPECT_TRUE(fs::is_empty(dialog.desktop_folder));
 }
 
 TEST_F(SupportSiteWindowsTest, TheVersionCheckAsksAndOpensTheUpdateDialog) {
