@@ -57,7 +57,7 @@ FolderSet HillTrainingSet() {
 
 std::string RecoverHillTrainingSwap() {
   const FolderSwapRepair repair = RecoverFolderSwap(HillTrainingSet());
-  if (!repair.pending_damaged) return "";
+  if (repair.damage.empty()) return "";
   return "坂路調教データの入れ替え中に記録した時刻（"_sj + Utf8ToCp932(HcAddForm::PendingMarkerPath()) +
          "）が壊れていたため、破棄しました。"_sj + "\r\n" + repair.damage + "\r\n" +
          (repair.new_set_kept ? "坂路調教データは新しいものを使います（hcadfin.dat は書き換えていません）。"_sj

@@ -31,7 +31,8 @@ namespace kelto {
 // time is a run that never ended and goes. A pending time that is no time line (too large, no regular file,
 // damaged) never reaches hcadfin.dat, which then keeps its line: what it was is said in the result, for a
 // message, and nothing else is. "" when nothing needs saying. FileError when a folder or file cannot be
-// renamed, written or removed.
+// renamed, written or removed; FolderSwapUndecided (platform/fs/folder_swap.h) when the earlier set is to
+// go back while HC/ holds files of its own: everything then stays where it is, and a run does not start.
 std::string RecoverHillTrainingSwap();
 
 class HcAddForm {
@@ -88,7 +89,8 @@ class HcAddForm {
   void Show(const std::string& text, MessageIcon icon);
   void ReadRecord(std::string_view record, const std::string& file_name);
   // Puts the staging folder in the place of HC/ and writes its time into hcadfin.dat. FileError when a
-  // rename fails (HC/ and hcadfin.dat are then as they were).
+  // step fails: before the staging folder took the place of HC/, HC/ and hcadfin.dat are as they were;
+  // after it, the swap is left for RecoverHillTrainingSwap to finish.
   static void SwapInStaging();
 
   JVLink& jvlink_;

@@ -8,6 +8,7 @@
 #include "figures/track_variant.h"
 #include "platform/fs/files.h"
 #include "platform/fs/folder_lock.h"
+#include "platform/fs/folder_swap.h"
 #include "platform/jvlink/jvlink.h"
 #include "platform/text/cp932.h"
 #include "platform/text/sj.h"
@@ -156,9 +157,19 @@ void PrepareDataFolders(const StartupEnvironment& env) {
   WriteSettingReported(env, "FILE_OUT", "mkfld", Utf8ToCp932(MarkDir));
 
   DataDir = ChooseDataDir(dir);
-  // Before the kind folders are made: a missing HC/ may be one a killed job left to be put back.
-  if (const std::string notice = RecoverHillTrainingSwap(); !notice.empty()) ShowError(env, notice);
-  RecoverTrackVariantSwap();
+  // Before the kind folders are made: a missing HC/ may be one a killed job left to be put back. A swap
+  // that cannot be undone without removing a set of files is left as it stands and said at every start;
+  // the program goes on with the set in use.
+  try {
+    if (const std::string notice = RecoverHillTrainingSwap(); !notice.empty()) ShowError(env, notice);
+  } catch (const FolderSwapUndecided& e) {
+    ShowError(env, FileErrorText(e));
+  }
+  try {
+    RecoverTrackVariantSwap();
+  } catch (const FolderSwapUndecided& e) {
+    ShowError(env, FileErrorText(e));
+  }
   CreateDataTree();
   CreateDirectories(AppDir + "ptxt/");
   RemoveStaleWriteTemps(DataDir);

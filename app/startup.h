@@ -42,10 +42,11 @@ struct StartupResult {
 // Runs the start-up in its order. First takes the program folder for this process (a FolderLock on it, held
 // until the process ends or ReleaseProgramFolder; a start on the folder it holds already keeps it): when
 // another process holds it, says that KELTO2 already runs on the folder and returns proceed = false before
-// anything is written (and so when the lock file cannot be made, with the system's reason). Then sets
+// anything is written (and so when the lock file cannot be made or is a link, with the reason). Then sets
 // AppDir, FileDir, DataDir and MarkDir, creates FileDir + "shbdat/", the store's kind folders (after putting
 // right what a killed hill-training addition or full track-variant build left, RecoverHillTrainingSwap and
-// RecoverTrackVariantSwap; a damaged pending time is said once through env.show_error) and AppDir + "ptxt/",
+// RecoverTrackVariantSwap; a damaged pending time is said once through env.show_error, a swap they leave
+// undecided at every start, and the start goes on) and AppDir + "ptxt/",
 // writes the default settings file when there is none, writes [FILE_OUT] mkfld back (and [UMA_DB] nfmdt_cv
 // once the store is known to be in the new layouts), and fills the settings mirrors, the class-figure
 // options, the standard-time tables, JVLinkVersion, WindowCounter, OpenCardCount and the window hand-over

@@ -18,6 +18,8 @@ struct FaultState {
   int fired = 0;
   std::atomic<bool> hooked{false};
   PwriteHook pwrite_hook;
+  std::atomic<bool> folder_hooked{false};
+  EnterFolderHook enter_folder_hook;
   std::atomic<bool> kill_armed{false};  // read without the lock, as `armed`
   int kill_after = 0;
   int kill_seen = 0;
@@ -63,6 +65,13 @@ void SetPwriteHookForTests(PwriteHook hook) {
   std::lock_guard<std::mutex> lock(s.mutex);
   s.hooked.store(static_cast<bool>(hook));
   s.pwrite_hook = std::move(hook);
+}
+
+void SetEnterFolderHookForTests(EnterFolderHook hook) {
+  FaultState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.folder_hooked.store(static_cast<bool>(hook));
+  s.enter_folder_hook = std::move(hook);
 }
 
 void SetKillAfterChangesForTests(int changes) {
@@ -113,6 +122,17 @@ int CheckFileFault(FileOp op, const std::string& path) {
   if (f.times != FileFault::kAlways && call >= f.nth + f.times) return 0;
   ++s.fired;
   return f.error_number != 0 ? f.error_number : EIO;
+}
+
+void BeforeEnteringFolder(const std::string& folder) {
+  FaultState& s = State();
+  if (!s.folder_hooked.load(std::memory_order_relaxed)) return;
+  EnterFolderHook hook;
+  {
+    std::lock_guard<std::mutex> lock(s.mutex);
+    hook = s.enter_folder_hook;
+  }
+  if (hook) hook(folder);
 }
 
 long Pwrite(const std::string& path, int fd, const void* buf, std::size_t count, std::int64_t offset) {

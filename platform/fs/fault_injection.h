@@ -57,12 +57,18 @@ class ScopedFileFault {
 using PwriteHook = std::function<long(int fd, const void* buf, std::size_t count, std::int64_t offset)>;
 void SetPwriteHookForTests(PwriteHook hook);
 
+// Called with its path each time the door is about to open a folder by its name to list or walk it
+// (ListDirectory, and each folder RemoveTree and MoveFilesBelow enter), so that a test can change the tree
+// just then, as another program could between two steps of the door. nullptr removes it.
+using EnterFolderHook = std::function<void(const std::string& folder)>;
+void SetEnterFolderHookForTests(EnterFolderHook hook);
+
 // A kill of the process after `changes` changes through the door, for tests of what the next start puts
 // right: the first `changes` changes reach the disk, and from then on every change is dropped, as if the
 // process had died just before it, while the code goes on (its reads see the disk as the kill left it, so
 // whatever it does next changes nothing). A change is one call of WriteAt, TruncateFile, WriteFileAtomic,
-// RemoveFile or RenameFolder, one folder CreateDirectories makes, one entry RemoveTree removes, and one file
-// a write batch writes. Arming it again starts the count again; clearing it lets changes through again (the
+// RemoveFile, RenameFolder or RenameFile, one folder CreateDirectories makes, one entry RemoveTree removes,
+// one file MoveFilesBelow moves or folder it makes, and one file a write batch writes. Arming it again starts the count again; clearing it lets changes through again (the
 // next start). Independent of the fault above.
 void SetKillAfterChangesForTests(int changes);
 void ClearKillForTests();
@@ -87,6 +93,9 @@ bool ChangeDroppedByKill();
 // The door calls this once at each primitive, before it changes anything: 0 to go on, else the errno the
 // call fails with.
 int CheckFileFault(FileOp op, const std::string& path);
+
+// The door calls this just before it opens a folder to list or walk it.
+void BeforeEnteringFolder(const std::string& folder);
 
 // WriteAt's pwrite: the armed fault, the hook, or the system's pwrite.
 long Pwrite(const std::string& path, int fd, const void* buf, std::size_t count, std::int64_t offset);

@@ -639,6 +639,7 @@ std::vector<DirEntry> ListDirectory(const std::string& folder) {
   std::vector<DirEntry> entries;
   if (folder.empty()) return entries;
   fs_detail::BatchBeforeListing(folder);
+  fs_detail::BeforeEnteringFolder(folder);
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) {
     const int e = errno;
@@ -941,120 +942,6 @@ void WriteFileAtomic(const std::string& path, std::string_view data) {
   AfterChange(forget);
   fs_detail::BatchAfterChange(path);
   if (!target.empty()) fs_detail::BatchAfterChange(target);
-}
-
-namespace {
-
-// Removes the entry `name` of the open folder `dir` as what it is, never following a link: a folder with
-// everything below it (each opened by its descriptor, so a folder swapped for a link meanwhile is not
-// followed either), anything else (a link too) with unlink. Goes on past a failure; the errno of the first,
-// 0 when everything went. Each entry removed is one change for the kill of the fault-injecting twin.
-int RemoveEntryAt(int dir, const std::string& name, bool is_folder) {
-  int first_error = 0;
-  const auto note = [&first_error](int e) {
-    if (first_error == 0 && !IsMissingErrno(e)) first_error = e;
-  };
-  if (is_folder) {
-    const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    DIR* entries = fd < 0 ? nullptr : ::fdopendir(fd);
-    if (entries == nullptr) {
-      const int e = errno;
-      if (fd >= 0) ::close(fd);
-      // Swapped for something else since it was looked at: that is removed as what it is now.
-      if (e == ENOTDIR || e == ELOOP) return RemoveEntryAt(dir, name, false);
-      note(e);
-      return first_error;
-    }
-    std::vector<std::pair<std::string, bool>> below;
-    for (errno = 0; const dirent* ent = ::readdir(entries); errno = 0) {
-      const std::string entry = ent->d_name;
-      if (entry == "." || entry == "..") continue;
-      struct stat st;
-      if (::fstatat(fd, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-        note(errno);
-        continue;
-      }
-      below.emplace_back(entry, S_ISDIR(st.st_mode));
-    }
-    note(errno);
-    for (const auto& [entry, folder] : below)
-      if (const int e = RemoveEntryAt(fd, entry, folder); e != 0) note(e);
-    ::closedir(entries);  // closes fd
-  }
-  if (fs_detail::ChangeDroppedByKill()) return first_error;
-  if (::unlinkat(dir, name.c_str(), is_folder ? AT_REMOVEDIR : 0) != 0) note(errno);
-  return first_error;
-}
-
-}  // namespace
-
-bool RemoveFile(const std::string& path) {
-  fs_detail::BatchBeforeChange();
-  if (fs_detail::ChangeDroppedByKill()) return true;
-  std::optional<FileId> id;
-  if (struct stat st; ::stat(path.c_str(), &st) == 0) id = IdOf(st);
-  const int rc = ::unlink(path.c_str());
-  const int e = errno;
-  fs_detail::ForgetLinesOf(path);
-  if (id) fs_detail::ForgetLinesOfFile(id->dev, id->ino);
-  AfterChange([&](ReadCache& cache) {
-    cache.Forget(path);
-    if (id) cache.ForgetFile(*id);
-  });
-  fs_detail::BatchAfterChange(path);
-  if (rc == 0) return true;
-  if (IsMissingErrno(e)) return false;
-  throw FileError(path, e, Said("ファイルを削除できませんでした"_sjv));
-}
-
-namespace {
-
-void RenameOnDisk(const std::string& from, const std::string& to, std::string_view what_failed) {
-  fs_detail::BatchBeforeChange();
-  if (fs_detail::ChangeDroppedByKill()) return;
-  const auto fail = [&](int e) { return FileError(from, e, Said(what_failed) + to + Said("\"）"_sjv)); };
-  if (const int e = fs_detail::CheckFileFault(FileOp::kRename, from)) throw fail(e);
-  const int rc = ::rename(from.c_str(), to.c_str());
-  const int e = errno;
-  // Whatever was read under either name (and any other name of those files) is dropped.
-  fs_detail::ForgetAllLines();
-  AfterChange([&](ReadCache& cache) { cache.Clear(); });
-  fs_detail::BatchAfterChange("");
-  if (rc != 0) throw fail(e);
-}
-
-}  // namespace
-
-void RenameFolder(const std::string& from, const std::string& to) {
-  RenameOnDisk(from, to, "フォルダの名前を変えられませんでした（新しい名前 \""_sjv);
-}
-
-void RenameFile(const std::string& from, const std::string& to) {
-  RenameOnDisk(from, to, "ファイルの名前を変えられませんでした（新しい名前 \""_sjv);
-}
-
-bool RemoveTree(const std::string& folder) {
-  fs_detail::BatchBeforeChange();
-  // The entry itself is what goes: without its trailing "/" a link names the link, not where it leads.
-  std::string path = folder;
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  const std::size_t slash = path.rfind('/');
-  const std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  if (name.empty() || name == "." || name == ".." || name == "/")
-    throw FileError(folder, EINVAL, Said("フォルダを削除できませんでした"_sjv));
-  const Fd dir(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  struct stat st;
-  if (dir.get() < 0 || ::fstatat(dir.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-    if (IsMissingErrno(errno)) return false;
-    throw FileError(folder, errno, Said("フォルダを削除できませんでした"_sjv));
-  }
-  const int e = RemoveEntryAt(dir.get(), name, S_ISDIR(st.st_mode));
-  fs_detail::ForgetAllLines();
-  AfterChange([&](ReadCache& cache) { cache.Clear(); });
-  fs_detail::BatchAfterChange("");
-  if (e != 0) throw FileError(folder, e, Said("フォルダを削除できませんでした"_sjv));
-  return true;
 }
 
 int RemoveStaleWriteTemps(const std::string& folder) {

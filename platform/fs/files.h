@@ -233,6 +233,17 @@ void RenameFolder(const std::string& from, const std::string& to);
 // RenameFolder for a file: `to` is replaced when it is a file.
 void RenameFile(const std::string& from, const std::string& to);
 
+// Moves each regular file below the folder `from` that `move` takes (by its name) to the same place below
+// the folder `to`, making the folders it needs there, unless something stands at that place already. Walks
+// both trees by descriptors and never follows a link, whatever happens to them meanwhile: a link, or
+// anything else that is no folder, found where a folder should be is not entered, in `from` (nothing below
+// it moves) or in `to` (nothing moves there); a link or anything else that is no regular file is not moved.
+// Nothing is done when `from` is no folder of its own (missing, a link). Done again after a kill, it moves
+// what is left. FileError when a folder cannot be read, made or opened or a file cannot be moved (what
+// was moved stays moved). Every read cache forgets what it kept.
+void MoveFilesBelow(const std::string& from, const std::string& to,
+                    const std::function<bool(std::string_view name)>& move);
+
 // Removes a folder with everything below it; false when it did not exist. Never follows a link, whatever
 // the path's trailing "/": a link at `folder` (or anywhere below it) is removed as a link and what it leads
 // to is left as it was; a file at `folder` is removed as a file. FileError when something cannot be removed

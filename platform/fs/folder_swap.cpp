@@ -14,14 +14,10 @@ using namespace kelto::literals;
 
 namespace {
 
-bool IsRealFolder(const std::string& path) {
+// A real folder (no link) that holds nothing at all.
+bool IsEmptyFolder(const std::string& path) {
   struct stat st;
-  return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool IsRegularEntry(const std::string& path) {
-  struct stat st;
-  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && ListDirectory(path).empty();
 }
 
 bool HoldsAnyFile(const std::string& folder) {
@@ -30,23 +26,11 @@ bool HoldsAnyFile(const std::string& folder) {
   return false;
 }
 
-// The files of `from` (real folders only: a link is no part of the set) that are none of the set's own,
-// moved to the same place below `to`. Done again after a kill, it moves what is left.
-void MoveForeignFiles(const FolderSet& set, const std::string& from, const std::string& to) {
-  for (const DirEntry& entry : ListDirectory(from)) {
-    const std::string source = from + "/" + entry.name, target = to + "/" + entry.name;
-    if (IsRealFolder(source)) {
-      MoveForeignFiles(set, source, target);
-    } else if (IsRegularEntry(source) && !set.own_file(entry.name) && !EntryExists(target)) {
-      CreateDirectories(to + "/");
-      RenameFile(source, target);
-    }
-  }
-}
-
 // Steps (5) to (7): `live` is the new set.
 void FinishSwap(const FolderSet& set, const std::optional<std::string>& line) {
-  if (IsRealFolder(set.old)) MoveForeignFiles(set, set.old, set.live);
+  // The files of `old` that are none of the set's own (a user's, another program's) go to the same place in
+  // `live`; done again after a kill, this moves what is left.
+  MoveFilesBelow(set.old, set.live, [&set](std::string_view name) { return !set.own_file(name); });
   RemoveTree(set.old);
   if (line && !set.marker.empty()) WriteFileAtomic(set.marker, *line);
   RemoveTree(set.pending);
@@ -56,7 +40,14 @@ void FinishSwap(const FolderSet& set, const std::optional<std::string>& line) {
 // before `staging`, so a kill between the two leaves a build that never ended, never a finished swap.
 void UndoSwap(const FolderSet& set) {
   if (EntryExists(set.old)) {
-    RemoveTree(set.live);  // at most an empty folder a start made since
+    // No step of a swap puts anything at `live` while `old` is beside it; a start may make an empty folder
+    // there. Anything more is a set of files of its own, and neither set is removed on a guess.
+    if (EntryExists(set.live) && !IsEmptyFolder(set.live))
+      throw FolderSwapUndecided(set.live, ENOTEMPTY,
+                                Cp932ToUtf8("入れ替え前のフォルダ \""_sj) + set.old +
+                                    Cp932ToUtf8("\" を戻す場所にほかのファイルがあるため、どちらもそのままにしました"_sj +
+                                                "（使わない方を別の場所へ移してください）"_sj));
+    RemoveTree(set.live);
     RenameFolder(set.old, set.live);
   }
   RemoveTree(set.pending);
@@ -75,7 +66,6 @@ std::optional<std::string> PendingLine(const FolderSet& set, FolderSwapRepair& r
   } catch (const FileError& e) {
     repair.damage = Utf8ToCp932(e.what());
   }
-  repair.pending_damaged = true;
   return std::nullopt;
 }
 
@@ -98,21 +88,16 @@ void SwapInFolderSet(const FolderSet& set, const std::string& line) {
 FolderSwapRepair RecoverFolderSwap(const FolderSet& set) {
   FolderSwapRepair repair;
   if (EntryExists(set.pending)) {
-    repair.swap_found = true;
     const std::optional<std::string> line = PendingLine(set, repair);
     if (EntryExists(set.staging)) {
       UndoSwap(set);
-      repair.staging_removed = true;
     } else {
       FinishSwap(set, line);
       repair.new_set_kept = true;
     }
     return repair;
   }
-  if (EntryExists(set.staging)) {
-    RemoveTree(set.staging);
-    repair.staging_removed = true;
-  }
+  if (EntryExists(set.staging)) RemoveTree(set.staging);
   if (!EntryExists(set.old)) return repair;
   if (HoldsAnyFile(set.live)) {
     RemoveTree(set.old);

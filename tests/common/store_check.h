@@ -43,9 +43,11 @@ inline FileMap EntriesUnder(const std::string& folder) {
   FileMap entries;
   std::error_code ec;
   if (!std::filesystem::is_directory(std::filesystem::symlink_status(folder, ec))) return entries;
+  const std::filesystem::path top = std::filesystem::path(folder).lexically_normal();
   for (auto it = std::filesystem::recursive_directory_iterator(folder); it != std::filesystem::recursive_directory_iterator();
        ++it) {
-    const std::string rel = std::filesystem::relative(it->path(), folder).generic_string();
+    // Relative by the names alone: std::filesystem::relative would resolve a link to where it leads.
+    const std::string rel = it->path().lexically_normal().lexically_relative(top).generic_string();
     const auto status = it->symlink_status();
     if (std::filesystem::is_symlink(status)) entries[rel] = "-> " + std::filesystem::read_symlink(it->path()).string();
     else if (std::filesystem::is_directory(status)) entries[rel] = "<folder>";
