@@ -1,7 +1,7 @@
 #pragma once
-// File utilities shared by the views and scans: a path's file name and year folder, whether an output file
-// is one that cannot be opened (another program holds it), the sorted recursive listing every store scan
-// uses, and one-key reads and writes of the settings file.
+// File utilities shared by the views and scans: a path's file name and year folder, the sorted recursive
+// listing every store scan uses (with the kinds' own file names), one-key reads and writes of the settings
+// file, and the folder and file a dialog remembers there.
 #include <exception>
 #include <string>
 #include <string_view>
