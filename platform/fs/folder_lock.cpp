@@ -19,8 +19,13 @@ std::optional<FolderLock> FolderLock::TryTake(const std::string& folder) {
   std::string dir = WithTrailingSlash(folder);
   const std::string path = dir + kFolderLockFileName;
   // Read-only is all a lock needs, so a lock file the user may not write still locks. Without blocking: a
-  // named pipe put at its path must not keep the taker waiting.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+  // named pipe put at its path must not keep the taker waiting. Never through a link: the open would make
+  // a file wherever a dangling one points, outside the folder, and lock a file other takers may not find.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW, 0666);
+  if (fd < 0 && errno == ELOOP)
+    throw FileError(path, 0,
+                    Said("ロックファイルがリンクのため、フォルダをロックできません"_sj +
+                         "（リンクを削除してから起動してください）"_sj));
   if (fd < 0) throw FileError(path, errno, Said("ロックファイルを開けませんでした"_sjv));
   FolderLock lock(std::move(dir), fd);  // closes the descriptor on every way out that does not keep it
   int rc;

@@ -25,7 +25,8 @@ class FolderLock {
  public:
   // Takes the lock of `folder` (with or without its trailing "/"), making the lock file when it is missing.
   // nullopt when another holder has the lock. FileError when the lock file can neither be opened nor made
-  // (a missing folder, no permission) or the system cannot lock it.
+  // (a missing folder, no permission), when it is a link (never followed, so nothing is made outside the
+  // folder; the error says to remove it), or the system cannot lock it.
   static std::optional<FolderLock> TryTake(const std::string& folder);
 
   FolderLock(FolderLock&& other) noexcept;

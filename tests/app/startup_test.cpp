@@ -13,6 +13,7 @@
 #include "platform/fs/folder_lock.h"
 #include "platform/ini/ini_file.h"
 #include "platform/jvlink/local_jvlink.h"
+#include "platform/text/cp932.h"
 #include "platform/text/sj.h"
 #include "store/folders.h"
 #include "store/window_handover.h"
@@ -199,6 +200,18 @@ TEST_F(StartupTest, AProgramFolderThatCannotBeLockedEndsTheProgramBeforeAnything
   EXPECT_FALSE(r.proceed);
   ASSERT_EQ(messages_.size(), 1u);
   EXPECT_NE(messages_[0].find(kFolderLockFileName), std::string::npos);
+  EXPECT_EQ(ProgramFolderNames(), std::vector<std::string>{kFolderLockFileName});
+}
+
+TEST_F(StartupTest, ALockFileThatIsALinkEndsTheProgramAndNothingIsMadeWhereItLeads) {
+  const fs::path made_there = root_.parent_path() / (root_.filename().string() + "_elsewhere.lock");
+  fs::create_symlink(made_there, root_ / kFolderLockFileName);
+  const StartupResult r = RunStartup(env_);
+  EXPECT_FALSE(r.proceed);
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_NE(messages_[0].find("リンク"_sj), std::string::npos) << Cp932ToUtf8(messages_[0]);
+  EXPECT_NE(messages_[0].find(kFolderLockFileName), std::string::npos);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(made_there)));
   EXPECT_EQ(ProgramFolderNames(), std::vector<std::string>{kFolderLockFileName});
 }
 

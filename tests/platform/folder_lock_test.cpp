@@ -8,10 +8,14 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "platform/fs/files.h"
+#include "platform/text/cp932.h"
+#include "platform/text/sj.h"
 #include "tests/common/special_files.h"
+#include "tests/common/store_check.h"
 #include "tests/common/test_files.h"
 
 extern char** environ;
@@ -20,6 +24,7 @@ namespace kelto {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace kelto::literals;
 
 class FolderLockTest : public ::testing::Test {
  protected:
@@ -106,6 +111,42 @@ TEST_F(FolderLockTest, ALockFileThatCannotBeMadeIsAFileError) {
   // A folder at the lock file's path: no file to lock.
   fs::create_directories(folder_ + "sub/" + kFolderLockFileName);
   EXPECT_THROW(FolderLock::TryTake(folder_ + "sub/"), FileError);
+}
+
+// A link at the lock file's path is never followed: a dangling one would have the open make a file
+// wherever it points, outside the folder, and a lock through one would be on a file other takers may not
+// find. It is refused, said as a link, and stays as it was with what it leads to.
+TEST_F(FolderLockTest, ALockFileThatIsALinkIsRefusedAndNothingIsMadeWhereItLeads) {
+  const std::string lock = folder_ + "program/" + kFolderLockFileName;
+  const std::string outside = folder_ + "outside/";
+  struct Case {
+    const char* name;
+    std::string target;
+    std::function<void()> make_target;
+  } cases[] = {
+      {"a link that leads nowhere", outside + "made_here.lock", [] {}},
+      {"a link to a file", outside + "file.lock", [&] { test::WriteAll(outside + "file.lock", "the user's"); }},
+      {"a link to a folder", outside + "folder", [&] { fs::create_directories(outside + "folder"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(folder_ + "program");
+    fs::remove_all(outside);
+    fs::create_directories(folder_ + "program");
+    fs::create_directories(outside);
+    c.make_target();
+    fs::create_symlink(c.target, lock);
+    const auto outside_before = test::EntriesUnder(outside);
+    try {
+      FolderLock::TryTake(folder_ + "program");
+      ADD_FAILURE() << "taken through the link";
+    } catch (const FileError& e) {
+      EXPECT_EQ(e.path(), lock);
+      EXPECT_NE(std::string(e.what()).find(Cp932ToUtf8("リンク"_sj)), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(test::EntriesUnder(outside), outside_before);
+    EXPECT_EQ(fs::read_symlink(lock), c.target);
+  }
 }
 
 }  // namespace
