@@ -125,7 +125,9 @@ bool ReplaceAllTrackVariants();
 
 // Puts right what a kill left of ReplaceAllTrackVariants: a swap under way is finished or undone, a new set
 // whose build never ended goes. Nothing happens when there is nothing to put right. FileError when a folder
-// or file cannot be renamed or removed.
+// or file cannot be renamed or removed; FolderSwapUndecided (platform/fs/folder_swap.h) when the earlier
+// set is to go back while BB/ holds files of its own: everything then stays where it is, and a full
+// rebuild does not start.
 void RecoverTrackVariantSwap();
 
 }  // namespace kelto

@@ -19,6 +19,7 @@
 #include "store/store_paths.h"
 #include "store/text_helpers.h"
 #include "tests/acquire/data_get_test_support.h"
+#include "tests/common/kill_sweep.h"
 #include "tests/common/special_files.h"
 #include "tests/common/store_check.h"
 
@@ -170,10 +171,10 @@ struct HillTrainingState {
 };
 
 // A run killed after each of its changes (while it builds its set, and at every step of the swap), then the
-// start-up repair killed after each of its own changes, then the next start: with a new set of files and with
-// an empty one (a run that stored no record), what is left is one whole set, the earlier or the new, with its
-// own time, and a file of the user's in HC/ is kept.
-TEST_F(HcAddTest, AKillAnywhereInARunAndAgainInItsRepairLeavesOneWholeSetWithItsOwnTime) {
+// next start: with a new set of files and with an empty one (a run that stored no record), what is left is
+// one whole set, the earlier or the new, with its own time, and a file of the user's in HC/ is kept. (The
+// swap's repair killed in turn is swept on the swap's own unit.)
+TEST_F(HcAddTest, AKillAnywhereInARunLeavesOneWholeSetWithItsOwnTimeAtTheNextStart) {
   const std::string staging = HcAddForm::StagingFolder(), pending = HcAddForm::PendingMarkerPath();
   const std::string earlier_time = "2023.12.02 08:00\r\n", new_time = "2024.02.01 09:30\r\n";
   const auto marker = [] { return ReadFileIfExists(HcAddForm::MarkerPath()).value_or("<missing>"); };
@@ -193,33 +194,35 @@ TEST_F(HcAddTest, AKillAnywhereInARunAndAgainInItsRepairLeavesOneWholeSetWithIts
     const auto added = Tree(DataDir + "HC");
     ASSERT_EQ(added.count("memo.txt"), 1u);
     ASSERT_NE(added, earlier);
-    int kill_points = 0, repair_kill_points = 0;
-    for (int kill = 0;; ++kill) {
-      SCOPED_TRACE("the run killed after " + std::to_string(kill) + " changes");
-      arrange();
-      const bool run_killed = test::RunKilledAfter(kill, [&] { form_->btnStartClick(); });
+    const int kill_points = test::SweepKillPoints("the run", arrange, [&] { form_->btnStartClick(); }, [&](bool killed) {
       // The new set has taken the place of HC/ once its staging folder is gone with its time pending or moved.
-      const bool new_set = !run_killed || (!EntryExists(staging) && (EntryExists(pending) || marker() == new_time));
-      const test::FileMap left = HillTrainingState::Take();
-      for (int repair_kill = 0;; ++repair_kill) {
-        SCOPED_TRACE("the repair killed after " + std::to_string(repair_kill) + " changes");
-        HillTrainingState::Put(left);
-        const bool repair_killed = test::RunKilledAfter(repair_kill, [] { EXPECT_EQ(RecoverHillTrainingSwap(), ""); });
-        EXPECT_EQ(RecoverHillTrainingSwap(), "");  // the next start
-        EXPECT_EQ(Tree(DataDir + "HC"), new_set ? added : earlier);
-        EXPECT_EQ(marker(), new_set ? new_time : earlier_time);
-        EXPECT_FALSE(EntryExists(DataDir + "HC_old"));
-        EXPECT_FALSE(EntryExists(staging));
-        EXPECT_FALSE(EntryExists(pending));
-        ++repair_kill_points;
-        if (!repair_killed) break;
-      }
-      ++kill_points;
-      if (!run_killed) break;
-    }
-    std::cout << (empty_new ? "empty new set: " : "new set of files: ") << kill_points << " run kill points, "
-              << repair_kill_points << " repairs (one kill at each of their changes)\n";
+      const bool new_set = !killed || (!EntryExists(staging) && (EntryExists(pending) || marker() == new_time));
+      EXPECT_EQ(RecoverHillTrainingSwap(), "");  // the next start
+      EXPECT_EQ(Tree(DataDir + "HC"), new_set ? added : earlier);
+      EXPECT_EQ(marker(), new_set ? new_time : earlier_time);
+      EXPECT_FALSE(EntryExists(DataDir + "HC_old"));
+      EXPECT_FALSE(EntryExists(staging));
+      EXPECT_FALSE(EntryExists(pending));
+    });
+    std::cout << (empty_new ? "empty new set: " : "new set of files: ") << kill_points << " run kill points\n";
   }
+}
+
+// A swap left undecided (files where the earlier set goes back): a run does not start, says why, and leaves
+// every folder and file of the hill training as it was.
+TEST_F(HcAddTest, ARunDoesNotStartWhileASwapIsLeftUndecided) {
+  EarlierRun();
+  RenameFolder(DataDir + "HC", DataDir + "HC_old");
+  test::WriteAll(HcAddForm::StagingFolder() + "2024/HC202401A.dat", "the staging folder's");
+  test::WriteAll(DataDir + "HC/2024/HC202401A.dat", "files of their own");
+  test::WriteAll(HcAddForm::PendingMarkerPath(), "2024.02.01 09:30\r\n");
+  const test::FileMap before = HillTrainingState::Take();
+  form_->btnStartClick();
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_NE(messages_[0].find(Utf8ToCp932(DataDir + "HC_old")), std::string::npos) << Cp932ToUtf8(messages_[0]);
+  EXPECT_EQ(HillTrainingState::Take(), before);
+  EXPECT_TRUE(link_->CallsNamed("JVOpen").empty());
+  EXPECT_TRUE(form_->btnStart_enabled);
 }
 
 // What stands where the pending time should be is damaged: the swap is settled from the folders (undone while

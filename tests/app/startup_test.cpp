@@ -19,6 +19,7 @@
 #include "store/window_handover.h"
 #include "tests/acquire/settings_test_support.h"
 #include "tests/common/special_files.h"
+#include "tests/common/store_check.h"
 
 namespace kelto {
 namespace {
@@ -377,6 +378,33 @@ TEST_F(StartupTest, TrackVariantsThatAKilledRebuildLeftAsideArePutBack) {
   EXPECT_TRUE(messages_.empty());
   EXPECT_EQ(test::ReadAll(data / "BB" / "2023" / "BB2023B.dat"), line);
   for (const char* gone : {"BB_old", "BB_new", "BB_new.swap"}) EXPECT_FALSE(fs::exists(data / gone)) << gone;
+}
+
+// A swap to undo whose earlier set cannot go back: files stand where it goes. Neither set is removed on a
+// guess; every start says so for each set, goes on, and leaves every folder and file as it was.
+TEST_F(StartupTest, ASwapThatCannotBeUndoneWithoutRemovingFilesIsSaidAtEveryStartAndLeftAsItStands) {
+  WriteIni("[UMA_DB]\r\nnfmdt_cv=1\r\n");
+  const fs::path data = root_ / "data";
+  WriteAll(data / "HC_old" / "2023" / "HC202312A.dat", std::string(56, '1') + "\r\n");
+  WriteAll(data / "HC_new" / "2024" / "HC202401A.dat", std::string(56, '2') + "\r\n");
+  WriteAll(data / "HC" / "2024" / "HC202401A.dat", std::string(56, '3') + "\r\n");
+  WriteAll(data / "hcadfin.dat", "2023.12.02 08:00\r\n");
+  WriteAll(data / "hcadfin.new", "2024.02.01 09:30\r\n");
+  WriteAll(data / "BB_old" / "2023" / "BB2023B.dat", "2023052105" + std::string(96, '1') + "\r\n");
+  WriteAll(data / "BB_new" / "2023" / "BB2023B.dat", "2023052105" + std::string(96, '2') + "\r\n");
+  WriteAll(data / "BB" / "2023" / "BB2023B.dat", "2023052105" + std::string(96, '3') + "\r\n");
+  WriteAll(data / "BB_new.swap", "BB\r\n");
+  const std::vector<std::string> names = {"HC", "hcadfin.", "BB"};
+  const test::FileMap before = test::TakeEntries(data.string(), names);
+  for (int start = 1; start <= 2; ++start) {
+    SCOPED_TRACE(start);
+    messages_.clear();
+    ASSERT_TRUE(RunStartup(env_).proceed);
+    ASSERT_EQ(messages_.size(), 2u);
+    EXPECT_NE(messages_[0].find((data / "HC_old").string()), std::string::npos) << Cp932ToUtf8(messages_[0]);
+    EXPECT_NE(messages_[1].find((data / "BB_old").string()), std::string::npos) << Cp932ToUtf8(messages_[1]);
+    EXPECT_EQ(test::TakeEntries(data.string(), names), before);
+  }
 }
 
 TEST_F(StartupTest, StoreInThePreviousLayoutsNeedsTheConversion) {

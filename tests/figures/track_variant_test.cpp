@@ -13,12 +13,14 @@
 #include "figure_store_fixture.h"
 #include "platform/fs/fault_injection.h"
 #include "platform/fs/files.h"
-#include "tests/common/store_check.h"
+#include "platform/fs/folder_swap.h"
 #include "platform/text/sj.h"
 #include "store/folders.h"
 #include "store/race_queries.h"
 #include "store/store_paths.h"
 #include "store/text_helpers.h"
+#include "tests/common/kill_sweep.h"
+#include "tests/common/store_check.h"
 
 namespace kelto {
 namespace {
@@ -541,37 +543,36 @@ TEST_F(TrackVariantReplace, TheNewSetTakesThePlaceOfTheEarlierOneWholeAndTheUser
   EXPECT_TRUE(LeftoversGone());
 }
 
-TEST_F(TrackVariantReplace, AKillAnywhereInTheBuildAndAgainInItsRepairLeavesOneWholeSet) {
+// A build killed after each of its changes (while it writes the new set, and at every step of the swap),
+// then the next start: undone while the staging folder is there, finished once it is gone with the swap
+// pending, and one whole set in either case, with the user's files. (The swap's repair killed in turn is
+// swept on the swap's own unit.)
+TEST_F(TrackVariantReplace, AKillAnywhereInTheBuildLeavesOneWholeSetAtTheNextStart) {
   const test::FileMap added = Expected();
   Arrange();
   const test::FileMap earlier = Entries();
-  int kill_points = 0, repairs = 0;
-  for (int kill = 0;; ++kill) {
-    SCOPED_TRACE("the build killed after " + std::to_string(kill) + " changes");
-    Arrange();
-    const bool build_killed = test::RunKilledAfter(kill, [] { ReplaceAllTrackVariants(); });
-    const test::FileMap left = test::TakeEntries(DataDir, kNames);
-    // Undone while the staging folder is there; finished once it is gone with the swap pending.
-    const bool pending = EntryExists(DataDir + "BB_new.swap"), staging = EntryExists(DataDir + "BB_new");
-    RecoverTrackVariantSwap();
-    const test::FileMap settled = Entries();
-    EXPECT_TRUE(settled == earlier || settled == added);
-    if (!build_killed || (pending && !staging)) EXPECT_EQ(settled, added);
-    if (staging) EXPECT_EQ(settled, earlier);
-    for (int repair_kill = 0;; ++repair_kill) {
-      SCOPED_TRACE("the repair killed after " + std::to_string(repair_kill) + " changes");
-      test::PutEntries(DataDir, kNames, left);
-      const bool repair_killed = test::RunKilledAfter(repair_kill, [] { RecoverTrackVariantSwap(); });
-      RecoverTrackVariantSwap();  // the next start
-      EXPECT_EQ(Entries(), settled);
-      EXPECT_TRUE(LeftoversGone());
-      ++repairs;
-      if (!repair_killed) break;
-    }
-    ++kill_points;
-    if (!build_killed) break;
-  }
-  std::cout << kill_points << " build kill points, " << repairs << " repairs (one kill at each of their changes)\n";
+  const int kill_points = test::SweepKillPoints(
+      "the build", [&] { Arrange(); }, [] { ReplaceAllTrackVariants(); },
+      [&](bool build_killed) {
+        const bool pending = EntryExists(DataDir + "BB_new.swap"), staging = EntryExists(DataDir + "BB_new");
+        RecoverTrackVariantSwap();  // the next start
+        EXPECT_EQ(Entries(), !build_killed || (pending && !staging) ? added : earlier);
+        EXPECT_TRUE(LeftoversGone());
+      });
+  std::cout << kill_points << " build kill points\n";
+}
+
+// A swap left undecided (files where the earlier set goes back): a full build does not start, and every
+// folder and file of the variants stays as it was.
+TEST_F(TrackVariantReplace, AFullBuildDoesNotStartWhileASwapIsLeftUndecided) {
+  Arrange();
+  RenameFolder(DataDir + "BB", DataDir + "BB_old");
+  WriteAll(DataDir + "BB_new/2023/BB2023C.dat", "2023071503" + std::string(96, '2') + "\r\n");
+  WriteAll(DataDir + "BB/2023/BB2023C.dat", "2023071503" + std::string(96, '3') + "\r\n");
+  WriteAll(DataDir + "BB_new.swap", "BB\r\n");
+  const test::FileMap before = test::TakeEntries(DataDir, kNames);
+  EXPECT_THROW(ReplaceAllTrackVariants(), FolderSwapUndecided);
+  EXPECT_EQ(test::TakeEntries(DataDir, kNames), before);
 }
 
 TEST_F(TrackVariantReplace, ADamagedPendingFileIsSettledFromTheFolders) {
