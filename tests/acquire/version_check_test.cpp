@@ -42,6 +42,35 @@ class SupportSiteTest : public test::SettingsFolderTest {
   }
   void Notes(const std::string& row) { server_.Set("/kelto/updnote.csv", 200, "OTHER,9.99,x.exe\r\n" + row + "\r\n"); }
 
+  // With a site that is not to be asked (none set, an address refused), everything the user asks for says
+  // `said` and nothing is requested, pumped or written; the check after start says nothing at all.
+  void ExpectEverythingAskedForSays(const DialogOutcome& said) {
+    const long long calls = HttpGetCallsForTests();
+    EXPECT_EQ(NewVersionQuestion(wait_), "");  // the check after start: not a word
+    NewVersionForm form;
+    EXPECT_TRUE(form.FormCreate("2026-01-02 03:04:05", wait_));
+    EXPECT_EQ(form.stxtMsg, said.message);
+    EXPECT_EQ(form.stxtNowVer, "2.01");
+    EXPECT_EQ(form.stxtNewVer, "");
+    EXPECT_FALSE(form.btnDownload_enabled);
+    EXPECT_TRUE(form.btnClose_enabled);
+    // The site taken away, or its address changed, while the dialog was open.
+    form.ParseUpdateNotes("KELTO2,2.10,k210.exe,2026/12/01,1," + Sha256Hex("bytes"));
+    const DialogOutcome installer = form.btnDownloadClick(desktop_.string(), wait_);
+    EXPECT_EQ(installer.message, said.message);
+    EXPECT_EQ(installer.icon, said.icon);
+    EXPECT_FALSE(installer.close);
+    EXPECT_TRUE(fs::is_empty(desktop_));
+    const DialogOutcome table = DownloadLocalTrackTable(wait_);
+    EXPECT_EQ(table.message, said.message);
+    EXPECT_EQ(table.icon, said.icon);
+    EXPECT_FALSE(fs::exists(root_ / "file"));
+
+    EXPECT_EQ(HttpGetCallsForTests(), calls);
+    EXPECT_TRUE(server_.Requests().empty());
+    EXPECT_EQ(wait_.PumpCount(), 0);
+  }
+
   test::LoopbackHttpServer server_;
   fs::path desktop_;
   SilentProgress wait_;
@@ -68,31 +97,7 @@ TEST_F(SupportSiteTest, WithNoSiteSetNothingIsRequestedAndEverythingAskedForSays
     SCOPED_TRACE(ini);
     fs::remove(IniPath());
     if (*ini) WriteIni(ini);
-    const long long calls = HttpGetCallsForTests();
-
-    EXPECT_EQ(NewVersionQuestion(wait_), "");  // the check after start: not a word
-    NewVersionForm form;
-    EXPECT_TRUE(form.FormCreate("2026-01-02 03:04:05", wait_));
-    EXPECT_EQ(form.stxtMsg, none.message);
-    EXPECT_EQ(form.stxtNowVer, "2.01");
-    EXPECT_EQ(form.stxtNewVer, "");
-    EXPECT_FALSE(form.btnDownload_enabled);
-    EXPECT_TRUE(form.btnClose_enabled);
-    // The site taken away while the dialog was open.
-    form.ParseUpdateNotes("KELTO2,2.10,k210.exe,2026/12/01,1," + Sha256Hex("bytes"));
-    const DialogOutcome installer = form.btnDownloadClick(desktop_.string(), wait_);
-    EXPECT_EQ(installer.message, none.message);
-    EXPECT_EQ(installer.icon, none.icon);
-    EXPECT_FALSE(installer.close);
-    EXPECT_TRUE(fs::is_empty(desktop_));
-    const DialogOutcome table = DownloadLocalTrackTable(wait_);
-    EXPECT_EQ(table.message, none.message);
-    EXPECT_EQ(table.icon, none.icon);
-    EXPECT_FALSE(fs::exists(root_ / "file"));
-
-    EXPECT_EQ(HttpGetCallsForTests(), calls);
-    EXPECT_TRUE(server_.Requests().empty());
-    EXPECT_EQ(wait_.PumpCount(), 0);
+    ExpectEverythingAskedForSays(none);
     if (*ini) EXPECT_EQ(Ini(), ini);
   }
 }
@@ -121,32 +126,9 @@ TEST_F(SupportSiteTest, ARefusedAddressIsNeverAskedAndEverythingAskedForSaysWhyA
     const std::string ini = "[SUPPORT]\r\nurl=" + address + "\r\n";
     WriteIni(ini);
     const DialogOutcome refused = RefusedSupportSite(address);
-    const long long calls = HttpGetCallsForTests();
-
     ASSERT_TRUE(UnusableSupportSite().has_value());
     EXPECT_EQ(UnusableSupportSite()->message, refused.message);
-    EXPECT_EQ(NewVersionQuestion(wait_), "");  // the check after start: not a word
-    NewVersionForm form;
-    EXPECT_TRUE(form.FormCreate("2026-01-02 03:04:05", wait_));
-    EXPECT_EQ(form.stxtMsg, refused.message);
-    EXPECT_EQ(form.stxtNewVer, "");
-    EXPECT_FALSE(form.btnDownload_enabled);
-    EXPECT_TRUE(form.btnClose_enabled);
-    // The address changed while the dialog was open.
-    form.ParseUpdateNotes("KELTO2,2.10,k210.exe,2026/12/01,1," + Sha256Hex("bytes"));
-    const DialogOutcome installer = form.btnDownloadClick(desktop_.string(), wait_);
-    EXPECT_EQ(installer.message, refused.message);
-    EXPECT_EQ(installer.icon, MessageIcon::kWarning);
-    EXPECT_FALSE(installer.close);
-    EXPECT_TRUE(fs::is_empty(desktop_));
-    const DialogOutcome table = DownloadLocalTrackTable(wait_);
-    EXPECT_EQ(table.message, refused.message);
-    EXPECT_EQ(table.icon, MessageIcon::kWarning);
-    EXPECT_FALSE(fs::exists(root_ / "file"));
-
-    EXPECT_EQ(HttpGetCallsForTests(), calls);
-    EXPECT_TRUE(server_.Requests().empty());
-    EXPECT_EQ(wait_.PumpCount(), 0);
+    ExpectEverythingAskedForSays(refused);
     EXPECT_EQ(Ini(), ini);
   }
   // The addresses the requests may use: HTTPS anywhere, plain HTTP to this machine.

@@ -334,12 +334,11 @@ TEST_F(SupportSiteWindowsTest, TheTopPageOpensInTheBrowser) {
   EXPECT_TRUE(shown_.empty());
 }
 
-// No [SUPPORT] url: the program folder's settings file holds other keys only.
-class NoSupportSiteWindowsTest : public UpdateMenuDialogsTest {
+// A support site that is never to be asked anything: each test checks that nothing went to the network.
+class NothingAskedWindowsTest : public UpdateMenuDialogsTest {
  protected:
   void SetUp() override {
     UpdateMenuDialogsTest::SetUp();
-    test::WriteAll(fs::path(AppDir) / "kelto2.ini", "[SUPPORT]\r\nurl=\r\n[WINDOW]\r\nupdchk=1\r\n");
     RegisterUpdateMenuDialogs();
     calls_ = HttpGetCallsForTests();
   }
@@ -348,6 +347,15 @@ class NoSupportSiteWindowsTest : public UpdateMenuDialogsTest {
     UpdateMenuDialogsTest::TearDown();
   }
   long long calls_ = 0;
+};
+
+// No [SUPPORT] url: the program folder's settings file holds other keys only.
+class NoSupportSiteWindowsTest : public NothingAskedWindowsTest {
+ protected:
+  void SetUp() override {
+    NothingAskedWindowsTest::SetUp();
+    test::WriteAll(fs::path(AppDir) / "kelto2.ini", "[SUPPORT]\r\nurl=\r\n[WINDOW]\r\nupdchk=1\r\n");
+  }
 };
 
 TEST_F(NoSupportSiteWindowsTest, TheTopPageAndTheTableDownloadSayNoSiteIsSetAndOpenNothing) {
@@ -435,19 +443,7 @@ QString RealMessageText(const std::function<void()>& show, const std::string& sh
 }
 
 // [SUPPORT] url set to an address that is refused (each test goes through kRefusedAddresses).
-class RefusedSupportSiteWindowsTest : public UpdateMenuDialogsTest {
- protected:
-  void SetUp() override {
-    UpdateMenuDialogsTest::SetUp();
-    RegisterUpdateMenuDialogs();
-    calls_ = HttpGetCallsForTests();
-  }
-  void TearDown() override {
-    EXPECT_EQ(HttpGetCallsForTests(), calls_);  // nothing asked of the network
-    UpdateMenuDialogsTest::TearDown();
-  }
-  long long calls_ = 0;
-};
+using RefusedSupportSiteWindowsTest = NothingAskedWindowsTest;
 
 TEST_F(RefusedSupportSiteWindowsTest, TheTopPageAndTheTableDownloadSayWhyTheAddressIsRefusedAndOpenNothing) {
   OpenedUrls opened;
