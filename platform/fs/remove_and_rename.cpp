@@ -57,12 +57,16 @@ std::vector<std::pair<std::string, struct stat>> EntriesAt(int fd, int& first_er
   const auto note = [&first_error](int e) {
     if (first_error == 0 && !IsMissingErrno(e)) first_error = e;
   };
-  // fdopendir takes the descriptor it is given; the caller keeps its own.
-  DIR* dir = ::fdopendir(::dup(fd));
+  // fdopendir takes the descriptor it is given; the caller keeps its own. The copy shares the folder's
+  // read position, so the listing starts from the top whatever read it before.
+  const int copy = ::dup(fd);
+  DIR* dir = copy < 0 ? nullptr : ::fdopendir(copy);
   if (dir == nullptr) {
     note(errno);
+    if (copy >= 0) ::close(copy);
     return entries;
   }
+  ::rewinddir(dir);
   for (errno = 0; const dirent* ent = ::readdir(dir); errno = 0) {
     const std::string name = ent->d_name;
     if (name == "." || name == "..") continue;
@@ -81,8 +85,8 @@ std::vector<std::pair<std::string, struct stat>> EntriesAt(int fd, int& first_er
 // Removes the entry `name` of the open folder `dir` as what it is, never following a link: a folder with
 // everything below it (each opened by its descriptor, so a folder swapped for a link meanwhile is not
 // followed either), anything else (a link too) with unlink. Goes on past a failure; the errno of the first,
-// 0 when everything went. Each entry removed is one change for the kill of the fault-injecting twin.
-// `path` names the entry for the fault-injecting twin.
+// 0 when everything went. Each entry removed is one change for the kill of the fault-injecting twin, and
+// `path` names the entry for its hooks.
 int RemoveEntryAt(int dir, const std::string& name, bool is_folder, const std::string& path) {
   int first_error = 0;
   const auto note = [&first_error](int e) {
