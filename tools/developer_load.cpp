@@ -3,6 +3,8 @@
 #include <filesystem>
 
 #include "acquire/settings_file.h"
+#include "app/startup.h"
+#include "app/window_placement.h"
 #include "figures/std_time_tables.h"
 #include "figures/track_variant.h"
 #include "platform/fs/files.h"
@@ -47,18 +49,36 @@ void PrintFailedCall(const LocalJVLink& jvlink, std::ostream& err) {
   }
 }
 
+// What the program leaves in a folder without settings when it starts there on `screen` and is closed at
+// once: its default file, then the window's rectangle as the close saves it. A start that finds this file
+// opens the window there again (a saved rectangle that fits the screen stands as it is).
+void LeaveFirstStartSettings(const ScreenSize& screen) {
+  WriteDefaultSettings();
+  SaveWindowStateOnClose(false, false, FirstStartRect(screen.width, screen.height));
+}
+
 }  // namespace
+
+std::optional<ScreenSize> ParseScreenSize(std::string_view text) {
+  const std::size_t x = text.find('x');
+  if (x == std::string_view::npos) return std::nullopt;
+  const ScreenSize size{StrToIntDef(text.substr(0, x), 0), StrToIntDef(text.substr(x + 1), 0)};
+  if (size.width <= 0 || size.height <= 0) return std::nullopt;
+  return size;
+}
 
 int RunDeveloperLoad(const DeveloperLoadOptions& options, std::ostream& out, std::ostream& err) {
   try {
     CreateDirectories(options.program);
     SetFolders(WithTrailingSlash(options.program));
     CreateDataTree();
-    // A folder the program has not run in keeps without a settings file, so that its first start is one.
-    // An earlier version's store is no such folder: that version ran there and left its settings, whose
-    // time stamps the conversion's registration goes on from.
+    // A folder the program has not run in keeps without a settings file, so that its first start is one,
+    // unless the screen of that start is known: then it gets the file that start would leave, which holds
+    // the date. An earlier version's store is no such folder: that version ran there and left its
+    // settings, whose time stamps the conversion's registration goes on from.
     const bool had_settings = FileExists(SettingsPath());
     if (options.previous_layouts && !had_settings) WriteDefaultSettings();
+    const bool first_start_screen = !had_settings && !options.previous_layouts && options.screen.has_value();
     LocalJVLink jvlink(AppDir);
     // The program reads the folder from whatever folder it is started in: a relative one would be lost.
     jvlink.SetSourceFolder(std::filesystem::absolute(options.source).lexically_normal().string());
@@ -73,7 +93,9 @@ int RunDeveloperLoad(const DeveloperLoadOptions& options, std::ostream& out, std
       PrintFailedCall(jvlink, err);
       return 1;
     }
-    if (had_settings || options.previous_layouts) WriteSettingString("UMA_DB", "set_start", options.from + "000000");
+    if (first_start_screen) LeaveFirstStartSettings(*options.screen);
+    if (had_settings || options.previous_layouts || first_start_screen)
+      WriteSettingString("UMA_DB", "set_start", options.from + "000000");
     const HillTrainingLoad hill = LoadHillTraining(jvlink, options.from);
     if (!hill.ok) {
       err << "load_source: hill training: " << hill.error << "\n";
