@@ -21,6 +21,7 @@
 #include <QUrl>
 #include <filesystem>
 #include <string>
+#include <functional>
 #include <vector>
 
 #include "acquire/settings_file.h"
@@ -346,6 +347,22 @@ class NothingAskedWindowsTest : public UpdateMenuDialogsTest {
     EXPECT_EQ(HttpGetCallsForTests(), calls_);  // nothing asked of the network
     UpdateMenuDialogsTest::TearDown();
   }
+  // The check after start, made once per `before` (which may change the settings), says nothing, opens no
+  // update dialog and leaves no window busy.
+  void ExpectTheCheckAfterStartSilent(const std::vector<std::function<void()>>& before) {
+    int opened = 0;
+    RegisterWindowClass("TfrNvDwn", [&](QWidget*) -> QWidget* {
+      ++opened;
+      return nullptr;
+    });
+    for (const auto& change : before) {
+      change();
+      CheckNewVersion(nullptr);
+    }
+    EXPECT_TRUE(shown_.empty());
+    EXPECT_EQ(opened, 0);
+    EXPECT_TRUE(BusyWindows().empty());
+  }
   long long calls_ = 0;
 };
 
@@ -398,17 +415,7 @@ TEST_F(NoSupportSiteWindowsTest, TheUpdateDialogSaysNoSiteIsSetWithItsDownloadOf
   SaveShot(dialog, "new_version_no_support_site.png");
 }
 
-TEST_F(NoSupportSiteWindowsTest, TheCheckAfterStartStaysSilent) {
-  int opened = 0;
-  RegisterWindowClass("TfrNvDwn", [&](QWidget*) -> QWidget* {
-    ++opened;
-    return nullptr;
-  });
-  CheckNewVersion(nullptr);
-  EXPECT_TRUE(shown_.empty());
-  EXPECT_EQ(opened, 0);
-  EXPECT_TRUE(BusyWindows().empty());
-}
+TEST_F(NoSupportSiteWindowsTest, TheCheckAfterStartStaysSilent) { ExpectTheCheckAfterStartSilent({[] {}}); }
 
 // Addresses HttpGet refuses, each as [SUPPORT] url holds it: plain HTTP to another machine, another
 // scheme even to this machine, a blank inside, no scheme.
@@ -490,18 +497,9 @@ TEST_F(RefusedSupportSiteWindowsTest, TheUpdateDialogSaysWhyTheAddressIsRefusedW
 }
 
 TEST_F(RefusedSupportSiteWindowsTest, TheCheckAfterStartStaysSilent) {
-  int opened = 0;
-  RegisterWindowClass("TfrNvDwn", [&](QWidget*) -> QWidget* {
-    ++opened;
-    return nullptr;
-  });
-  for (const char* address : kRefusedAddresses) {
-    WriteSupportAddress(address);
-    CheckNewVersion(nullptr);
-  }
-  EXPECT_TRUE(shown_.empty());
-  EXPECT_EQ(opened, 0);
-  EXPECT_TRUE(BusyWindows().empty());
+  std::vector<std::function<void()>> addresses;
+  for (const char* address : kRefusedAddresses) addresses.push_back([address] { WriteSupportAddress(address); });
+  ExpectTheCheckAfterStartSilent(addresses);
 }
 
 TEST_F(SupportSiteWindowsTest, AnAddressRefusedSinceTheUpdateDialogOpenedIsNotAskedAndTheDownloadSaysWhy) {
