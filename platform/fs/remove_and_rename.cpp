@@ -150,23 +150,27 @@ class MoveTarget {
     if (parent < 0) return -1;
     fs_detail::BeforeEnteringFolder(path_);
     fd_.Reset(OpenFolderAt(parent, name_));
-    if (fd_.get() >= 0) return fd_.get();
-    if (errno == ELOOP || errno == ENOTDIR) return -1;
-    if (errno != ENOENT) throw FileError(path_, errno, Said("フォルダを開けませんでした"_sjv));
-    if (fs_detail::ChangeDroppedByKill()) return -1;
-    if (::mkdirat(parent, name_.c_str(), 0777) != 0 && errno != EEXIST)
-      throw FileError(path_, errno, Said("フォルダを作成できませんでした"_sjv));
-    if (const int e = fs_detail::CheckFileFault(FileOp::kMkdir, path_)) {
-      ::unlinkat(parent, name_.c_str(), AT_REMOVEDIR);  // as if it had never been made
-      throw FileError(path_, e, Said("フォルダを作成できませんでした"_sjv));
+    if (fd_.get() < 0 && errno == ENOENT) {
+      if (fs_detail::ChangeDroppedByKill()) return -1;
+      Make(parent);
+      fd_.Reset(OpenFolderAt(parent, name_));
     }
-    fd_.Reset(OpenFolderAt(parent, name_));
     if (fd_.get() >= 0) return fd_.get();
     if (errno == ELOOP || errno == ENOTDIR) return -1;
     throw FileError(path_, errno, Said("フォルダを開けませんでした"_sjv));
   }
 
  private:
+  // Makes the folder in the open folder `parent` (one that appeared meanwhile will do).
+  void Make(int parent) const {
+    if (::mkdirat(parent, name_.c_str(), 0777) != 0 && errno != EEXIST)
+      throw FileError(path_, errno, Said("フォルダを作成できませんでした"_sjv));
+    if (const int e = fs_detail::CheckFileFault(FileOp::kMkdir, path_)) {
+      ::unlinkat(parent, name_.c_str(), AT_REMOVEDIR);  // as if it had never been made
+      throw FileError(path_, e, Said("フォルダを作成できませんでした"_sjv));
+    }
+  }
+
   MoveTarget* parent_ = nullptr;
   int parent_fd_ = -1;
   std::string name_, path_;
